@@ -1,0 +1,97 @@
+#pragma once
+// The working state of Lumetra: the sample store and every flag, counter and
+// value the handlers share. One instance lives in the main window; tests make
+// their own. Everything here is touched on the user-interface thread only.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace lumetra {
+
+class SerialLine;
+
+// Raw converter readings of one record, exactly as the board sent them.
+struct SampleRecord {
+    std::uint8_t Ch1 = 0;
+    std::uint8_t Ch2 = 0;
+    std::uint8_t Ch3 = 0;
+    std::uint8_t Ch4 = 0;
+};
+
+constexpr int MaxRecordCount = 32000;
+
+// Record 0 is the live record; a run writes records 1..RecordCount, so the
+// store holds MaxRecordCount + 1 records.
+using SampleStore = std::array<SampleRecord, MaxRecordCount + 1>;
+
+struct ModuleState {
+    SampleStore Samples{};
+
+    // Run state and counters
+    int SampleIndex = 0;
+    int RecordCount = 300;
+    bool Recording = false;
+    bool RunActive = false;
+    bool CaptureDone = false;
+    bool SlowMode = false;
+    int SecondsPerRecord = 0;
+    int SlowTickCount = 0;
+    std::array<std::uint8_t, 4> ReplyBuffer{};
+    bool DemoMode = true;
+    int MonitorTickCount = 0;
+    bool LinkAnnounced = true;
+    bool PortClosed = true;
+    QString PortName;
+    std::unique_ptr<SerialLine> ComPort;  // the one serial line, created per port choice
+
+    // Number of records the current or last run really holds (records 1..RunLength).
+    // The planned count at REC, 1000 for a single shot, the records taken after STOP.
+    // The finished run's plot and the data file cover records 0..RunLength, so they
+    // never show records that were not measured.
+    int RunLength = 0;
+    // The planned record count of that run: its time axis on the plot.
+    int RunAxisCount = 0;
+
+    // Sampling interval: IntervalMs alone when not 0, else minutes and seconds.
+    int IntervalMs = 200;
+    int IntervalSec = 0;
+    int IntervalMin = 0;
+
+    // Timing of a run; date-times count days, the fraction being the time of day.
+    double StartTime = 0.0;
+    double ElapsedTime = 0.0;
+    double RunDuration = 0.0;
+    double TotalSeconds = 0.0;
+    int RemainingSeconds = 0;
+    int LastShownTick = 0;
+
+    // Plot state
+    int MonitorX = 0;
+    std::array<int, 4> LastPlotted{};
+    double PixelsPerRecord = 0.0;
+
+    // Calibration
+    double CalFactor = 0.01965;  // volts per converter count
+    int LastCalPosition = 100;
+
+    // Alarms and speech
+    bool AlarmMode = false;
+    double AlarmHi = 5.0;  // volts
+    double AlarmLo = 0.0;  // volts
+    bool OverrangeActive = false;
+    bool UnderrangeActive = false;
+    QString LastSpoken;
+
+    ModuleState();
+    ~ModuleState();
+    ModuleState(const ModuleState&) = delete;
+    ModuleState& operator=(const ModuleState&) = delete;
+};
+
+// Sets all four channels of records first..last (both included) to 0.
+void ClearRecords(ModuleState& state, int first, int last);
+
+}  // namespace lumetra

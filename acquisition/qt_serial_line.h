@@ -1,0 +1,42 @@
+#pragma once
+// SerialLine over QSerialPort. QSerialPort's read buffer is the held input.
+// Closes itself at the first error other than a time-out (an unplugged
+// device), after which it behaves as a port that failed to open until
+// recover() reopens it.
+
+#include "serial_line.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+
+#include <memory>
+
+namespace lumetra {
+
+class QtSerialLine final : public SerialLine {
+public:
+    QtSerialLine();
+    ~QtSerialLine() override;
+
+    void open(const QString& portName) override;
+    void applySettings(const LineSettings& settings) override;
+    void setDtr(bool on) override;
+    void setRts(bool on) override;
+    void sendByte(std::uint8_t byte) override;
+    std::uint8_t receiveByte(int timeoutMs) override;
+    int receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs) override;
+    void purge() override;
+    void close() override;
+    void pause(int ms) override;
+    bool isOpen() const override;
+    bool recover(int minIntervalMs) override;
+
+    // How many times the line closed itself after a device error (for tests).
+    int lostCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace lumetra

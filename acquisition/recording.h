@@ -1,0 +1,41 @@
+#pragma once
+// The run logic that needs no widgets: the capture step and the state changes
+// of REC, STOP, the single shot and MONITOR. The window's handlers call these
+// and then show the result.
+
+#include "module_state.h"
+#include "serial_line.h"
+
+namespace lumetra {
+
+// Minimum time between reopen attempts of a lost line during a run.
+constexpr int RunRecoverIntervalMs = 1000;
+
+// One capture step: advance the index (slow mode once per period), read one
+// run sample, store it into record SampleIndex. When the record RecordCount
+// was taken: SampleIndex := 0, CaptureDone := true, purge the line, and return
+// true; the caller cancels the capture timer and switches the lamps.
+bool CaptureSample(ModuleState& state, SerialLine& line);
+
+// The interval has no valid value (all three parts 0): REC does nothing.
+bool HasValidInterval(const ModuleState& state);
+
+// State changes of REC steps 4 to 6 and 10: Recording, SlowMode,
+// SecondsPerRecord, CaptureDone, RunActive, SampleIndex, SlowTickCount and
+// RunLength := RecordCount. Returns the capture period in milliseconds.
+int BeginRun(ModuleState& state);
+
+// State changes of STOP steps 3 and 5 (only while Recording): the run keeps
+// the records taken so far, RunLength becomes their number.
+void EndRunEarly(ModuleState& state);
+
+// State changes of the single shot before the burst (Recording, CaptureDone,
+// records 0..1000 cleared) and after it (RecordCount, RunLength := 1000,
+// RunActive, Recording false).
+void BeginSingleShot(ModuleState& state);
+void FinishSingleShot(ModuleState& state);
+
+// State changes of MONITOR: records 0..2000 cleared, Recording and RunActive false.
+void ReturnToMonitor(ModuleState& state);
+
+}  // namespace lumetra

@@ -1,0 +1,57 @@
+#pragma once
+// The serial line to the converter board. No operation reports an error: a
+// line that is not open skips sends and yields 0 from every receive at once.
+// Used on the user-interface thread only.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace lumetra {
+
+struct LineSettings {
+    int baudRate = 19200;
+    int dataBits = 8;
+    char parity = 'N';      // 'N' none, 'E' even, 'O' odd
+    int stopBitCode = 0;    // 0 one, 1 one and a half, 2 two
+    bool softwareFlow = false;
+    bool hardwareFlow = false;
+};
+
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+
+    // Opens the named port ("COM1".."COM8") for exclusive use and discards
+    // anything that arrived before. On failure the line stays closed.
+    virtual void open(const QString& portName) = 0;
+    virtual void applySettings(const LineSettings& settings) = 0;
+    virtual void setDtr(bool on) = 0;
+    virtual void setRts(bool on) = 0;
+
+    // Returns once the byte has been handed to the driver.
+    virtual void sendByte(std::uint8_t byte) = 0;
+    // Oldest held byte at once, else waits up to timeoutMs; 0 when nothing came.
+    virtual std::uint8_t receiveByte(int timeoutMs) = 0;
+    // Fills buffer[0..count) from held and new input; each wait lasts at most
+    // timeoutMs and the first empty wait ends it. Unfilled positions keep their
+    // contents, input beyond count stays held. Returns the bytes received.
+    virtual int receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs) = 0;
+    // Discards held input and everything queued in both directions.
+    virtual void purge() = 0;
+    // Purges, drops RTS and DTR, closes.
+    virtual void close() = 0;
+
+    // The fixed pauses of the exchanges. A scripted line counts them instead of sleeping.
+    virtual void pause(int ms) = 0;
+
+    virtual bool isOpen() const = 0;
+
+    // Recovery after the device went away (or never opened): when the line is
+    // not open and was opened by name, and at least minIntervalMs passed since
+    // the last attempt, reopen the same name with the same settings, DTR and RTS.
+    // Returns true when the line is open afterwards.
+    virtual bool recover(int minIntervalMs) = 0;
+};
+
+}  // namespace lumetra

@@ -1,0 +1,61 @@
+#pragma once
+// The plot area: a QImage 373 x 255 with its drawing state (pen, brush, font)
+// kept between calls, so that notices written later use what the last drawing
+// left, as on a real canvas. All coordinates are pixels of the image.
+
+#include "module_state.h"
+#include "units.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPen>
+#include <QBrush>
+#include <QString>
+
+namespace lumetra {
+
+constexpr int PlotWidth = 373;
+constexpr int PlotHeight = 255;
+
+inline const QColor MonitorColour(255, 255, 239);    // light yellow
+inline const QColor RecordingColour(255, 204, 204);  // light red
+inline const QColor FinishedColour(221, 255, 221);   // light green
+inline const QColor WindowColour(225, 225, 225);
+inline const QColor GridColour(128, 128, 128);
+
+struct PlotCanvas {
+    QImage image{PlotWidth, PlotHeight, QImage::Format_RGB32};
+    QPen pen;
+    QBrush brush;
+    QFont font;  // the canvas's default font
+    PlotCanvas();
+};
+
+// Repaints the frame (border, background, dotted grid, "5 Volt" header and
+// labels) and, when drawTraces, the stored traces of records 0..RunLength with
+// PixelsPerRecord := PlotWidth / RunAxisCount. The window's separator line is
+// the window's own business.
+void DrawFrame(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundColour,
+               bool drawTraces);
+
+// Header text of a frame for the given unit, e.g.
+// "5.0 [V]   DATENSÄTZE: 300   ABTAST: 200 [ms]   DAUER: 60 [s]".
+QString PlotHeader(const ModuleState& state, Unit unit);
+
+// Monitor trace step of the display tick (record 0): advance MonitorX by 6,
+// wrap with a light-yellow frame in the selected unit, substitute the
+// simulated channel 1 while DemoMode, draw one segment per channel.
+void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, Unit unit);
+
+// The simulated channel 1 at trace position x.
+int SimulatedChannel1(int x);
+
+// Recording trace step: a short stroke for record SampleIndex.
+void RecordingTraceStep(PlotCanvas& canvas, ModuleState& state);
+
+// Writes a notice ("WILLKOMMEN bei Lumetra", "MESSUNG LÄUFT") with its top-left
+// corner at (x, y) in the canvas font, on an opaque background in the brush colour.
+void WriteNotice(PlotCanvas& canvas, int x, int y, const QString& text);
+
+}  // namespace lumetra

@@ -1,0 +1,44 @@
+#pragma once
+// The calibration factor and its file "REROR.cal": three CR LF lines (factor
+// with 5 decimals, IntervalMs, RecordCount); only the first is read back.
+
+#include "module_state.h"
+
+#include <QChar>
+#include <QString>
+
+namespace lumetra {
+
+inline const QString CalibrationFileName = QStringLiteral("REROR.cal");
+constexpr double CalibrationStep = 0.00005;
+constexpr int CalibrationMinPosition = 0;
+constexpr int CalibrationMaxPosition = 200;
+
+// "0.01965\r\n200\r\n300\r\n" (with the given separator).
+QByteArray CalibrationFileContents(const ModuleState& state, QChar sep);
+
+struct CalibrationLoad {
+    double factor = 0.01965;
+    bool created = false;       // the file could not be opened and was written anew
+    QString unusableText;       // non-empty when line 1 was empty or not a number: then
+    bool unusable = false;      // the built-in factor stays and the file is left as it is
+};
+
+// Start-up: make sure `path` exists (written with the built-in values when it
+// cannot be opened; errors ignored), read line 1 and convert it with `sep`.
+// A first line that is not a number leaves the state's factor and reports it.
+CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep);
+
+// Parses a factor text in the system format; false when it is not a number.
+bool ParseFactor(const QString& text, QChar sep, double* value);
+
+// One click on the calibration up-down that left it at `position`: lower than
+// the last position steps the factor down, higher steps it up, unchanged (an
+// end of the range) leaves it. Sum in extended precision.
+void CalibrationClick(ModuleState& state, int position);
+
+// "ok": writes the file atomically. Returns an empty string on success, else
+// the error text to show.
+QString SaveCalibration(const QString& path, const ModuleState& state, QChar sep);
+
+}  // namespace lumetra

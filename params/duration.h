@@ -1,0 +1,38 @@
+#pragma once
+// The measurement parameters: the either-or rule of the interval parts and the
+// planned run duration.
+
+#include "module_state.h"
+
+#include <QString>
+
+namespace lumetra {
+
+// Recomputes T = (IntervalMs / 1000 + IntervalMin * 60 + IntervalSec) * RecordCount
+// in 80-bit extended precision, rounded to nearest, ties to even. Sets
+// TotalSeconds, and RunDuration ((T + 1) / 86400 days) while SlowMode is false.
+// Returns the text "MESSDAUER: hh:mm:ss".
+QString ShowDuration(ModuleState& state);
+
+// The duration computation alone.
+long long PlannedSeconds(int intervalMs, int intervalMin, int intervalSec, int recordCount);
+
+// What the interval controls show after an edit.
+struct IntervalView {
+    bool changed = false;          // false: the click had no effect
+    QString minutesText;           // StaticText4 (empty = leave)
+    QString secondsText;           // StaticText3 (empty = leave)
+    QString millisecondsText;      // StaticText6 (empty = leave)
+    bool millisecondsEnabled = true;  // UpDown2
+    QString durationText;          // StaticText7
+};
+
+IntervalView SetMinutes(ModuleState& state, int position);      // UpDown3
+IntervalView SetSeconds(ModuleState& state, int position);      // UpDown1
+IntervalView SetMilliseconds(ModuleState& state, int position); // UpDown2
+
+// UpDown4: RecordCount, PixelsPerRecord := plotWidth / RecordCount, duration.
+// Returns the duration text.
+QString SetRecordCount(ModuleState& state, int position, int plotWidth);
+
+}  // namespace lumetra

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Lumetra needs to build, run and test. Does
+# nothing when everything is there already.
+set -euo pipefail
+
+packages=(
+  build-essential cmake
+  qt6-base-dev qt6-serialport-dev qt6-speech-dev
+  qt6-speech-flite-plugin qt6-speech-speechd-plugin
+  fonts-liberation
+  speech-dispatcher espeak-ng
+  xvfb xauth
+)
+if [[ "${LUMETRA_SANITIZE:-0}" == 1 ]]; then
+  packages+=(libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

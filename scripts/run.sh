@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts Lumetra. Unless LUMETRA_COM1 names
+# a device, COM1 is the simulated board, which ends together with Lumetra.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build="${LUMETRA_BUILD_DIR:-$root/build}"
+
+sim_pid=""
+cleanup() {
+  if [[ -n "$sim_pid" ]]; then
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+if [[ -z "${LUMETRA_COM1:-}" ]]; then
+  link="${XDG_RUNTIME_DIR:-/tmp}/lumetra-board-$$"
+  "$build/lumetra-boardsim" --link "$link" --ch1 sine --ch2 ramp --ch3 const:128 --ch4 sine:200:100 >/dev/null &
+  sim_pid=$!
+  for _ in $(seq 50); do [[ -e "$link" ]] && break; sleep 0.1; done
+  export LUMETRA_COM1="$link"
+  echo "Simulated board on COM1 ($link)"
+fi
+
+# Lumetra keeps its calibration file in the folder it runs in.
+"$build/lumetra" "$@"

@@ -1,0 +1,100 @@
+#include "fake_serial_line.h"
+
+#include <algorithm>
+
+void FakeSerialLine::open(const QString& portName)
+{
+    calls.push_back({Op::Open, 0});
+    openedName = portName;
+    opened = openSucceeds;
+    held.clear();
+}
+
+void FakeSerialLine::applySettings(const lumetra::LineSettings& settings)
+{
+    calls.push_back({Op::Settings, settings.baudRate});
+}
+
+void FakeSerialLine::setDtr(bool on) { calls.push_back({Op::Dtr, on ? 1 : 0}); }
+void FakeSerialLine::setRts(bool on) { calls.push_back({Op::Rts, on ? 1 : 0}); }
+
+void FakeSerialLine::sendByte(std::uint8_t byte)
+{
+    calls.push_back({Op::Send, byte});
+    if (opened && board)
+        held.append(board(byte));
+}
+
+std::uint8_t FakeSerialLine::receiveByte(int timeoutMs)
+{
+    calls.push_back({Op::ReceiveByte, timeoutMs});
+    if (!opened || held.isEmpty())
+        return 0;
+    const auto b = static_cast<std::uint8_t>(held.at(0));
+    held.remove(0, 1);
+    return b;
+}
+
+int FakeSerialLine::receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs)
+{
+    calls.push_back({Op::ReceiveBuffer, count});
+    Q_UNUSED(timeoutMs);
+    if (!opened)
+        return 0;
+    const int n = std::min<int>(count, static_cast<int>(held.size()));
+    for (int i = 0; i < n; ++i)
+        buffer[i] = static_cast<std::uint8_t>(held.at(i));
+    held.remove(0, n);
+    return n;
+}
+
+void FakeSerialLine::purge()
+{
+    calls.push_back({Op::Purge, 0});
+    held.clear();
+}
+
+void FakeSerialLine::close()
+{
+    calls.push_back({Op::Close, 0});
+    held.clear();
+    opened = false;
+}
+
+void FakeSerialLine::pause(int ms) { calls.push_back({Op::Pause, ms}); }
+
+bool FakeSerialLine::recover(int minIntervalMs)
+{
+    calls.push_back({Op::Recover, minIntervalMs});
+    if (!opened && !openedName.isEmpty() && openSucceeds) {
+        ++recoverAttempts;
+        opened = true;
+    }
+    return opened;
+}
+
+void FakeSerialLine::setBoard(std::uint8_t identify, QByteArray sample)
+{
+    board = [identify, sample](std::uint8_t cmd) -> QByteArray {
+        if (cmd == 111)
+            return identify == 0 ? QByteArray() : QByteArray(1, static_cast<char>(identify));
+        if (cmd == 0)
+            return sample;
+        return {};
+    };
+}
+
+int FakeSerialLine::count(Op op) const
+{
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [op](const Call& c) { return c.op == op; }));
+}
+
+std::vector<int> FakeSerialLine::values(Op op) const
+{
+    std::vector<int> out;
+    for (const Call& c : calls)
+        if (c.op == op)
+            out.push_back(c.value);
+    return out;
+}
