@@ -13,6 +13,8 @@
 #include <QBrush>
 #include <QString>
 
+#include <array>
+
 namespace lumetra {
 
 constexpr int PlotWidth = 373;
@@ -29,15 +31,23 @@ struct PlotCanvas {
     QPen pen;
     QBrush brush;
     QFont font;  // the canvas's default font
+    // An empty plot in the window colour; black 1-pixel pen, white brush,
+    // Liberation Sans at 12 pixels. Needs the QGuiApplication to exist.
     PlotCanvas();
 };
 
 // Repaints the frame (border, background, dotted grid, "5 Volt" header and
 // labels) and, when drawTraces, the stored traces of records 0..RunLength with
-// PixelsPerRecord := PlotWidth / RunAxisCount. The window's separator line is
-// the window's own business.
+// PixelsPerRecord := PlotWidth / RunAxisCount. RunLength is clamped to
+// 0..RunAxisCount; while RunAxisCount <= 0 (no run yet) records 0..RecordCount
+// are drawn on a RecordCount axis. Leaves a solid grey pen of width 2 and the
+// background brush on the canvas. The window's separator line is the window's
+// own business.
 void DrawFrame(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundColour,
                bool drawTraces);
+
+// Scale labels of the grid lines y = 51, 102, 153, 204 (top to bottom).
+std::array<QString, 4> ScaleLabels(Unit unit);
 
 // Header text of a frame for the given unit, e.g.
 // "5.0 [V]   DATENSÄTZE: 300   ABTAST: 200 [ms]   DAUER: 60 [s]".

@@ -20,13 +20,19 @@ QByteArray CalibrationFileContents(const ModuleState& state, QChar sep);
 struct CalibrationLoad {
     double factor = 0.01965;
     bool created = false;       // the file could not be opened and was written anew
-    QString unusableText;       // non-empty when line 1 was empty or not a number: then
-    bool unusable = false;      // the built-in factor stays and the file is left as it is
+    QString unusableText;       // line 1 as read, shortened to 60 characters + "…" for display
+    // True when line 1 was empty or not a number, or the file exists but cannot be
+    // read: then the state's factor stays and the file is left as it is.
+    bool unusable = false;
+    // Why it is unusable ("the first line is not a number", or the read error of a
+    // file that exists but cannot be read); empty when it is usable.
+    QString reason;
 };
 
 // Start-up: make sure `path` exists (written with the built-in values when it
 // cannot be opened; errors ignored), read line 1 and convert it with `sep`.
 // A first line that is not a number leaves the state's factor and reports it.
+// Also stores the factor in state.CalFactor; load.factor is the same value.
 CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep);
 
 // Parses a factor text in the system format; false when it is not a number.

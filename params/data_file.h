@@ -13,6 +13,7 @@
 
 namespace lumetra {
 
+// One line each, without its line end.
 // "Anzahl: 300 Intervall [ms]: 200 Kalibrierfaktor: 0,01965"
 QByteArray DataFileHeader(int recordCount, int intervalMs, double calFactor, QChar sep);
 // "   7; 3,93; 1,00; 0,00; 5,01"

@@ -1,0 +1,89 @@
+#include "capture_timer.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <mmsystem.h>
+// timeBeginPeriod/timeEndPeriod live in winmm. MSVC picks it up from here;
+// a MinGW build needs winmm added to lumetra_acquisition's link libraries.
+#ifdef _MSC_VER
+#pragma comment(lib, "winmm.lib")
+#endif
+#endif
+
+namespace lumetra {
+
+CaptureTimer::~CaptureTimer()
+{
+    stop();
+}
+
+void CaptureTimer::start(std::chrono::milliseconds period, Callback callback)
+{
+    stop();
+    // A zero or negative period would spin; the shortest period the program uses is 10 ms.
+    if (period < std::chrono::milliseconds(1))
+        period = std::chrono::milliseconds(1);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopRequested_ = false;
+    }
+#ifdef _WIN32
+    timeBeginPeriod(1);
+#endif
+    running_ = true;
+    thread_ = std::thread(&CaptureTimer::run, this, period, std::move(callback));
+}
+
+void CaptureTimer::stop()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopRequested_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        // Called from inside the callback: the loop ends once it returns; the
+        // next start(), stop() or the destructor on another thread joins it.
+        return;
+    }
+    thread_.join();
+#ifdef _WIN32
+    timeEndPeriod(1);
+#endif
+    running_ = false;
+}
+
+bool CaptureTimer::isRunning() const
+{
+    return running_;
+}
+
+void CaptureTimer::run(std::chrono::milliseconds period, Callback callback)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::duration step = period;
+    Clock::time_point deadline = Clock::now() + step;
+
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (wake_.wait_until(lock, deadline, [this] { return stopRequested_; }))
+            return;
+        lock.unlock();
+        if (callback)
+            callback();
+        lock.lock();
+
+        deadline += step;
+        // More than a whole period behind (a long stall or a suspended
+        // machine): fire once for the late period and drop the deadlines that
+        // were missed before it, so the receiver never gets a burst of
+        // requests. Lateness below one period is caught up at once.
+        const Clock::duration behind = Clock::now() - deadline;
+        if (behind >= step)
+            deadline += (behind / step) * step;
+    }
+}
+
+}  // namespace lumetra

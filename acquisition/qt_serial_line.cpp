@@ -1,0 +1,299 @@
+#include "qt_serial_line.h"
+
+#include "com_names.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+
+namespace lumetra {
+
+namespace {
+
+// Upper bound for handing one byte to the driver.
+constexpr int SendBoundMs = 100;
+
+QSerialPort::Parity ParityFor(char letter)
+{
+    switch (letter) {
+    case 'E': case 'e': return QSerialPort::EvenParity;
+    case 'O': case 'o': return QSerialPort::OddParity;
+    case 'M': case 'm': return QSerialPort::MarkParity;
+    case 'S': case 's': return QSerialPort::SpaceParity;
+    default: return QSerialPort::NoParity;
+    }
+}
+
+QSerialPort::StopBits StopBitsFor(int code)
+{
+    switch (code) {
+    case 1: return QSerialPort::OneAndHalfStop;
+    case 2: return QSerialPort::TwoStop;
+    default: return QSerialPort::OneStop;
+    }
+}
+
+QSerialPort::DataBits DataBitsFor(int bits)
+{
+    switch (bits) {
+    case 5: return QSerialPort::Data5;
+    case 6: return QSerialPort::Data6;
+    case 7: return QSerialPort::Data7;
+    default: return QSerialPort::Data8;
+    }
+}
+
+}  // namespace
+
+struct QtSerialLine::Impl {
+    QString name;                 // as given to open(); empty before
+    bool wanted = false;          // opened by name and not closed on purpose since
+    std::optional<LineSettings> settings;
+    std::optional<bool> dtr;
+    std::optional<bool> rts;
+    QElapsedTimer lastAttempt;
+    int lost = 0;
+    bool quiet = false;           // set-up calls and our own close fail harmlessly (a pty has no modem lines)
+    bool lossPending = false;     // a device error was seen; the port closes at the next chance
+    QMetaObject::Connection errorConnection;
+    QSerialPort port;             // last member: destroyed first, while the rest still exists
+
+    Impl()
+    {
+        errorConnection = QObject::connect(&port, &QSerialPort::errorOccurred, &port,
+                                           [this](QSerialPort::SerialPortError e) { onError(e); });
+    }
+
+    ~Impl() { QObject::disconnect(errorConnection); }
+
+    // Any error but a time-out on an open port means the device went away.
+    // Inside an operation the operation itself closes the port right after
+    // the call that failed; from the event loop a zero timer does it, so the
+    // flood of errors an unplugged device raises ends at once.
+    void onError(QSerialPort::SerialPortError e)
+    {
+        if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || quiet || lossPending
+            || !port.isOpen())
+            return;
+        lossPending = true;
+        QTimer::singleShot(0, &port, [this] { settleLoss(); });
+    }
+
+    void settleLoss()
+    {
+        if (!lossPending)
+            return;
+        quiet = true;
+        port.close();
+        quiet = false;
+        port.clearError();
+        lossPending = false;
+        ++lost;
+    }
+
+    // True when the port can be used now.
+    bool usable()
+    {
+        settleLoss();
+        return port.isOpen();
+    }
+
+    void afterCall()
+    {
+        port.clearError();
+        settleLoss();
+    }
+
+    void applySettings()
+    {
+        if (!settings)
+            return;
+        quiet = true;
+        port.setBaudRate(settings->baudRate);
+        port.setDataBits(DataBitsFor(settings->dataBits));
+        port.setParity(ParityFor(settings->parity));
+        port.setStopBits(StopBitsFor(settings->stopBitCode));
+        port.setFlowControl(settings->hardwareFlow   ? QSerialPort::HardwareControl
+                            : settings->softwareFlow ? QSerialPort::SoftwareControl
+                                                     : QSerialPort::NoFlowControl);
+        quiet = false;
+        port.clearError();
+    }
+
+    void applyDtr()
+    {
+        if (!dtr)
+            return;
+        quiet = true;
+        port.setDataTerminalReady(*dtr);
+        quiet = false;
+        port.clearError();
+    }
+
+    void applyRts()
+    {
+        if (!rts)
+            return;
+        quiet = true;
+        port.setRequestToSend(*rts);
+        quiet = false;
+        port.clearError();
+    }
+
+    void openNow()
+    {
+        lastAttempt.start();
+        port.setPortName(DeviceForComName(name));
+        quiet = true;
+        if (port.open(QIODevice::ReadWrite))
+            port.clear(QSerialPort::AllDirections);  // open() keeps what arrived before it
+        quiet = false;
+        port.clearError();
+    }
+};
+
+QtSerialLine::QtSerialLine() : d(std::make_unique<Impl>()) {}
+
+QtSerialLine::~QtSerialLine()
+{
+    close();
+}
+
+void QtSerialLine::open(const QString& portName)
+{
+    close();
+    d->name = portName;
+    d->wanted = true;
+    d->settings.reset();
+    d->dtr.reset();
+    d->rts.reset();
+    d->openNow();
+}
+
+void QtSerialLine::applySettings(const LineSettings& settings)
+{
+    d->settings = settings;
+    if (d->usable())
+        d->applySettings();
+}
+
+void QtSerialLine::setDtr(bool on)
+{
+    d->dtr = on;
+    if (d->usable())
+        d->applyDtr();
+}
+
+void QtSerialLine::setRts(bool on)
+{
+    d->rts = on;
+    if (d->usable())
+        d->applyRts();
+}
+
+void QtSerialLine::sendByte(std::uint8_t byte)
+{
+    if (!d->usable())
+        return;
+    const char c = static_cast<char>(byte);
+    d->port.write(&c, 1);
+    if (d->port.isOpen() && d->port.bytesToWrite() > 0)
+        d->port.waitForBytesWritten(SendBoundMs);
+    d->afterCall();
+}
+
+std::uint8_t QtSerialLine::receiveByte(int timeoutMs)
+{
+    if (!d->usable())
+        return 0;
+    // waitForReadyRead() only reports new input: serve held bytes first.
+    if (d->port.bytesAvailable() == 0) {
+        d->port.waitForReadyRead(std::max(timeoutMs, 0));
+        d->afterCall();
+        if (!d->port.isOpen())
+            return 0;
+    }
+    char c = 0;
+    if (!d->port.getChar(&c))
+        return 0;
+    return static_cast<std::uint8_t>(c);
+}
+
+int QtSerialLine::receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs)
+{
+    if (!d->usable())
+        return 0;
+    int received = 0;
+    while (received < count) {
+        if (d->port.bytesAvailable() == 0) {
+            const bool arrived = d->port.waitForReadyRead(std::max(timeoutMs, 0));
+            d->afterCall();
+            if (!arrived || !d->port.isOpen())
+                break;
+        }
+        const qint64 n = d->port.read(reinterpret_cast<char*>(buffer) + received, count - received);
+        if (n <= 0)
+            break;
+        received += static_cast<int>(n);
+    }
+    return received;
+}
+
+void QtSerialLine::purge()
+{
+    if (!d->usable())
+        return;
+    d->port.clear(QSerialPort::AllDirections);
+    d->afterCall();
+}
+
+void QtSerialLine::close()
+{
+    d->wanted = false;
+    if (!d->usable())
+        return;
+    d->quiet = true;
+    d->port.clear(QSerialPort::AllDirections);
+    d->port.setRequestToSend(false);
+    d->port.setDataTerminalReady(false);
+    d->port.close();
+    d->quiet = false;
+    d->port.clearError();
+}
+
+void QtSerialLine::pause(int ms)
+{
+    if (ms > 0)
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+bool QtSerialLine::isOpen() const
+{
+    return d->port.isOpen() && !d->lossPending;
+}
+
+bool QtSerialLine::recover(int minIntervalMs)
+{
+    if (d->usable())
+        return true;
+    if (!d->wanted || d->name.isEmpty())
+        return false;
+    if (d->lastAttempt.isValid() && d->lastAttempt.elapsed() < minIntervalMs)
+        return false;
+    d->openNow();
+    if (!d->port.isOpen())
+        return false;
+    d->applySettings();
+    d->applyDtr();
+    d->applyRts();
+    return true;
+}
+
+int QtSerialLine::lostCount() const
+{
+    return d->lost;
+}
+
+}  // namespace lumetra

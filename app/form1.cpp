@@ -1,0 +1,189 @@
+// The window's life: construction, start-up, the capture message hook and closing.
+#include "form1.h"
+
+#include "calibration_file.h"
+#include "demo_pattern.h"
+#include "exchanges.h"
+#include "number_format.h"
+#include "port_list.h"
+#include "serial_line.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace lumetra;
+
+namespace {
+
+// A capture request; the generation tells requests of a cancelled timer apart.
+class CaptureEvent final : public QEvent {
+public:
+    explicit CaptureEvent(quint64 generation) : QEvent(WM_CAPTURESAMPLE), generation_(generation) {}
+    quint64 generation() const { return generation_; }
+
+private:
+    quint64 generation_;
+};
+
+}  // namespace
+
+TForm1::TForm1(FormSeams seams, QWidget* parent) : QMainWindow(parent), seams_(std::move(seams))
+{
+    setObjectName(QStringLiteral("Form1"));
+    buildWindow();
+    SeparatorLine = new QFrame(central);
+    SeparatorLine->setObjectName(QStringLiteral("SeparatorLine"));
+    SeparatorLine->setGeometry(404, 0, 2, 541);
+    SeparatorLine->setAutoFillBackground(true);
+    QPalette pal = SeparatorLine->palette();
+    pal.setColor(QPalette::Window, GridColour);
+    SeparatorLine->setPalette(pal);
+    SeparatorLine->hide();
+
+    if (seams_.speaker) {
+        connect(seams_.speaker.get(), &Speaker::failed, this, &TForm1::onSpeakerFailed);
+        connect(seams_.speaker.get(), &Speaker::spoke, this, [this] { speechFailures_.succeeded(); });
+    }
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    stopCapture();
+}
+
+Unit TForm1::unit() const
+{
+    if (MenuItem31->isChecked())
+        return Unit::Celsius50;
+    if (MenuItem32->isChecked())
+        return Unit::Celsius100;
+    return Unit::Volt;
+}
+
+void TForm1::FormCreate()
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lumetra"));
+    MenuItem13->setEnabled(false);
+    Label11->setEnabled(false);
+    sep_ = SystemDecimalSeparator();
+
+    FillDemoPattern(state_);
+
+    const QStringList ports = seams_.systemPortNames ? seams_.systemPortNames() : QStringList();
+    Label3->setText(PortListCaption(ports));
+    Label3->adjustSize();
+    const auto enabled = ComItemsEnabledBy(Label3->text());
+    for (std::size_t i = 0; i < ComItems.size(); ++i)
+        if (enabled[i])
+            ComItems[i]->setEnabled(true);
+
+    MenuItem23->setEnabled(false);
+    Label7->setText(QStringLiteral("INTERFACE"));
+    Label8->setText(LinkNoPortText);
+    Label8->adjustSize();
+    Image3->resize(PlotWidth, PlotHeight);
+    state_.IntervalMin = 0;
+    state_.IntervalSec = 0;
+
+    const CalibrationLoad load = LoadCalibration(CalibrationFileName, state_, sep_);
+    state_.CalFactor = load.factor;
+    if (load.unusable) {
+        calibrationProblem_ = QStringLiteral("The calibration file %1 could not be used (first line: \"%2\"). "
+                                             "The built-in factor %3 is in effect.")
+                                  .arg(CalibrationFileName, load.unusableText,
+                                       FormatFixed(state_.CalFactor, 5, sep_));
+        QTimer::singleShot(0, this, &TForm1::showCalibrationProblem);
+    }
+}
+
+void TForm1::showCalibrationProblem()
+{
+    if (!calibrationProblem_.isEmpty())
+        reportError(calibrationProblem_);
+    calibrationProblem_.clear();
+}
+
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == WM_CAPTURESAMPLE)
+        return FormMessageHook(event);
+    return QMainWindow::event(event);
+}
+
+bool TForm1::FormMessageHook(QEvent* event)
+{
+    // Requests of a timer that was cancelled meanwhile never touch the store.
+    if (static_cast<CaptureEvent*>(event)->generation() == captureGeneration_.load())
+        CaptureSample();
+    return true;
+}
+
+void TForm1::startCapture(int periodMs)
+{
+    stopCapture();
+    const quint64 generation = ++captureGeneration_;
+    captureTimer_.start(std::chrono::milliseconds(periodMs), [this, generation] {
+        QCoreApplication::postEvent(this, new CaptureEvent(generation), Qt::HighEventPriority);
+    });
+}
+
+void TForm1::stopCapture()
+{
+    ++captureGeneration_;
+    captureTimer_.stop();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    stopCapture();
+    Timer1->stop();
+    Timer2->stop();
+    if (!state_.PortClosed && state_.ComPort)
+        state_.ComPort->close();
+    state_.PortClosed = true;
+    event->accept();
+}
+
+void TForm1::reportError(const QString& text)
+{
+    if (seams_.prompts)
+        seams_.prompts->error(this, text);
+}
+
+void TForm1::onSpeakerFailed(const QString& reason)
+{
+    if (!speechFailures_.failed())
+        return;
+    // Shown from the event loop, never from inside the speech engine's signal.
+    QTimer::singleShot(0, this, [this, reason] {
+        reportError(QStringLiteral("Speech output is not available: %1").arg(reason));
+    });
+}
+
+void TForm1::announce(const QStringList& phrases)
+{
+    if (seams_.speaker)
+        seams_.speaker->say(phrases);
+}
+
+void TForm1::DrawFrame(const QColor& backgroundColour, bool drawTraces)
+{
+    SeparatorLine->show();
+    lumetra::DrawFrame(canvas_, state_, backgroundColour, drawTraces);
+    refreshPlot();
+}
+
+void TForm1::refreshPlot()
+{
+    Image3->update();
+}
+
+void TForm1::setRunButtonDown(QPushButton* button, bool down)
+{
+    button->setChecked(down);
+}

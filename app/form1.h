@@ -1,0 +1,219 @@
+#pragma once
+// The main window. It owns the controls, the module state and the seams, and
+// its handlers are glue: they call the subsystem logic and show the result.
+
+#include "alarm_checks.h"
+#include "capture_timer.h"
+#include "duration.h"
+#include "module_state.h"
+#include "plot.h"
+#include "prompts.h"
+#include "speaker.h"
+#include "speech_reporter.h"
+#include "units.h"
+#include "widgets.h"
+
+#include <QEvent>
+#include <QMainWindow>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace lumetra {
+class SerialLine;
+}
+
+// What the window talks to; main() passes the real ones, tests pass fakes.
+struct FormSeams {
+    std::function<std::unique_ptr<lumetra::SerialLine>()> makeSerialLine;
+    std::function<QStringList()> systemPortNames;
+    std::unique_ptr<lumetra::Speaker> speaker;
+    std::unique_ptr<lumetra::Prompts> prompts;
+    std::unique_ptr<lumetra::UrlOpener> urlOpener;
+};
+
+// The capture request posted by the capture timer's thread.
+constexpr QEvent::Type WM_CAPTURESAMPLE = QEvent::Type(1026);
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(FormSeams seams, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    lumetra::ModuleState& state() { return state_; }
+    const lumetra::PlotCanvas& plot() const { return canvas_; }
+    QChar decimalSeparator() const { return sep_; }
+    lumetra::Unit unit() const;
+    bool captureTimerRunning() const { return captureTimer_.isRunning(); }
+
+    // Handlers, named after their control and event.
+    void FormCreate();
+    void MenuItem7Click();
+    void MenuItem8Click();
+    void MenuItem9Click();
+    void MenuItem10Click();
+    void MenuItem11Click();
+    void MenuItem12Click();
+    void MenuItem17Click();
+    void MenuItem18Click();
+    void MenuItem22Click();
+    void Image2Click();
+    void MenuItem16Click();
+    void UpDown5Click();
+    void Button5Click();
+    void MenuItem19Click();
+    void MenuItem20Click();
+    void MenuItem21Click();
+    void MenuItem24Click();
+    void Label10Click();
+    void MenuItem5Click();
+    void MenuItem26Click();
+    void MenuItem27Click();
+    void MenuItem28Click();
+    void Label11Click();
+    void Timer2Timer();
+    void MenuItem30Click();
+    void MenuItem31Click();
+    void MenuItem32Click();
+    void UpDown1Click();
+    void UpDown2Click();
+    void UpDown3Click();
+    void UpDown4Click();
+    void Timer1Timer();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton1Click();
+    void SpeedButton6Click();
+    void MenuItem13Click();
+
+    // Module routines
+    void SelectPort();
+    void DrawFrame(const QColor& backgroundColour, bool drawTraces);
+    void ShowDuration();
+    void CaptureSample();
+
+protected:
+    bool event(QEvent* event) override;  // FormMessageHook
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool FormMessageHook(QEvent* event);
+    void buildWindow();
+    void buildMenus();
+    void buildRunPanel();
+    void buildParameterBox();
+    void buildCalibrationBox();
+    void chooseComPort(int n);
+    void closeCurrentPort();
+    void setRunButtonDown(QPushButton* button, bool down);
+    void applyIntervalView(const lumetra::IntervalView& view);
+    void refreshPlot();
+    void reportError(const QString& text);
+    void onSpeakerFailed(const QString& reason);
+    void announce(const QStringList& phrases);
+    void setThreshold(bool hi);
+    void startCapture(int periodMs);
+    void stopCapture();
+    void endOfRunSteps();
+    void showCalibrationProblem();
+
+    lumetra::ModuleState state_;
+    lumetra::PlotCanvas canvas_;
+    FormSeams seams_;
+    QChar sep_;
+    lumetra::CaptureTimer captureTimer_;
+    std::atomic<quint64> captureGeneration_{0};
+    lumetra::SpeechFailureReporter speechFailures_;
+    QString calibrationProblem_;
+    bool closing_ = false;
+
+public:
+    // Controls, named as on the form.
+    QWidget* central = nullptr;
+    QFrame* SeparatorLine = nullptr;  // between the left-hand controls and the readouts
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label3 = nullptr;
+    lumetra::PlotView* Image3 = nullptr;
+    lumetra::EventLabel* Image1 = nullptr;
+    lumetra::EventLabel* Label10 = nullptr;
+    lumetra::EventLabel* Image2 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+
+    QPushButton* SpeedButton3 = nullptr;
+    QPushButton* SpeedButton4 = nullptr;
+    QPushButton* SpeedButton5 = nullptr;
+    QPushButton* SpeedButton6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    lumetra::EventLabel* Label11 = nullptr;
+    QLabel* Image4 = nullptr;
+    QLabel* Image5 = nullptr;
+    QLabel* Image6 = nullptr;
+    QLabel* Image7 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+
+    QLabel* StaticText4 = nullptr;
+    lumetra::UpDown* UpDown3 = nullptr;
+    QLabel* StaticText3 = nullptr;
+    lumetra::UpDown* UpDown1 = nullptr;
+    QLabel* StaticText6 = nullptr;
+    lumetra::UpDown* UpDown2 = nullptr;
+    QLabel* StaticText5 = nullptr;
+    QLabel* StaticText7 = nullptr;
+    QLabel* StaticText8 = nullptr;
+    lumetra::UpDown* UpDown4 = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QLabel* StaticText9 = nullptr;
+
+    lumetra::UpDown* UpDown5 = nullptr;
+    QPushButton* Button5 = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+
+    QMenu* MenuItem1 = nullptr;
+    QAction* MenuItem13 = nullptr;
+    QAction* MenuItem5 = nullptr;
+    QMenu* MenuItem6 = nullptr;
+    std::array<QAction*, 8> ComItems{};  // MenuItem7..12, 17, 18
+    QMenu* MenuItem14 = nullptr;
+    QAction* MenuItem22 = nullptr;
+    QAction* MenuItem23 = nullptr;
+    QMenu* MenuItem25 = nullptr;
+    QAction* MenuItem26 = nullptr;
+    QAction* MenuItem27 = nullptr;
+    QAction* MenuItem28 = nullptr;
+    QMenu* MenuItem29 = nullptr;
+    QAction* MenuItem30 = nullptr;
+    QAction* MenuItem31 = nullptr;
+    QAction* MenuItem32 = nullptr;
+    QMenu* MenuItem15 = nullptr;
+    QAction* MenuItem19 = nullptr;
+    QAction* MenuItem20 = nullptr;
+    QAction* MenuItem21 = nullptr;
+    QAction* MenuItem24 = nullptr;
+};
+
+// The window title: program, contact address, year, initials.
+QString MainWindowTitle();

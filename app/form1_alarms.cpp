@@ -1,0 +1,46 @@
+// The "&Alarm" menu, the overrange reset and the alarm repetition.
+#include "form1.h"
+
+#include "alarm_checks.h"
+#include "threshold.h"
+
+#include <QLabel>
+#include <QTimer>
+
+using namespace lumetra;
+
+void TForm1::setThreshold(bool hi)
+{
+    const QString text = seams_.prompts
+        ? seams_.prompts->textInput(this, hi ? QStringLiteral("Set HI-ALARM") : QStringLiteral("Set LO-ALARM"),
+                                    QStringLiteral("[0.0 - 5.0]"))
+        : QString();
+    const std::optional<double> value = ParseThreshold(text, sep_);
+    if (!value) {
+        reportError(InvalidFloatMessage(text));
+        return;
+    }
+    (hi ? state_.AlarmHi : state_.AlarmLo) = *value;
+    state_.AlarmMode = true;
+}
+
+void TForm1::MenuItem26Click() { setThreshold(true); }
+void TForm1::MenuItem27Click() { setThreshold(false); }
+
+void TForm1::MenuItem28Click()
+{
+    ClearAlarms(state_);
+    Timer2->stop();
+}
+
+void TForm1::Label11Click()
+{
+    Image7->hide();
+    Label11->setEnabled(false);
+}
+
+void TForm1::Timer2Timer()
+{
+    if (seams_.speaker)
+        RepeatAlarms(state_, *seams_.speaker);
+}

@@ -1,0 +1,373 @@
+// Building the window: every control at its place with its caption, look and start state.
+#include "form1.h"
+
+#include "contact.h"
+#include "exchanges.h"
+#include "pictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using namespace lumetra;
+
+namespace {
+
+const QColor clBlack(0, 0, 0);
+const QColor clWhite(255, 255, 255);
+const QColor clRed(255, 0, 0);
+const QColor clBlue(0, 0, 255);
+const QColor clGreen(0, 128, 0);
+const QColor clLime(0, 255, 0);
+const QColor clTeal(0, 128, 128);
+const QColor clYellow(255, 255, 0);
+const QColor clFuchsia(255, 0, 255);
+const QColor clMaroon(128, 0, 0);
+const QColor clSkyBlue(166, 202, 240);
+const QColor PanelColour(209, 209, 209);
+const QColor FormColour(225, 225, 225);
+
+QFont arial(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void setColours(QWidget* w, const QColor& text, const QColor* background = nullptr)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::ButtonText, text);
+    if (background) {
+        pal.setColor(QPalette::Window, *background);
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(pal);
+}
+
+template <typename W>
+W* place(W* w, const char* name, int x, int y, int width, int height)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+QLabel* readout(QWidget* parent, const char* name, int y, const QColor& colour)
+{
+    auto* label = place(new QLabel(QStringLiteral("-,-- V"), parent), name, 408, y, 520, 100);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(arial(93));
+    setColours(label, colour, &clBlack);
+    label->hide();
+    return label;
+}
+
+// Sunken black number field of the parameter box.
+QLabel* numberField(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& text)
+{
+    auto* field = place(new QLabel(text, parent), name, x, y, w, h);
+    field->setFont(arial(29));
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setColours(field, clSkyBlue, &clBlack);
+    return field;
+}
+
+QLabel* clock(QWidget* parent, const char* name, int x, const QColor& colour)
+{
+    auto* label = place(new QLabel(QStringLiteral("00:00:00"), parent), name, x, 208, 157, 34);
+    label->setFont(arial(27));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setColours(label, colour);
+    label->adjustSize();
+    label->move(x, 208);
+    label->hide();
+    return label;
+}
+
+QLabel* lamp(QWidget* parent, const char* name, int x, int y, const QColor& colour, bool visible)
+{
+    auto* label = place(new QLabel(parent), name, x, y, 19, 17);
+    label->setPixmap(pictures::Lamp(colour));
+    label->setVisible(visible);
+    return label;
+}
+
+QPushButton* speedButton(QWidget* parent, const char* name, int x, const QString& caption)
+{
+    auto* button = place(new QPushButton(caption, parent), name, x, 8, 72, 34);
+    button->setCheckable(true);
+    button->setEnabled(false);
+    return button;
+}
+
+UpDown* upDown(QWidget* parent, const char* name, int x, int y, int w, int h, int min, int max,
+               int increment, int position)
+{
+    auto* ud = place(new UpDown(parent), name, x, y, w, h);
+    ud->setRange(min, max);
+    ud->setIncrement(increment);
+    ud->setPosition(position);
+    ud->setAccessibleName(QString::fromLatin1(name));
+    return ud;
+}
+
+}  // namespace
+
+QString MainWindowTitle()
+{
+    return QStringLiteral(" Lumetra   ") + contact::AuthorEmail + QStringLiteral("   2012  LE");
+}
+
+void TForm1::buildWindow()
+{
+    setWindowTitle(MainWindowTitle());
+    setWindowIcon(QIcon(pictures::WindowIcon()));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Form1Client"));
+    central->setFixedSize(942, 541);
+    setColours(central, clBlack, &FormColour);
+    setCentralWidget(central);
+    central->setToolTip(QStringLiteral("bitte zuerst einen COM-Port auswählen"));
+
+    Label1 = readout(central, "Label1", 0, clWhite);
+    Label2 = readout(central, "Label2", 96, clRed);
+    Label4 = readout(central, "Label4", 192, clBlue);
+    Label5 = readout(central, "Label5", 288, clGreen);
+
+    Label3 = place(new QLabel(central), "Label3", 96, 48, 10, 10);
+    setColours(Label3, clBlack);
+
+    Image3 = place(new PlotView(&canvas_.image, central), "Image3", 8, 272, 373, 256);
+
+    Image1 = place(new EventLabel(central), "Image1", 408, 400, 113, 89);
+    Image1->setPixmap(pictures::MorseOperator());
+    Image1->setToolTip(QStringLiteral("Weitere Infos im ") + contact::BookletSeries
+                       + QStringLiteral(" 21 + 22 \n\n") + contact::AssociationUrl);
+
+    Label10 = place(new EventLabel(QStringLiteral(" zum  Ostrel "), central), "Label10", 408, 496, 113, 18);
+    Label10->setAlignment(Qt::AlignCenter);
+    Label10->setFont(arial(15));
+    setColours(Label10, clBlue, &clYellow);
+    Label10->setCursor(Qt::PointingHandCursor);
+    Label10->setToolTip(QStringLiteral("visit Ostrel"));
+
+    Image2 = place(new EventLabel(central), "Image2", 424, 24, 327, 170);
+    Image2->setPixmap(pictures::MinimalCircuit());
+    Image2->hide();
+
+    StaticText2 = clock(central, "StaticText2", 8, clMaroon);
+    StaticText1 = clock(central, "StaticText1", 221, clGreen);
+
+    ProgressBar1 = place(new QProgressBar(central), "ProgressBar1", 8, 248, 373, 16);
+    ProgressBar1->setRange(0, 2000);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+
+    buildRunPanel();
+    buildParameterBox();
+    buildCalibrationBox();
+    buildMenus();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(333);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(AlarmRepeatMs);
+
+    connect(Image2, &EventLabel::entered, this, &TForm1::Image2Click);
+    connect(Label10, &EventLabel::clicked, this, &TForm1::Label10Click);
+    connect(Label11, &EventLabel::clicked, this, &TForm1::Label11Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TForm1::buildRunPanel()
+{
+    Panel1 = place(new QFrame(central), "Panel1", 555, 402, 373, 112);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setColours(Panel1, clBlack, &PanelColour);
+    Panel1->hide();
+
+    SpeedButton3 = speedButton(Panel1, "SpeedButton3", 22, QStringLiteral("&REC"));
+    SpeedButton3->setFont(arial(13));
+    setColours(SpeedButton3, clRed);
+    SpeedButton4 = speedButton(Panel1, "SpeedButton4", 109, QStringLiteral("&STOP"));
+    SpeedButton5 = speedButton(Panel1, "SpeedButton5", 197, QStringLiteral("S&AVE"));
+    SpeedButton6 = speedButton(Panel1, "SpeedButton6", 285, QStringLiteral("M&ONITOR"));
+    // One group that may be all up: pressing a button releases the others.
+    for (QPushButton* b : {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6}) {
+        connect(b, &QPushButton::toggled, this, [this, b](bool down) {
+            if (down)
+                for (QPushButton* other : {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6})
+                    if (other != b)
+                        other->setChecked(false);
+        });
+    }
+    connect(SpeedButton3, &QPushButton::clicked, this, &TForm1::SpeedButton3Click);
+    connect(SpeedButton4, &QPushButton::clicked, this, &TForm1::SpeedButton4Click);
+    connect(SpeedButton5, &QPushButton::clicked, this, &TForm1::MenuItem13Click);
+    connect(SpeedButton6, &QPushButton::clicked, this, &TForm1::SpeedButton6Click);
+
+    Label7 = place(new QLabel(QStringLiteral("INTERFACE"), Panel1), "Label7", 149, 64, 85, 17);
+    Label7->setAlignment(Qt::AlignCenter);
+
+    Label8 = place(new QLabel(LinkNoPortText, Panel1), "Label8", 181, 80, 10, 10);
+    Label8->setAlignment(Qt::AlignCenter);
+    Label8->setFont(arial(16, true));
+    setColours(Label8, clLime, &clTeal);
+    Label8->adjustSize();
+
+    Label11 = place(new EventLabel(QStringLiteral("OVERRANGE"), Panel1), "Label11", 285, 81, 66, 19);
+    Label11->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setColours(Label11, clFuchsia);
+    Label11->setToolTip(QStringLiteral("click to reset"));
+    Label11->setEnabled(false);
+
+    Image4 = lamp(Panel1, "Image4", 309, 46, clYellow, true);
+    Image5 = lamp(Panel1, "Image5", 47, 46, clRed, false);
+    Image6 = lamp(Panel1, "Image6", 47, 46, clLime, false);
+    Image7 = lamp(Panel1, "Image7", 261, 80, clFuchsia, false);
+
+    CheckBox1 = place(new QCheckBox(QStringLiteral("Sprachausgabe CH1"), Panel1), "CheckBox1", 26, 81, 123, 19);
+}
+
+void TForm1::buildParameterBox()
+{
+    GroupBox1 = place(new QGroupBox(QStringLiteral("MESSINTERVALL,  DATENSÄTZE"), central), "GroupBox1", 8, 8, 328, 194);
+    GroupBox1->setFont(arial(11));
+    setColours(GroupBox1, clBlue, &PanelColour);
+    GroupBox1->hide();
+
+    StaticText4 = numberField(GroupBox1, "StaticText4", 24, 13, 36, 40, QStringLiteral("00"));
+    UpDown3 = upDown(GroupBox1, "UpDown3", 62, 13, 28, 40, 0, 59, 1, 0);
+    StaticText3 = numberField(GroupBox1, "StaticText3", 110, 13, 35, 40, QStringLiteral("00"));
+    UpDown1 = upDown(GroupBox1, "UpDown1", 150, 13, 32, 40, 0, 59, 1, 0);
+    StaticText6 = numberField(GroupBox1, "StaticText6", 214, 13, 54, 40, QStringLiteral("000"));
+    UpDown2 = upDown(GroupBox1, "UpDown2", 270, 13, 32, 40, 10, 990, 10, 10);
+
+    StaticText5 = place(new QLabel(QStringLiteral("  MINUTEN       SEKUNDEN       MILLISEKUNDEN "), GroupBox1),
+                        "StaticText5", 11, 56, 300, 20);
+    StaticText5->setFont(arial(13));
+    StaticText5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setColours(StaticText5, clBlack);
+
+    StaticText7 = place(new QLabel(QStringLiteral("MESSDAUER: 00:00:00"), GroupBox1), "StaticText7", 54, 80, 224, 24);
+    StaticText7->setFont(arial(19));
+    StaticText7->setAlignment(Qt::AlignCenter);
+    setColours(StaticText7, clSkyBlue, &clBlack);
+
+    StaticText8 = numberField(GroupBox1, "StaticText8", 94, 112, 88, 40, QStringLiteral("4000"));
+    UpDown4 = upDown(GroupBox1, "UpDown4", 190, 112, 32, 40, 10, MaxRecordCount, 10, 10);
+
+    SpeedButton1 = place(new QPushButton(GroupBox1), "SpeedButton1", 253, 112, 33, 40);
+    SpeedButton1->setIcon(QIcon(pictures::SingleShotGlyph()));
+    SpeedButton1->setIconSize(QSize(24, 24));
+    SpeedButton1->setToolTip(QStringLiteral("Single shot  chan 1  1000 samples, 1 s"));
+    SpeedButton1->setAccessibleName(QStringLiteral("Single shot"));
+    SpeedButton1->hide();
+
+    StaticText9 = place(new QLabel(QStringLiteral("DATENSÄTZE"), GroupBox1), "StaticText9", 110, 152, 10, 10);
+    StaticText9->setFont(arial(13));
+    setColours(StaticText9, clBlack);
+    StaticText9->adjustSize();
+
+    connect(UpDown3, &UpDown::clicked, this, &TForm1::UpDown3Click);
+    connect(UpDown1, &UpDown::clicked, this, &TForm1::UpDown1Click);
+    connect(UpDown2, &UpDown::clicked, this, &TForm1::UpDown2Click);
+    connect(UpDown4, &UpDown::clicked, this, &TForm1::UpDown4Click);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TForm1::SpeedButton1Click);
+}
+
+void TForm1::buildCalibrationBox()
+{
+    GroupBox2 = place(new QGroupBox(QStringLiteral("Caibrate"), central), "GroupBox2", 344, 8, 56, 89);
+    setColours(GroupBox2, clBlack, &clFuchsia);
+    GroupBox2->hide();
+    UpDown5 = upDown(GroupBox2, "UpDown5", 14, -1, 25, 36, 0, 200, 1, 100);
+    UpDown5->hide();
+    Button5 = place(new QPushButton(QStringLiteral("ok"), GroupBox2), "Button5", 14, 40, 25, 24);
+    Button5->hide();
+    connect(UpDown5, &UpDown::clicked, this, &TForm1::UpDown5Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+}
+
+void TForm1::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto menu = [bar](const char* name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto item = [this](QMenu* m, const char* name, const QString& caption, void (TForm1::*handler)()) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+
+    MenuItem1 = menu("MenuItem1", QStringLiteral("&Datei"));
+    MenuItem13 = item(MenuItem1, "MenuItem13", QStringLiteral("Schreibe Messdaten"), &TForm1::MenuItem13Click);
+    MenuItem5 = item(MenuItem1, "MenuItem5", QStringLiteral("&Quit"), &TForm1::MenuItem5Click);
+
+    MenuItem6 = menu("MenuItem6", QStringLiteral("&COM-Port"));
+    const char* comNames[8] = {"MenuItem7", "MenuItem8", "MenuItem9", "MenuItem10",
+                               "MenuItem11", "MenuItem12", "MenuItem17", "MenuItem18"};
+    void (TForm1::*comHandlers[8])() = {&TForm1::MenuItem7Click, &TForm1::MenuItem8Click, &TForm1::MenuItem9Click,
+                                        &TForm1::MenuItem10Click, &TForm1::MenuItem11Click, &TForm1::MenuItem12Click,
+                                        &TForm1::MenuItem17Click, &TForm1::MenuItem18Click};
+    for (int n = 0; n < 8; ++n) {
+        ComItems[static_cast<std::size_t>(n)] =
+            item(MenuItem6, comNames[n], QStringLiteral("COM&%1").arg(n + 1), comHandlers[n]);
+        ComItems[static_cast<std::size_t>(n)]->setEnabled(false);
+    }
+
+    MenuItem14 = menu("MenuItem14", QStringLiteral("&Interface"));
+    MenuItem22 = item(MenuItem14, "MenuItem22", QStringLiteral("Minimal C&ircuit"), &TForm1::MenuItem22Click);
+    MenuItem23 = item(MenuItem14, "MenuItem23", QStringLiteral("Cal&ibrate"), &TForm1::MenuItem16Click);
+
+    MenuItem25 = menu("MenuItem25", QStringLiteral("&Alarm"));
+    MenuItem26 = item(MenuItem25, "MenuItem26", QStringLiteral("Set &HI"), &TForm1::MenuItem26Click);
+    MenuItem27 = item(MenuItem25, "MenuItem27", QStringLiteral("Set &LO"), &TForm1::MenuItem27Click);
+    MenuItem28 = item(MenuItem25, "MenuItem28", QStringLiteral("&NO Alarm"), &TForm1::MenuItem28Click);
+
+    MenuItem29 = menu("MenuItem29", QStringLiteral("&Unit"));
+    MenuItem30 = item(MenuItem29, "MenuItem30", QStringLiteral("5 Volt"), &TForm1::MenuItem30Click);
+    MenuItem31 = item(MenuItem29, "MenuItem31", QStringLiteral("50 ° C"), &TForm1::MenuItem31Click);
+    MenuItem32 = item(MenuItem29, "MenuItem32", QStringLiteral("100 °C"), &TForm1::MenuItem32Click);
+    for (QAction* a : {MenuItem30, MenuItem31, MenuItem32})
+        a->setCheckable(true);
+    MenuItem30->setChecked(true);
+
+    MenuItem15 = menu("MenuItem15", QStringLiteral("I&nfo"));
+    MenuItem19 = item(MenuItem15, "MenuItem19", QStringLiteral("Abou&t"), &TForm1::MenuItem19Click);
+    MenuItem20 = item(MenuItem15, "MenuItem20", QStringLiteral("Ostre&l "), &TForm1::MenuItem20Click);
+    MenuItem21 = item(MenuItem15, "MenuItem21", QStringLiteral("Bausatz"), &TForm1::MenuItem21Click);
+    MenuItem24 = item(MenuItem15, "MenuItem24", QStringLiteral("Update"), &TForm1::MenuItem24Click);
+}

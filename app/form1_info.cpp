@@ -1,0 +1,57 @@
+// The "I&nfo" menu, the web links and quitting.
+#include "form1.h"
+
+#include "contact.h"
+#include "serial_line.h"
+
+#include <QTimer>
+#include <QUrl>
+
+using namespace lumetra;
+
+void TForm1::MenuItem19Click()
+{
+    if (!seams_.prompts)
+        return;
+    seams_.prompts->info(this, QStringLiteral("Last Edition  "),
+                         QStringLiteral("Lumetra\n") + contact::AuthorshipNote
+                             + QStringLiteral("\nPlease send bug reports to ") + contact::MaintainerEmail
+                             + QStringLiteral("."));
+}
+
+void TForm1::MenuItem21Click()
+{
+    if (!seams_.prompts)
+        return;
+    seams_.prompts->info(this, QStringLiteral("Lumetra  "),
+                         QStringLiteral("Bausatz \"") + contact::KitOrderNumber + QStringLiteral("\" erhältlich\nbei ")
+                             + contact::AssociationHost);
+}
+
+void TForm1::MenuItem20Click()
+{
+    if (seams_.urlOpener)
+        seams_.urlOpener->open(QUrl(contact::AssociationUrl));
+}
+
+void TForm1::Label10Click()
+{
+    if (seams_.urlOpener)
+        seams_.urlOpener->open(QUrl(contact::AssociationUrl));
+}
+
+void TForm1::MenuItem24Click()
+{
+    if (seams_.urlOpener)
+        seams_.urlOpener->open(QUrl(contact::HomePageUrl));
+}
+
+void TForm1::MenuItem5Click()
+{
+    if (!state_.PortClosed && state_.ComPort)
+        state_.ComPort->close();
+    state_.PortClosed = true;
+    Timer1->stop();
+    stopCapture();
+    close();
+}

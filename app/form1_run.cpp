@@ -1,0 +1,148 @@
+// The run buttons: REC, STOP, the single shot, MONITOR, SAVE, and the capture step.
+#include "form1.h"
+
+#include "clock_text.h"
+#include "data_file.h"
+#include "exchanges.h"
+#include "recording.h"
+#include "serial_line.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+
+using namespace lumetra;
+
+void TForm1::SpeedButton3Click()
+{
+    if (state_.Recording) {
+        // A second REC during a run is ignored.
+        setRunButtonDown(SpeedButton3, true);
+        return;
+    }
+    if (!HasValidInterval(state_))
+        return;
+    Image4->hide();
+    Image6->hide();
+    Image5->show();
+    if (Label8->text() == LinkMissingText)
+        return;
+
+    const int periodMs = BeginRun(state_);
+    ProgressBar1->setRange(0, state_.RecordCount);
+    ProgressBar1->show();
+    ProgressBar1->setValue(0);
+    SpeedButton4->setEnabled(true);
+    SpeedButton5->setEnabled(false);
+    startCapture(periodMs);
+    DrawFrame(RecordingColour, false);
+    setRunButtonDown(SpeedButton3, true);
+    WriteNotice(canvas_, 128, 128, QStringLiteral("MESSUNG LÄUFT"));
+    refreshPlot();
+    StaticText1->show();
+    StaticText2->show();
+    for (UpDown* ud : {UpDown1, UpDown2, UpDown3, UpDown4})
+        ud->setEnabled(false);
+    state_.StartTime = NowInDays();
+}
+
+void TForm1::CaptureSample()
+{
+    if (!state_.ComPort || !state_.Recording || state_.CaptureDone)
+        return;
+    if (lumetra::CaptureSample(state_, *state_.ComPort)) {
+        stopCapture();
+        Image5->hide();
+        Image6->show();
+    }
+}
+
+void TForm1::SpeedButton4Click()
+{
+    if (!state_.Recording)
+        return;
+    Image4->hide();
+    Image6->show();
+    Image5->hide();
+    EndRunEarly(state_);
+    stopCapture();
+    ProgressBar1->hide();
+    ProgressBar1->setValue(0);
+    setRunButtonDown(SpeedButton3, false);
+    SpeedButton5->setEnabled(true);
+}
+
+void TForm1::SpeedButton1Click()
+{
+    if (state_.Recording || !state_.ComPort)
+        return;  // no single shot while a run records
+    Timer1->stop();
+    BeginSingleShot(state_);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ReadSingleShot(*state_.ComPort, state_);
+    QApplication::restoreOverrideCursor();
+    FinishSingleShot(state_);
+    setRunButtonDown(SpeedButton6, false);
+    DrawFrame(FinishedColour, true);
+    SpeedButton5->setEnabled(true);
+    setRunButtonDown(SpeedButton5, false);
+    state_.Recording = false;
+    Timer1->start(333);
+    state_.ComPort->purge();
+}
+
+void TForm1::SpeedButton6Click()
+{
+    Image4->show();
+    Image5->hide();
+    Image6->hide();
+    if (state_.Recording)
+        stopCapture();
+    ReturnToMonitor(state_);
+    // An ended run whose end-of-run steps are still pending is over as well:
+    // the next tick must not turn the monitor display into a finished run.
+    state_.CaptureDone = false;
+    StaticText1->hide();
+    StaticText2->hide();
+    setRunButtonDown(SpeedButton6, true);
+    ProgressBar1->hide();
+    ProgressBar1->setValue(0);
+    if (!Timer1->isActive())
+        Timer1->start(333);
+    setRunButtonDown(SpeedButton3, false);
+    SpeedButton5->setEnabled(false);
+    SpeedButton4->setEnabled(false);
+    DrawFrame(MonitorColour, false);
+}
+
+void TForm1::MenuItem13Click()
+{
+    const QString initialFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fileName = seams_.prompts ? seams_.prompts->saveFileName(this, initialFolder) : QString();
+    if (fileName.isEmpty()) {
+        state_.Recording = false;
+        setRunButtonDown(SpeedButton5, false);
+        return;
+    }
+    const int count = state_.RunLength;
+    ProgressBar1->setRange(0, count);
+    ProgressBar1->show();
+    const QString error = WriteDataFile(fileName, state_, count, unit(), sep_, [this](int i) {
+        if (i % 256 == 0)
+            ProgressBar1->setValue(i);
+    });
+    ProgressBar1->hide();
+    ProgressBar1->setValue(1);
+    if (!error.isEmpty()) {
+        // The run stays in the store so that it can be saved elsewhere.
+        reportError(error);
+        setRunButtonDown(SpeedButton5, false);
+        return;
+    }
+    ClearRecords(state_, 0, 2000);
+    state_.Recording = false;
+    setRunButtonDown(SpeedButton5, false);
+}

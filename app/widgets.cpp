@@ -1,0 +1,104 @@
+#include "widgets.h"
+
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace lumetra {
+
+UpDown::UpDown(QWidget* parent)
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    for (QToolButton* b : {up_, down_}) {
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    up_->setAccessibleName(QStringLiteral("up"));
+    down_->setAccessibleName(QStringLiteral("down"));
+    up_->setText(QStringLiteral("up"));
+    down_->setText(QStringLiteral("down"));
+    connect(up_, &QToolButton::clicked, this, [this] { step(true); });
+    connect(down_, &QToolButton::clicked, this, [this] { step(false); });
+}
+
+void UpDown::setRange(int minimum, int maximum)
+{
+    minimum_ = minimum;
+    maximum_ = maximum;
+    position_ = std::clamp(position_, minimum_, maximum_);
+}
+
+void UpDown::setIncrement(int increment) { increment_ = increment; }
+
+void UpDown::setPosition(int position) { position_ = std::clamp(position, minimum_, maximum_); }
+
+void UpDown::step(bool up)
+{
+    if (!isEnabled())
+        return;
+    position_ = std::clamp(position_ + (up ? increment_ : -increment_), minimum_, maximum_);
+    emit clicked(up);
+}
+
+void UpDown::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Up)
+        step(true);
+    else if (event->key() == Qt::Key_Down)
+        step(false);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void UpDown::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int half = height() / 2;
+    up_->setGeometry(0, 0, width(), half);
+    down_->setGeometry(0, half, width(), height() - half);
+}
+
+void EventLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void EventLabel::enterEvent(QEnterEvent* event)
+{
+    QLabel::enterEvent(event);
+    emit entered();
+}
+
+void EventLabel::leaveEvent(QEvent* event)
+{
+    QLabel::leaveEvent(event);
+    emit left();
+}
+
+PlotView::PlotView(const QImage* image, QWidget* parent) : QWidget(parent), image_(image)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PlotView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, *image_);
+}
+
+void PlotView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    emit entered();
+}
+
+}  // namespace lumetra

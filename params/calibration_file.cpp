@@ -1,0 +1,169 @@
+#include "calibration_file.h"
+
+#include "number_format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace lumetra {
+
+namespace {
+
+// A factor line is a handful of characters; anything longer than this is not one.
+constexpr qint64 MaxFirstLineBytes = 4096;
+constexpr int ShownTextLength = 60;
+
+QString ShownText(const QByteArray& line)
+{
+    QString text = QString::fromUtf8(line.left(4 * ShownTextLength));
+    const bool shortened = text.size() > ShownTextLength;
+    text.truncate(ShownTextLength);
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QChar::ReplacementCharacter;
+    }
+    if (shortened)
+        text += QChar(0x2026);
+    return text;
+}
+
+QString WriteErrorText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+}  // namespace
+
+QByteArray CalibrationFileContents(const ModuleState& state, QChar sep)
+{
+    const QString text = FormatFixed(state.CalFactor, 5, sep) + QStringLiteral("\r\n")
+                         + QString::number(state.IntervalMs) + QStringLiteral("\r\n")
+                         + QString::number(state.RecordCount) + QStringLiteral("\r\n");
+    return text.toUtf8();
+}
+
+bool ParseFactor(const QString& text, QChar sep, double* value)
+{
+    const QString trimmed = text.trimmed();
+    QString plain;
+    qsizetype i = 0;
+    if (i < trimmed.size() && (trimmed[i] == QLatin1Char('+') || trimmed[i] == QLatin1Char('-')))
+        plain += trimmed[i++];
+    int digits = 0;
+    bool separatorSeen = false;
+    for (; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            plain += c;
+            ++digits;
+        } else if (c == sep && !separatorSeen) {
+            if (digits == 0)
+                plain += QLatin1Char('0');
+            plain += QLatin1Char('.');
+            separatorSeen = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (plain.endsWith(QLatin1Char('.')))
+        plain += QLatin1Char('0');
+    bool ok = false;
+    const double parsed = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(parsed))
+        return false;
+    if (value)
+        *value = parsed;
+    return true;
+}
+
+CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep)
+{
+    CalibrationLoad load;
+    load.factor = state.CalFactor;
+
+    QFile file(path);
+    QByteArray line;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo::exists(path)) {
+            // There is something by that name that we cannot read: never replace it.
+            load.unusable = true;
+            load.reason = file.errorString();
+            return load;
+        }
+        QSaveFile fresh(path);
+        if (fresh.open(QIODevice::WriteOnly)) {
+            const QByteArray contents = CalibrationFileContents(state, sep);
+            if (fresh.write(contents) == contents.size())
+                load.created = fresh.commit();
+        }
+        // Whether or not it could be written, the factor is the built-in one as the
+        // file would hold it.
+        line = FormatFixed(state.CalFactor, 5, sep).toUtf8();
+    } else {
+        const QByteArray head = file.read(MaxFirstLineBytes);
+        if (file.error() != QFileDevice::NoError) {
+            load.unusable = true;
+            load.reason = file.errorString();
+            return load;
+        }
+        qsizetype end = 0;
+        while (end < head.size() && head[end] != '\r' && head[end] != '\n')
+            ++end;
+        line = head.left(end);
+        if (end == head.size() && !file.atEnd()) {
+            load.unusable = true;
+            load.unusableText = ShownText(line);
+            load.reason = QStringLiteral("the first line is too long");
+            return load;
+        }
+    }
+
+    double factor = 0.0;
+    if (!ParseFactor(QString::fromUtf8(line), sep, &factor)) {
+        load.unusable = true;
+        load.unusableText = ShownText(line);
+        load.reason = line.trimmed().isEmpty() ? QStringLiteral("the first line is empty")
+                                               : QStringLiteral("the first line is not a number");
+        return load;
+    }
+    state.CalFactor = factor;
+    load.factor = factor;
+    return load;
+}
+
+void CalibrationClick(ModuleState& state, int position)
+{
+    const long double step = 0.00005L;
+    long double factor = state.CalFactor;
+    if (position < state.LastCalPosition)
+        factor -= step;
+    else if (position > state.LastCalPosition)
+        factor += step;
+    state.CalFactor = static_cast<double>(factor);
+    state.LastCalPosition = position;
+}
+
+QString SaveCalibration(const QString& path, const ModuleState& state, QChar sep)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return WriteErrorText(path, file.errorString());
+    const QByteArray contents = CalibrationFileContents(state, sep);
+    if (file.write(contents) != contents.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return WriteErrorText(path, reason);
+    }
+    if (!file.commit())
+        return WriteErrorText(path, file.errorString());
+    return QString();
+}
+
+}  // namespace lumetra

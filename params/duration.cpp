@@ -1,0 +1,107 @@
+#include "duration.h"
+
+#include <cmath>
+
+namespace lumetra {
+
+namespace {
+
+QString TwoDigits(long long value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString DurationText(long long seconds)
+{
+    const long long h = seconds / 3600;
+    const long long m = (seconds - 3600 * h) / 60;
+    const long long s = seconds - 3600 * h - 60 * m;
+    return QStringLiteral("MESSDAUER: %1:%2:%3").arg(TwoDigits(h), TwoDigits(m), TwoDigits(s));
+}
+
+}  // namespace
+
+long long PlannedSeconds(int intervalMs, int intervalMin, int intervalSec, int recordCount)
+{
+    // Each step is rounded to extended precision on its own, in this order; on
+    // x86 that is what makes 90 ms x 650 records come out as 59 s, not 58 s.
+    // Where long double is only a double (MSVC, ARM) the results differ in the
+    // cases that land exactly on a half second.
+    const long double fraction = static_cast<long double>(intervalMs) / 1000.0L;
+    const long double perRecord = fraction + static_cast<long double>(intervalMin * 60 + intervalSec);
+    const long double total = perRecord * static_cast<long double>(recordCount);
+    return static_cast<long long>(std::nearbyint(total));
+}
+
+QString ShowDuration(ModuleState& state)
+{
+    const long long t =
+        PlannedSeconds(state.IntervalMs, state.IntervalMin, state.IntervalSec, state.RecordCount);
+    if (!state.SlowMode)
+        state.RunDuration = static_cast<double>(t + 1) / 86400.0;
+    state.TotalSeconds = static_cast<double>(t);
+    return DurationText(t);
+}
+
+namespace {
+
+// The common tail of the minutes and seconds handlers.
+IntervalView AfterWholeSecondsChanged(ModuleState& state)
+{
+    IntervalView view;
+    view.changed = true;
+    if (state.IntervalSec > 0 || state.IntervalMin > 0)
+        state.IntervalMs = 0;
+    if (state.IntervalMs == 0) {
+        view.millisecondsText = QStringLiteral("000");
+        state.SlowMode = true;
+    }
+    view.millisecondsEnabled = state.IntervalSec == 0 && state.IntervalMin == 0;
+    view.durationText = ShowDuration(state);
+    return view;
+}
+
+}  // namespace
+
+IntervalView SetMinutes(ModuleState& state, int position)
+{
+    state.IntervalMin = position;
+    const QString text = QString::number(position);
+    IntervalView view = AfterWholeSecondsChanged(state);
+    view.minutesText = text;
+    return view;
+}
+
+IntervalView SetSeconds(ModuleState& state, int position)
+{
+    state.IntervalSec = position;
+    const QString text = QString::number(position);
+    IntervalView view = AfterWholeSecondsChanged(state);
+    view.secondsText = text;
+    return view;
+}
+
+IntervalView SetMilliseconds(ModuleState& state, int position)
+{
+    IntervalView view;
+    if (state.IntervalMin > 0 || state.IntervalSec > 0) {
+        view.millisecondsEnabled = false;
+        return view;
+    }
+    view.changed = true;
+    state.IntervalMs = position;
+    view.millisecondsText = QString::number(position);
+    state.SlowMode = false;
+    view.durationText = ShowDuration(state);
+    return view;
+}
+
+QString SetRecordCount(ModuleState& state, int position, int plotWidth)
+{
+    state.RecordCount = position;
+    if (position > 0)
+        state.PixelsPerRecord = static_cast<double>(plotWidth) / static_cast<double>(position);
+    return ShowDuration(state);
+}
+
+}  // namespace lumetra

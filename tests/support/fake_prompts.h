@@ -1,0 +1,40 @@
+#pragma once
+// Dialog answers for window tests, and a record of what was shown.
+
+#include "prompts.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+class FakePrompts : public lumetra::Prompts {
+public:
+    QStringList saveAnswers;   // taken in order; empty list = cancel
+    QStringList textAnswers;   // taken in order; empty list = cancel (empty text)
+    QStringList errors;
+    QStringList infoCaptions;
+    QStringList infoTexts;
+    int saveDialogs = 0;
+
+    QString saveFileName(QWidget*, const QString&) override
+    {
+        ++saveDialogs;
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    QString textInput(QWidget*, const QString&, const QString&) override
+    {
+        return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
+    }
+    void error(QWidget*, const QString& text) override { errors << text; }
+    void info(QWidget*, const QString& caption, const QString& text) override
+    {
+        infoCaptions << caption;
+        infoTexts << text;
+    }
+};
+
+class FakeUrlOpener : public lumetra::UrlOpener {
+public:
+    QList<QUrl> opened;
+    void open(const QUrl& url) override { opened << url; }
+};

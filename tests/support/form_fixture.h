@@ -1,0 +1,64 @@
+#pragma once
+// Builds a real main window offscreen with fake seams, in a temporary working
+// folder (the calibration file lives in the working folder).
+
+#include "fake_prompts.h"
+#include "fake_serial_line.h"
+#include "fake_speaker.h"
+#include "form1.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+struct FormFixture {
+    QTemporaryDir folder;
+    QString previousFolder = QDir::currentPath();
+    FakeSpeaker* speaker = nullptr;
+    FakePrompts* prompts = nullptr;
+    FakeUrlOpener* urls = nullptr;
+    FakeSerialLine* line = nullptr;  // the line made by the last port choice
+    int linesMade = 0;
+    std::function<void(FakeSerialLine&)> configureLine;  // applied to every new line
+    QStringList ports{QStringLiteral("COM1"), QStringLiteral("COM3")};
+    std::unique_ptr<TForm1> form;
+
+    explicit FormFixture(bool create = true)
+    {
+        QDir::setCurrent(folder.path());
+        if (create)
+            make();
+    }
+    ~FormFixture()
+    {
+        form.reset();
+        QDir::setCurrent(previousFolder);
+    }
+
+    void make()
+    {
+        FormSeams seams;
+        auto sp = std::make_unique<FakeSpeaker>();
+        speaker = sp.get();
+        auto pr = std::make_unique<FakePrompts>();
+        prompts = pr.get();
+        auto ur = std::make_unique<FakeUrlOpener>();
+        urls = ur.get();
+        seams.speaker = std::move(sp);
+        seams.prompts = std::move(pr);
+        seams.urlOpener = std::move(ur);
+        seams.systemPortNames = [this] { return ports; };
+        seams.makeSerialLine = [this] {
+            auto l = std::make_unique<FakeSerialLine>();
+            line = l.get();
+            ++linesMade;
+            if (configureLine)
+                configureLine(*l);
+            return l;
+        };
+        form = std::make_unique<TForm1>(std::move(seams));
+    }
+
+    lumetra::ModuleState& state() { return form->state(); }
+};

@@ -1,0 +1,510 @@
+#include "acquisition/module_state.h"
+#include "acquisition/recording.h"
+#include "fake_serial_line.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace lumetra;
+
+namespace {
+
+// Marks records that no capture step wrote.
+constexpr std::uint8_t Untouched = 250;
+
+// A board whose n-th sample answer is n, n+1, n+2, n+3 (mod 256), so a record
+// shows which capture step wrote it and that the channels kept their order.
+struct CountingBoard {
+    FakeSerialLine line;
+    int samplesAnswered = 0;
+    int replyLength = 4;  // bytes of the next answers
+
+    CountingBoard()
+    {
+        line.opened = true;
+        line.openedName = QStringLiteral("COM3");
+        line.board = [this](std::uint8_t cmd) -> QByteArray {
+            if (cmd != 0)
+                return {};
+            ++samplesAnswered;
+            QByteArray reply;
+            for (int k = 0; k < replyLength; ++k)
+                reply.append(static_cast<char>((samplesAnswered + k) % 256));
+            return reply;
+        };
+    }
+};
+
+std::unique_ptr<ModuleState> MakeState()
+{
+    auto state = std::make_unique<ModuleState>();
+    for (SampleRecord& r : state->Samples)
+        r = SampleRecord{Untouched, Untouched, Untouched, Untouched};
+    return state;
+}
+
+void SetFast(ModuleState& state, int intervalMs, int recordCount)
+{
+    state.IntervalMs = intervalMs;
+    state.IntervalMin = 0;
+    state.IntervalSec = 0;
+    state.RecordCount = recordCount;
+}
+
+void SetSlow(ModuleState& state, int minutes, int seconds, int recordCount)
+{
+    state.IntervalMs = 0;
+    state.IntervalMin = minutes;
+    state.IntervalSec = seconds;
+    state.RecordCount = recordCount;
+}
+
+// Ch1 of a record written by capture step n.
+int WriterOf(const SampleRecord& r)
+{
+    return r.Ch1;
+}
+
+bool WrittenBy(const SampleRecord& r, int step)
+{
+    return r.Ch1 == step % 256 && r.Ch2 == (step + 1) % 256 && r.Ch3 == (step + 2) % 256
+           && r.Ch4 == (step + 3) % 256;
+}
+
+bool IsUntouched(const SampleRecord& r)
+{
+    return r.Ch1 == Untouched && r.Ch2 == Untouched && r.Ch3 == Untouched && r.Ch4 == Untouched;
+}
+
+bool IsZero(const SampleRecord& r)
+{
+    return r.Ch1 == 0 && r.Ch2 == 0 && r.Ch3 == 0 && r.Ch4 == 0;
+}
+
+}  // namespace
+
+class TestRecording : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fastRunWritesRecordsOneToCount();
+    void slowRunKeepsLastSampleOfEachPeriod_data();
+    void slowRunKeepsLastSampleOfEachPeriod();
+    void longestRunEndsAtLastRecordOfStore();
+    void indexBeyondStoreIsNotWritten();
+    void missingBytesKeepPreviousValues();
+    void lostLineIsRecoveredBeforeTheRequest();
+    void stepAfterRunEndedLeavesStoreAlone_data();
+    void stepAfterRunEndedLeavesStoreAlone();
+
+    void hasValidInterval_data();
+    void hasValidInterval();
+    void beginRunSetsModeAndPeriod_data();
+    void beginRunSetsModeAndPeriod();
+    void beginRunResetsCounters();
+
+    void endRunEarlyKeepsRecordsTaken_data();
+    void endRunEarlyKeepsRecordsTaken();
+    void endRunEarlyAfterCompletionKeepsFullLength();
+
+    void singleShotStateChanges();
+    void returnToMonitorClearsFirstTwoThousand();
+};
+
+void TestRecording::fastRunWritesRecordsOneToCount()
+{
+    auto state = MakeState();
+    CountingBoard board;
+    SetFast(*state, 10, 10);
+    QCOMPARE(BeginRun(*state), 10);
+
+    for (int step = 1; step <= 9; ++step) {
+        QVERIFY2(!CaptureSample(*state, board.line), qPrintable(QString::number(step)));
+        QCOMPARE(state->SampleIndex, step);
+    }
+    QCOMPARE(board.line.count(FakeSerialLine::Op::Purge), 0);
+    QVERIFY(!state->CaptureDone);
+
+    QVERIFY(CaptureSample(*state, board.line));
+    QCOMPARE(state->SampleIndex, 0);
+    QVERIFY(state->CaptureDone);
+    QVERIFY(state->Recording);
+    QCOMPARE(board.line.count(FakeSerialLine::Op::Purge), 1);
+    QCOMPARE(board.line.calls.back().op, FakeSerialLine::Op::Purge);
+
+    QVERIFY(IsUntouched(state->Samples[0]));
+    for (int k = 1; k <= 10; ++k)
+        QVERIFY2(WrittenBy(state->Samples[k], k), qPrintable(QString::number(k)));
+    QVERIFY(IsUntouched(state->Samples[11]));
+    QCOMPARE(board.line.values(FakeSerialLine::Op::Send), std::vector<int>(10, 0));
+}
+
+void TestRecording::slowRunKeepsLastSampleOfEachPeriod_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("recordCount");
+    // For records 0..recordCount: the tick whose sample the record keeps (0: never written).
+    QTest::addColumn<QList<int>>("keptTick");
+    QTest::addColumn<int>("endTick");
+
+    QTest::newRow("2 s, 3 records") << 0 << 2 << 3 << QList<int>{1, 3, 5, 6} << 6;
+    QTest::newRow("1 s, 3 records") << 0 << 1 << 3 << QList<int>{0, 1, 2, 3} << 3;
+    QTest::newRow("5 s, 2 records") << 0 << 5 << 2 << QList<int>{4, 9, 10} << 10;
+    QTest::newRow("1 min 5 s, 1 record") << 1 << 5 << 1 << QList<int>{64, 65} << 65;
+}
+
+void TestRecording::slowRunKeepsLastSampleOfEachPeriod()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, seconds);
+    QFETCH(int, recordCount);
+    QFETCH(QList<int>, keptTick);
+    QFETCH(int, endTick);
+
+    auto state = MakeState();
+    CountingBoard board;
+    SetSlow(*state, minutes, seconds, recordCount);
+    QCOMPARE(BeginRun(*state), 1000);
+    QVERIFY(state->SlowMode);
+
+    int tick = 0;
+    bool ended = false;
+    while (!ended && tick < endTick + 5) {
+        ++tick;
+        ended = CaptureSample(*state, board.line);
+        QCOMPARE(state->SlowTickCount, tick);
+    }
+    QVERIFY(ended);
+    QCOMPARE(tick, endTick);
+    QCOMPARE(state->SampleIndex, 0);
+
+    for (int k = 0; k <= recordCount; ++k) {
+        const SampleRecord& r = state->Samples[k];
+        const QByteArray where = "record " + QByteArray::number(k) + " holds " + QByteArray::number(WriterOf(r));
+        if (keptTick[k] == 0)
+            QVERIFY2(IsUntouched(r), where.constData());
+        else
+            QVERIFY2(WrittenBy(r, keptTick[k]), where.constData());
+    }
+    QVERIFY(IsUntouched(state->Samples[recordCount + 1]));
+}
+
+void TestRecording::longestRunEndsAtLastRecordOfStore()
+{
+    auto state = MakeState();
+    CountingBoard board;
+    SetFast(*state, 10, MaxRecordCount);
+    BeginRun(*state);
+
+    int steps = 0;
+    bool ended = false;
+    while (!ended && steps < MaxRecordCount + 10) {
+        ++steps;
+        ended = CaptureSample(*state, board.line);
+    }
+    QCOMPARE(steps, MaxRecordCount);
+    QVERIFY(WrittenBy(state->Samples[MaxRecordCount], MaxRecordCount));
+    QVERIFY(WrittenBy(state->Samples[MaxRecordCount - 1], MaxRecordCount - 1));
+    QVERIFY(IsUntouched(state->Samples[0]));
+    QCOMPARE(state->SampleIndex, 0);
+    QCOMPARE(state->RecordCount, MaxRecordCount);
+}
+
+void TestRecording::indexBeyondStoreIsNotWritten()
+{
+    // A record count above the store cannot come from the controls; the step
+    // must still not write past the last record (here it would land on the
+    // fields that follow the store).
+    auto state = MakeState();
+    CountingBoard board;
+    SetFast(*state, 10, MaxRecordCount + 5);
+    BeginRun(*state);
+    state->SampleIndex = MaxRecordCount;
+
+    QVERIFY(!CaptureSample(*state, board.line));
+    QCOMPARE(state->SampleIndex, MaxRecordCount + 1);
+    QCOMPARE(state->RecordCount, MaxRecordCount + 5);
+    QVERIFY(IsUntouched(state->Samples[MaxRecordCount]));
+}
+
+void TestRecording::missingBytesKeepPreviousValues()
+{
+    auto state = MakeState();
+    CountingBoard board;
+    SetFast(*state, 10, 300);
+    BeginRun(*state);
+
+    QVERIFY(!CaptureSample(*state, board.line));  // 1, 2, 3, 4
+    board.replyLength = 2;
+    QVERIFY(!CaptureSample(*state, board.line));  // 2, 3 only
+    board.replyLength = 0;
+    QVERIFY(!CaptureSample(*state, board.line));  // nothing
+
+    const SampleRecord& second = state->Samples[2];
+    QCOMPARE(int(second.Ch1), 2);
+    QCOMPARE(int(second.Ch2), 3);
+    QCOMPARE(int(second.Ch3), 3);
+    QCOMPARE(int(second.Ch4), 4);
+    const SampleRecord& third = state->Samples[3];
+    QCOMPARE(int(third.Ch1), 2);
+    QCOMPARE(int(third.Ch2), 3);
+    QCOMPARE(int(third.Ch3), 3);
+    QCOMPARE(int(third.Ch4), 4);
+    QCOMPARE(state->SampleIndex, 3);
+}
+
+void TestRecording::lostLineIsRecoveredBeforeTheRequest()
+{
+    auto state = MakeState();
+    CountingBoard board;
+    board.line.opened = false;  // the device went away
+    SetFast(*state, 10, 300);
+    BeginRun(*state);
+
+    QVERIFY(!CaptureSample(*state, board.line));
+    QCOMPARE(board.line.recoverAttempts, 1);
+    QCOMPARE(board.line.values(FakeSerialLine::Op::Recover), std::vector<int>{RunRecoverIntervalMs});
+    QCOMPARE(board.line.calls.front().op, FakeSerialLine::Op::Recover);
+    QVERIFY(WrittenBy(state->Samples[1], 1));
+
+    // A healthy line is not reopened.
+    QVERIFY(!CaptureSample(*state, board.line));
+    QCOMPARE(board.line.recoverAttempts, 1);
+    QVERIFY(WrittenBy(state->Samples[2], 2));
+}
+
+void TestRecording::stepAfterRunEndedLeavesStoreAlone_data()
+{
+    QTest::addColumn<int>("ending");  // 0 completed, 1 STOP, 2 MONITOR
+    QTest::newRow("completed") << 0;
+    QTest::newRow("stopped") << 1;
+    QTest::newRow("monitor") << 2;
+}
+
+void TestRecording::stepAfterRunEndedLeavesStoreAlone()
+{
+    QFETCH(int, ending);
+    auto state = MakeState();
+    CountingBoard board;
+    SetFast(*state, 10, 10);
+    BeginRun(*state);
+    const int steps = ending == 0 ? 10 : 4;
+    for (int i = 0; i < steps; ++i)
+        CaptureSample(*state, board.line);
+    if (ending == 1)
+        EndRunEarly(*state);
+    if (ending == 2)
+        ReturnToMonitor(*state);
+
+    const SampleStore before = state->Samples;
+    const int index = state->SampleIndex;
+    const std::size_t callsBefore = board.line.calls.size();
+
+    QVERIFY(!CaptureSample(*state, board.line));
+    QVERIFY(std::equal(before.begin(), before.end(), state->Samples.begin(),
+                       [](const SampleRecord& a, const SampleRecord& b) {
+                           return a.Ch1 == b.Ch1 && a.Ch2 == b.Ch2 && a.Ch3 == b.Ch3 && a.Ch4 == b.Ch4;
+                       }));
+    QCOMPARE(state->SampleIndex, index);
+    QCOMPARE(board.line.calls.size(), callsBefore);
+}
+
+void TestRecording::hasValidInterval_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("all zero") << 0 << 0 << 0 << false;
+    QTest::newRow("ms only") << 10 << 0 << 0 << true;
+    QTest::newRow("seconds only") << 0 << 0 << 1 << true;
+    QTest::newRow("minutes only") << 0 << 1 << 0 << true;
+    QTest::newRow("all set") << 990 << 59 << 59 << true;
+}
+
+void TestRecording::hasValidInterval()
+{
+    QFETCH(int, ms);
+    QFETCH(int, minutes);
+    QFETCH(int, seconds);
+    QFETCH(bool, valid);
+    ModuleState state;
+    state.IntervalMs = ms;
+    state.IntervalMin = minutes;
+    state.IntervalSec = seconds;
+    QCOMPARE(HasValidInterval(state), valid);
+}
+
+void TestRecording::beginRunSetsModeAndPeriod_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<bool>("slow");
+    QTest::addColumn<int>("secondsPerRecord");  // 7 is the value left from before
+
+    QTest::newRow("200 ms") << 200 << 0 << 0 << 200 << false << 7;
+    QTest::newRow("ms beats minutes and seconds") << 10 << 2 << 30 << 10 << false << 7;
+    QTest::newRow("1 s") << 0 << 0 << 1 << 1000 << true << 1;
+    QTest::newRow("1 min 30 s") << 0 << 1 << 30 << 1000 << true << 90;
+    QTest::newRow("59 min 59 s") << 0 << 59 << 59 << 1000 << true << 3599;
+}
+
+void TestRecording::beginRunSetsModeAndPeriod()
+{
+    QFETCH(int, ms);
+    QFETCH(int, minutes);
+    QFETCH(int, seconds);
+    QFETCH(int, period);
+    QFETCH(bool, slow);
+    QFETCH(int, secondsPerRecord);
+
+    ModuleState state;
+    state.SecondsPerRecord = 7;
+    state.SlowMode = !slow;
+    state.IntervalMs = ms;
+    state.IntervalMin = minutes;
+    state.IntervalSec = seconds;
+    QCOMPARE(BeginRun(state), period);
+    QCOMPARE(state.SlowMode, slow);
+    QCOMPARE(state.SecondsPerRecord, secondsPerRecord);
+}
+
+void TestRecording::beginRunResetsCounters()
+{
+    ModuleState state;
+    state.RecordCount = 1234;
+    state.SampleIndex = 55;
+    state.SlowTickCount = 9;
+    state.CaptureDone = true;
+    state.Recording = false;
+    state.RunActive = false;
+    state.RunLength = 40;
+    state.RunAxisCount = 1000;
+
+    BeginRun(state);
+    QVERIFY(state.Recording);
+    QVERIFY(state.RunActive);
+    QVERIFY(!state.CaptureDone);
+    QCOMPARE(state.SampleIndex, 0);
+    QCOMPARE(state.SlowTickCount, 0);
+    QCOMPARE(state.RunLength, 1234);
+    QCOMPARE(state.RunAxisCount, 1234);
+}
+
+void TestRecording::endRunEarlyKeepsRecordsTaken_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("runLength");
+
+    QTest::newRow("fast, 40 of 300") << 200 << 0 << 40 << 40;
+    QTest::newRow("fast, before the first step") << 200 << 0 << 0 << 0;
+    QTest::newRow("slow 2 s, tick 5 is in record 2") << 0 << 2 << 5 << 2;
+    QTest::newRow("slow 2 s, tick 1 is in record 0") << 0 << 2 << 1 << 0;
+}
+
+void TestRecording::endRunEarlyKeepsRecordsTaken()
+{
+    QFETCH(int, ms);
+    QFETCH(int, seconds);
+    QFETCH(int, steps);
+    QFETCH(int, runLength);
+
+    auto state = MakeState();
+    CountingBoard board;
+    state->IntervalMs = ms;
+    state->IntervalSec = seconds;
+    state->RecordCount = 300;
+    BeginRun(*state);
+    for (int i = 0; i < steps; ++i)
+        QVERIFY(!CaptureSample(*state, board.line));
+
+    EndRunEarly(*state);
+    QCOMPARE(state->RunLength, runLength);
+    QCOMPARE(state->RunAxisCount, 300);
+    QCOMPARE(state->SampleIndex, 0);
+    QVERIFY(state->CaptureDone);
+    QVERIFY(!state->Recording);
+    QVERIFY(state->RunActive);
+    QCOMPARE(state->RecordCount, 300);
+    // The records taken stay; STOP does not purge the line.
+    if (runLength > 0)
+        QVERIFY(!IsUntouched(state->Samples[runLength]));
+    QVERIFY(IsUntouched(state->Samples[runLength + 1]));
+    QCOMPARE(board.line.count(FakeSerialLine::Op::Purge), 0);
+}
+
+void TestRecording::endRunEarlyAfterCompletionKeepsFullLength()
+{
+    auto state = MakeState();
+    CountingBoard board;
+    SetFast(*state, 10, 10);
+    BeginRun(*state);
+    int steps = 0;
+    while (!CaptureSample(*state, board.line) && steps < 20)
+        ++steps;
+    QVERIFY(state->CaptureDone);
+    QVERIFY(state->Recording);
+
+    EndRunEarly(*state);
+    QCOMPARE(state->RunLength, 10);
+    QCOMPARE(state->SampleIndex, 0);
+    QVERIFY(state->CaptureDone);
+    QVERIFY(!state->Recording);
+    QVERIFY(state->RunActive);
+}
+
+void TestRecording::singleShotStateChanges()
+{
+    auto state = MakeState();
+    state->RecordCount = 300;
+    state->RunLength = 40;
+    state->RunAxisCount = 300;
+    state->CaptureDone = true;
+    state->Recording = false;
+    state->RunActive = false;
+
+    BeginSingleShot(*state);
+    QVERIFY(!state->CaptureDone);
+    QVERIFY(state->Recording);
+    QVERIFY(!state->RunActive);
+    for (int k = 0; k <= 1000; ++k)
+        QVERIFY2(IsZero(state->Samples[k]), qPrintable(QString::number(k)));
+    QVERIFY(IsUntouched(state->Samples[1001]));
+    QCOMPARE(state->RecordCount, 300);
+
+    FinishSingleShot(*state);
+    QCOMPARE(state->RecordCount, 1000);
+    QCOMPARE(state->RunLength, 1000);
+    QCOMPARE(state->RunAxisCount, 1000);
+    QVERIFY(state->RunActive);
+    QVERIFY(!state->Recording);
+    QVERIFY(!state->CaptureDone);
+}
+
+void TestRecording::returnToMonitorClearsFirstTwoThousand()
+{
+    auto state = MakeState();
+    CountingBoard board;
+    SetFast(*state, 10, 300);
+    BeginRun(*state);
+    CaptureSample(*state, board.line);
+
+    ReturnToMonitor(*state);
+    QVERIFY(!state->Recording);
+    QVERIFY(!state->RunActive);
+    for (int k = 0; k <= 2000; ++k)
+        QVERIFY2(IsZero(state->Samples[k]), qPrintable(QString::number(k)));
+    QVERIFY(IsUntouched(state->Samples[2001]));
+    QVERIFY(IsUntouched(state->Samples[MaxRecordCount]));
+}
+
+QTEST_GUILESS_MAIN(TestRecording)
+#include "tst_acquisition_recording.moc"

@@ -1,0 +1,268 @@
+// The run buttons through the window: REC, capture steps, STOP, MONITOR, the
+// single shot, the end of a run and SAVE, with a scripted board.
+#include "form_fixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+using Op = FakeSerialLine::Op;
+
+namespace {
+
+// A board whose n-th sample answer is n, n+1, n+2, n+3 (mod 256), so every
+// record tells which capture step wrote it.
+void countingBoard(FakeSerialLine& l, std::uint8_t identify = 222)
+{
+    auto n = std::make_shared<int>(0);
+    l.board = [n, identify](std::uint8_t cmd) -> QByteArray {
+        if (cmd == 111)
+            return QByteArray(1, char(identify));
+        if (cmd == 0) {
+            ++*n;
+            QByteArray reply;
+            for (int k = 0; k < 4; ++k)
+                reply.append(char((*n + k) & 0xff));
+            return reply;
+        }
+        if (cmd == 1) {
+            QByteArray burst;
+            for (int k = 1; k <= 1000; ++k)
+                burst.append(char(k % 200));
+            return burst;
+        }
+        return {};
+    };
+}
+
+QRgb plotPixel(const TForm1& w) { return w.plot().image.pixel(350, 240); }
+
+struct RunFixture : FormFixture {
+    RunFixture()
+    {
+        configureLine = [](FakeSerialLine& l) { countingBoard(l); };
+        form->MenuItem7Click();
+        form->Timer1Timer();  // " OK "
+    }
+    TForm1& w() { return *form; }
+};
+
+QStringList fileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    QStringList lines = QString::fromLatin1(all).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+}  // namespace
+
+class RunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aFastRunEndsAndTheNextTickFinishesIt()
+    {
+        RunFixture f;
+        f.state().RecordCount = 10;
+        f.state().IntervalMs = 10;
+        f.w().SpeedButton3->click();
+
+        QVERIFY(f.state().Recording);
+        QVERIFY(f.w().captureTimerRunning());
+        QVERIFY(!f.w().Image5->isHidden());
+        QVERIFY(f.w().Image4->isHidden() && f.w().Image6->isHidden());
+        QVERIFY(f.w().SpeedButton3->isChecked());
+        QVERIFY(!f.w().SpeedButton6->isChecked());
+        QVERIFY(f.w().SpeedButton4->isEnabled());
+        QVERIFY(!f.w().SpeedButton5->isEnabled());
+        QVERIFY(!f.w().UpDown1->isEnabled() && !f.w().UpDown4->isEnabled());
+        QVERIFY(!f.w().StaticText1->isHidden() && !f.w().ProgressBar1->isHidden());
+        QCOMPARE(f.w().ProgressBar1->maximum(), 10);
+        QCOMPARE(plotPixel(f.w()), QColor(255, 204, 204).rgb());
+
+        const int sendsBefore = f.line->count(Op::Send);
+        for (int k = 1; k <= 10; ++k)
+            f.w().CaptureSample();
+        QCOMPARE(f.line->count(Op::Send) - sendsBefore, 10);  // exactly one sample command per step
+        for (int k = 1; k <= 10; ++k)
+            QCOMPARE(int(f.state().Samples[std::size_t(k)].Ch1), k + 1);  // +1: the tick took sample 1
+        QVERIFY(f.state().CaptureDone);
+        QVERIFY(f.state().Recording);
+        QVERIFY(!f.w().captureTimerRunning());
+        QVERIFY(f.w().Image5->isHidden() && !f.w().Image6->isHidden());
+
+        // Stray requests after the end never touch the store.
+        const auto record1 = f.state().Samples[1].Ch1;
+        f.w().CaptureSample();
+        QCOMPARE(f.state().Samples[1].Ch1, record1);
+
+        f.w().Timer1Timer();
+        QVERIFY(!f.state().Recording);
+        QVERIFY(!f.state().CaptureDone);
+        QVERIFY(f.state().RunActive);
+        QVERIFY(!f.w().SpeedButton3->isChecked());
+        QVERIFY(f.w().ProgressBar1->isHidden());
+        QVERIFY(f.w().SpeedButton5->isEnabled());
+        QVERIFY(!f.w().SpeedButton4->isEnabled());
+        QCOMPARE(plotPixel(f.w()), QColor(221, 255, 221).rgb());
+        QVERIFY(!f.w().UpDown1->isEnabled());  // enabled again only by the tick after
+        f.w().Timer1Timer();
+        QVERIFY(f.w().UpDown1->isEnabled());
+        QCOMPARE(plotPixel(f.w()), QColor(221, 255, 221).rgb());  // the run stays on screen
+    }
+
+    void recIsIgnoredWithoutAnIntervalOrALink()
+    {
+        RunFixture f;
+        f.state().IntervalMs = 0;
+        f.w().SpeedButton3->click();
+        QVERIFY(!f.state().Recording);
+        QVERIFY(!f.w().Image4->isHidden());
+        QVERIFY(f.w().Image5->isHidden());
+
+        f.state().IntervalMs = 200;
+        f.line->board = nullptr;
+        f.w().Timer1Timer();  // " ? "
+        f.w().SpeedButton3->click();
+        QVERIFY(!f.state().Recording);
+        QVERIFY(!f.w().captureTimerRunning());
+        QVERIFY(!f.w().Image5->isHidden());  // only the lamps change
+        QVERIFY(f.w().Image4->isHidden());
+    }
+
+    void stopKeepsWhatWasMeasuredAndSaveWritesOnlyThat()
+    {
+        RunFixture f;
+        f.w().SpeedButton4Click();  // nothing running: nothing happens
+        QVERIFY(!f.state().CaptureDone);
+
+        f.w().SpeedButton3->click();
+        for (int k = 0; k < 40; ++k)
+            f.w().CaptureSample();
+        f.w().SpeedButton4->click();
+        QVERIFY(!f.state().Recording);
+        QVERIFY(f.state().CaptureDone);
+        QVERIFY(!f.w().captureTimerRunning());
+        QVERIFY(f.w().SpeedButton5->isEnabled());
+        QCOMPARE(f.state().RunLength, 40);
+        f.w().Timer1Timer();
+        QCOMPARE(plotPixel(f.w()), QColor(221, 255, 221).rgb());
+
+        const QString path = f.folder.filePath(QStringLiteral("run.txt"));
+        f.prompts->saveAnswers << path;
+        f.w().SpeedButton5->click();
+        const QStringList lines = fileLines(path);
+        QCOMPARE(lines.size(), 42);
+        QVERIFY(lines[0].startsWith(QStringLiteral("Anzahl: 40 Intervall [ms]: 200 Kalibrierfaktor: ")));
+        QVERIFY(lines[41].startsWith(QStringLiteral("  40; ")));
+        QCOMPARE(int(f.state().Samples[40].Ch1), 0);  // records 0..2000 cleared after saving
+        QVERIFY(!f.w().SpeedButton5->isChecked());
+        QVERIFY(f.w().SpeedButton5->isEnabled());
+    }
+
+    void savingCancelledOrFailedKeepsTheRun()
+    {
+        RunFixture f;
+        f.state().RecordCount = 10;
+        f.w().SpeedButton3->click();
+        for (int k = 0; k < 10; ++k)
+            f.w().CaptureSample();
+        f.w().Timer1Timer();
+        const auto record5 = f.state().Samples[5].Ch2;
+
+        f.w().SpeedButton5->click();  // cancelled
+        QCOMPARE(f.state().Samples[5].Ch2, record5);
+        QVERIFY(f.prompts->errors.isEmpty());
+
+        // A name that is a folder: the error is shown, the run stays.
+        f.prompts->saveAnswers << f.folder.path();
+        f.w().SpeedButton5->click();
+        QCOMPARE(f.prompts->errors.size(), 1);
+        QCOMPARE(f.state().Samples[5].Ch2, record5);
+        QVERIFY(f.w().SpeedButton5->isEnabled());
+    }
+
+    void monitorCancelsTheRunAndClearsTheFirstRecords()
+    {
+        RunFixture f;
+        f.state().Samples[2001].Ch3 = 77;
+        f.w().SpeedButton3->click();
+        f.w().CaptureSample();
+        f.w().SpeedButton6->click();
+        QVERIFY(!f.state().Recording && !f.state().RunActive && !f.state().CaptureDone);
+        QVERIFY(!f.w().captureTimerRunning());
+        for (int i : {0, 1, 2000})
+            QCOMPARE(int(f.state().Samples[std::size_t(i)].Ch1), 0);
+        QCOMPARE(int(f.state().Samples[2001].Ch3), 77);
+        QVERIFY(!f.w().Image4->isHidden() && f.w().Image5->isHidden() && f.w().Image6->isHidden());
+        QVERIFY(f.w().StaticText1->isHidden());
+        QVERIFY(f.w().SpeedButton6->isChecked());
+        QVERIFY(!f.w().SpeedButton5->isEnabled() && !f.w().SpeedButton4->isEnabled());
+        QCOMPARE(plotPixel(f.w()), QColor(255, 255, 239).rgb());
+        f.w().CaptureSample();  // a request that was already posted
+        QCOMPARE(int(f.state().Samples[1].Ch1), 0);
+    }
+
+    void singleShotFillsChannelOneAndShowsTheBurst()
+    {
+        FormFixture f;
+        f.configureLine = [](FakeSerialLine& l) { countingBoard(l, 1); };
+        f.form->MenuItem7Click();
+        f.form->Timer1Timer();
+        TForm1& w = *f.form;
+        QVERIFY(!w.SpeedButton1->isHidden());
+        w.SpeedButton1->click();
+        QCOMPARE(f.line->values(Op::ReceiveByte).size() >= 1000, true);
+        for (int k : {1, 2, 500, 1000})
+            QCOMPARE(int(f.state().Samples[std::size_t(k)].Ch1), k % 200);
+        QCOMPARE(int(f.state().Samples[1].Ch2), 0);
+        QCOMPARE(f.state().RecordCount, 1000);
+        QCOMPARE(f.state().RunLength, 1000);
+        QVERIFY(!f.state().Recording && f.state().RunActive);
+        QVERIFY(w.SpeedButton5->isEnabled());
+        QVERIFY(!w.SpeedButton6->isChecked());
+        QVERIFY(w.Timer1->isActive());
+        QCOMPARE(f.line->calls.back().op, Op::Purge);
+        QCOMPARE(w.plot().image.pixel(350, 240), QColor(221, 255, 221).rgb());
+    }
+
+    void theCaptureTimerPacesARun()
+    {
+        RunFixture f;
+        f.state().RecordCount = 10;
+        f.state().IntervalMs = 10;
+        f.w().SpeedButton3->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.state().CaptureDone, 5000);
+        QVERIFY(!f.w().captureTimerRunning());
+        for (int k = 1; k <= 10; ++k)
+            QVERIFY(f.state().Samples[std::size_t(k)].Ch1 != 0);
+        const int sends = f.line->count(Op::Send);
+        QTest::qWait(60);
+        QCOMPARE(f.line->count(Op::Send), sends);  // nothing after the last record
+    }
+
+    void closingDuringARunStopsTheCapture()
+    {
+        RunFixture f;
+        f.state().IntervalMs = 10;
+        f.state().RecordCount = 32000;
+        f.w().SpeedButton3->click();
+        QTest::qWait(50);
+        f.w().close();
+        QVERIFY(!f.w().captureTimerRunning());
+        QVERIFY(f.line->count(Op::Close) >= 1);
+        f.form.reset();
+        QTest::qWait(30);  // posted requests for the gone window are discarded
+    }
+};
+
+QTEST_MAIN(RunTest)
+#include "tst_app_run.moc"
