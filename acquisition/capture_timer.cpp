@@ -12,6 +12,13 @@
 
 namespace lumetra {
 
+namespace {
+
+// The timer whose callback is running on this thread, if any.
+thread_local const CaptureTimer* CallingTimer = nullptr;
+
+}  // namespace
+
 CaptureTimer::~CaptureTimer()
 {
     stop();
@@ -36,6 +43,13 @@ void CaptureTimer::start(std::chrono::milliseconds period, Callback callback)
 
 void CaptureTimer::stop()
 {
+    if (CallingTimer == this) {
+        // Called from inside the callback: the loop ends once it returns; the
+        // next start(), stop() or the destructor joins the thread.
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopRequested_ = true;
+        return;
+    }
     if (!thread_.joinable())
         return;
     {
@@ -43,11 +57,6 @@ void CaptureTimer::stop()
         stopRequested_ = true;
     }
     wake_.notify_all();
-    if (thread_.get_id() == std::this_thread::get_id()) {
-        // Called from inside the callback: the loop ends once it returns; the
-        // next start(), stop() or the destructor on another thread joins it.
-        return;
-    }
     thread_.join();
 #ifdef _WIN32
     timeEndPeriod(1);
@@ -63,6 +72,7 @@ bool CaptureTimer::isRunning() const
 void CaptureTimer::run(std::chrono::milliseconds period, Callback callback)
 {
     using Clock = std::chrono::steady_clock;
+    CallingTimer = this;
     const Clock::duration step = period;
     Clock::time_point deadline = Clock::now() + step;
 

@@ -23,8 +23,11 @@ inline const QString PhraseInterfaceConnected = QStringLiteral("interface connec
 // Any channel above 253.
 bool IsOverrange(const SampleRecord& record);
 
-// HI and LO checks for channel 1 in calibrated volts (raw x CalFactor).
-// Returns true when the repetition timer is to be enabled.
+// HI and LO checks for channel 1 in calibrated volts (raw x CalFactor), HI
+// first. A tripped alarm is announced once; its flag is set only when the
+// speaker accepted, so a refused announcement is tried again next time.
+// Does nothing while AlarmMode is off. Returns true when the repetition timer
+// is to be enabled (an alarm tripped in this call and is latched).
 bool CheckAlarms(ModuleState& state, int rawCh1, Speaker& speaker);
 
 // Timer2: repeats the announcements of the tripped alarms.

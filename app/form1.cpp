@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -93,10 +94,13 @@ void TForm1::FormCreate()
     const CalibrationLoad load = LoadCalibration(CalibrationFileName, state_, sep_);
     state_.CalFactor = load.factor;
     if (load.unusable) {
-        calibrationProblem_ = QStringLiteral("The calibration file %1 could not be used (first line: \"%2\"). "
-                                             "The built-in factor %3 is in effect.")
-                                  .arg(CalibrationFileName, load.unusableText,
-                                       FormatFixed(state_.CalFactor, 5, sep_));
+        const QString shown = load.unusableText.isEmpty()
+            ? QString()
+            : QStringLiteral(" (\"%1\")").arg(load.unusableText);
+        calibrationProblem_ = QStringLiteral("The calibration file %1 could not be used: %2%3.\n"
+                                             "The built-in factor %4 is in effect.")
+                                  .arg(QDir::current().absoluteFilePath(CalibrationFileName), load.reason,
+                                       shown, FormatFixed(state_.CalFactor, 5, sep_));
         QTimer::singleShot(0, this, &TForm1::showCalibrationProblem);
     }
 }

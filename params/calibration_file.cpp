@@ -140,7 +140,7 @@ CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar s
 
 void CalibrationClick(ModuleState& state, int position)
 {
-    const long double step = 0.00005L;
+    const long double step = 0.00005L;  // CalibrationStep as an extended constant
     long double factor = state.CalFactor;
     if (position < state.LastCalPosition)
         factor -= step;
@@ -152,6 +152,8 @@ void CalibrationClick(ModuleState& state, int position)
 
 QString SaveCalibration(const QString& path, const ModuleState& state, QChar sep)
 {
+    if (path.isEmpty())
+        return QStringLiteral("Cannot write the file: no file name was given");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return WriteErrorText(path, file.errorString());

@@ -57,6 +57,8 @@ QString WriteDataFile(const QString& path, const ModuleState& state, int recordC
     Q_ASSERT(recordCount >= 0 && recordCount <= MaxRecordCount);
     const int count = std::clamp(recordCount, 0, MaxRecordCount);
 
+    if (path.isEmpty())
+        return QStringLiteral("Cannot write the file: no file name was given");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return WriteErrorText(path, file.errorString());

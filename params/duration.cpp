@@ -23,10 +23,10 @@ QString DurationText(long long seconds)
 
 long long PlannedSeconds(int intervalMs, int intervalMin, int intervalSec, int recordCount)
 {
-    // Each step is rounded to extended precision on its own, in this order; on
-    // x86 that is what makes 90 ms x 650 records come out as 59 s, not 58 s.
-    // Where long double is only a double (MSVC, ARM) the results differ in the
-    // cases that land exactly on a half second.
+    // Each step is rounded to x87 extended precision on its own, in this order;
+    // that is what makes 90 ms x 650 records come out as 59 s, not 58 s. Where
+    // long double is not the 80-bit format (MSVC: a plain double), results that
+    // land on a half second can come out one lower.
     const long double fraction = static_cast<long double>(intervalMs) / 1000.0L;
     const long double perRecord = fraction + static_cast<long double>(intervalMin * 60 + intervalSec);
     const long double total = perRecord * static_cast<long double>(recordCount);

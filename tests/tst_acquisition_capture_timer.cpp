@@ -1,4 +1,4 @@
-#include "acquisition/capture_timer.h"
+#include "capture_timer.h"
 
 #include <QTest>
 

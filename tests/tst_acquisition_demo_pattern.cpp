@@ -1,5 +1,5 @@
-#include "acquisition/demo_pattern.h"
-#include "acquisition/module_state.h"
+#include "demo_pattern.h"
+#include "module_state.h"
 
 #include <QTest>
 
@@ -142,7 +142,7 @@ void TestDemoPattern::spotValues_data()
     QTest::addColumn<int>("record");
     QTest::addColumn<QList<int>>("channels");  // Ch1..Ch4
 
-    // Worked out by hand from the formulas; several lie close to a half
+    // Worked out separately from the formulas; several lie close to a half
     // (record 162 Ch1 181.5007, 363 Ch3 98.5001, 427 Ch4 187.5004).
     QTest::newRow("31, Ch4 top") << 31 << QList<int>{154, 147, 177, 247};
     QTest::newRow("94, bottoms") << 94 << QList<int>{97, 107, 77, 7};

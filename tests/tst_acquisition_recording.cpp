@@ -1,5 +1,5 @@
-#include "acquisition/module_state.h"
-#include "acquisition/recording.h"
+#include "module_state.h"
+#include "recording.h"
 #include "fake_serial_line.h"
 
 #include <QTest>

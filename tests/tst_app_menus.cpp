@@ -3,12 +3,21 @@
 #include "form_fixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QtTest>
+
+namespace {
+// A number text with the system's decimal separator in place of the point.
+QString localised(QString text)
+{
+    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+}  // namespace
 
 using Op = FakeSerialLine::Op;
 
@@ -100,7 +109,7 @@ private slots:
         w.Button5->click();
         QVERIFY(w.GroupBox2->isHidden());
         const QString sep = QLocale::system().decimalPoint();
-        QCOMPARE(calLines().value(0), QStringLiteral("0%101950\r").arg(sep).toLatin1());
+        QCOMPARE(calLines().value(0), localised("0.01950\r").toLatin1());
 
         // Reopened, the up-down continues where it was left.
         w.MenuItem16Click();

@@ -10,6 +10,14 @@
 #include <QPushButton>
 #include <QtTest>
 
+namespace {
+// A number text with the system's decimal separator in place of the point.
+QString localised(QString text)
+{
+    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+}  // namespace
+
 using Op = FakeSerialLine::Op;
 
 namespace {
@@ -81,12 +89,21 @@ private slots:
     void choosingTheSamePortTwiceClosesItFirst()
     {
         FormFixture f;
-        f.configureLine = [](FakeSerialLine& l) { answeringBoard(l); };
+        auto journal = std::make_shared<std::vector<std::pair<int, Op>>>();
+        f.configureLine = [journal, &f](FakeSerialLine& l) {
+            answeringBoard(l);
+            const int lineNo = f.linesMade;
+            l.observer = [journal, lineNo](const FakeSerialLine::Call& c) { journal->emplace_back(lineNo, c.op); };
+        };
         f.form->MenuItem8Click();
-        FakeSerialLine* first = f.line;
         f.form->MenuItem8Click();
         QCOMPARE(f.linesMade, 2);
-        QCOMPARE(first->count(Op::Close), 1);  // the first line was closed before the new one opened
+        // The first line was closed before the second one was opened.
+        const auto firstClose = std::find(journal->begin(), journal->end(), std::make_pair(1, Op::Close));
+        const auto secondOpen = std::find(journal->begin(), journal->end(), std::make_pair(2, Op::Open));
+        QVERIFY(firstClose != journal->end());
+        QVERIFY(secondOpen != journal->end());
+        QVERIFY(firstClose < secondOpen);
         QVERIFY(f.line->isOpen());
         QCOMPARE(f.line->openedName, QStringLiteral("COM2"));
     }
@@ -168,20 +185,20 @@ private slots:
         const QString sep = QLocale::system().decimalPoint();
         w.MenuItem7Click();
         w.Timer1Timer();
-        QCOMPARE(w.Label1->text(), QStringLiteral("5%101 V").arg(sep));
-        QCOMPARE(w.Label2->text(), QStringLiteral("2%152 V").arg(sep));
-        QCOMPARE(w.Label4->text(), QStringLiteral("0%100 V").arg(sep));
+        QCOMPARE(w.Label1->text(), localised("5.01 V"));
+        QCOMPARE(w.Label2->text(), localised("2.52 V"));
+        QCOMPARE(w.Label4->text(), localised("0.00 V"));
         QCOMPARE(QGuiApplication::applicationDisplayName(),
-                 QStringLiteral("    5%101 V    2%152 V").arg(sep));
+                 localised("    5.01 V    2.52 V"));
         QVERIFY(!w.Image7->isHidden());  // 255 lights the overrange indicator
         QVERIFY(w.Label11->isEnabled());
 
         w.MenuItem32->trigger();
         QVERIFY(w.MenuItem32->isChecked() && !w.MenuItem30->isChecked() && !w.MenuItem31->isChecked());
         w.Timer1Timer();
-        QCOMPARE(w.Label1->text(), QStringLiteral("100%12°C").arg(sep));
-        QCOMPARE(w.Label4->text(), QStringLiteral("0%100 V").arg(sep));
-        QCOMPARE(w.Label5->text(), QStringLiteral("5%101 V").arg(sep));
+        QCOMPARE(w.Label1->text(), localised("100.2°C"));
+        QCOMPARE(w.Label4->text(), localised("0.00 V"));
+        QCOMPARE(w.Label5->text(), localised("5.01 V"));
 
         w.MenuItem31->trigger();
         w.MenuItem30->trigger();

@@ -12,6 +12,14 @@
 #include <QPushButton>
 #include <QtTest>
 
+namespace {
+// A number text with the system's decimal separator in place of the point.
+QString localised(QString text)
+{
+    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+}  // namespace
+
 class StartTest : public QObject {
     Q_OBJECT
 
@@ -19,10 +27,17 @@ private:
     static QString sep() { return QLocale::system().decimalPoint(); }
     static QByteArray defaultCalFile()
     {
-        return QStringLiteral("0%101965\r\n200\r\n300\r\n").arg(sep()).toLatin1();
+        return localised("0.01965\r\n200\r\n300\r\n").toLatin1();
     }
 
 private slots:
+    void separatorFollowsTheRegionalSettings()
+    {
+        FormFixture f;
+        const bool german = qgetenv("LC_ALL").startsWith("de_DE");
+        QCOMPARE(f.form->decimalSeparator(), german ? QLatin1Char(',') : QLatin1Char('.'));
+    }
+
     void windowStartState()
     {
         FormFixture f;
@@ -133,7 +148,7 @@ private slots:
         FormFixture f(false);
         QFile file(QStringLiteral("REROR.cal"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("0%1002\r\n50\r\n1000\r\n").arg(sep()).toLatin1());
+        file.write(localised("0.02000\r\n50\r\n1000\r\n").toLatin1());
         file.close();
         f.make();
         QCOMPARE(f.state().CalFactor, 0.02);

@@ -65,14 +65,14 @@ void Fill(ModuleState& s, int first, int last, const std::array<int, 4>& values)
             SetChannel(s.Samples[static_cast<std::size_t>(i)], c, values[static_cast<std::size_t>(c)]);
 }
 
-// Rightmost column (rows 30 and below, clear of the header) holding any stored
-// trace colour; -1 when there is none.
+// Rightmost column holding a colour of the stored traces of channels 2 to 4
+// (black would also find the header and the scale labels); -1 when none.
 int RightmostTraceColumn(const PlotCanvas& canvas)
 {
     int right = -1;
-    for (int y = 30; y < PlotHeight; ++y)
+    for (int y = 0; y < PlotHeight; ++y)
         for (int x = 0; x < PlotWidth; ++x)
-            if (std::find(std::begin(StoredColours), std::end(StoredColours), At(canvas, x, y))
+            if (std::find(std::begin(StoredColours) + 1, std::end(StoredColours), At(canvas, x, y))
                 != std::end(StoredColours))
                 right = std::max(right, x);
     return right;

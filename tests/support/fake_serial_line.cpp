@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+void FakeSerialLine::record(Call call)
+{
+    calls.push_back(call);
+    if (observer)
+        observer(call);
+}
+
 void FakeSerialLine::open(const QString& portName)
 {
-    calls.push_back({Op::Open, 0});
+    record({Op::Open, 0});
     openedName = portName;
     opened = openSucceeds;
     held.clear();
@@ -12,22 +19,22 @@ void FakeSerialLine::open(const QString& portName)
 
 void FakeSerialLine::applySettings(const lumetra::LineSettings& settings)
 {
-    calls.push_back({Op::Settings, settings.baudRate});
+    record({Op::Settings, settings.baudRate});
 }
 
-void FakeSerialLine::setDtr(bool on) { calls.push_back({Op::Dtr, on ? 1 : 0}); }
-void FakeSerialLine::setRts(bool on) { calls.push_back({Op::Rts, on ? 1 : 0}); }
+void FakeSerialLine::setDtr(bool on) { record({Op::Dtr, on ? 1 : 0}); }
+void FakeSerialLine::setRts(bool on) { record({Op::Rts, on ? 1 : 0}); }
 
 void FakeSerialLine::sendByte(std::uint8_t byte)
 {
-    calls.push_back({Op::Send, byte});
+    record({Op::Send, byte});
     if (opened && board)
         held.append(board(byte));
 }
 
 std::uint8_t FakeSerialLine::receiveByte(int timeoutMs)
 {
-    calls.push_back({Op::ReceiveByte, timeoutMs});
+    record({Op::ReceiveByte, timeoutMs});
     if (!opened || held.isEmpty())
         return 0;
     const auto b = static_cast<std::uint8_t>(held.at(0));
@@ -37,7 +44,7 @@ std::uint8_t FakeSerialLine::receiveByte(int timeoutMs)
 
 int FakeSerialLine::receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs)
 {
-    calls.push_back({Op::ReceiveBuffer, count});
+    record({Op::ReceiveBuffer, count});
     Q_UNUSED(timeoutMs);
     if (!opened)
         return 0;
@@ -50,22 +57,22 @@ int FakeSerialLine::receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs
 
 void FakeSerialLine::purge()
 {
-    calls.push_back({Op::Purge, 0});
+    record({Op::Purge, 0});
     held.clear();
 }
 
 void FakeSerialLine::close()
 {
-    calls.push_back({Op::Close, 0});
+    record({Op::Close, 0});
     held.clear();
     opened = false;
 }
 
-void FakeSerialLine::pause(int ms) { calls.push_back({Op::Pause, ms}); }
+void FakeSerialLine::pause(int ms) { record({Op::Pause, ms}); }
 
 bool FakeSerialLine::recover(int minIntervalMs)
 {
-    calls.push_back({Op::Recover, minIntervalMs});
+    record({Op::Recover, minIntervalMs});
     if (!opened && !openedName.isEmpty() && openSucceeds) {
         ++recoverAttempts;
         opened = true;

@@ -24,6 +24,8 @@ public:
     bool openSucceeds = true;
     QString openedName;
     std::vector<Call> calls;
+    // Sees every call as it is made; outlives the line when the test keeps it.
+    std::function<void(const Call&)> observer;
     int recoverAttempts = 0;
 
     void open(const QString& portName) override;
@@ -43,5 +45,6 @@ public:
     // command with the four given bytes.
     void setBoard(std::uint8_t identify, QByteArray sample);
     int count(Op op) const;
+    void record(Call call);
     std::vector<int> values(Op op) const;
 };

@@ -1,0 +1,602 @@
+// The real serial line against the simulated board on a pseudo-terminal
+// ($LUMETRA_BOARDSIM), and the COM names behind it.
+//
+// This machine is shared: the board may now and then answer a few
+// milliseconds late. Exchanges with short time-outs therefore get a few
+// tries; what they must show (order, values, counts) is checked exactly.
+
+#include "com_names.h"
+#include "exchanges.h"
+#include "qt_serial_line.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace lumetra;
+
+namespace {
+
+// Generous bound for "at once" (a receive that must not wait its time-out).
+constexpr int AtOnceMs = 300;
+
+// One simulated board, linked at a fixed path so that it can be restarted there.
+class Board {
+public:
+    explicit Board(QString link) : link_(std::move(link)) {}
+    ~Board() { stop(); }
+
+    bool start(const QStringList& args)
+    {
+        process_.setProgram(qEnvironmentVariable("LUMETRA_BOARDSIM"));
+        process_.setArguments(QStringList{QStringLiteral("--link"), link_} + args);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        if (!process_.waitForStarted(5000))
+            return false;
+        // The slave's path comes once the board is ready.
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(5000))
+                return false;
+        }
+        slave_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+        return QFileInfo::exists(link_);
+    }
+
+    void stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+    }
+
+    const QString& link() const { return link_; }
+
+private:
+    QString link_;
+    QString slave_;
+    QProcess process_;
+};
+
+void OpenAsProgramDoes(QtSerialLine& line)
+{
+    line.open(QStringLiteral("COM1"));
+    line.applySettings(LineSettings{});
+    line.setDtr(true);
+    line.setRts(true);
+}
+
+// A monitor tick's exchanges, retried until the board was heard in time.
+bool MonitorTickSees(QtSerialLine& line, ModuleState& state, const QString& label,
+                     const std::array<int, 4>& channels, LinkTestResult* last = nullptr)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const LinkTestResult link = TestLink(line);
+        ReadLiveSample(line, state);
+        if (last)
+            *last = link;
+        const SampleRecord& r = state.Samples[0];
+        if (link.linkLabel == label && std::array<int, 4>{r.Ch1, r.Ch2, r.Ch3, r.Ch4} == channels)
+            return true;
+    }
+    return false;
+}
+
+// The link test alone, retried until it gives the label.
+bool LinkTestSees(QtSerialLine& line, const QString& label, LinkTestResult* last = nullptr)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const LinkTestResult link = TestLink(line);
+        if (last)
+            *last = link;
+        if (link.linkLabel == label)
+            return true;
+    }
+    return false;
+}
+
+std::array<int, 4> Reply(const ModuleState& s)
+{
+    return {s.ReplyBuffer[0], s.ReplyBuffer[1], s.ReplyBuffer[2], s.ReplyBuffer[3]};
+}
+
+const QStringList ConstChannels{QStringLiteral("--ch1"), QStringLiteral("const:10"),
+                                QStringLiteral("--ch2"), QStringLiteral("const:20"),
+                                QStringLiteral("--ch3"), QStringLiteral("const:30"),
+                                QStringLiteral("--ch4"), QStringLiteral("const:40")};
+
+}  // namespace
+
+class TestSerialLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void comNameMapsToDevice();
+    void availableComNamesAreThoseWhoseDeviceExists();
+    void joinPortNames_data();
+    void joinPortNames();
+
+    void monitorTickRoundTrip();
+    void runSamplesArriveInOrder();
+    void heldInputServedFirstAndKeptBeyondCount();
+    void purgeDiscardsHeldInput();
+    void openDiscardsEarlierInput();
+    void openIsExclusive();
+    void singleShotBoard();
+    void missingDeviceActsAsFailedOpen();
+    void deviceGoneDuringReceive();
+    void deviceGoneWhileIdle();
+    void reopensWhenBoardComesBack();
+    void recoverWaitsForInterval();
+    void closedOnPurposeStaysClosed();
+    void runSampleFaults_data();
+    void runSampleFaults();
+
+private:
+    bool haveBoard();
+    std::unique_ptr<Board> startBoard(const QStringList& args);
+
+    QTemporaryDir dir_;
+    QString link_;
+    std::unique_ptr<ModuleState> state_;
+    int linkCount_ = 0;
+};
+
+void TestSerialLine::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+}
+
+void TestSerialLine::init()
+{
+    link_ = dir_.filePath(QStringLiteral("board%1").arg(++linkCount_));
+    qputenv("LUMETRA_COM1", link_.toLocal8Bit());
+    state_ = std::make_unique<ModuleState>();
+}
+
+void TestSerialLine::cleanup()
+{
+    for (int n = 1; n <= 8; ++n)
+        qunsetenv(qPrintable(QStringLiteral("LUMETRA_COM%1").arg(n)));
+}
+
+bool TestSerialLine::haveBoard()
+{
+    return !qEnvironmentVariable("LUMETRA_BOARDSIM").isEmpty();
+}
+
+std::unique_ptr<Board> TestSerialLine::startBoard(const QStringList& args)
+{
+    auto board = std::make_unique<Board>(link_);
+    if (!board->start(args))
+        return nullptr;
+    return board;
+}
+
+#define REQUIRE_BOARD()                                                     \
+    do {                                                                    \
+        if (!haveBoard())                                                   \
+            QSKIP("LUMETRA_BOARDSIM does not name the simulated board");    \
+    } while (false)
+
+void TestSerialLine::comNameMapsToDevice()
+{
+#ifdef Q_OS_WIN
+    QCOMPARE(DeviceForComName(QStringLiteral("COM3")), QStringLiteral("COM3"));
+#else
+    qputenv("LUMETRA_COM3", "/tmp/some-board");
+    QCOMPARE(DeviceForComName(QStringLiteral("COM3")), QStringLiteral("/tmp/some-board"));
+    QCOMPARE(DeviceForComName(QStringLiteral("COM2")), QStringLiteral("/dev/ttyS1"));
+    QCOMPARE(DeviceForComName(QStringLiteral("COM8")), QStringLiteral("/dev/ttyS7"));
+    qputenv("LUMETRA_COM3", "");
+    QCOMPARE(DeviceForComName(QStringLiteral("COM3")), QStringLiteral("/dev/ttyS2"));
+    QCOMPARE(DeviceForComName(QStringLiteral("COM9")), QStringLiteral("COM9"));
+    QCOMPARE(DeviceForComName(QStringLiteral("/dev/ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
+#endif
+}
+
+void TestSerialLine::availableComNamesAreThoseWhoseDeviceExists()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the system lists its own port names");
+#else
+    const QString file = dir_.filePath(QStringLiteral("device"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString goodLink = dir_.filePath(QStringLiteral("good-link"));
+    const QString danglingLink = dir_.filePath(QStringLiteral("dangling-link"));
+    QVERIFY(QFile::link(file, goodLink));
+    QVERIFY(QFile::link(dir_.filePath(QStringLiteral("nothing")), danglingLink));
+
+    for (int n = 1; n <= 8; ++n)
+        qputenv(qPrintable(QStringLiteral("LUMETRA_COM%1").arg(n)),
+                dir_.filePath(QStringLiteral("absent%1").arg(n)).toLocal8Bit());
+    qputenv("LUMETRA_COM2", file.toLocal8Bit());
+    qputenv("LUMETRA_COM5", goodLink.toLocal8Bit());
+    qputenv("LUMETRA_COM6", danglingLink.toLocal8Bit());
+
+    QCOMPARE(AvailableComNames(), (QStringList{QStringLiteral("COM2"), QStringLiteral("COM5")}));
+#endif
+}
+
+void TestSerialLine::joinPortNames_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("joined");
+
+    QTest::newRow("none") << QStringList{} << QString();
+    QTest::newRow("one") << QStringList{"COM1"} << QStringLiteral("COM1");
+    QTest::newRow("two") << QStringList{"COM1", "COM3"} << QStringLiteral("COM1,COM3");
+    QTest::newRow("blank") << QStringList{"COM1", "USB Port"} << QStringLiteral("COM1,\"USB Port\"");
+    QTest::newRow("comma") << QStringList{"a,b"} << QStringLiteral("\"a,b\"");
+    QTest::newRow("quote") << QStringList{"say \"hi\""} << QStringLiteral("\"say \"\"hi\"\"\"");
+    QTest::newRow("control") << QStringList{QStringLiteral("COM\t7")} << QStringLiteral("\"COM\t7\"");
+    QTest::newRow("empty name") << QStringList{"", "COM2"} << QStringLiteral(",COM2");
+}
+
+void TestSerialLine::joinPortNames()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, joined);
+    QCOMPARE(JoinPortNames(names), joined);
+}
+
+void TestSerialLine::monitorTickRoundTrip()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    QVERIFY(line.isOpen());
+
+    LinkTestResult link;
+    QVERIFY(MonitorTickSees(line, *state_, LinkOkText, {10, 20, 30, 40}, &link));
+    QCOMPARE(int(link.answer), 222);
+    QVERIFY(!link.showSingleShot);
+    QCOMPARE(state_->SampleIndex, 0);
+    QCOMPARE(line.lostCount(), 0);
+}
+
+void TestSerialLine::runSamplesArriveInOrder()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard({"--ch1", "seq", "--ch2", "const:2", "--ch3", "seq", "--ch4", "const:254"});
+    QVERIFY(board);
+
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    for (int i = 0; i < 30; ++i) {
+        ReadRunSample(line, *state_);
+        QCOMPARE(Reply(*state_), (std::array<int, 4>{i, 2, i, 254}));
+    }
+}
+
+void TestSerialLine::heldInputServedFirstAndKeptBeyondCount()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    line.sendByte(SampleCommand);
+    line.pause(100);  // the whole reply is held now
+
+    std::uint8_t buffer[4] = {1, 2, 3, 4};
+    QCOMPARE(line.receiveBuffer(buffer, 2, 18), 2);
+    QCOMPARE((std::array<int, 4>{buffer[0], buffer[1], buffer[2], buffer[3]}),
+             (std::array<int, 4>{10, 20, 3, 4}));
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(int(line.receiveByte(1000)), 30);
+    QCOMPARE(int(line.receiveByte(1000)), 40);
+    QVERIFY2(clock.elapsed() < AtOnceMs, "held bytes must not wait");
+
+    // Nothing left: a block receive stops at its first empty wait.
+    clock.restart();
+    QCOMPARE(line.receiveBuffer(buffer, 4, 50), 0);
+    QVERIFY(clock.elapsed() >= 40);
+    QCOMPARE(int(buffer[0]), 10);
+}
+
+void TestSerialLine::purgeDiscardsHeldInput()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    line.sendByte(SampleCommand);
+    line.pause(100);
+    QCOMPARE(int(line.receiveByte(0)), 10);  // taken into the port's own buffer
+    line.sendByte(SampleCommand);
+    line.pause(100);                         // and four more waiting in the driver
+
+    line.purge();
+    QCOMPARE(int(line.receiveByte(50)), 0);
+    QVERIFY(line.isOpen());
+}
+
+void TestSerialLine::openDiscardsEarlierInput()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+
+    // Someone else asks for a sample and goes; the reply waits in the driver.
+    {
+        QSerialPort other(link_);
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        const char command = static_cast<char>(SampleCommand);
+        other.write(&command, 1);
+        QVERIFY(other.waitForBytesWritten(1000));
+        other.close();
+    }
+    QTest::qWait(100);
+
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    QVERIFY(line.isOpen());
+    QCOMPARE(int(line.receiveByte(50)), 0);
+}
+
+void TestSerialLine::openIsExclusive()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+
+    QtSerialLine first;
+    OpenAsProgramDoes(first);
+    QVERIFY(first.isOpen());
+    QtSerialLine second;
+    OpenAsProgramDoes(second);
+    QVERIFY(!second.isOpen());
+    QVERIFY(LinkTestSees(first, LinkOkText));
+}
+
+void TestSerialLine::singleShotBoard()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard({"--answer", "1", "--ch1", "seq", "--ch2", "const:99"});
+    QVERIFY(board);
+
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    LinkTestResult link;
+    QVERIFY(LinkTestSees(line, LinkOkText, &link));
+    QCOMPARE(int(link.answer), 1);
+    QVERIFY(link.showSingleShot);
+
+    ClearRecords(*state_, 0, 1000);
+    QElapsedTimer clock;
+    clock.start();
+    ReadSingleShot(line, *state_);
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took >= 900, "1000 readings at one per millisecond");
+
+    // The burst counts 0, 1, 2, ... A byte the host missed because the board
+    // was held up for more than 5 ms reads as 0 and shifts the rest by one;
+    // allow a few of those.
+    int expected = 0;
+    int misses = 0;
+    for (int k = 1; k <= SingleShotCount; ++k) {
+        const int v = state_->Samples[static_cast<std::size_t>(k)].Ch1;
+        if (v == expected % 256) {
+            ++expected;
+        } else {
+            QVERIFY2(v == 0, qPrintable(QStringLiteral("record %1 holds %2, expected %3")
+                                            .arg(k).arg(v).arg(expected % 256)));
+            ++misses;
+        }
+        QCOMPARE(int(state_->Samples[static_cast<std::size_t>(k)].Ch2), 0);
+    }
+    QVERIFY2(misses <= 10, qPrintable(QStringLiteral("%1 readings missed").arg(misses)));
+    // Purged after the loop: nothing of the burst is left for the next exchange
+    // (after a miss the last readings come after the purge, as they would from
+    // a real board).
+    if (misses == 0)
+        QCOMPARE(int(line.receiveByte(30)), 0);
+}
+
+void TestSerialLine::missingDeviceActsAsFailedOpen()
+{
+    QtSerialLine line;
+    OpenAsProgramDoes(line);  // LUMETRA_COM1 names a path where nothing is
+    QVERIFY(!line.isOpen());
+
+    QElapsedTimer clock;
+    clock.start();
+    line.sendByte(IdentifyCommand);
+    QCOMPARE(int(line.receiveByte(1000)), 0);
+    std::uint8_t buffer[4] = {5, 6, 7, 8};
+    QCOMPARE(line.receiveBuffer(buffer, 4, 1000), 0);
+    line.purge();
+    QVERIFY2(clock.elapsed() < AtOnceMs, "a closed line must not wait");
+    QCOMPARE((std::array<int, 4>{buffer[0], buffer[1], buffer[2], buffer[3]}),
+             (std::array<int, 4>{5, 6, 7, 8}));
+
+    // A monitor tick on a closed line takes its pauses (26 ms) but no time-outs.
+    clock.restart();
+    const LinkTestResult link = TestLink(line);
+    ReadLiveSample(line, *state_);
+    QVERIFY(clock.elapsed() < 200);
+    QCOMPARE(link.linkLabel, LinkMissingText);
+    QCOMPARE(int(state_->Samples[0].Ch1), 0);
+    QCOMPARE(line.lostCount(), 0);
+}
+
+void TestSerialLine::deviceGoneDuringReceive()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    QVERIFY(MonitorTickSees(line, *state_, LinkOkText, {10, 20, 30, 40}));
+
+    board->stop();
+    line.sendByte(SampleCommand);
+    QCOMPARE(int(line.receiveByte(200)), 0);
+    QVERIFY(!line.isOpen());
+    QCOMPARE(line.lostCount(), 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 20; ++i) {
+        line.sendByte(SampleCommand);
+        QCOMPARE(int(line.receiveByte(1000)), 0);
+    }
+    QVERIFY2(clock.elapsed() < AtOnceMs, "a lost line must not wait");
+    QTest::qWait(100);
+    QCOMPARE(line.lostCount(), 1);
+}
+
+void TestSerialLine::deviceGoneWhileIdle()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    QVERIFY(line.isOpen());
+
+    // The event loop sees the device go; the line closes itself there, once.
+    board->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!line.isOpen(), 2000);
+    QTest::qWait(200);
+    QCOMPARE(line.lostCount(), 1);
+    QCOMPARE(int(line.receiveByte(1000)), 0);
+}
+
+void TestSerialLine::reopensWhenBoardComesBack()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    QVERIFY(MonitorTickSees(line, *state_, LinkOkText, {10, 20, 30, 40}));
+
+    board->stop();
+    QCOMPARE(TestLink(line).linkLabel, LinkMissingText);  // its reopen finds nothing
+    QCOMPARE(line.lostCount(), 1);
+    QVERIFY(!line.isOpen());
+
+    board = startBoard({"--ch1", "const:11", "--ch2", "const:22", "--ch3", "const:33", "--ch4", "const:44"});
+    QVERIFY(board);
+    QVERIFY(MonitorTickSees(line, *state_, LinkOkText, {11, 22, 33, 44}));
+    QVERIFY(line.isOpen());
+    QCOMPARE(line.lostCount(), 1);
+}
+
+void TestSerialLine::recoverWaitsForInterval()
+{
+    REQUIRE_BOARD();
+    QtSerialLine line;
+    QVERIFY(!line.recover(0));  // never given a name
+
+    OpenAsProgramDoes(line);  // nothing there yet
+    QVERIFY(!line.isOpen());
+
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+    QVERIFY(!line.recover(60000));  // the last attempt was just now
+    QVERIFY(!line.isOpen());
+    QVERIFY(line.recover(0));
+    QVERIFY(line.isOpen());
+    QVERIFY(line.recover(60000));  // open already
+    QVERIFY(MonitorTickSees(line, *state_, LinkOkText, {10, 20, 30, 40}));
+    QCOMPARE(line.lostCount(), 0);
+}
+
+void TestSerialLine::closedOnPurposeStaysClosed()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    QVERIFY(line.isOpen());
+    line.close();
+    QVERIFY(!line.isOpen());
+    QVERIFY(!line.recover(0));
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(int(line.receiveByte(1000)), 0);
+    QVERIFY(clock.elapsed() < AtOnceMs);
+    QCOMPARE(line.lostCount(), 0);
+
+    // Closing released the device: it opens again at once.
+    OpenAsProgramDoes(line);
+    QVERIFY(line.isOpen());
+}
+
+void TestSerialLine::runSampleFaults_data()
+{
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<int>("gapMs");  // between the two reads
+    QTest::addColumn<QList<int>>("first");
+    QTest::addColumn<QList<int>>("second");
+
+    // The buffer holds 1 2 3 4 before the first read.
+    QTest::newRow("complete") << QStringList{} << 20 << QList<int>{10, 20, 30, 40}
+                              << QList<int>{10, 20, 30, 40};
+    QTest::newRow("byte 1 dropped keeps old Ch4")
+        << QStringList{"--drop", "1"} << 20 << QList<int>{10, 30, 40, 4} << QList<int>{10, 30, 40, 4};
+    QTest::newRow("late last byte shifts the next read")
+        << QStringList{"--late", "60"} << 100 << QList<int>{10, 20, 30, 4}
+        << QList<int>{40, 10, 20, 30};
+    QTest::newRow("extra byte shifts the next read")
+        << QStringList{"--extra"} << 20 << QList<int>{10, 20, 30, 40} << QList<int>{165, 10, 20, 30};
+    QTest::newRow("no reply keeps everything")
+        << QStringList{"--no-reply"} << 20 << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4};
+}
+
+void TestSerialLine::runSampleFaults()
+{
+    REQUIRE_BOARD();
+    QFETCH(QStringList, fault);
+    QFETCH(int, gapMs);
+    QFETCH(QList<int>, first);
+    QFETCH(QList<int>, second);
+
+    auto board = startBoard(ConstChannels + fault);
+    QVERIFY(board);
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    QVERIFY(line.isOpen());
+
+    state_->ReplyBuffer = {1, 2, 3, 4};
+    ReadRunSample(line, *state_);
+    const std::array<int, 4> a = Reply(*state_);
+    QCOMPARE(QList<int>(a.begin(), a.end()), first);
+    line.pause(gapMs);
+    ReadRunSample(line, *state_);
+    const std::array<int, 4> b = Reply(*state_);
+    QCOMPARE(QList<int>(b.begin(), b.end()), second);
+}
+
+QTEST_GUILESS_MAIN(TestSerialLine)
+#include "tst_acquisition_serial_line.moc"

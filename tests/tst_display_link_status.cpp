@@ -1,0 +1,94 @@
+#include "link_status.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace lumetra;
+
+namespace {
+
+LinkTestResult Answer(std::uint8_t byte)
+{
+    LinkTestResult result;
+    result.answer = byte;
+    result.linkLabel = byte == 222 || byte == 1 ? LinkOkText : LinkMissingText;
+    result.showSingleShot = byte == 1;
+    return result;
+}
+
+struct Tick {
+    std::uint8_t answer;
+    const char* label;
+    bool visible;
+    const char* announce;
+};
+
+}  // namespace
+
+class TestDisplayLinkStatus : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ModuleState> state;
+
+    void runScript(const std::vector<Tick>& ticks)
+    {
+        int count = state->MonitorTickCount;
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            const Tick& t = ticks[i];
+            const QByteArray where = "tick " + QByteArray::number(int(i) + 1);
+            const LinkDisplay shown = ApplyLinkResult(*state, Answer(t.answer));
+            ++count;
+            QVERIFY2(shown.labelText == QLatin1String(t.label), where);
+            QVERIFY2(shown.labelVisible == t.visible, where);
+            QVERIFY2(shown.announce == QLatin1String(t.announce), where + " announced " + shown.announce.toUtf8());
+            QVERIFY2(state->MonitorTickCount == count, where);
+            QVERIFY2(state->DemoMode == (shown.labelText == LinkMissingText), where);
+            // The flag tells which announcement was made last.
+            if (!shown.announce.isEmpty())
+                QVERIFY2(state->LinkAnnounced == (shown.labelText == LinkOkText), where);
+        }
+    }
+
+private slots:
+    void init() { state = std::make_unique<ModuleState>(); }
+
+    void startWithoutBoardThenPlugAndUnplug()
+    {
+        runScript({
+            {0, " ? ", false, "missing interface"},  // count 1: hidden at once
+            {0, " ? ", true, ""},
+            {0, " ? ", false, ""},
+            {0, " ? ", true, ""},
+            {0, " ? ", false, ""},
+            {222, " OK ", true, "interface connected"},
+            {222, " OK ", true, ""},
+            {1, " OK ", true, ""},  // the single-shot board counts as connected
+            {0, " ? ", false, "missing interface"},  // unplugged: count 9, hidden
+        });
+    }
+
+    void firstAnswerFromBoardAnnouncesNothing()
+    {
+        runScript({
+            {222, " OK ", true, ""},
+            {222, " OK ", true, ""},
+        });
+        QVERIFY(state->LinkAnnounced);
+        QVERIFY(!state->DemoMode);
+    }
+
+    void blinkFollowsTickParity()
+    {
+        // Ticks counted earlier (a board that answered) set the phase of the blinking.
+        runScript({
+            {222, " OK ", true, ""},
+            {0, " ? ", true, "missing interface"},
+            {0, " ? ", false, ""},
+            {0, " ? ", true, ""},
+        });
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDisplayLinkStatus)
+#include "tst_display_link_status.moc"
