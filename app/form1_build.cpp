@@ -35,7 +35,9 @@ const QColor FormColour(225, 225, 225);
 
 QFont arial(int pixelSize, bool bold = false)
 {
-    QFont font(QStringLiteral("Arial"));
+    // Liberation Sans has Arial's metrics where Arial itself is not installed.
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -79,6 +81,7 @@ QLabel* numberField(QWidget* parent, const char* name, int x, int y, int w, int 
     field->setFont(arial(29));
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    field->setIndent(0);
     setColours(field, clSkyBlue, &clBlack);
     return field;
 }
@@ -89,6 +92,7 @@ QLabel* clock(QWidget* parent, const char* name, int x, const QColor& colour)
     label->setFont(arial(27));
     label->setAlignment(Qt::AlignCenter);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setIndent(0);
     setColours(label, colour);
     label->adjustSize();
     label->move(x, 208);
@@ -140,6 +144,7 @@ void TForm1::buildWindow()
     central = new QWidget(this);
     central->setObjectName(QStringLiteral("Form1Client"));
     central->setFixedSize(942, 541);
+    central->setFont(arial(11));
     setColours(central, clBlack, &FormColour);
     setCentralWidget(central);
     central->setToolTip(QStringLiteral("bitte zuerst einen COM-Port auswählen"));
@@ -243,6 +248,7 @@ void TForm1::buildRunPanel()
 
     Label11 = place(new EventLabel(QStringLiteral("OVERRANGE"), Panel1), "Label11", 285, 81, 66, 19);
     Label11->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label11->setFont(arial(10));
     setColours(Label11, clFuchsia);
     Label11->setToolTip(QStringLiteral("click to reset"));
     Label11->setEnabled(false);
