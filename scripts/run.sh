@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" lumetra lumetra-boardsim
 build="${LUMETRA_BUILD_DIR:-$root/build}"
 
 sim_pid=""
@@ -18,7 +18,7 @@ trap cleanup EXIT
 
 if [[ -z "${LUMETRA_COM1:-}" ]]; then
   link="${XDG_RUNTIME_DIR:-/tmp}/lumetra-board-$$"
-  "$build/lumetra-boardsim" --link "$link" --ch1 sine --ch2 ramp --ch3 const:128 --ch4 sine:200:100 >/dev/null &
+  "$build/lumetra-boardsim" --link "$link" --ch1 sine:4000:100:128 --ch2 ramp:10000:0:255 --ch3 const:128 --ch4 sine:7000:60:100 >/dev/null &
   sim_pid=$!
   for _ in $(seq 50); do [[ -e "$link" ]] && break; sleep 0.1; done
   export LUMETRA_COM1="$link"

@@ -362,13 +362,18 @@ void TestSerialLine::openIsExclusive()
     auto board = startBoard(ConstChannels);
     QVERIFY(board);
 
-    QtSerialLine first;
-    OpenAsProgramDoes(first);
-    QVERIFY(first.isOpen());
+    auto first = std::make_unique<QtSerialLine>();
+    OpenAsProgramDoes(*first);
+    QVERIFY(first->isOpen());
     QtSerialLine second;
     OpenAsProgramDoes(second);
     QVERIFY(!second.isOpen());
-    QVERIFY(LinkTestSees(first, LinkOkText));
+    QVERIFY(LinkTestSees(*first, LinkOkText));
+
+    first.reset();  // destroying a line releases its device
+    OpenAsProgramDoes(second);
+    QVERIFY(second.isOpen());
+    QVERIFY(LinkTestSees(second, LinkOkText));
 }
 
 void TestSerialLine::singleShotBoard()

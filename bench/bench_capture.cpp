@@ -1,0 +1,338 @@
+// Capture timing of a real run: the window on the real serial line records
+// 2000 records at 10 ms from the simulated board, and the board's log tells
+// when each sample command really arrived. Beside every run a bare reference
+// loop (absolute-deadline clock_nanosleep, write the sample command, read four
+// bytes) talks to a second board, so the figures of the machine itself stand
+// next to the program's.
+//
+// Usage: bench_capture [quiet] [flite] [slow] [busy]   (default: all four)
+//   quiet  nothing else happens
+//   flite  the speaker speaks all through the run (TtsSpeaker, flite engine)
+//   slow   the speaker is a fake that takes 5 s per phrase, always busy
+//   busy   a spinning thread keeps the other core busy
+
+#include "bench_support.h"
+#include "tts_speaker.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace bench;
+
+namespace {
+
+constexpr int PeriodMs = 10;
+constexpr int Records = 2000;
+constexpr std::int64_t PeriodNs = std::int64_t(PeriodMs) * 1000000;
+
+// A speaker that takes five seconds per phrase, as a slow voice would; say()
+// returns at once and the phrases wait in its queue.
+class SlowSpeaker final : public lumetra::Speaker {
+public:
+    SlowSpeaker()
+    {
+        timer_.setSingleShot(true);
+        timer_.setInterval(5000);
+        connect(&timer_, &QTimer::timeout, this, &SlowSpeaker::finishOne);
+    }
+    bool say(const QStringList& phrases) override
+    {
+        queue_ += phrases;
+        if (!timer_.isActive() && !queue_.isEmpty())
+            timer_.start();
+        return true;
+    }
+    bool isBusy() const override { return !queue_.isEmpty(); }
+
+private:
+    void finishOne()
+    {
+        emit spoke(queue_.takeFirst());
+        if (!queue_.isEmpty())
+            timer_.start();
+    }
+    QStringList queue_;
+    QTimer timer_;
+};
+
+// The reference loop: what a bare program on this machine achieves. Returns
+// false when the device could not be opened.
+bool ReferenceLoop(const QString& device, int count)
+{
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    termios tio{};
+    if (::tcgetattr(fd, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::cfsetispeed(&tio, B19200);
+        ::cfsetospeed(&tio, B19200);
+        ::tcsetattr(fd, TCSANOW, &tio);
+    }
+    ::tcflush(fd, TCIOFLUSH);
+
+    timespec deadline{};
+    ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+    for (int i = 0; i < count; ++i) {
+        deadline.tv_nsec += PeriodNs;
+        while (deadline.tv_nsec >= 1000000000) {
+            deadline.tv_nsec -= 1000000000;
+            ++deadline.tv_sec;
+        }
+        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+        }
+        const unsigned char command = 0;
+        if (::write(fd, &command, 1) != 1)
+            break;
+        unsigned char reply[4];
+        int got = 0;
+        while (got < 4) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                break;
+            const ssize_t n = ::read(fd, reply + got, static_cast<std::size_t>(4 - got));
+            if (n <= 0)
+                break;
+            got += static_cast<int>(n);
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+struct Timing {
+    int requests = 0;
+    double meanErrorPct = 0.0;  // of the mean period against 10 ms
+    double p99DevMs = 0.0;      // 99th percentile of |period - 10 ms|
+    double maxDevMs = 0.0;
+    double minGapMs = 0.0;
+    double lengthErrorMs = 0.0;  // first to last request against (requests - 1) periods
+    double offOver1MsPct = 0.0;  // share of periods off by more than 1 ms
+};
+
+Timing Analyse(const std::vector<std::int64_t>& times)
+{
+    Timing t;
+    t.requests = static_cast<int>(times.size());
+    if (times.size() < 2)
+        return t;
+    std::vector<double> deviations;
+    double minGap = 1e9;
+    int over = 0;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        const double period = static_cast<double>(times[i] - times[i - 1]) / 1e6;
+        const double dev = std::abs(period - PeriodMs);
+        deviations.push_back(dev);
+        minGap = std::min(minGap, period);
+        if (dev > 1.0)
+            ++over;
+    }
+    const double periods = static_cast<double>(times.size() - 1);
+    const double span = static_cast<double>(times.back() - times.front()) / 1e6;
+    t.lengthErrorMs = span - periods * PeriodMs;
+    t.meanErrorPct = t.lengthErrorMs / (periods * PeriodMs) * 100.0;
+    t.p99DevMs = Percentile(deviations, 0.99);
+    t.maxDevMs = *std::max_element(deviations.begin(), deviations.end());
+    t.minGapMs = minGap;
+    t.offOver1MsPct = 100.0 * over / periods;
+    return t;
+}
+
+QString Describe(const Timing& t)
+{
+    return QStringLiteral("%1 requests, mean period %2 %, p99 |dev| %3 ms, max |dev| %4 ms, min gap %5 ms, "
+                          "length %6 ms, %7 % of periods off by > 1 ms")
+        .arg(t.requests)
+        .arg(Signed(t.meanErrorPct, 4), Fixed(t.p99DevMs, 2), Fixed(t.maxDevMs, 2), Fixed(t.minGapMs, 2),
+             Signed(t.lengthErrorMs, 2), Fixed(t.offOver1MsPct, 2));
+}
+
+void PrintRows(const QString& scenario, const Timing& lum, const Timing& ref)
+{
+    const QString s = QStringLiteral("capture, %1: ").arg(scenario);
+    Row(s + QStringLiteral("sample requests seen"), QString::number(lum.requests), QString::number(Records),
+        lum.requests == Records, QString::number(ref.requests));
+    Row(s + QStringLiteral("mean period error"), Signed(lum.meanErrorPct, 4) + QStringLiteral(" %"),
+        QStringLiteral("within +/-0.1 %"), std::abs(lum.meanErrorPct) <= 0.1,
+        Signed(ref.meanErrorPct, 4) + QStringLiteral(" %"));
+    Row(s + QStringLiteral("p99 |period - 10 ms|"), Fixed(lum.p99DevMs, 2) + QStringLiteral(" ms"),
+        QStringLiteral("<= 1 ms"), lum.p99DevMs <= 1.0, Fixed(ref.p99DevMs, 2) + QStringLiteral(" ms"));
+    Row(s + QStringLiteral("smallest gap"), Fixed(lum.minGapMs, 2) + QStringLiteral(" ms"),
+        QStringLiteral(">= 5 ms"), lum.minGapMs >= 5.0, Fixed(ref.minGapMs, 2) + QStringLiteral(" ms"));
+    Row(s + QStringLiteral("total length error"), Signed(lum.lengthErrorMs, 2) + QStringLiteral(" ms"),
+        QStringLiteral("<= 20 ms"), std::abs(lum.lengthErrorMs) <= 20.0,
+        Signed(ref.lengthErrorMs, 2) + QStringLiteral(" ms"));
+    InfoRow(s + QStringLiteral("periods off by > 1 ms"), Fixed(lum.offOver1MsPct, 2) + QStringLiteral(" %"),
+            Fixed(ref.offOver1MsPct, 2) + QStringLiteral(" %"));
+}
+
+enum class Scenario { Quiet, Flite, Slow, Busy };
+
+QString Name(Scenario s)
+{
+    switch (s) {
+    case Scenario::Quiet: return QStringLiteral("quiet");
+    case Scenario::Flite: return QStringLiteral("speaker busy (flite)");
+    case Scenario::Slow: return QStringLiteral("speaker busy (fake, 5 s/phrase)");
+    case Scenario::Busy: return QStringLiteral("other core busy");
+    }
+    return {};
+}
+
+bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
+{
+    out() << "== " << Name(scenario) << Qt::endl;
+    const QString linkA = dir.filePath(QStringLiteral("board"));
+    const QString linkB = dir.filePath(QStringLiteral("reference"));
+    const QString logA = dir.filePath(QStringLiteral("board.log"));
+    const QString logB = dir.filePath(QStringLiteral("reference.log"));
+    QFile::remove(logA);
+    QFile::remove(logB);
+
+    Board board(linkA, {QStringLiteral("--ch1"), QStringLiteral("sine:2000:100:128"), QStringLiteral("--ch2"),
+                        QStringLiteral("ramp:3000"), QStringLiteral("--ch3"), QStringLiteral("const:128"),
+                        QStringLiteral("--ch4"), QStringLiteral("seq"), QStringLiteral("--log"), logA});
+    Board reference(linkB, {QStringLiteral("--log"), logB});
+    if (!board.ready() || !reference.ready()) {
+        out() << "the simulated boards did not start" << Qt::endl;
+        return false;
+    }
+    qputenv("LUMETRA_COM1", QFile::encodeName(linkA));
+
+    std::unique_ptr<lumetra::Speaker> speakerOwned;
+    if (scenario == Scenario::Slow)
+        speakerOwned = std::make_unique<SlowSpeaker>();
+    else
+        speakerOwned = std::make_unique<lumetra::TtsSpeaker>(QStringList{QStringLiteral("flite")});
+    lumetra::Speaker* speaker = speakerOwned.get();
+    int spoken = 0;
+    int failed = 0;
+    QObject::connect(speaker, &lumetra::Speaker::spoke, speaker, [&spoken] { ++spoken; });
+    QObject::connect(speaker, &lumetra::Speaker::failed, speaker, [&failed] { ++failed; });
+
+    RealLineWindow window(std::move(speakerOwned));
+    TForm1& form = *window.form;
+    if (!window.chooseAndWaitForLink(1)) {
+        out() << "the link did not come up: " << form.Label8->text() << Qt::endl;
+        return false;
+    }
+    form.UpDown2->setPosition(PeriodMs);
+    form.UpDown2Click();
+    form.UpDown4->setPosition(Records);
+    form.UpDown4Click();
+    if (form.state().IntervalMs != PeriodMs || form.state().RecordCount != Records) {
+        out() << "the up-downs did not set 10 ms and 2000 records" << Qt::endl;
+        return false;
+    }
+
+    // Speech all through the run: the spoken value and a tripped HI alarm as
+    // the program makes them, and a phrase whenever the speaker falls idle.
+    const bool speaking = scenario == Scenario::Flite || scenario == Scenario::Slow;
+    QTimer feeder;
+    int fed = 0;
+    if (speaking) {
+        form.CheckBox1->setChecked(true);
+        window.prompts->textAnswers << QStringLiteral("0.5");
+        form.MenuItem26Click();
+        RunFor(1000);
+        QObject::connect(&feeder, &QTimer::timeout, speaker, [speaker, &fed] {
+            if (!speaker->isBusy() && speaker->say({QStringLiteral("channel 1 is above the alarm level")}))
+                ++fed;
+        });
+        feeder.start(50);
+    }
+
+    std::atomic<bool> spinning{scenario == Scenario::Busy};
+    std::thread spinner;
+    if (spinning) {
+        spinner = std::thread([&spinning] {
+            volatile std::uint64_t n = 0;
+            while (spinning.load(std::memory_order_relaxed))
+                n = n + 1;
+        });
+    }
+
+    const int spokenBefore = spoken;
+    const int failedBefore = failed;
+    bool referenceOpened = false;
+    std::thread referenceLoop([&] { referenceOpened = ReferenceLoop(linkB, Records); });
+
+    const std::int64_t recAt = MonotonicNs();
+    form.SpeedButton3->click();
+    const bool finished = RunUntil([&form] { return form.state().CaptureDone || !form.state().Recording; },
+                                   Records * PeriodMs * 3);
+    const std::int64_t doneAt = MonotonicNs();
+    referenceLoop.join();
+    feeder.stop();
+    spinning = false;
+    if (spinner.joinable())
+        spinner.join();
+    board.stop();
+    reference.stop();
+
+    if (!finished || !referenceOpened) {
+        out() << (finished ? "the reference loop could not open its board" : "the run did not finish")
+              << Qt::endl;
+        return false;
+    }
+    const Timing lum = Analyse(LoggedCommands(logA, 0, recAt, doneAt));
+    const Timing ref = Analyse(LoggedCommands(logB, 0, 0, std::numeric_limits<std::int64_t>::max()));
+    out() << "  run took " << Fixed(static_cast<double>(doneAt - recAt) / 1e9, 3) << " s" << Qt::endl;
+    out() << "  Lumetra:   " << Describe(lum) << Qt::endl;
+    out() << "  reference: " << Describe(ref) << Qt::endl;
+    if (speaking)
+        out() << "  speaker during the run: " << fed << " phrases fed, " << spoken - spokenBefore
+              << " spoken to the end, " << failed - failedBefore << " failures" << Qt::endl;
+    PrintRows(Name(scenario), lum, ref);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (BoardProgram().isEmpty()) {
+        out() << "bench_capture: set LUMETRA_BOARDSIM to the simulated board" << Qt::endl;
+        return 1;
+    }
+    std::vector<Scenario> scenarios;
+    for (const QString& arg : app.arguments().mid(1)) {
+        if (arg == QStringLiteral("quiet"))
+            scenarios.push_back(Scenario::Quiet);
+        else if (arg == QStringLiteral("flite"))
+            scenarios.push_back(Scenario::Flite);
+        else if (arg == QStringLiteral("slow"))
+            scenarios.push_back(Scenario::Slow);
+        else if (arg == QStringLiteral("busy"))
+            scenarios.push_back(Scenario::Busy);
+        else {
+            out() << "usage: bench_capture [quiet] [flite] [slow] [busy]" << Qt::endl;
+            return 2;
+        }
+    }
+    if (scenarios.empty())
+        scenarios = {Scenario::Quiet, Scenario::Flite, Scenario::Slow, Scenario::Busy};
+
+    QTemporaryDir dir;
+    out() << "Capture timing: " << Records << " records at " << PeriodMs
+          << " ms through the window on the real serial line; sample commands as the board logged them,"
+          << " beside the reference loop on a second board" << Qt::endl;
+    int status = 0;
+    for (Scenario s : scenarios)
+        if (!RunScenario(s, dir))
+            status = 1;
+    return status;
+}
