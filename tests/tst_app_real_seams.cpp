@@ -1,0 +1,88 @@
+// The window with the production serial line and speaker where no board or
+// audio device is needed: a missing device and speech without audio.
+#include "form_fixture.h"
+#include "qt_serial_line.h"
+#include "tts_speaker.h"
+
+#include <QElapsedTimer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+class RealSeamsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aMissingDeviceStillGivesTheWorkingState()
+    {
+        qputenv("LUMETRA_COM2", QByteArray("/nonexistent/lumetra-no-such-device"));
+        FakePrompts* prompts = nullptr;
+        QTemporaryDir folder;
+        QDir::setCurrent(folder.path());
+        FormSeams seams;
+        auto pr = std::make_unique<FakePrompts>();
+        prompts = pr.get();
+        seams.prompts = std::move(pr);
+        seams.speaker = std::make_unique<FakeSpeaker>();
+        seams.urlOpener = std::make_unique<FakeUrlOpener>();
+        seams.systemPortNames = [] { return QStringList{QStringLiteral("COM2")}; };
+        seams.makeSerialLine = [] { return std::make_unique<lumetra::QtSerialLine>(); };
+        TForm1 w(std::move(seams));
+
+        w.MenuItem8Click();
+        QVERIFY(!w.Panel1->isHidden());
+        QVERIFY(w.SpeedButton6->isChecked());
+        QCOMPARE(w.Label8->text(), QStringLiteral(" -- "));
+
+        QElapsedTimer clock;
+        clock.start();
+        w.Timer1Timer();
+        // Only the fixed pauses: a failed open yields every receive at once.
+        QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(w.Label8->text(), QStringLiteral(" ? "));
+        QVERIFY(w.state().DemoMode);
+        QVERIFY(prompts->errors.isEmpty());
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    void speechWithoutAudioIsReportedOnceAndNeverBlocks()
+    {
+        FormFixture f(false);
+        // flite needs no daemon; without an audio device it fails to play.
+        FormSeams seams;
+        auto pr = std::make_unique<FakePrompts>();
+        f.prompts = pr.get();
+        seams.prompts = std::move(pr);
+        seams.speaker = std::make_unique<lumetra::TtsSpeaker>(QStringList{QStringLiteral("flite")});
+        seams.urlOpener = std::make_unique<FakeUrlOpener>();
+        seams.systemPortNames = [] { return QStringList{QStringLiteral("COM1")}; };
+        seams.makeSerialLine = [] {
+            auto l = std::make_unique<FakeSerialLine>();
+            return l;  // no board: " ? " and "missing interface"
+        };
+        f.form = std::make_unique<TForm1>(std::move(seams));
+        TForm1& w = *f.form;
+        w.MenuItem7Click();
+        w.CheckBox1->setChecked(true);
+
+        QElapsedTimer tick;
+        qint64 slowest = 0;
+        for (int k = 0; k < 12; ++k) {
+            tick.start();
+            w.Timer1Timer();
+            slowest = std::max(slowest, tick.elapsed());
+            QTest::qWait(50);
+        }
+        QVERIFY2(slowest < 500, qPrintable(QString::number(slowest)));
+        QTest::qWait(500);
+        // An engine that really speaks is fine too; a failing one is reported once.
+        QVERIFY(f.prompts->errors.size() <= 1);
+        if (!f.prompts->errors.isEmpty())
+            QVERIFY(f.prompts->errors.first().startsWith(QStringLiteral("Speech output is not available")));
+        QVERIFY(w.state().MonitorTickCount >= 12);  // Timer1 ticks as well while waiting
+    }
+};
+
+QTEST_MAIN(RealSeamsTest)
+#include "tst_app_real_seams.moc"
