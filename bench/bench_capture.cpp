@@ -65,6 +65,48 @@ private:
     QTimer timer_;
 };
 
+// Watches the window without changing it: when each capture request reaches
+// the window, when the window repaints, and how long each display tick takes.
+class Watcher final : public QObject {
+public:
+    explicit Watcher(TForm1& form) : form_(form)
+    {
+        form.installEventFilter(this);
+        form.Timer1->installEventFilter(this);
+        // Connected after the window's own handler, so this runs when the tick is over.
+        connect(form.Timer1, &QTimer::timeout, this, [this] {
+            if (tickStart_ >= 0 && recording)
+                ticks.push_back({tickStart_, MonotonicNs()});
+            tickStart_ = -1;
+        });
+    }
+    struct Span {
+        std::int64_t from, to;
+    };
+    bool recording = false;
+    std::vector<std::int64_t> captures;  // WM_CAPTURESAMPLE reaching the window
+    std::vector<std::int64_t> repaints;  // the window's repaint requests
+    std::vector<Span> ticks;             // display ticks during the run
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!recording)
+            return false;
+        if (watched == &form_ && event->type() == WM_CAPTURESAMPLE)
+            captures.push_back(MonotonicNs());
+        else if (watched == &form_ && event->type() == QEvent::UpdateRequest)
+            repaints.push_back(MonotonicNs());
+        else if (watched == form_.Timer1 && event->type() == QEvent::Timer)
+            tickStart_ = MonotonicNs();
+        return false;
+    }
+
+private:
+    TForm1& form_;
+    std::int64_t tickStart_ = -1;
+};
+
 // The reference loop: what a bare program on this machine achieves. Returns
 // false when the device could not be opened.
 bool ReferenceLoop(const QString& device, int count)
@@ -176,6 +218,58 @@ void PrintRows(const QString& scenario, const Timing& lum, const Timing& ref)
             Fixed(ref.offOver1MsPct, 2) + QStringLiteral(" %"));
 }
 
+// Where lateness comes from: the capture request reaching the window late
+// (timer thread woke late, or the window was busy), or the way from the
+// window to the board (send, pty, the board's own wake-up).
+void ExplainLateness(const Watcher& w, const std::vector<std::int64_t>& requests, std::int64_t recAt)
+{
+    std::vector<double> arrival;  // against the ideal deadline, ms
+    for (std::size_t k = 0; k < w.captures.size(); ++k)
+        arrival.push_back(static_cast<double>(w.captures[k] - recAt - std::int64_t(k + 1) * PeriodNs) / 1e6);
+    std::vector<double> transit;  // request reaching the window -> board log, ms
+    const std::size_t n = std::min(w.captures.size(), requests.size());
+    for (std::size_t k = 0; k < n; ++k)
+        transit.push_back(static_cast<double>(requests[k] - w.captures[k]) / 1e6);
+    std::vector<double> tickMs;
+    for (const auto& t : w.ticks)
+        tickMs.push_back(static_cast<double>(t.to - t.from) / 1e6);
+    if (arrival.empty())
+        return;
+    // The timer's first deadline is a little after recAt; the earliest arrival stands for "on time".
+    const double onTime = *std::min_element(arrival.begin(), arrival.end());
+    for (double& a : arrival)
+        a -= onTime;
+    out() << "  request reaching the window, later than the earliest did: p50 " << Fixed(Percentile(arrival, 0.5), 2)
+          << " ms, p99 " << Fixed(Percentile(arrival, 0.99), 2) << " ms, max "
+          << Fixed(*std::max_element(arrival.begin(), arrival.end()), 2) << " ms" << Qt::endl;
+    out() << "  window -> board log: p50 " << Fixed(Percentile(transit, 0.5), 2) << " ms, p99 "
+          << Fixed(Percentile(transit, 0.99), 2) << " ms, max "
+          << Fixed(*std::max_element(transit.begin(), transit.end()), 2) << " ms" << Qt::endl;
+    if (!tickMs.empty())
+        out() << "  display ticks during the run: " << tickMs.size() << ", p50 " << Fixed(Percentile(tickMs, 0.5), 2)
+              << " ms, max " << Fixed(*std::max_element(tickMs.begin(), tickMs.end()), 2) << " ms; "
+              << w.repaints.size() << " repaints" << Qt::endl;
+    // The worst few requests, with what the window was doing just before.
+    std::vector<std::size_t> order(arrival.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return arrival[a] > arrival[b]; });
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, order.size()); ++i) {
+        const std::size_t k = order[i];
+        const std::int64_t at = w.captures[k];
+        QString before;
+        for (const auto& t : w.ticks)
+            if (t.from <= at && at - t.from < 30 * 1000000)
+                before += QStringLiteral(" tick %1 ms;").arg(Fixed(static_cast<double>(t.to - t.from) / 1e6, 2));
+        for (std::int64_t r : w.repaints)
+            if (r <= at && at - r < 30 * 1000000)
+                before += QStringLiteral(" repaint %1 ms before;").arg(Fixed(static_cast<double>(at - r) / 1e6, 2));
+        out() << "  late request " << k + 1 << ": reached the window " << Fixed(arrival[k], 2)
+              << " ms late" << (k < transit.size() ? QStringLiteral(", board saw it %1 ms later").arg(Fixed(transit[k], 2)) : QString())
+              << ";" << (before.isEmpty() ? QStringLiteral(" no tick or repaint within 30 ms before") : before)
+              << Qt::endl;
+    }
+}
+
 enum class Scenario { Quiet, Flite, Slow, Busy };
 
 QString Name(Scenario s)
@@ -267,11 +361,14 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     bool referenceOpened = false;
     std::thread referenceLoop([&] { referenceOpened = ReferenceLoop(linkB, Records); });
 
+    Watcher watcher(form);
+    watcher.recording = true;
     const std::int64_t recAt = MonotonicNs();
     form.SpeedButton3->click();
     const bool finished = RunUntil([&form] { return form.state().CaptureDone || !form.state().Recording; },
                                    Records * PeriodMs * 3);
     const std::int64_t doneAt = MonotonicNs();
+    watcher.recording = false;
     referenceLoop.join();
     feeder.stop();
     spinning = false;
@@ -285,7 +382,8 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
               << Qt::endl;
         return false;
     }
-    const Timing lum = Analyse(LoggedCommands(logA, 0, recAt, doneAt));
+    const std::vector<std::int64_t> requests = LoggedCommands(logA, 0, recAt, doneAt);
+    const Timing lum = Analyse(requests);
     const Timing ref = Analyse(LoggedCommands(logB, 0, 0, std::numeric_limits<std::int64_t>::max()));
     out() << "  run took " << Fixed(static_cast<double>(doneAt - recAt) / 1e9, 3) << " s" << Qt::endl;
     out() << "  Lumetra:   " << Describe(lum) << Qt::endl;
@@ -293,6 +391,7 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     if (speaking)
         out() << "  speaker during the run: " << fed << " phrases fed, " << spoken - spokenBefore
               << " spoken to the end, " << failed - failedBefore << " failures" << Qt::endl;
+    ExplainLateness(watcher, requests, recAt);
     PrintRows(Name(scenario), lum, ref);
     return true;
 }
