@@ -9,7 +9,7 @@
 //   quiet  nothing else happens
 //   flite  the speaker speaks all through the run (TtsSpeaker, flite engine)
 //   slow   the speaker is a fake that takes 5 s per phrase, always busy
-//   busy   a spinning thread keeps the other core busy
+//   busy   a spinning child process keeps the other core busy
 
 #include "bench_support.h"
 #include "tts_speaker.h"
@@ -18,11 +18,11 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
 #include <poll.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -107,9 +107,9 @@ private:
     std::int64_t tickStart_ = -1;
 };
 
-// The reference loop: what a bare program on this machine achieves. Returns
-// false when the device could not be opened.
-bool ReferenceLoop(const QString& device, int count)
+// The reference loop: what a bare program on this machine achieves. Notes
+// when it sent each command; returns false when the device could not be opened.
+bool ReferenceLoop(const QString& device, int count, std::vector<std::int64_t>& sent)
 {
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -134,6 +134,7 @@ bool ReferenceLoop(const QString& device, int count)
         while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
         }
         const unsigned char command = 0;
+        sent.push_back(MonotonicNs());
         if (::write(fd, &command, 1) != 1)
             break;
         unsigned char reply[4];
@@ -219,55 +220,66 @@ void PrintRows(const QString& scenario, const Timing& lum, const Timing& ref)
 }
 
 // Where lateness comes from: the capture request reaching the window late
-// (timer thread woke late, or the window was busy), or the way from the
-// window to the board (send, pty, the board's own wake-up).
-void ExplainLateness(const Watcher& w, const std::vector<std::int64_t>& requests, std::int64_t recAt)
+// (the timer thread woke late, or the window was busy), or the way from the
+// window to the board (send, pty, the board's own wake-up). `reference` are
+// the reference loop's send times, to tell stalls of the whole machine.
+void ExplainLateness(const Watcher& w, const std::vector<std::int64_t>& requests,
+                     const std::vector<std::int64_t>& reference)
 {
-    std::vector<double> arrival;  // against the ideal deadline, ms
-    for (std::size_t k = 0; k < w.captures.size(); ++k)
-        arrival.push_back(static_cast<double>(w.captures[k] - recAt - std::int64_t(k + 1) * PeriodNs) / 1e6);
-    std::vector<double> transit;  // request reaching the window -> board log, ms
-    const std::size_t n = std::min(w.captures.size(), requests.size());
-    for (std::size_t k = 0; k < n; ++k)
-        transit.push_back(static_cast<double>(requests[k] - w.captures[k]) / 1e6);
-    std::vector<double> tickMs;
-    for (const auto& t : w.ticks)
-        tickMs.push_back(static_cast<double>(t.to - t.from) / 1e6);
-    if (arrival.empty())
+    const std::vector<std::int64_t>& at = w.captures;
+    if (at.size() < 2)
         return;
-    // The timer's first deadline is a little after recAt; the earliest arrival stands for "on time".
-    const double onTime = *std::min_element(arrival.begin(), arrival.end());
-    for (double& a : arrival)
-        a -= onTime;
-    out() << "  request reaching the window, later than the earliest did: p50 " << Fixed(Percentile(arrival, 0.5), 2)
-          << " ms, p99 " << Fixed(Percentile(arrival, 0.99), 2) << " ms, max "
-          << Fixed(*std::max_element(arrival.begin(), arrival.end()), 2) << " ms" << Qt::endl;
+    std::vector<double> late(at.size(), 0.0);  // period before each request beyond 10 ms
+    for (std::size_t k = 1; k < at.size(); ++k)
+        late[k] = static_cast<double>(at[k] - at[k - 1] - PeriodNs) / 1e6;
+    const long periods = std::lround(static_cast<double>(at.back() - at.front()) / static_cast<double>(PeriodNs));
+    out() << "  periods the capture timer left out after falling behind: " << periods - long(at.size() - 1)
+          << Qt::endl;
+    std::vector<double> transit;  // request reaching the window -> board log, ms
+    for (std::size_t k = 0; k < std::min(at.size(), requests.size()); ++k)
+        transit.push_back(static_cast<double>(requests[k] - at[k]) / 1e6);
     out() << "  window -> board log: p50 " << Fixed(Percentile(transit, 0.5), 2) << " ms, p99 "
           << Fixed(Percentile(transit, 0.99), 2) << " ms, max "
           << Fixed(*std::max_element(transit.begin(), transit.end()), 2) << " ms" << Qt::endl;
+    std::vector<double> tickMs;
+    for (const auto& t : w.ticks)
+        tickMs.push_back(static_cast<double>(t.to - t.from) / 1e6);
     if (!tickMs.empty())
         out() << "  display ticks during the run: " << tickMs.size() << ", p50 " << Fixed(Percentile(tickMs, 0.5), 2)
               << " ms, max " << Fixed(*std::max_element(tickMs.begin(), tickMs.end()), 2) << " ms; "
               << w.repaints.size() << " repaints" << Qt::endl;
-    // The worst few requests, with what the window was doing just before.
-    std::vector<std::size_t> order(arrival.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return arrival[a] > arrival[b]; });
+
+    // The latest few requests, with what the window and the reference loop did just before.
+    std::vector<std::size_t> order(at.size() - 1);
+    std::iota(order.begin(), order.end(), std::size_t(1));
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return late[x] > late[y]; });
+    constexpr std::int64_t Window = 50 * 1000000;
     for (std::size_t i = 0; i < std::min<std::size_t>(3, order.size()); ++i) {
         const std::size_t k = order[i];
-        const std::int64_t at = w.captures[k];
         QString before;
         for (const auto& t : w.ticks)
-            if (t.from <= at && at - t.from < 30 * 1000000)
-                before += QStringLiteral(" tick %1 ms;").arg(Fixed(static_cast<double>(t.to - t.from) / 1e6, 2));
-        for (std::int64_t r : w.repaints)
-            if (r <= at && at - r < 30 * 1000000)
-                before += QStringLiteral(" repaint %1 ms before;").arg(Fixed(static_cast<double>(at - r) / 1e6, 2));
-        out() << "  late request " << k + 1 << ": reached the window " << Fixed(arrival[k], 2)
-              << " ms late" << (k < transit.size() ? QStringLiteral(", board saw it %1 ms later").arg(Fixed(transit[k], 2)) : QString())
-              << ";" << (before.isEmpty() ? QStringLiteral(" no tick or repaint within 30 ms before") : before)
-              << Qt::endl;
+            if (t.from <= at[k] && at[k] - t.from < Window)
+                before += QStringLiteral(" a tick of %1 ms;").arg(Fixed(static_cast<double>(t.to - t.from) / 1e6, 2));
+        double referenceLate = 0.0;
+        for (std::size_t r = 1; r < reference.size(); ++r)
+            if (reference[r] <= at[k] + PeriodNs && at[k] - reference[r] < Window)
+                referenceLate = std::max(referenceLate,
+                                         static_cast<double>(reference[r] - reference[r - 1] - PeriodNs) / 1e6);
+        out() << "  request " << k + 1 << " reached the window " << Fixed(late[k], 2)
+              << " ms late against the one before";
+        if (k < transit.size())
+            out() << ", the board saw it " << Fixed(transit[k], 2) << " ms later";
+        out() << "; the reference loop's latest send within 50 ms: " << Fixed(referenceLate, 2) << " ms late;"
+              << (before.isEmpty() ? QStringLiteral(" no display tick within 50 ms before") : before) << Qt::endl;
     }
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 enum class Scenario { Quiet, Flite, Slow, Busy };
@@ -346,34 +358,36 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
         feeder.start(50);
     }
 
-    std::atomic<bool> spinning{scenario == Scenario::Busy};
-    std::thread spinner;
-    if (spinning) {
-        spinner = std::thread([&spinning] {
-            volatile std::uint64_t n = 0;
-            while (spinning.load(std::memory_order_relaxed))
-                n = n + 1;
-        });
+    // Keeps a core busy from outside this process, so that its processor time stays apart.
+    QProcess spinner;
+    if (scenario == Scenario::Busy) {
+        spinner.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        spinner.waitForStarted(5000);
     }
 
     const int spokenBefore = spoken;
     const int failedBefore = failed;
     bool referenceOpened = false;
-    std::thread referenceLoop([&] { referenceOpened = ReferenceLoop(linkB, Records); });
+    std::vector<std::int64_t> referenceSent;
+    referenceSent.reserve(Records);
+    std::thread referenceLoop([&] { referenceOpened = ReferenceLoop(linkB, Records, referenceSent); });
 
     Watcher watcher(form);
     watcher.recording = true;
+    const double cpuFrom = CpuSeconds();
     const std::int64_t recAt = MonotonicNs();
     form.SpeedButton3->click();
     const bool finished = RunUntil([&form] { return form.state().CaptureDone || !form.state().Recording; },
                                    Records * PeriodMs * 3);
     const std::int64_t doneAt = MonotonicNs();
+    const double cpu = CpuSeconds() - cpuFrom;
     watcher.recording = false;
     referenceLoop.join();
     feeder.stop();
-    spinning = false;
-    if (spinner.joinable())
-        spinner.join();
+    if (spinner.state() != QProcess::NotRunning) {
+        spinner.kill();
+        spinner.waitForFinished(5000);
+    }
     board.stop();
     reference.stop();
 
@@ -385,14 +399,24 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     const std::vector<std::int64_t> requests = LoggedCommands(logA, 0, recAt, doneAt);
     const Timing lum = Analyse(requests);
     const Timing ref = Analyse(LoggedCommands(logB, 0, 0, std::numeric_limits<std::int64_t>::max()));
-    out() << "  run took " << Fixed(static_cast<double>(doneAt - recAt) / 1e9, 3) << " s" << Qt::endl;
+    out() << "  run took " << Fixed(static_cast<double>(doneAt - recAt) / 1e9, 3) << " s; this process used "
+          << Fixed(100.0 * cpu / (static_cast<double>(doneAt - recAt) / 1e9), 1)
+          << " % of a core meanwhile (window, speaker, reference loop)" << Qt::endl;
     out() << "  Lumetra:   " << Describe(lum) << Qt::endl;
     out() << "  reference: " << Describe(ref) << Qt::endl;
     if (speaking)
         out() << "  speaker during the run: " << fed << " phrases fed, " << spoken - spokenBefore
               << " spoken to the end, " << failed - failedBefore << " failures" << Qt::endl;
-    ExplainLateness(watcher, requests, recAt);
+    ExplainLateness(watcher, requests, referenceSent);
+    // The same timing seen at the sending end: capture requests reaching the
+    // window, and the reference loop's own send times.
+    const Timing lumSender = Analyse(watcher.captures);
+    const Timing refSender = Analyse(referenceSent);
+    out() << "  at the sender, Lumetra:   " << Describe(lumSender) << Qt::endl;
+    out() << "  at the sender, reference: " << Describe(refSender) << Qt::endl;
     PrintRows(Name(scenario), lum, ref);
+    InfoRow(QStringLiteral("capture, %1: p99 |period - 10 ms| at the sender").arg(Name(scenario)),
+            Fixed(lumSender.p99DevMs, 2) + QStringLiteral(" ms"), Fixed(refSender.p99DevMs, 2) + QStringLiteral(" ms"));
     return true;
 }
 

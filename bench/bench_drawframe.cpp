@@ -1,12 +1,12 @@
 // DrawFrame with the stored traces of a full store (4 x 32000 segments), as
 // at the end of the longest run. Prints the time per call against its budget.
 
+#include "bench_support.h"
 #include "plot.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRandomGenerator>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -43,14 +43,7 @@ void FillSlowSignals(ModuleState& state)
     }
 }
 
-double Percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const auto k = static_cast<std::size_t>(std::lround(p * static_cast<double>(v.size() - 1)));
-    return v[k];
-}
-
-void Measure(QTextStream& out, const QString& name, ModuleState& state, PlotCanvas& canvas)
+void Measure(const QString& name, ModuleState& state, PlotCanvas& canvas)
 {
     std::vector<double> ms;
     ms.reserve(Repeats);
@@ -61,13 +54,16 @@ void Measure(QTextStream& out, const QString& name, ModuleState& state, PlotCanv
         DrawFrame(canvas, state, FinishedColour, true);
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    const double median = Percentile(ms, 0.5);
-    const double p95 = Percentile(ms, 0.95);
+    const double median = bench::Percentile(ms, 0.5);
+    const double p95 = bench::Percentile(ms, 0.95);
     const double worst = *std::max_element(ms.begin(), ms.end());
-    out << name.leftJustified(22) << " median " << QString::number(median, 'f', 2) << " ms   p95 "
-        << QString::number(p95, 'f', 2) << " ms   max " << QString::number(worst, 'f', 2)
-        << " ms   budget " << QString::number(BudgetMs, 'f', 0) << " ms: "
+    bench::out() << name.leftJustified(22) << " median " << bench::Fixed(median, 2) << " ms   p95 "
+        << bench::Fixed(p95, 2) << " ms   max " << bench::Fixed(worst, 2)
+        << " ms   budget " << bench::Fixed(BudgetMs, 0) << " ms: "
         << (p95 <= BudgetMs ? "within" : "OVER") << Qt::endl;
+    bench::Row(QStringLiteral("DrawFrame, 32000 records x 4, %1: p95").arg(name),
+               bench::Fixed(p95, 2) + QStringLiteral(" ms (max ") + bench::Fixed(worst, 2) + QStringLiteral(")"),
+               QStringLiteral("<= 20 ms"), p95 <= BudgetMs);
 }
 
 }  // namespace
@@ -77,7 +73,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QTextStream out(stdout);
 
     auto state = std::make_unique<ModuleState>();
     state->RecordCount = MaxRecordCount;
@@ -85,11 +80,11 @@ int main(int argc, char** argv)
     state->RunLength = MaxRecordCount;
     PlotCanvas canvas;
 
-    out << "DrawFrame with traces, " << MaxRecordCount << " records x 4 channels, " << Repeats
+    bench::out() << "DrawFrame with traces, " << MaxRecordCount << " records x 4 channels, " << Repeats
         << " calls each" << Qt::endl;
     FillNoise(*state);
-    Measure(out, QStringLiteral("full-range noise"), *state, canvas);
+    Measure(QStringLiteral("full-range noise"), *state, canvas);
     FillSlowSignals(*state);
-    Measure(out, QStringLiteral("slow signals"), *state, canvas);
+    Measure(QStringLiteral("slow signals"), *state, canvas);
     return 0;
 }

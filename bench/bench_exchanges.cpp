@@ -3,6 +3,7 @@
 // a board that answers, with one that does not, and on a port that failed to
 // open, and the run-sample read of a capture step. Prints a table in ms.
 
+#include "bench_support.h"
 #include "exchanges.h"
 #include "number_format.h"
 #include "qt_serial_line.h"
@@ -21,53 +22,11 @@
 #include <vector>
 
 using namespace lumetra;
+using namespace bench;
 
 namespace {
 
 constexpr int Repetitions = 50;
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QString BoardProgram()
-{
-    QString path = qEnvironmentVariable("LUMETRA_BOARDSIM");
-#ifdef LUMETRA_BOARDSIM_PATH
-    if (path.isEmpty())
-        path = QStringLiteral(LUMETRA_BOARDSIM_PATH);
-#endif
-    return path;
-}
-
-// A simulated board linked at `link` for as long as the object lives.
-class Board {
-public:
-    Board(const QString& link, const QStringList& args)
-    {
-        process_.setProgram(BoardProgram());
-        process_.setArguments(QStringList{QStringLiteral("--link"), link} + args);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-        ready_ = process_.waitForStarted(5000);
-        while (ready_ && !process_.canReadLine())
-            ready_ = process_.waitForReadyRead(5000);
-        ready_ = ready_ && QFileInfo::exists(link);
-    }
-    ~Board()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            process_.kill();
-    }
-    bool ready() const { return ready_; }
-
-private:
-    QProcess process_;
-    bool ready_ = false;
-};
 
 struct Figures {
     double mean = 0, p50 = 0, p99 = 0, max = 0;
@@ -111,6 +70,8 @@ void PrintRow(const QString& name, const QString& expected, const Figures& f)
     out() << name.leftJustified(44) << Cell(expected, 10) << Cell(FormatFixed(f.mean, 2, dot), 9)
           << Cell(FormatFixed(f.p50, 2, dot), 9) << Cell(FormatFixed(f.p99, 2, dot), 9)
           << Cell(FormatFixed(f.max, 2, dot), 9) << Qt::endl;
+    InfoRow(QStringLiteral("exchanges: %1 (mean)").arg(name), FormatFixed(f.mean, 2, dot) + QStringLiteral(" ms"),
+            QStringLiteral("expected %1 ms").arg(expected));
 }
 
 void OpenAsProgramDoes(QtSerialLine& line)

@@ -1,6 +1,7 @@
 // How long SAVE takes for the longest run (32000 records): formatting the
 // lines alone, and the whole atomic write to a temporary folder.
 // Usage: bench_save [repetitions]   (default 10)
+#include "bench_support.h"
 #include "data_file.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@ Figures Summarise(std::vector<double> ms)
 
 QString Ms(double value)
 {
-    return QString::number(value, 'f', 2);
+    return bench::Fixed(value, 2);
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ QString Ms(double value)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
+    QTextStream& out = bench::out();
 
     int repetitions = 10;
     if (argc > 1)
@@ -96,7 +97,9 @@ int main(int argc, char** argv)
     out << "  whole atomic save  ms: min " << Ms(save.min) << "  median " << Ms(save.median)
         << "  max " << Ms(save.max) << "\n";
     out << "  throughput at the median: "
-        << QString::number(static_cast<double>(bytes) / 1e6 / (save.median / 1e3), 'f', 1)
-        << " MB/s" << Qt::endl;
+        << bench::Fixed(static_cast<double>(bytes) / 1e6 / (save.median / 1e3), 1) << " MB/s" << Qt::endl;
+    bench::Row(QStringLiteral("SAVE, 32000 records, whole atomic write: median of %1").arg(repetitions),
+               Ms(save.median) + QStringLiteral(" ms (max ") + Ms(save.max) + QStringLiteral(")"),
+               QStringLiteral("<= 50 ms"), save.median <= 50.0);
     return 0;
 }

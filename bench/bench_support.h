@@ -169,11 +169,25 @@ inline bool RunUntil(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
+// Runs the event loop for ms milliseconds, adding no wake-ups of its own.
 inline void RunFor(int ms)
 {
-    const QDeadlineTimer deadline(ms);
-    RunUntil([&] { return deadline.hasExpired(); }, ms + 1000);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
+
+// Finishes every phrase at once, so that no speech engine runs.
+class SilentSpeaker final : public lumetra::Speaker {
+public:
+    bool say(const QStringList& phrases) override
+    {
+        for (const QString& p : phrases)
+            emit spoke(p);
+        return true;
+    }
+    bool isBusy() const override { return false; }
+};
 
 // The main window, shown offscreen, on the real serial line with COM names
 // mapped as the environment says, fake dialogs, and the given speaker. It

@@ -5,13 +5,13 @@
 // milliseconds late. Exchanges with short time-outs therefore get a few
 // tries; what they must show (order, values, counts) is checked exactly.
 
+#include "boardsim_process.h"
 #include "com_names.h"
 #include "exchanges.h"
 #include "qt_serial_line.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,46 +24,6 @@ namespace {
 
 // Generous bound for "at once" (a receive that must not wait its time-out).
 constexpr int AtOnceMs = 300;
-
-// One simulated board, linked at a fixed path so that it can be restarted there.
-class Board {
-public:
-    explicit Board(QString link) : link_(std::move(link)) {}
-    ~Board() { stop(); }
-
-    bool start(const QStringList& args)
-    {
-        process_.setProgram(qEnvironmentVariable("LUMETRA_BOARDSIM"));
-        process_.setArguments(QStringList{QStringLiteral("--link"), link_} + args);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-        if (!process_.waitForStarted(5000))
-            return false;
-        // The slave's path comes once the board is ready.
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(5000))
-                return false;
-        }
-        slave_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-        return QFileInfo::exists(link_);
-    }
-
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            process_.kill();
-    }
-
-    const QString& link() const { return link_; }
-
-private:
-    QString link_;
-    QString slave_;
-    QProcess process_;
-};
 
 void OpenAsProgramDoes(QtSerialLine& line)
 {
@@ -145,7 +105,7 @@ private slots:
 
 private:
     bool haveBoard();
-    std::unique_ptr<Board> startBoard(const QStringList& args);
+    std::unique_ptr<BoardSim> startBoard(const QStringList& args);
 
     QTemporaryDir dir_;
     QString link_;
@@ -173,12 +133,12 @@ void TestSerialLine::cleanup()
 
 bool TestSerialLine::haveBoard()
 {
-    return !qEnvironmentVariable("LUMETRA_BOARDSIM").isEmpty();
+    return BoardSim::available();
 }
 
-std::unique_ptr<Board> TestSerialLine::startBoard(const QStringList& args)
+std::unique_ptr<BoardSim> TestSerialLine::startBoard(const QStringList& args)
 {
-    auto board = std::make_unique<Board>(link_);
+    auto board = std::make_unique<BoardSim>(link_);
     if (!board->start(args))
         return nullptr;
     return board;

@@ -1,0 +1,127 @@
+// The window while it monitors, on the real serial line against the simulated
+// board: how long one display tick (Timer1Timer) takes with a board that
+// answers and with one that stays silent, and how much processor time the
+// whole program uses while it monitors.
+//
+// LUMETRA_BENCH_CPU_SECONDS sets the monitoring time of the processor figure
+// (default 60) for quick runs.
+
+#include "bench_support.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <sys/resource.h>
+
+using namespace bench;
+
+namespace {
+
+constexpr int Ticks = 30;
+
+double CpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Ticks by hand, one every 333 ms as Timer1 would, with the event loop running between.
+std::vector<double> TimeTicks(TForm1& form)
+{
+    form.Timer1->stop();
+    std::vector<double> ms;
+    for (int i = 0; i < Ticks; ++i) {
+        const std::int64_t from = MonotonicNs();
+        form.Timer1Timer();
+        const std::int64_t to = MonotonicNs();
+        ms.push_back(static_cast<double>(to - from) / 1e6);
+        RunFor(std::max(1, 333 - static_cast<int>((to - from) / 1000000)));
+    }
+    return ms;
+}
+
+void ReportTicks(const QString& name, const std::vector<double>& ms, double budgetMs, const QString& target)
+{
+    const double mean = Mean(ms);
+    const double p99 = Percentile(ms, 0.99);
+    out() << "  " << name << ": mean " << Fixed(mean, 2) << " ms, p50 " << Fixed(Percentile(ms, 0.5), 2)
+          << " ms, p99 " << Fixed(p99, 2) << " ms, max " << Fixed(*std::max_element(ms.begin(), ms.end()), 2)
+          << " ms over " << ms.size() << " ticks" << Qt::endl;
+    Row(QStringLiteral("monitor tick, %1: mean").arg(name), Fixed(mean, 2) + QStringLiteral(" ms"), target,
+        mean <= budgetMs);
+    Row(QStringLiteral("monitor tick, %1: p99").arg(name), Fixed(p99, 2) + QStringLiteral(" ms"), target,
+        p99 <= budgetMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (BoardProgram().isEmpty()) {
+        out() << "bench_monitor: set LUMETRA_BOARDSIM to the simulated board" << Qt::endl;
+        return 1;
+    }
+    bool secondsOk = false;
+    int cpuSeconds = qEnvironmentVariableIntValue("LUMETRA_BENCH_CPU_SECONDS", &secondsOk);
+    if (!secondsOk || cpuSeconds <= 0)
+        cpuSeconds = 60;
+
+    QTemporaryDir dir;
+    const QString answering = dir.filePath(QStringLiteral("board"));
+    const QString silent = dir.filePath(QStringLiteral("silent"));
+    const QStringList channels{QStringLiteral("--ch1"), QStringLiteral("sine:2000:100:128"),
+                               QStringLiteral("--ch2"), QStringLiteral("ramp:3000"),
+                               QStringLiteral("--ch3"), QStringLiteral("const:128"),
+                               QStringLiteral("--ch4"), QStringLiteral("seq")};
+    Board board(answering, channels);
+    Board mute(silent, channels + QStringList{QStringLiteral("--no-reply")});
+    if (!board.ready() || !mute.ready()) {
+        out() << "bench_monitor: the simulated boards did not start" << Qt::endl;
+        return 1;
+    }
+    qputenv("LUMETRA_COM1", QFile::encodeName(answering));
+    qputenv("LUMETRA_COM2", QFile::encodeName(silent));
+
+    RealLineWindow window(std::make_unique<SilentSpeaker>());
+    TForm1& form = *window.form;
+
+    out() << "Monitor tick (Timer1Timer) on the real serial line, window shown offscreen" << Qt::endl;
+    if (!window.chooseAndWaitForLink(1)) {
+        out() << "bench_monitor: the link did not come up" << Qt::endl;
+        return 1;
+    }
+    // The exchanges alone take about 35 ms with an answering board and up to
+    // 49 ms without one; the rest of the tick (drawing, texts) is allowed 5 ms.
+    ReportTicks(QStringLiteral("board answers"), TimeTicks(form), 40.0, QStringLiteral("<= 40 ms (35 + 5)"));
+
+    form.MenuItem8Click();
+    RunFor(1000);
+    ReportTicks(QStringLiteral("no reply"), TimeTicks(form), 54.0, QStringLiteral("<= 54 ms (49 + 5)"));
+
+    // Processor time: the window monitors the answering board with its own Timer1.
+    if (!window.chooseAndWaitForLink(1)) {
+        out() << "bench_monitor: the link did not come back" << Qt::endl;
+        return 1;
+    }
+    RunFor(1000);
+    out() << "Processor use while monitoring for " << cpuSeconds << " s" << Qt::endl;
+    int ticks = 0;
+    const auto counter = QObject::connect(form.Timer1, &QTimer::timeout, &form, [&ticks] { ++ticks; });
+    const double cpuFrom = CpuSeconds();
+    const std::int64_t wallFrom = MonotonicNs();
+    RunFor(cpuSeconds * 1000);
+    const double cpu = CpuSeconds() - cpuFrom;
+    const double wall = static_cast<double>(MonotonicNs() - wallFrom) / 1e9;
+    QObject::disconnect(counter);
+    const double share = 100.0 * cpu / wall;
+    out() << "  " << Fixed(cpu, 3) << " s of processor time (user + system, all threads) in " << Fixed(wall, 1)
+          << " s, " << ticks << " ticks: " << Fixed(share, 2) << " % of one core" << Qt::endl;
+    Row(QStringLiteral("processor use while monitoring %1 s").arg(cpuSeconds),
+        Fixed(share, 2) + QStringLiteral(" % of a core"), QStringLiteral("<= 3 %"), share <= 3.0);
+    return 0;
+}

@@ -1,0 +1,371 @@
+// Bad input through the window, and nothing lost: a calibration file that
+// cannot be used, threshold texts that are not numbers, and a data file that
+// cannot be written (no access, a folder in the way, a full disk).
+#include "form_fixture.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool RunningAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Everything in a folder, hidden files included.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The n-th sample answer of this board is n, n+1, n+2, n+3 (mod 256).
+void CountingBoard(FakeSerialLine& l)
+{
+    auto n = std::make_shared<int>(0);
+    l.board = [n](std::uint8_t cmd) -> QByteArray {
+        if (cmd == 111)
+            return QByteArray(1, char(222));
+        if (cmd != 0)
+            return {};
+        ++*n;
+        QByteArray reply;
+        for (int k = 0; k < 4; ++k)
+            reply.append(char((*n + k) & 0xff));
+        return reply;
+    };
+}
+
+QString RecordLine(int index, const lumetra::SampleRecord& r, QChar sep)
+{
+    QString line = QString::number(index).rightJustified(4, QLatin1Char(' '));
+    for (int c : {int(r.Ch1), int(r.Ch2), int(r.Ch3), int(r.Ch4)})
+        line += QStringLiteral("; ") + QString::number(c * 0.01965, 'f', 2).replace(QLatin1Char('.'), sep);
+    return line;
+}
+
+// A tmpfs of 64 KiB mounted for the life of this object (root only).
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : folder_(folder)
+    {
+        QDir().mkpath(folder_);
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=64k"),
+                     QStringLiteral("tmpfs"), folder_});
+        mounted_ = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit
+                   && mount.exitCode() == 0;
+        if (!mounted_)
+            why_ = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {folder_});
+    }
+    bool mounted() const { return mounted_; }
+    QString why() const { return why_; }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+    QString why_;
+};
+
+}  // namespace
+
+class BadInputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void unusableCalibrationFileIsReportedAndKept_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+
+        QByteArray binary;
+        for (int i = 0; i < 512; ++i)
+            binary.append(char((i * 97 + 13) & 0xff));
+        binary.prepend(QByteArray("\x00\xff\x7f", 3));
+
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("binary") << binary;
+        // A number only when read to its end: the factor line is a few characters.
+        QTest::newRow("one 10 MB line") << QByteArray("0.") + QByteArray(10 * 1024 * 1024, '1');
+        QTest::newRow("not a number") << QByteArray("abc\r\n200\r\n300\r\n");
+        QTest::newRow("nan") << QByteArray("nan\r\n200\r\n300\r\n");
+        QTest::newRow("two separators") << QByteArray("0.01.965\r\n200\r\n300\r\n");
+    }
+
+    void unusableCalibrationFileIsReportedAndKept()
+    {
+        QFETCH(QByteArray, contents);
+        FormFixture f(false);
+        // The 10 MB line has the separator of the system's settings.
+        if (contents.size() > 1024 * 1024)
+            contents[1] = QLocale::system().decimalPoint().at(0).toLatin1();
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("REROR.cal"));
+        QVERIFY(Write(path, contents));
+        const QDateTime modified = QDateTime::currentDateTime().addSecs(-3600);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+
+        f.make();
+        QCOMPARE(f.state().CalFactor, 0.01965);
+        QTRY_COMPARE(f.prompts->errors.size(), 1);
+        QVERIFY2(f.prompts->errors[0].contains(path), qPrintable(f.prompts->errors[0]));
+        QVERIFY(f.prompts->errors[0].size() < 1000);
+        QTest::qWait(50);
+        QCOMPARE(f.prompts->errors.size(), 1);  // exactly one message
+        QVERIFY(Contents(path) == contents);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+        QCOMPARE(Entries(f.folder.path()), QStringList{QStringLiteral("REROR.cal")});
+
+        // The window works with the built-in factor: a count of 255 reads 5.01 V.
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\xff\xff\xff\xff", 4)); };
+        f.form->MenuItem7Click();
+        f.form->Timer1Timer();
+        QVERIFY2(f.form->Label1->text().startsWith(QStringLiteral("5") + f.form->decimalSeparator()
+                                                   + QStringLiteral("01")),
+                 qPrintable(f.form->Label1->text()));
+    }
+
+    void unreadableCalibrationFile()
+    {
+        if (RunningAsRoot())
+            QSKIP("root reads a file without read permission");
+        FormFixture f(false);
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("REROR.cal"));
+        QVERIFY(Write(path, "0.02500\r\n200\r\n300\r\n"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        f.make();
+        QCOMPARE(f.state().CalFactor, 0.01965);
+        QTRY_COMPARE(f.prompts->errors.size(), 1);
+        QVERIFY(f.prompts->errors[0].contains(path));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(Contents(path), QByteArray("0.02500\r\n200\r\n300\r\n"));
+    }
+
+    void calibrationFileNameTakenByAFolder()
+    {
+        FormFixture f(false);
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("REROR.cal"));
+        QVERIFY(QDir().mkdir(path));
+        QVERIFY(Write(path + QStringLiteral("/inside"), "kept"));
+        f.make();
+        QCOMPARE(f.state().CalFactor, 0.01965);
+        QTRY_COMPARE(f.prompts->errors.size(), 1);
+        QVERIFY2(f.prompts->errors[0].contains(path), qPrintable(f.prompts->errors[0]));
+        QTest::qWait(50);
+        QCOMPARE(f.prompts->errors.size(), 1);
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(Entries(path), QStringList{QStringLiteral("inside")});
+        QCOMPARE(Contents(path + QStringLiteral("/inside")), QByteArray("kept"));
+    }
+
+    void missingCalibrationFileGivesNoMessage_data()
+    {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("folder writable") << false;
+        QTest::newRow("folder read-only") << true;
+    }
+
+    void missingCalibrationFileGivesNoMessage()
+    {
+        QFETCH(bool, readOnlyFolder);
+        FormFixture f(false);
+        const QString folder = QDir::currentPath();
+        if (readOnlyFolder)
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        f.make();
+        QTest::qWait(50);
+        if (readOnlyFolder)
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner));
+        QCOMPARE(f.state().CalFactor, 0.01965);
+        QVERIFY2(f.prompts->errors.isEmpty(), qPrintable(f.prompts->errors.join(QLatin1Char('\n'))));
+        if (!readOnlyFolder || RunningAsRoot()) {  // root writes into a read-only folder
+            const QString sep = QLocale::system().decimalPoint();
+            QCOMPARE(Contents(QStringLiteral("REROR.cal")), (QStringLiteral("0") + sep + QStringLiteral("01965\r\n200\r\n300\r\n")).toLatin1());
+        } else {
+            QVERIFY(!QFileInfo::exists(QStringLiteral("REROR.cal")));
+        }
+    }
+
+    void badThresholdTextChangesNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* t : {"abc", "", "nan", "inf", "1.2.3", "0x10", " ", "1,2,3", "-", "1e", "5 V"})
+            QTest::newRow(t[0] ? t : "(empty)") << QString::fromLatin1(t);
+    }
+
+    void badThresholdTextChangesNothing()
+    {
+        QFETCH(QString, text);
+        FormFixture f;
+        f.form->MenuItem7Click();
+        const QString expected = QLatin1Char('"') + text + QStringLiteral("\" is an invalid float");
+
+        // Before any threshold was set, and after both were.
+        for (bool armed : {false, true}) {
+            if (armed) {
+                f.prompts->errors.clear();
+                f.prompts->textAnswers << QStringLiteral("4.5") << QStringLiteral("0.5");
+                f.form->MenuItem26->trigger();
+                f.form->MenuItem27->trigger();
+                QVERIFY(f.prompts->errors.isEmpty());
+            }
+            const double hi = f.state().AlarmHi;
+            const double lo = f.state().AlarmLo;
+            const bool mode = f.state().AlarmMode;
+            QCOMPARE(mode, armed);
+            for (QAction* item : {f.form->MenuItem26, f.form->MenuItem27}) {
+                f.prompts->errors.clear();
+                f.prompts->textAnswers << text;
+                item->trigger();
+                QCOMPARE(f.prompts->errors, QStringList{expected});
+                QCOMPARE(f.state().AlarmHi, hi);
+                QCOMPARE(f.state().AlarmLo, lo);
+                QCOMPARE(f.state().AlarmMode, mode);
+            }
+        }
+    }
+
+    void saveFailureKeepsEverything_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("folder without write access") << QStringLiteral("read-only");
+        QTest::newRow("name is a folder") << QStringLiteral("folder");
+        QTest::newRow("disk full") << QStringLiteral("full");
+    }
+
+    void saveFailureKeepsEverything()
+    {
+        QFETCH(QString, where);
+        constexpr int Records = 32000;
+        FormFixture f(false);
+        const QString target = f.folder.filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(target));
+        std::unique_ptr<SmallDisk> disk;
+        QString path = target + QStringLiteral("/data.txt");
+        const QByteArray old = QByteArray("Anzahl: 10 Intervall [ms]: 200 Kalibrierfaktor: 0.01965\r\n").repeated(100);
+
+        if (where == QStringLiteral("read-only")) {
+            if (RunningAsRoot())
+                QSKIP("root writes into a folder without write permission");
+            QVERIFY(Write(path, old));
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else if (where == QStringLiteral("folder")) {
+            QVERIFY(QDir().mkdir(path));
+            QVERIFY(Write(path + QStringLiteral("/inside"), "kept"));
+        } else {
+            if (!RunningAsRoot())
+                QSKIP("mounting a small disk needs root");
+            disk = std::make_unique<SmallDisk>(target);
+            if (!disk->mounted())
+                QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs: ") + disk->why()));
+            QVERIFY(Write(path, old));
+        }
+        const QStringList entriesBefore = Entries(target);
+        const QByteArray before = QFileInfo(path).isFile() ? Contents(path) : QByteArray();
+
+        // A whole run of 32000 records, taken through the window.
+        f.configureLine = CountingBoard;
+        f.make();
+        TForm1& w = *f.form;
+        w.MenuItem7Click();
+        w.Timer1Timer();
+        w.UpDown2->setPosition(20);
+        w.UpDown2->downButton()->click();
+        w.UpDown4->setPosition(Records - 10);
+        w.UpDown4->upButton()->click();
+        QCOMPARE(f.state().IntervalMs, 10);
+        QCOMPARE(f.state().RecordCount, Records);
+        w.SpeedButton3->click();
+        for (int k = 0; k < Records; ++k)
+            w.CaptureSample();
+        w.Timer1Timer();
+        QVERIFY(!f.state().Recording && f.state().RunActive && w.SpeedButton5->isEnabled());
+        const std::vector<lumetra::SampleRecord> run(f.state().Samples.begin(), f.state().Samples.end());
+
+        f.prompts->saveAnswers << path;
+        w.SpeedButton5->click();
+        if (where == QStringLiteral("read-only"))
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner));
+
+        QCOMPARE(f.prompts->errors.size(), 1);
+        QVERIFY2(f.prompts->errors[0].contains(QDir::toNativeSeparators(path)), qPrintable(f.prompts->errors[0]));
+        QCOMPARE(Entries(target), entriesBefore);  // no partial or temporary file
+        if (where == QStringLiteral("folder")) {
+            QVERIFY(QFileInfo(path).isDir());
+            QCOMPARE(Contents(path + QStringLiteral("/inside")), QByteArray("kept"));
+        } else {
+            QVERIFY(Contents(path) == before);
+        }
+        QVERIFY(w.SpeedButton5->isEnabled());
+        QVERIFY(!w.SpeedButton5->isChecked());
+        for (int i = 1; i <= Records; ++i) {
+            const auto& a = f.state().Samples[std::size_t(i)];
+            const auto& b = run[std::size_t(i)];
+            if (a.Ch1 != b.Ch1 || a.Ch2 != b.Ch2 || a.Ch3 != b.Ch3 || a.Ch4 != b.Ch4)
+                QFAIL(qPrintable(QStringLiteral("record %1 changed").arg(i)));
+        }
+
+        // Saved again to a good place, the whole run is there.
+        const QString good = f.folder.filePath(QStringLiteral("good.txt"));
+        f.prompts->saveAnswers << good;
+        w.SpeedButton5->click();
+        QCOMPARE(f.prompts->errors.size(), 1);
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), Records + 3);  // 32002 lines, each ended by CR LF
+        QVERIFY(lines.last().isEmpty());
+        const QChar sep = w.decimalSeparator();
+        QCOMPARE(QString::fromLatin1(lines[0]),
+                 QStringLiteral("Anzahl: 32000 Intervall [ms]: 10 Kalibrierfaktor: 0") + sep + QStringLiteral("01965\r"));
+        for (int i = 1; i <= Records; ++i) {
+            const QString expected = RecordLine(i, run[std::size_t(i)], sep) + QLatin1Char('\r');
+            if (QString::fromLatin1(lines[i + 1]) != expected)
+                QFAIL(qPrintable(QStringLiteral("line %1 is \"%2\", expected \"%3\"")
+                                     .arg(i + 2).arg(QString::fromLatin1(lines[i + 1]), expected)));
+        }
+        QVERIFY(lines[Records + 1].startsWith("32000; "));
+    }
+};
+
+QTEST_MAIN(BadInputTest)
+#include "tst_app_bad_input.moc"

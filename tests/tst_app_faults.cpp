@@ -1,0 +1,486 @@
+// Faults of the board and of the speech output, through the window on the
+// real serial line: the board unplugged while monitoring and during a run,
+// late, missing and extra reply bytes, unasked garbage, and a speaker that
+// fails or takes its time.
+#include "board_window.h"
+#include "slow_speaker.h"
+
+#include <QCheckBox>
+#include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
+using lumetra::SampleRecord;
+
+namespace {
+
+const QStringList ConstSignals{QStringLiteral("--ch1"), QStringLiteral("const:10"),
+                               QStringLiteral("--ch2"), QStringLiteral("const:20"),
+                               QStringLiteral("--ch3"), QStringLiteral("const:30"),
+                               QStringLiteral("--ch4"), QStringLiteral("const:40")};
+
+const QString Ok = QStringLiteral(" OK ");
+const QString Missing = QStringLiteral(" ? ");
+
+qint64 SampleCommands(const QList<LoggedCommand>& log)
+{
+    qint64 n = 0;
+    for (const LoggedCommand& c : log)
+        n += c.byte == 0 ? 1 : 0;
+    return n;
+}
+
+std::array<int, 4> Record(const lumetra::ModuleState& s, int i)
+{
+    return Channels(s.Samples[std::size_t(i)]);
+}
+
+// A run of n records during which the board was unplugged and plugged in again:
+// first the old board's readings from `firstReading` on (at least oldReplies - 1
+// of them: the reply in flight when the line went may be lost), then one record
+// whose first channels may be new and the rest kept, repeated unchanged while
+// the line was away (at least minHeld records), then the readings 0.. of the new
+// board, one per reply it gave (newReplies). Returns what is wrong, or nothing.
+QString CheckUnpluggedRun(const lumetra::ModuleState& s, int n, qint64 firstReading, int oldReplies,
+                          int newReplies, int minHeld)
+{
+    const int newFrom = n - newReplies + 1;
+    int p = 0;
+    while (p + 1 < newFrom && p < oldReplies && Record(s, p + 1) == PredictableReading(firstReading + p))
+        ++p;
+    if (p < oldReplies - 1 || p < 1)
+        return QStringLiteral("only %1 of the old board's %2 readings arrived in order; record %3 is %4")
+            .arg(p).arg(oldReplies).arg(p + 1).arg(ChannelsText(Record(s, p + 1)));
+    const int held = newFrom - 1 - p;
+    if (held < minHeld)
+        return QStringLiteral("only %1 records while unplugged, expected at least %2").arg(held).arg(minHeld);
+
+    const std::array<int, 4> prev = Record(s, p);
+    const std::array<int, 4> next = PredictableReading(firstReading + p);
+    const std::array<int, 4> kept = Record(s, p + 1);
+    bool mix = false;
+    for (int j = 0; j <= 4 && !mix; ++j) {
+        bool fits = true;
+        for (int c = 0; c < 4; ++c)
+            fits = fits && kept[std::size_t(c)] == (c < j ? next : prev)[std::size_t(c)];
+        mix = fits;
+    }
+    if (!mix)
+        return QStringLiteral("record %1 %2 is neither kept from %3 nor the start of %4")
+            .arg(p + 1).arg(ChannelsText(kept), ChannelsText(prev), ChannelsText(next));
+    for (int i = p + 2; i < newFrom; ++i) {
+        if (Record(s, i) != kept)
+            return QStringLiteral("record %1 is %2 while unplugged, expected the kept %3")
+                .arg(i).arg(ChannelsText(Record(s, i)), ChannelsText(kept));
+    }
+    for (int i = newFrom; i <= n; ++i) {
+        if (Record(s, i) != PredictableReading(i - newFrom))
+            return QStringLiteral("record %1 is %2, expected the new board's reading %3")
+                .arg(i).arg(ChannelsText(Record(s, i)), ChannelsText(PredictableReading(i - newFrom)));
+    }
+    return QString();
+}
+
+#ifdef Q_OS_LINUX
+// Counts the opens of files in one folder. Closes are watched too, so that
+// the kernel does not merge successive opens into one event.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& folder)
+    {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool valid() const { return fd_ >= 0; }
+
+    // Opens since the last call.
+    int take()
+    {
+        int n = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0)
+                return n;
+            for (ssize_t at = 0; at < got;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                n += (e->mask & IN_OPEN) ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+#endif
+
+}  // namespace
+
+class FaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!BoardSim::available())
+            QSKIP("LUMETRA_BOARDSIM does not name the simulated board");
+    }
+
+    void unpluggedWhileMonitoring_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("board killed") << true;
+        QTest::newRow("board hangs up") << false;
+    }
+
+    void unpluggedWhileMonitoring()
+    {
+        QFETCH(bool, killed);
+        BoardWindow w;
+        QVERIFY(w.board.start(killed ? ConstSignals
+                                     : ConstSignals + QStringList{"--disconnect-after", "12"}));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(Ok));
+        if (killed) {
+            QVERIFY(w.waitTicks(2));
+            w.board.kill();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!w.board.running(), 10000);  // after six ticks
+        }
+
+        QVERIFY(w.waitForLink(Missing, 3000));
+        const int ticks = w.ticks;
+        const int polls = w.state().MonitorTickCount;
+        QTest::qWait(2000);
+        QVERIFY2(w.ticks - ticks >= 4, "the display ticks go on");
+        QVERIFY(w.state().MonitorTickCount - polls >= 4);
+        QCOMPARE(w.linkText(), Missing);
+        QVERIFY(w.state().DemoMode);
+        QCOMPARE(w.line->lostCount(), 1);  // closed once, no flood
+        QVERIFY2(w.prompts->errors.isEmpty(), qPrintable(w.prompts->errors.join(QLatin1Char('\n'))));
+
+        // Plugged in again at the same place: the link test reopens the line.
+        QVERIFY(w.board.start({"--ch1", "const:11", "--ch2", "const:22", "--ch3", "const:33", "--ch4", "const:44"}));
+        QVERIFY(w.waitForLink(Ok, 3000));
+        QTRY_COMPARE_WITH_TIMEOUT(ChannelsText(Channels(w.state().Samples[0])), QStringLiteral("{11, 22, 33, 44}"),
+                                  3000);
+        QVERIFY(!w.state().DemoMode);
+        QCOMPARE(w.line->lostCount(), 1);
+        QCOMPARE(w.linesMade, 1);
+        QVERIFY(w.prompts->errors.isEmpty());
+        const QStringList& spoken = w.fakeSpeaker->spoken;
+        const qsizetype lost = spoken.lastIndexOf(QStringLiteral("missing interface"));
+        QVERIFY(lost >= 0);
+        QVERIFY(spoken.indexOf(QStringLiteral("interface connected"), lost) > lost);
+    }
+
+    void unpluggedDuringRun_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("board killed") << true;
+        QTest::newRow("board hangs up") << false;
+    }
+
+    void unpluggedDuringRun()
+    {
+        QFETCH(bool, killed);
+        constexpr int Records = 500;
+        BoardWindow w;
+        QVERIFY(w.board.start(killed ? PredictableSignals
+                                     : PredictableSignals + QStringList{"--disconnect-after", "100"}));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(Ok));
+        w.setIntervalMs(10);
+        w.setRecordCount(Records);
+
+        const QList<LoggedCommand> before = w.board.commands();
+        QVERIFY(before.size() < 50);
+        const qint64 firstReading = SampleCommands(before);
+        QElapsedTimer runClock;
+        runClock.start();
+        w.rec();
+        QVERIFY(w.state().Recording);
+        if (killed) {
+            QTRY_VERIFY_WITH_TIMEOUT(w.state().SampleIndex >= 80, 5000);
+            w.board.kill();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!w.board.running(), 5000);
+        }
+        const int oldReplies = int(RunCommands(w.board.commands(), before.size()).size());
+
+        QTest::qWait(1500);  // unplugged; the capture goes on
+        QVERIFY(w.state().Recording);
+        QVERIFY(w.board.start(PredictableSignals));  // plugged in again
+        QVERIFY(w.waitFinished(15000));
+        const qint64 took = runClock.elapsed();
+        QVERIFY2(took < Records * 10 + 4000, qPrintable(QStringLiteral("the run took %1 ms").arg(took)));
+
+        const int newReplies = int(RunCommands(w.board.commands(), 0).size());
+        QVERIFY2(newReplies >= 100, "a lost line is reopened within about a second");
+        const QString wrong = CheckUnpluggedRun(w.state(), Records, firstReading, oldReplies, newReplies, 100);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY(w.line->lostCount() >= 1 && w.line->lostCount() <= 2);
+        QVERIFY2(w.prompts->errors.isEmpty(), qPrintable(w.prompts->errors.join(QLatin1Char('\n'))));
+
+        // Monitoring again on the same line, and the run saves.
+        QVERIFY(w.waitForLink(Ok, 3000));
+        QCOMPARE(w.linesMade, 1);
+        std::vector<SampleRecord> run(w.state().Samples.begin(), w.state().Samples.begin() + Records + 1);
+        const QString path = w.folder.filePath(QStringLiteral("unplugged.txt"));
+        w.save(path);
+        QVERIFY(w.prompts->errors.isEmpty());
+        const QStringList lines = CrLfLines(path);
+        QCOMPARE(lines.size(), Records + 2);
+        for (int i = 0; i <= Records; ++i)
+            QCOMPARE(lines[i + 1], ExpectedRecordLine(i, Channels(run[std::size_t(i)]), 0.01965,
+                                                      w.form->decimalSeparator()));
+    }
+
+    void lostLineIsReopenedAtMostOnceASecondDuringARun()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("counts opens with inotify");
+#else
+        BoardWindow w;
+        const QString deadFolder = w.folder.filePath(QStringLiteral("dead"));
+        QVERIFY(QDir().mkpath(deadFolder));
+        const QString deadDevice = deadFolder + QStringLiteral("/device");
+        {
+            QFile f(deadDevice);
+            QVERIFY(f.open(QIODevice::WriteOnly));  // a device that never works as a port
+        }
+        OpenWatch opens(deadFolder);
+        QVERIFY(opens.valid());
+
+        QVERIFY(w.board.start(PredictableSignals));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(Ok));
+        w.setIntervalMs(10);
+        w.setRecordCount(600);
+        w.rec();
+        QTRY_VERIFY_WITH_TIMEOUT(w.state().SampleIndex >= 50, 5000);
+
+        w.board.kill();
+        QVERIFY(QFile::remove(w.link));
+        QVERIFY(QFile::link(deadDevice, w.link));
+        opens.take();
+        QTest::qWait(3000);
+        const int duringRun = opens.take();
+        QVERIFY(w.state().Recording);
+        QVERIFY2(duringRun >= 2 && duringRun <= 4,
+                 qPrintable(QStringLiteral("%1 reopen attempts in 3 s of a run").arg(duringRun)));
+
+        // While monitoring, every link test tries.
+        QVERIFY(w.waitFinished(10000));
+        opens.take();
+        const int ticks = w.ticks;
+        QTest::qWait(2000);
+        const int whileMonitoring = opens.take();
+        QVERIFY2(whileMonitoring >= w.ticks - ticks - 1 && whileMonitoring >= 4,
+                 qPrintable(QStringLiteral("%1 reopen attempts in %2 ticks").arg(whileMonitoring).arg(w.ticks - ticks)));
+
+        QVERIFY(QFile::remove(w.link));
+        QVERIFY(w.board.start(PredictableSignals));
+        QVERIFY(w.waitForLink(Ok, 3000));
+        QCOMPARE(w.line->lostCount(), 1);
+        QVERIFY(w.prompts->errors.isEmpty());
+#endif
+    }
+
+    void spoiledRepliesWhileMonitoring_data()
+    {
+        QTest::addColumn<QStringList>("fault");
+        QTest::addColumn<QList<int>>("live");
+
+        QTest::newRow("none") << QStringList{} << QList<int>{10, 20, 30, 40};
+        // The late byte misses its receive and is flushed by the next link test.
+        QTest::newRow("late last byte") << QStringList{"--late", "30"} << QList<int>{10, 20, 30, 0};
+        QTest::newRow("extra byte") << QStringList{"--extra"} << QList<int>{10, 20, 30, 40};
+        QTest::newRow("byte 1 dropped") << QStringList{"--drop", "1"} << QList<int>{10, 30, 40, 0};
+        QTest::newRow("byte 3 dropped") << QStringList{"--drop", "3"} << QList<int>{10, 20, 30, 0};
+    }
+
+    void spoiledRepliesWhileMonitoring()
+    {
+        QFETCH(QStringList, fault);
+        QFETCH(QList<int>, live);
+        BoardWindow w;
+        QVERIFY(w.board.start(ConstSignals + fault));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitTicks(1));
+
+        // This machine is shared: a tick may now and then hear the board late.
+        QStringList seen;
+        int good = 0;
+        for (int t = 0; t < 6; ++t) {
+            QVERIFY(w.waitTicks(1));
+            const std::array<int, 4> r = Channels(w.state().Samples[0]);
+            const bool ok = w.linkText() == Ok && QList<int>(r.begin(), r.end()) == live;
+            good += ok ? 1 : 0;
+            seen << w.linkText() + ChannelsText(r);
+        }
+        QVERIFY2(good >= 4, qPrintable(seen.join(QLatin1Char(' '))));
+        QCOMPARE(w.line->lostCount(), 0);
+    }
+
+    void spoiledRepliesDuringARun_data()
+    {
+        QTest::addColumn<QStringList>("fault");
+        QTest::addColumn<QList<QList<int>>>("records");  // records 1, 2, ... repeat this cycle
+
+        // The reply buffer holds 1 2 3 4 before the run. A byte left over from
+        // the last display tick is the first byte of the run's first receive.
+        QTest::newRow("none") << QStringList{} << QList<QList<int>>{{10, 20, 30, 40}};
+        QTest::newRow("late last byte") << QStringList{"--late", "30"} << QList<QList<int>>{{40, 10, 20, 30}};
+        QTest::newRow("extra byte")
+            << QStringList{"--extra"}
+            << QList<QList<int>>{{165, 10, 20, 30}, {40, 165, 10, 20}, {30, 40, 165, 10}, {20, 30, 40, 165},
+                                 {10, 20, 30, 40}};
+        QTest::newRow("byte 1 dropped") << QStringList{"--drop", "1"} << QList<QList<int>>{{10, 30, 40, 4}};
+        QTest::newRow("byte 3 dropped") << QStringList{"--drop", "3"} << QList<QList<int>>{{10, 20, 30, 4}};
+    }
+
+    void spoiledRepliesDuringARun()
+    {
+        QFETCH(QStringList, fault);
+        QFETCH(QList<QList<int>>, records);
+        constexpr int Records = 20;
+        BoardWindow w;
+        QVERIFY(w.board.start(ConstSignals + fault));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(Ok));
+        w.setIntervalMs(50);
+        w.setRecordCount(Records);
+        w.state().ReplyBuffer = {1, 2, 3, 4};
+
+        const qsizetype before = w.board.commands().size();
+        w.rec();
+        QVERIFY(w.waitFinished(10000));
+        QCOMPARE(RunCommands(w.board.commands(), before).size(), Records);
+        for (int i = 1; i <= Records; ++i) {
+            const std::array<int, 4> r = Record(w.state(), i);
+            QCOMPARE(QList<int>(r.begin(), r.end()), records[(i - 1) % records.size()]);
+        }
+        // The end of the run purged the line; monitoring goes on as before.
+        QVERIFY(w.waitForLink(Ok, 3000));
+        QCOMPARE(w.line->lostCount(), 0);
+        QVERIFY(w.prompts->errors.isEmpty());
+    }
+
+    void garbageAtLineSpeed()
+    {
+        BoardWindow w;
+        QVERIFY(w.board.start(ConstSignals + QStringList{"--garbage", "1900"}));
+        w.make();
+        w.chooseCom1();
+        QTest::qWait(1000);
+
+        const qint64 rssBefore = ResidentKiB();
+        const int ticks = w.ticks;
+        const int polls = w.state().MonitorTickCount;
+        QTest::qWait(6000);
+        const qint64 rssAfter = ResidentKiB();
+        qInfo("garbage for 6 s: %d ticks, resident %lld KiB -> %lld KiB", w.ticks - ticks, rssBefore, rssAfter);
+        QVERIFY2(w.ticks - ticks >= 12, "the display ticks go on");
+        QVERIFY(w.state().MonitorTickCount - polls >= 12);
+        if (rssBefore > 0)
+            QVERIFY2(rssAfter - rssBefore < 32 * 1024, "memory stays bounded");
+        QCOMPARE(w.line->lostCount(), 0);
+        QVERIFY(w.prompts->errors.isEmpty());
+
+        // A board that behaves again is heard at once: reopening drops the backlog.
+        QVERIFY(w.board.start(ConstSignals));
+        QVERIFY(w.waitForLink(Ok, 3000));
+        QTRY_COMPARE_WITH_TIMEOUT(ChannelsText(Channels(w.state().Samples[0])), QStringLiteral("{10, 20, 30, 40}"),
+                                  3000);
+    }
+
+    void speakerTrouble_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fails") << QStringLiteral("fails");
+        QTest::newRow("never finishes") << QStringLiteral("held");
+        QTest::newRow("5 s per phrase") << QStringLiteral("slow");
+    }
+
+    void speakerTrouble()
+    {
+        QFETCH(QString, kind);
+        constexpr int Records = 300;
+        BoardWindow w;
+        QVERIFY(w.board.start(PredictableSignals));
+        SlowSpeaker* slow = nullptr;
+        if (kind == QStringLiteral("slow")) {
+            auto s = std::make_unique<SlowSpeaker>(5000);
+            slow = s.get();
+            w.make(std::move(s));
+        } else {
+            w.make();
+            w.fakeSpeaker->failing = kind == QStringLiteral("fails");
+            w.fakeSpeaker->holdPhrases = kind == QStringLiteral("held");
+        }
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(Ok));
+        w.form->CheckBox1->setChecked(true);  // speak the value while monitoring
+        QVERIFY(w.waitTicks(3));
+        w.setIntervalMs(10);
+        w.setRecordCount(Records);
+
+        const QList<LoggedCommand> before = w.board.commands();
+        const qint64 firstReading = SampleCommands(before);
+        const int failuresBefore = w.fakeSpeaker ? w.fakeSpeaker->failures : 0;
+        const int ticks = w.ticks;
+        w.rec();
+        // HI at 0.1 V: channel 1 counts up, so the alarm trips during the run.
+        w.prompts->textAnswers << QStringLiteral("0.1");
+        w.form->MenuItem26->trigger();
+        QVERIFY(w.state().AlarmMode);
+        QVERIFY(w.waitFinished(15000));
+        QVERIFY2(w.ticks - ticks >= 6, "the display ticks go on");
+
+        const QList<LoggedCommand> run = RunCommands(w.board.commands(), before.size());
+        QCOMPARE(run.size(), Records);
+        qint64 longestGapNs = 0;
+        for (qsizetype i = 1; i < run.size(); ++i)
+            longestGapNs = std::max(longestGapNs, run[i].ns - run[i - 1].ns);
+        const qint64 spanMs = (run.last().ns - run.first().ns) / 1000000;
+        qInfo("run of %d records at 10 ms: %lld ms, longest gap %lld ms", Records, spanMs, longestGapNs / 1000000);
+        QVERIFY2(spanMs >= (Records - 1) * 10 - 300 && spanMs <= (Records - 1) * 10 + 2000,
+                 qPrintable(QStringLiteral("the run took %1 ms").arg(spanMs)));
+        QVERIFY2(longestGapNs < 1000LL * 1000000, "no capture waited for speech");
+        for (int i = 1; i <= Records; ++i)
+            QCOMPARE(ChannelsText(Record(w.state(), i)), ChannelsText(PredictableReading(firstReading + i - 1)));
+
+        const QStringList asked = slow ? slow->asked : w.fakeSpeaker->spoken;
+        if (kind == QStringLiteral("fails")) {
+            QCOMPARE(w.prompts->errors.size(), 1);  // told once
+            QVERIFY(w.prompts->errors[0].contains(QStringLiteral("Speech")));
+            QVERIFY(failuresBefore >= 1);
+            QVERIFY2(w.fakeSpeaker->failures - failuresBefore >= 2, "the alarm was tried during the run");
+        } else {
+            QVERIFY2(w.prompts->errors.isEmpty(), qPrintable(w.prompts->errors.join(QLatin1Char('\n'))));
+            QVERIFY2(asked.contains(QStringLiteral("overrange")), qPrintable(asked.join(QLatin1Char('|'))));
+            QVERIFY(w.speaker->isBusy());
+        }
+    }
+};
+
+QTEST_MAIN(FaultsTest)
+#include "tst_app_faults.moc"

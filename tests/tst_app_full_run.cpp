@@ -1,0 +1,41 @@
+// The full-length run: 32000 records at 10 ms (5 min 20 s) through the window
+// on the simulated board, saved, and the file's 32002 lines checked against
+// what the board sent. Run by scripts/full-run.sh; skipped unless
+// LUMETRA_FULL_RUN=1.
+#include "board_window.h"
+
+#include <QtTest>
+
+class FullRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (qEnvironmentVariableIntValue("LUMETRA_FULL_RUN") != 1)
+            QSKIP("full-length run: set LUMETRA_FULL_RUN=1 to run it");
+        if (!BoardSim::available())
+            QSKIP("LUMETRA_BOARDSIM does not name the simulated board");
+    }
+
+    void thirtyTwoThousandRecordsAtTenMilliseconds()
+    {
+        BoardWindow w;
+        QVERIFY(w.board.start(PredictableSignals));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
+        QCOMPARE(w.form->StaticText7->text(), QStringLiteral("MESSDAUER: 00:01:00"));
+
+        const QString path = w.folder.filePath(QStringLiteral("full.txt"));
+        const QString wrong = RecordSaveAndCheck(w, 32000, 10, path);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QCOMPARE(w.form->StaticText7->text(), QStringLiteral("MESSDAUER: 00:05:20"));
+        QCOMPARE(CrLfLines(path).size(), 32002);
+        QVERIFY(w.prompts->errors.isEmpty());
+        QCOMPARE(w.line->lostCount(), 0);
+    }
+};
+
+QTEST_MAIN(FullRunTest)
+#include "tst_app_full_run.moc"
