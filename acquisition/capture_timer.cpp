@@ -10,6 +10,8 @@
 #endif
 #endif
 
+#include <algorithm>
+
 namespace lumetra {
 
 namespace {
@@ -74,24 +76,28 @@ void CaptureTimer::run(std::chrono::milliseconds period, Callback callback)
     using Clock = std::chrono::steady_clock;
     CallingTimer = this;
     const Clock::duration step = period;
+    // After a stall the missed periods are made up, but never closer together
+    // than half a period, so the board always gets its time to answer and the
+    // run keeps its planned length. Beyond MaxCatchUp (a suspended machine)
+    // the missed periods are dropped instead.
+    const Clock::duration minGap = step / 2;
     Clock::time_point deadline = Clock::now() + step;
+    Clock::time_point lastCall = Clock::now() - step;
 
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        if (wake_.wait_until(lock, deadline, [this] { return stopRequested_; }))
+        const Clock::time_point due = std::max(deadline, lastCall + minGap);
+        if (wake_.wait_until(lock, due, [this] { return stopRequested_; }))
             return;
         lock.unlock();
+        lastCall = Clock::now();
         if (callback)
             callback();
         lock.lock();
 
         deadline += step;
-        // More than a whole period behind (a long stall or a suspended
-        // machine): fire once for the late period and drop the deadlines that
-        // were missed before it, so the receiver never gets a burst of
-        // requests. Lateness below one period is caught up at once.
         const Clock::duration behind = Clock::now() - deadline;
-        if (behind >= step)
+        if (behind > MaxCatchUp)
             deadline += (behind / step) * step;
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The capture timer of a run: a thread of its own that wakes at absolute
 // deadlines on the steady clock (deadline += period, so no drift) and calls
-// the given function once per period. The function runs on the timer thread;
+// the given function once per period. Periods missed in a stall are made up
+// at no less than half a period apart; after a stall longer than MaxCatchUp
+// they are dropped. The function runs on the timer thread;
 // it must only hand the request on (post an event), never touch program state.
 
 #include <atomic>
@@ -16,6 +18,7 @@ namespace lumetra {
 class CaptureTimer {
 public:
     using Callback = std::function<void()>;
+    static constexpr std::chrono::milliseconds MaxCatchUp{1000};
 
     CaptureTimer() = default;
     ~CaptureTimer();  // stops and joins

@@ -63,7 +63,8 @@ private slots:
     void startReplacesRunningTimer();
     void stopWhenIdleAndTwice();
     void stopFromInsideCallback();
-    void missedDeadlinesAreNotFiredAsBurst();
+    void missedDeadlinesAreMadeUpWithoutABurst();
+    void aLongStallIsNotMadeUp();
 };
 
 void TestCaptureTimer::callsOncePerPeriod()
@@ -189,43 +190,71 @@ void TestCaptureTimer::stopFromInsideCallback()
     QVERIFY(!timer.isRunning());
 }
 
-void TestCaptureTimer::missedDeadlinesAreNotFiredAsBurst()
-{
-    // The first call stalls for ten periods. Afterwards the timer must carry
-    // on at its pace: without skipping, the ten missed calls would come at once.
-    constexpr auto period = 20ms;
-    constexpr auto stall = 200ms;
-    constexpr auto window = 100ms;
+namespace {
 
-    std::atomic<int> calls{0};
+// Runs a timer whose first call stalls for `stall`, and returns the start times
+// of all calls made within `runFor` of the start.
+std::vector<Clock::time_point> CallsAroundAStall(std::chrono::milliseconds period,
+                                                 std::chrono::milliseconds stall,
+                                                 std::chrono::milliseconds runFor,
+                                                 Clock::time_point* started)
+{
     std::mutex mutex;
     std::vector<Clock::time_point> starts;
-    Clock::time_point stallEnd{};
     CaptureTimer timer;
+    *started = Clock::now();
     timer.start(period, [&] {
-        const Clock::time_point now = Clock::now();
+        bool first = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            starts.push_back(now);
+            starts.push_back(Clock::now());
+            first = starts.size() == 1;
         }
-        if (++calls == 1) {
+        if (first)
             std::this_thread::sleep_for(stall);
-            std::lock_guard<std::mutex> lock(mutex);
-            stallEnd = Clock::now();
-        }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(calls >= 1, 5000);
-    std::this_thread::sleep_for(stall + window + 60ms);
+    std::this_thread::sleep_for(runFor);
     timer.stop();
-
     std::lock_guard<std::mutex> lock(mutex);
-    QVERIFY(stallEnd != Clock::time_point{});
+    return starts;
+}
+
+}  // namespace
+
+void TestCaptureTimer::missedDeadlinesAreMadeUpWithoutABurst()
+{
+    // The first call stalls for ten periods. The missed periods must be made
+    // up (the run keeps its length), but never closer than half a period.
+    constexpr auto period = 20ms;
+    Clock::time_point started;
+    const auto starts = CallsAroundAStall(period, 200ms, 700ms, &started);
+
+    QVERIFY(starts.size() >= 2);
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        const auto gap = std::chrono::duration_cast<std::chrono::microseconds>(starts[i] - starts[i - 1]);
+        QVERIFY2(gap >= 10ms - 200us, qPrintable(QString::number(gap.count())));
+    }
+    // 700 ms hold 35 periods; made-up calls bring the count back close to that.
+    QVERIFY2(starts.size() >= 31 && starts.size() <= 36, qPrintable(QString::number(starts.size())));
+}
+
+void TestCaptureTimer::aLongStallIsNotMadeUp()
+{
+    // Beyond the catch-up limit the missed periods are dropped: after the
+    // stall the calls come at their normal pace, not at half-period gaps.
+    constexpr auto period = 20ms;
+    const auto stall = CaptureTimer::MaxCatchUp + 200ms;
+    Clock::time_point started;
+    const auto starts = CallsAroundAStall(period, stall, stall + 300ms, &started);
+
+    QVERIFY(starts.size() >= 2);
+    const Clock::time_point stallEnd = starts[0] + stall;
     int inWindow = 0;
     for (const Clock::time_point& t : starts)
-        if (t >= stallEnd && t < stallEnd + window)
+        if (t >= stallEnd && t < stallEnd + 200ms)
             ++inWindow;
-    // On pace: window / period + 1 for the late period; a burst would add about ten.
-    QVERIFY2(inWindow >= 1 && inWindow <= 7, qPrintable(QString::number(inWindow)));
+    // On pace: about ten calls in 200 ms; catching up would give about twenty.
+    QVERIFY2(inWindow >= 5 && inWindow <= 13, qPrintable(QString::number(inWindow)));
 }
 
 QTEST_GUILESS_MAIN(TestCaptureTimer)
