@@ -373,6 +373,7 @@ private slots:
         const qsizetype before = w.board.commands().size();
         w.rec();
         QVERIFY(w.waitFinished(10000));
+        QCOMPARE(w.line->lostCount(), 0);  // a spoiled reply is no lost device
         QCOMPARE(RunCommands(w.board.commands(), before).size(), Records);
         for (int i = 1; i <= Records; ++i) {
             const std::array<int, 4> r = Record(w.state(), i);
@@ -380,7 +381,6 @@ private slots:
         }
         // The end of the run purged the line; monitoring goes on as before.
         QVERIFY(w.waitForLink(Ok, 3000));
-        QCOMPARE(w.line->lostCount(), 0);
         QVERIFY(w.prompts->errors.isEmpty());
     }
 
@@ -392,16 +392,19 @@ private slots:
         w.chooseCom1();
         QTest::qWait(1000);
 
+        // Ten seconds bring 19 kB of garbage; the line may hold some of it, but
+        // memory must not grow by much more than that.
         const qint64 rssBefore = ResidentKiB();
         const int ticks = w.ticks;
         const int polls = w.state().MonitorTickCount;
-        QTest::qWait(6000);
+        QTest::qWait(10000);
         const qint64 rssAfter = ResidentKiB();
-        qInfo("garbage for 6 s: %d ticks, resident %lld KiB -> %lld KiB", w.ticks - ticks, rssBefore, rssAfter);
-        QVERIFY2(w.ticks - ticks >= 12, "the display ticks go on");
-        QVERIFY(w.state().MonitorTickCount - polls >= 12);
+        qInfo("garbage for 10 s: %d ticks, resident %lld KiB -> %lld KiB", w.ticks - ticks, rssBefore, rssAfter);
+        QVERIFY2(w.ticks - ticks >= 20, "the display ticks go on");
+        QVERIFY(w.state().MonitorTickCount - polls >= 20);
         if (rssBefore > 0)
-            QVERIFY2(rssAfter - rssBefore < 32 * 1024, "memory stays bounded");
+            QVERIFY2(rssAfter - rssBefore < 1536, qPrintable(QStringLiteral("memory grew by %1 KiB in 10 s")
+                                                                 .arg(rssAfter - rssBefore)));
         QCOMPARE(w.line->lostCount(), 0);
         QVERIFY(w.prompts->errors.isEmpty());
 
