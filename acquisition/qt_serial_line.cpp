@@ -54,6 +54,7 @@ struct QtSerialLine::Impl {
     std::optional<bool> dtr;
     std::optional<bool> rts;
     QElapsedTimer lastAttempt;
+    QElapsedTimer lastReadError;
     int lost = 0;
     bool quiet = false;           // set-up calls and our own close fail harmlessly (a pty has no modem lines)
     bool lossPending = false;     // a device error was seen; the port closes at the next chance
@@ -62,13 +63,17 @@ struct QtSerialLine::Impl {
 
     Impl()
     {
+        // Held input is a few replies at most; unasked bytes beyond this stay
+        // with the driver instead of growing the process without limit.
+        port.setReadBufferSize(4096);
         errorConnection = QObject::connect(&port, &QSerialPort::errorOccurred, &port,
                                            [this](QSerialPort::SerialPortError e) { onError(e); });
     }
 
     ~Impl() { QObject::disconnect(errorConnection); }
 
-    // Any error but a time-out on an open port means the device went away.
+    // Any error but a time-out on an open port means the device went away
+    // (a read error only when it repeats).
     // Inside an operation the operation itself closes the port right after
     // the call that failed; from the event loop a zero timer does it, so the
     // flood of errors an unplugged device raises ends at once.
@@ -77,6 +82,13 @@ struct QtSerialLine::Impl {
         if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || quiet || lossPending
             || !port.isOpen())
             return;
+        // A single read that finds nothing is reported as ReadError as well; an
+        // unplugged device repeats its error at once, so only a second one
+        // within 100 ms counts as the device gone.
+        if (e == QSerialPort::ReadError && !(lastReadError.isValid() && lastReadError.elapsed() < 100)) {
+            lastReadError.start();
+            return;
+        }
         lossPending = true;
         QTimer::singleShot(0, &port, [this] { settleLoss(); });
     }

@@ -159,9 +159,8 @@ QString SaveCalibration(const QString& path, const ModuleState& state, QChar sep
         return WriteErrorText(path, file.errorString());
     const QByteArray contents = CalibrationFileContents(state, sep);
     if (file.write(contents) != contents.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return WriteErrorText(path, reason);
+        file.commit();  // discards the temporary file, keeps the reason
+        return WriteErrorText(path, file.errorString());
     }
     if (!file.commit())
         return WriteErrorText(path, file.errorString());

@@ -63,10 +63,11 @@ QString WriteDataFile(const QString& path, const ModuleState& state, int recordC
     if (!file.open(QIODevice::WriteOnly))
         return WriteErrorText(path, file.errorString());
 
+    // After a failed write, commit() discards the temporary file and leaves
+    // the real reason (e.g. no space left) in errorString().
     const auto fail = [&file, &path]() {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return WriteErrorText(path, reason);
+        file.commit();
+        return WriteErrorText(path, file.errorString());
     };
 
     if (file.write(DataFileHeader(count, state.IntervalMs, state.CalFactor, sep) + LineEnd) < 0)
