@@ -11,6 +11,7 @@
 //   slow   the speaker is a fake that takes 5 s per phrase, always busy
 //   busy   a spinning child process keeps the other core busy
 
+#include "slow_speaker.h"
 #include "bench_support.h"
 #include "tts_speaker.h"
 
@@ -34,36 +35,6 @@ namespace {
 constexpr int PeriodMs = 10;
 constexpr int Records = 2000;
 constexpr std::int64_t PeriodNs = std::int64_t(PeriodMs) * 1000000;
-
-// A speaker that takes five seconds per phrase, as a slow voice would; say()
-// returns at once and the phrases wait in its queue.
-class SlowSpeaker final : public lumetra::Speaker {
-public:
-    SlowSpeaker()
-    {
-        timer_.setSingleShot(true);
-        timer_.setInterval(5000);
-        connect(&timer_, &QTimer::timeout, this, &SlowSpeaker::finishOne);
-    }
-    bool say(const QStringList& phrases) override
-    {
-        queue_ += phrases;
-        if (!timer_.isActive() && !queue_.isEmpty())
-            timer_.start();
-        return true;
-    }
-    bool isBusy() const override { return !queue_.isEmpty(); }
-
-private:
-    void finishOne()
-    {
-        emit spoke(queue_.takeFirst());
-        if (!queue_.isEmpty())
-            timer_.start();
-    }
-    QStringList queue_;
-    QTimer timer_;
-};
 
 // Watches the window without changing it: when each capture request reaches
 // the window, when the window repaints, and how long each display tick takes.
@@ -317,7 +288,7 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
 
     std::unique_ptr<lumetra::Speaker> speakerOwned;
     if (scenario == Scenario::Slow)
-        speakerOwned = std::make_unique<SlowSpeaker>();
+        speakerOwned = std::make_unique<SlowSpeaker>(5000);
     else
         speakerOwned = std::make_unique<lumetra::TtsSpeaker>(QStringList{QStringLiteral("flite")});
     lumetra::Speaker* speaker = speakerOwned.get();

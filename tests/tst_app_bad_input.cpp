@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
+#include "folders.h"
+
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -33,19 +35,6 @@ QByteArray Contents(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// Everything in a folder, hidden files included.
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }
 
 // The n-th sample answer of this board is n, n+1, n+2, n+3 (mod 256).
@@ -134,7 +123,7 @@ private slots:
         if (contents.size() > 1024 * 1024)
             contents[1] = QLocale::system().decimalPoint().at(0).toLatin1();
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("REROR.cal"));
-        QVERIFY(Write(path, contents));
+        QVERIFY(WriteBytes(path, contents));
         const QDateTime modified = QDateTime::currentDateTime().addSecs(-3600);
         {
             QFile file(path);
@@ -168,7 +157,7 @@ private slots:
             QSKIP("root reads a file without read permission");
         FormFixture f(false);
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("REROR.cal"));
-        QVERIFY(Write(path, "0.02500\r\n200\r\n300\r\n"));
+        QVERIFY(WriteBytes(path, "0.02500\r\n200\r\n300\r\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
         f.make();
         QCOMPARE(f.state().CalFactor, 0.01965);
@@ -183,7 +172,7 @@ private slots:
         FormFixture f(false);
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("REROR.cal"));
         QVERIFY(QDir().mkdir(path));
-        QVERIFY(Write(path + QStringLiteral("/inside"), "kept"));
+        QVERIFY(WriteBytes(path + QStringLiteral("/inside"), "kept"));
         f.make();
         QCOMPARE(f.state().CalFactor, 0.01965);
         QTRY_COMPARE(f.prompts->errors.size(), 1);
@@ -285,18 +274,18 @@ private slots:
         if (where == QStringLiteral("read-only")) {
             if (RunningAsRoot())
                 QSKIP("root writes into a folder without write permission");
-            QVERIFY(Write(path, old));
+            QVERIFY(WriteBytes(path, old));
             QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         } else if (where == QStringLiteral("folder")) {
             QVERIFY(QDir().mkdir(path));
-            QVERIFY(Write(path + QStringLiteral("/inside"), "kept"));
+            QVERIFY(WriteBytes(path + QStringLiteral("/inside"), "kept"));
         } else {
             if (!RunningAsRoot())
                 QSKIP("mounting a small disk needs root");
             disk = std::make_unique<SmallDisk>(target);
             if (!disk->mounted())
                 QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs: ") + disk->why()));
-            QVERIFY(Write(path, old));
+            QVERIFY(WriteBytes(path, old));
         }
         const QStringList entriesBefore = Entries(target);
         const QByteArray before = QFileInfo(path).isFile() ? Contents(path) : QByteArray();

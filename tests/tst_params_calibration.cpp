@@ -2,6 +2,8 @@
 #include "calibration_file.h"
 #include "number_format.h"
 
+#include "folders.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -18,37 +20,6 @@ QByteArray ReadAll(const QString& path)
     return file.readAll();
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-const QFile::Permissions WritableFolder = ReadOnlyFolder | QFile::WriteOwner;
-
-// Makes `folder` read-only. False when permission bits do not stop this process
-// from writing there (running as root); the folder is writable again then.
-bool MakeReadOnly(const QString& folder)
-{
-    if (!QFile::setPermissions(folder, ReadOnlyFolder))
-        return false;
-    QFile probe(folder + QStringLiteral("/probe"));
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.close();
-        probe.remove();
-        QFile::setPermissions(folder, WritableFolder);
-        return false;
-    }
-    return true;
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 }  // namespace
 

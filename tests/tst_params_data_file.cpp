@@ -1,6 +1,8 @@
 // The measurement data file: header, record lines and the atomic save.
 #include "data_file.h"
 
+#include "folders.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -19,18 +21,6 @@ QByteArray ReadAll(const QString& path)
     return file.readAll();
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
 // The lines of a file that must end every line with CR LF; fails the test
 // (returns empty) when a line end is missing or a bare LF or CR occurs.
 QList<QByteArray> CrLfLines(const QByteArray& bytes)
@@ -45,25 +35,6 @@ QList<QByteArray> CrLfLines(const QByteArray& bytes)
     return lines;
 }
 
-const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-const QFile::Permissions WritableFolder = ReadOnlyFolder | QFile::WriteOwner;
-
-// Makes `folder` read-only. False when permission bits do not stop this process
-// from writing there (running as root); the folder is writable again then.
-bool MakeReadOnly(const QString& folder)
-{
-    if (!QFile::setPermissions(folder, ReadOnlyFolder))
-        return false;
-    QFile probe(folder + QStringLiteral("/probe"));
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.close();
-        probe.remove();
-        QFile::setPermissions(folder, WritableFolder);
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
