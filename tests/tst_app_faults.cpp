@@ -157,6 +157,9 @@ private slots:
         if (killed) {
             QVERIFY(w.waitTicks(2));
             w.board.kill();
+            // An unplugged adapter's device node goes away with it; a dangling link
+            // could lead to a pty number that another board has taken meanwhile.
+            QFile::remove(w.board.link());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!w.board.running(), 10000);  // after six ticks
         }
@@ -217,6 +220,9 @@ private slots:
         if (killed) {
             QTRY_VERIFY_WITH_TIMEOUT(w.state().SampleIndex >= 80, 5000);
             w.board.kill();
+            // An unplugged adapter's device node goes away with it; a dangling link
+            // could lead to a pty number that another board has taken meanwhile.
+            QFile::remove(w.board.link());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!w.board.running(), 5000);
         }
