@@ -78,7 +78,8 @@ void TForm1::Timer1Timer()
     if (state_.CaptureDone)
         endOfRunSteps();
 
-    const SampleRecord& checked = state_.Samples[static_cast<std::size_t>(state_.SampleIndex)];
+    // The end-of-run steps leave SampleIndex alone: the checks see the shown record.
+    const SampleRecord& checked = shownRecord;
     if (IsOverrange(checked)) {
         Image7->show();
         Label11->setEnabled(true);
