@@ -9,9 +9,13 @@
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
+#include <csignal>
 #include <sys/inotify.h>
 #include <unistd.h>
 #endif
+
+#include <chrono>
+#include <thread>
 
 using lumetra::SampleRecord;
 
@@ -254,6 +258,43 @@ private slots:
         for (int i = 0; i <= Records; ++i)
             QCOMPARE(lines[i + 1], ExpectedRecordLine(i, Channels(run[std::size_t(i)]), 0.01965,
                                                       w.form->decimalSeparator()));
+    }
+
+    // The board stops answering for 100 ms in the middle of a run (a busy
+    // machine, a stalled firmware): the replies it owes come late. A late reply
+    // leaves the record it missed as the record before, and the next capture
+    // step reads it, as the protocol has it. The run goes on and completes, the
+    // line is not taken for unplugged, and SAVE writes exactly the store.
+    void boardFallsBehindDuringARun()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("stops the board with SIGSTOP");
+#else
+        BoardWindow w;
+        QVERIFY(w.board.start(PredictableSignals));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(Ok));
+
+        const pid_t board = pid_t(w.board.pid());
+        std::thread stall([board] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            ::kill(board, SIGSTOP);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::kill(board, SIGCONT);
+        });
+        const QString wrong = RecordSaveAndCheck(w, 300, 10, w.folder.filePath(QStringLiteral("stalled.txt")));
+        stall.join();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        int repeated = 0;
+        for (int i = 2; i <= 300; ++i)
+            repeated += Record(w.state(), i) == Record(w.state(), i - 1) ? 1 : 0;
+        QVERIFY2(repeated >= 1, "a reply that came too late leaves its record as the one before");
+        QCOMPARE(w.line->lostCount(), 0);
+        QVERIFY(w.prompts->errors.isEmpty());
+        QVERIFY(w.waitForLink(Ok, 3000));
+#endif
     }
 
     void lostLineIsReopenedAtMostOnceASecondDuringARun()

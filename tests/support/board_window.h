@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 // The signals the board plays in these tests; every reply tells which reading
 // it was. Reading k (0-based, counted by the board since it started) is
@@ -234,6 +235,48 @@ inline QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizety
     return run;
 }
 
+// Checks that records 1..records of a run on a board playing
+// PredictableSignals hold the board's readings in order, reading
+// firstReading + i - 1 in record i. One exception is the protocol's own: a
+// reply that misses the capture step's window (the board fell behind for
+// 20 ms) leaves the reply buffer as it was, and the late reply is read by the
+// next step, so records hold earlier readings for a while. That is allowed
+// only where the board's log shows it fell behind (a gap well beyond the
+// interval between two commands near the record), and the readings must never
+// go backwards or run ahead. Returns what is wrong, or nothing.
+inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<LoggedCommand>& run, int records,
+                                int intervalMs, qint64 firstReading)
+{
+    constexpr int MaxLag = 100;
+    const qint64 fellBehindNs = (qint64(intervalMs) + 10) * 1000000;
+    // Record r's command is run[r - 1].
+    auto boardFellBehindNear = [&](int record, int lag) {
+        for (int r = std::max(2, record - 3 - lag); r <= std::min(int(run.size()), record + 1); ++r)
+            if (run[r - 1].ns - run[r - 2].ns > fellBehindNs)
+                return true;
+        return false;
+    };
+
+    int lag = 0;
+    int lateStretches = 0;
+    for (int i = 1; i <= records; ++i) {
+        const std::array<int, 4> got = Channels(state.Samples[std::size_t(i)]);
+        const qint64 expected = firstReading + i - 1;
+        int d = 0;
+        while (d <= MaxLag && d <= lag + 1 && PredictableReading(expected - d) != got)
+            ++d;
+        const bool explained = d <= MaxLag && d <= lag + 1 && (d <= lag || boardFellBehindNear(i, lag));
+        if (!explained)
+            return QStringLiteral("record %1 is %2, the board sent %3").arg(i).arg(ChannelsText(got),
+                                                                                  ChannelsText(PredictableReading(expected)));
+        lateStretches += (lag == 0 && d > 0) ? 1 : 0;
+        lag = d;
+    }
+    if (lateStretches > 0)
+        qInfo("the board fell behind %d time(s): late replies were read by the next capture step", lateStretches);
+    return QString();
+}
+
 // A run through the window on a board playing PredictableSignals, already
 // monitoring with " OK ": sets the interval and the record count, REC, waits
 // for the end of the run, SAVE to `path`, and checks against the board's log
@@ -270,16 +313,9 @@ inline QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, c
     qInfo("%d records at %d ms: %lld ms from REC to the finished run, board saw %lld ms, longest gap %lld ms",
           records, intervalMs, took, (run.last().ns - run.first().ns) / 1000000, longestGapNs / 1000000);
 
-    int wrong = 0;
-    QString first;
-    for (int i = 1; i <= records; ++i) {
-        const std::array<int, 4> got = Channels(w.state().Samples[std::size_t(i)]);
-        const std::array<int, 4> expected = PredictableReading(firstReading + i - 1);
-        if (got != expected && wrong++ == 0)
-            first = QStringLiteral("record %1 is %2, the board sent %3").arg(i).arg(ChannelsText(got), ChannelsText(expected));
-    }
-    if (wrong > 0)
-        return QStringLiteral("%1 records differ from what the board sent; %2").arg(wrong).arg(first);
+    const QString wrong = CheckRunReadings(w.state(), run, records, intervalMs, firstReading);
+    if (!wrong.isEmpty())
+        return wrong;
 
     // Record 0 is the live record: the last reading of a display tick.
     std::array<int, 4> live{};
@@ -295,6 +331,8 @@ inline QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, c
         QTest::qWait(20);
     }
 
+    // SAVE clears the records it wrote; keep what it is to write.
+    const std::vector<lumetra::SampleRecord> stored(w.state().Samples.begin(), w.state().Samples.begin() + records + 1);
     const int errorsBefore = int(w.prompts->errors.size());
     w.save(path);
     if (w.prompts->errors.size() != errorsBefore)
@@ -313,7 +351,7 @@ inline QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, c
         return QStringLiteral("header \"%1\", expected \"%2\"").arg(lines[0], header);
     for (int i = 0; i <= records; ++i) {
         const QString expected =
-            ExpectedRecordLine(i, i == 0 ? live : PredictableReading(firstReading + i - 1), 0.01965, sep);
+            ExpectedRecordLine(i, i == 0 ? live : Channels(stored[std::size_t(i)]), 0.01965, sep);
         if (lines[i + 1] != expected)
             return QStringLiteral("line %1 is \"%2\", expected \"%3\"").arg(i + 2).arg(lines[i + 1], expected);
     }

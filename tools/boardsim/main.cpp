@@ -3,6 +3,7 @@
 // Prints the slave's path on stdout (one line) once it is ready.
 
 #include "board.h"
+#include "log_writer.h"
 #include "pty.h"
 #include "signals.h"
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <string_view>
@@ -155,14 +157,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-void LogCommand(int fd, std::int64_t ns, std::uint8_t byte)
+void LogCommand(boardsim::LogWriter& log, std::int64_t ns, std::uint8_t byte)
 {
     char line[48];
     char* p = std::to_chars(line, line + 24, ns).ptr;
     *p++ = ' ';
     p = std::to_chars(p, line + 44, static_cast<unsigned>(byte)).ptr;
     *p++ = '\n';
-    WriteAll(fd, std::string_view(line, static_cast<std::size_t>(p - line)));
+    log.append(std::string_view(line, static_cast<std::size_t>(p - line)));
 }
 
 bool InstallStopHandlers()
@@ -214,6 +216,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    std::optional<boardsim::LogWriter> log;
+    if (logFd >= 0)
+        log.emplace(logFd);
 
     boardsim::Pty pty;
     std::string error;
@@ -253,8 +258,8 @@ int main(int argc, char** argv)
         const ssize_t got = ::read(pty.master(), input, sizeof input);
         const std::int64_t now = NowNs();
         for (ssize_t i = 0; i < got; ++i) {
-            if (logFd >= 0)
-                LogCommand(logFd, now, input[i]);
+            if (log)
+                LogCommand(*log, now, input[i]);
             board.command(input[i], now);
             if (++commands == options.disconnectAfter) {
                 disconnecting = true;  // send what is still due, then hang up
@@ -265,6 +270,7 @@ int main(int argc, char** argv)
     }
 
     pty.close();
+    log.reset();
     if (logFd >= 0)
         ::close(logFd);
     return 0;
