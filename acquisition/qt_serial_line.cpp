@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace lumetra {
 
 namespace {
@@ -54,7 +58,9 @@ struct QtSerialLine::Impl {
     std::optional<bool> dtr;
     std::optional<bool> rts;
     QElapsedTimer lastAttempt;
+#ifndef Q_OS_UNIX
     QElapsedTimer lastReadError;
+#endif
     int lost = 0;
     bool quiet = false;           // set-up calls and our own close fail harmlessly (a pty has no modem lines)
     bool lossPending = false;     // a device error was seen; the port closes at the next chance
@@ -72,8 +78,10 @@ struct QtSerialLine::Impl {
 
     ~Impl() { QObject::disconnect(errorConnection); }
 
-    // Any error but a time-out on an open port means the device went away
-    // (a read error only when it repeats).
+    // Any error but a time-out on an open port means the device went away,
+    // except a read error: Qt also reports a read that finds nothing as one
+    // (it happens now and then on a busy machine), so a read error counts only
+    // when the device has really hung up.
     // Inside an operation the operation itself closes the port right after
     // the call that failed; from the event loop a zero timer does it, so the
     // flood of errors an unplugged device raises ends at once.
@@ -82,15 +90,25 @@ struct QtSerialLine::Impl {
         if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || quiet || lossPending
             || !port.isOpen())
             return;
-        // A single read that finds nothing is reported as ReadError as well; an
-        // unplugged device repeats its error at once, so only a second one
-        // within 100 ms counts as the device gone.
-        if (e == QSerialPort::ReadError && !(lastReadError.isValid() && lastReadError.elapsed() < 100)) {
-            lastReadError.start();
+        if (e == QSerialPort::ReadError && !hungUp())
             return;
-        }
         lossPending = true;
         QTimer::singleShot(0, &port, [this] { settleLoss(); });
+    }
+
+    bool hungUp()
+    {
+#ifdef Q_OS_UNIX
+        // An unplugged adapter, or a board whose end of the line closed,
+        // leaves the terminal hung up.
+        pollfd probe{port.handle(), POLLIN, 0};
+        return ::poll(&probe, 1, 0) < 0 || (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+        // Elsewhere an unplugged device repeats its error at once.
+        const bool repeated = lastReadError.isValid() && lastReadError.elapsed() < 100;
+        lastReadError.start();
+        return repeated;
+#endif
     }
 
     void settleLoss()

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 // The signals the board plays in these tests; every reply tells which reading
@@ -239,41 +240,64 @@ inline QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizety
 // PredictableSignals hold the board's readings in order, reading
 // firstReading + i - 1 in record i. One exception is the protocol's own: a
 // reply that misses the capture step's window (the board fell behind for
-// 20 ms) leaves the reply buffer as it was, and the late reply is read by the
-// next step, so records hold earlier readings for a while. That is allowed
-// only where the board's log shows it fell behind (a gap well beyond the
-// interval between two commands near the record), and the readings must never
-// go backwards or run ahead. Returns what is wrong, or nothing.
+// 20 ms) leaves the positions it did not fill as the record before, and the
+// bytes that come late are read by the next steps, so for a while records
+// hold earlier bytes, possibly across two replies. That is allowed only where
+// the board's log shows it fell behind (a gap well beyond the interval between
+// two commands near the record); bytes are never lost, never read twice and
+// never read before the board sent them. Returns what is wrong, or nothing.
 inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<LoggedCommand>& run, int records,
                                 int intervalMs, qint64 firstReading)
 {
-    constexpr int MaxLag = 100;
+    std::vector<int> sent;  // the board's reply bytes of the run, in order
+    for (int k = 0; k < records; ++k)
+        for (int v : PredictableReading(firstReading + k))
+            sent.push_back(v);
+
     const qint64 fellBehindNs = (qint64(intervalMs) + 10) * 1000000;
     // Record r's command is run[r - 1].
-    auto boardFellBehindNear = [&](int record, int lag) {
-        for (int r = std::max(2, record - 3 - lag); r <= std::min(int(run.size()), record + 1); ++r)
+    auto boardFellBehindNear = [&](int record, int lagRecords) {
+        for (int r = std::max(2, record - 3 - lagRecords); r <= std::min(int(run.size()), record + 1); ++r)
             if (run[r - 1].ns - run[r - 2].ns > fellBehindNs)
                 return true;
         return false;
     };
 
-    int lag = 0;
+    // How many bytes the capture steps may have read so far; one value unless
+    // equal bytes make the past ambiguous.
+    std::set<int> readSoFar{0};
     int lateStretches = 0;
+    bool behind = false;
     for (int i = 1; i <= records; ++i) {
         const std::array<int, 4> got = Channels(state.Samples[std::size_t(i)]);
-        const qint64 expected = firstReading + i - 1;
-        int d = 0;
-        while (d <= MaxLag && d <= lag + 1 && PredictableReading(expected - d) != got)
-            ++d;
-        const bool explained = d <= MaxLag && d <= lag + 1 && (d <= lag || boardFellBehindNear(i, lag));
-        if (!explained)
-            return QStringLiteral("record %1 is %2, the board sent %3").arg(i).arg(ChannelsText(got),
-                                                                                  ChannelsText(PredictableReading(expected)));
-        lateStretches += (lag == 0 && d > 0) ? 1 : 0;
-        lag = d;
+        const std::array<int, 4> before = Channels(state.Samples[std::size_t(i - 1)]);
+        std::set<int> next;
+        for (int p : readSoFar) {
+            const int lagRecords = (4 * i - p + 3) / 4;
+            for (int c = 4; c >= 0; --c) {
+                if (p + c > 4 * i || p + c > int(sent.size()))
+                    continue;  // not yet sent
+                // A short read; the record before run is unknown for record 1.
+                if (c < 4 && (i == 1 || !boardFellBehindNear(i, lagRecords)))
+                    continue;
+                bool match = true;
+                for (int j = 0; j < 4; ++j)
+                    match = match && got[std::size_t(j)] == (j < c ? sent[std::size_t(p + j)] : before[std::size_t(j)]);
+                if (match)
+                    next.insert(p + c);
+            }
+        }
+        if (next.empty())
+            return QStringLiteral("record %1 is %2, the board sent %3")
+                .arg(i)
+                .arg(ChannelsText(got), ChannelsText(PredictableReading(firstReading + i - 1)));
+        const bool nowBehind = *next.rbegin() < 4 * i;
+        lateStretches += (nowBehind && !behind) ? 1 : 0;
+        behind = nowBehind;
+        readSoFar = std::move(next);
     }
     if (lateStretches > 0)
-        qInfo("the board fell behind %d time(s): late replies were read by the next capture step", lateStretches);
+        qInfo("the board fell behind %d time(s): late reply bytes were read by the next capture steps", lateStretches);
     return QString();
 }
 
