@@ -36,8 +36,9 @@ constexpr int PeriodMs = 10;
 constexpr int Records = 2000;
 constexpr std::int64_t PeriodNs = std::int64_t(PeriodMs) * 1000000;
 
-// Watches the window without changing it: when each capture request reaches
-// the window, when the window repaints, and how long each display tick takes.
+// Watches the window without changing what it does: when each capture request
+// reaches the window, how long each capture step and repaint takes (the event
+// is handed to the window from here to time it), and how long each display tick takes.
 class Watcher final : public QObject {
 public:
     explicit Watcher(TForm1& form) : form_(form)
@@ -58,22 +59,37 @@ public:
     std::vector<std::int64_t> captures;  // WM_CAPTURESAMPLE reaching the window
     std::vector<std::int64_t> repaints;  // the window's repaint requests
     std::vector<Span> ticks;             // display ticks during the run
+    std::vector<Span> steps;             // capture steps during the run
+    std::vector<Span> paints;            // repaints during the run
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!recording)
             return false;
-        if (watched == &form_ && event->type() == WM_CAPTURESAMPLE)
+        if (watched == &form_ && event->type() == WM_CAPTURESAMPLE) {
             captures.push_back(MonotonicNs());
-        else if (watched == &form_ && event->type() == QEvent::UpdateRequest)
+            steps.push_back(Timed(event));
+            return true;
+        }
+        if (watched == &form_ && event->type() == QEvent::UpdateRequest) {
             repaints.push_back(MonotonicNs());
-        else if (watched == form_.Timer1 && event->type() == QEvent::Timer)
+            paints.push_back(Timed(event));
+            return true;
+        }
+        if (watched == form_.Timer1 && event->type() == QEvent::Timer)
             tickStart_ = MonotonicNs();
         return false;
     }
 
 private:
+    Span Timed(QEvent* event)
+    {
+        const std::int64_t from = MonotonicNs();
+        static_cast<QObject&>(form_).event(event);
+        return {from, MonotonicNs()};
+    }
+
     TForm1& form_;
     std::int64_t tickStart_ = -1;
 };
@@ -220,6 +236,19 @@ void ExplainLateness(const Watcher& w, const std::vector<std::int64_t>& requests
               << " ms, max " << Fixed(*std::max_element(tickMs.begin(), tickMs.end()), 2) << " ms; "
               << w.repaints.size() << " repaints" << Qt::endl;
 
+    auto spanSummary = [](const std::vector<Watcher::Span>& spans) {
+        std::vector<double> ms;
+        for (const auto& t : spans)
+            ms.push_back(static_cast<double>(t.to - t.from) / 1e6);
+        if (ms.empty())
+            return QStringLiteral("none");
+        return QStringLiteral("%1, p50 %2 ms, p99 %3 ms, max %4 ms")
+            .arg(ms.size())
+            .arg(Fixed(Percentile(ms, 0.5), 2), Fixed(Percentile(ms, 0.99), 2),
+                 Fixed(*std::max_element(ms.begin(), ms.end()), 2));
+    };
+    out() << "  capture steps: " << spanSummary(w.steps) << "; repaints: " << spanSummary(w.paints) << Qt::endl;
+
     // The latest few requests, with what the window and the reference loop did just before.
     std::vector<std::size_t> order(at.size() - 1);
     std::iota(order.begin(), order.end(), std::size_t(1));
@@ -228,9 +257,16 @@ void ExplainLateness(const Watcher& w, const std::vector<std::int64_t>& requests
     for (std::size_t i = 0; i < std::min<std::size_t>(3, order.size()); ++i) {
         const std::size_t k = order[i];
         QString before;
-        for (const auto& t : w.ticks)
-            if (t.from <= at[k] && at[k] - t.from < Window)
-                before += QStringLiteral(" a tick of %1 ms;").arg(Fixed(static_cast<double>(t.to - t.from) / 1e6, 2));
+        auto busy = [&](const std::vector<Watcher::Span>& spans, const char* what) {
+            for (const auto& t : spans)
+                if (t.from < at[k] && at[k] - t.from < PeriodNs + PeriodNs / 2)
+                    before += QStringLiteral(" %1 of %2 ms ending %3 ms before;")
+                                  .arg(QLatin1String(what), Fixed(static_cast<double>(t.to - t.from) / 1e6, 2),
+                                       Fixed(static_cast<double>(at[k] - t.to) / 1e6, 2));
+        };
+        busy(w.steps, "a capture step");
+        busy(w.ticks, "a tick");
+        busy(w.paints, "a repaint");
         double referenceLate = 0.0;
         for (std::size_t r = 1; r < reference.size(); ++r)
             if (reference[r] <= at[k] + PeriodNs && at[k] - reference[r] < Window)
@@ -241,7 +277,7 @@ void ExplainLateness(const Watcher& w, const std::vector<std::int64_t>& requests
         if (k < transit.size())
             out() << ", the board saw it " << Fixed(transit[k], 2) << " ms later";
         out() << "; the reference loop's latest send within 50 ms: " << Fixed(referenceLate, 2) << " ms late;"
-              << (before.isEmpty() ? QStringLiteral(" no display tick within 50 ms before") : before) << Qt::endl;
+              << (before.isEmpty() ? QStringLiteral(" the window was idle for 15 ms before") : before) << Qt::endl;
     }
 }
 
