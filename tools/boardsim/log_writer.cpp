@@ -5,9 +5,7 @@
 
 namespace boardsim {
 
-namespace {
-
-void WriteAllTo(int fd, std::string_view text)
+void WriteAll(int fd, std::string_view text)
 {
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
@@ -18,8 +16,6 @@ void WriteAllTo(int fd, std::string_view text)
         text.remove_prefix(static_cast<std::size_t>(n));
     }
 }
-
-}  // namespace
 
 LogWriter::LogWriter(int fd) : fd_(fd), thread_([this] { run(); }) {}
 
@@ -52,7 +48,7 @@ void LogWriter::run()
             return;
         writing.swap(queued_);
         lock.unlock();
-        WriteAllTo(fd_, writing);
+        WriteAll(fd_, writing);
         writing.clear();
         lock.lock();
     }

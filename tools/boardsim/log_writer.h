@@ -10,6 +10,9 @@
 
 namespace boardsim {
 
+// Writes all of `text` to `fd`, retrying after signals; gives up at an error.
+void WriteAll(int fd, std::string_view text);
+
 class LogWriter {
 public:
     explicit LogWriter(int fd);
