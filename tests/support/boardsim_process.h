@@ -14,6 +14,11 @@
 
 #include <cstdint>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 struct LoggedCommand {
     qint64 ns = 0;  // CLOCK_MONOTONIC
     int byte = 0;
@@ -42,6 +47,10 @@ public:
         process_.setProgram(program());
         process_.setArguments(all + args);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+        // A test that crashes or times out takes its board with it.
+        process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
         process_.start();
         if (!process_.waitForStarted(5000))
             return false;
