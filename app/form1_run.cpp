@@ -8,6 +8,8 @@
 #include "serial_line.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -120,7 +122,11 @@ void TForm1::SpeedButton6Click()
 
 void TForm1::MenuItem13Click()
 {
-    const QString initialFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // An existing folder only: the dialog takes the last part of a missing one
+    // as a file name and would offer to save onto it.
+    QString initialFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (initialFolder.isEmpty() || !QFileInfo(initialFolder).isDir())
+        initialFolder = QDir::homePath();
     const QString fileName = seams_.prompts ? seams_.prompts->saveFileName(this, initialFolder) : QString();
     if (fileName.isEmpty()) {
         state_.Recording = false;

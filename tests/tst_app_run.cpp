@@ -190,6 +190,37 @@ private slots:
         QVERIFY(f.w().SpeedButton5->isEnabled());
     }
 
+    // The dialog opens in an existing folder, so that it never offers a
+    // missing Documents folder as the file name.
+    void saveDialogOpensInAnExistingFolder()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldDirs = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+        RunFixture f;
+        f.state().RecordCount = 10;
+        f.w().SpeedButton3->click();
+        for (int k = 0; k < 10; ++k)
+            f.w().CaptureSample();
+        f.w().Timer1Timer();
+
+        f.w().SpeedButton5->click();  // no Documents folder yet: the home folder
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        f.w().SpeedButton5->click();
+        qputenv("HOME", oldHome);
+        if (oldDirs.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldDirs);
+
+        QCOMPARE(f.prompts->saveFolders.size(), 2);
+        QCOMPARE(QFileInfo(f.prompts->saveFolders[0]).canonicalFilePath(), QFileInfo(home.path()).canonicalFilePath());
+        QCOMPARE(QFileInfo(f.prompts->saveFolders[1]).canonicalFilePath(),
+                 QFileInfo(home.path() + QStringLiteral("/Documents")).canonicalFilePath());
+    }
+
     void monitorCancelsTheRunAndClearsTheFirstRecords()
     {
         RunFixture f;

@@ -15,10 +15,12 @@ public:
     QStringList infoCaptions;
     QStringList infoTexts;
     int saveDialogs = 0;
+    QStringList saveFolders;  // the initial folder of each save dialog
 
-    QString saveFileName(QWidget*, const QString&) override
+    QString saveFileName(QWidget*, const QString& initialFolder) override
     {
         ++saveDialogs;
+        saveFolders << initialFolder;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
     QString textInput(QWidget*, const QString&, const QString&) override
