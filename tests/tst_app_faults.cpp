@@ -394,7 +394,9 @@ private slots:
         // The reply buffer holds 1 2 3 4 before the run. A byte left over from
         // the last display tick is the first byte of the run's first receive.
         QTest::newRow("none") << QStringList{} << QList<QList<int>>{{10, 20, 30, 40}};
-        QTest::newRow("late last byte") << QStringList{"--late", "30"} << QList<QList<int>>{{40, 10, 20, 30}};
+        // 60 ms late: well past the 20 ms receive window even when this
+        // process is slow to start waiting, and well before the next request.
+        QTest::newRow("late last byte") << QStringList{"--late", "60"} << QList<QList<int>>{{40, 10, 20, 30}};
         QTest::newRow("extra byte")
             << QStringList{"--extra"}
             << QList<QList<int>>{{165, 10, 20, 30}, {40, 165, 10, 20}, {30, 40, 165, 10}, {20, 30, 40, 165},
@@ -413,7 +415,7 @@ private slots:
         w.make();
         w.chooseCom1();
         QVERIFY(w.waitForLink(Ok));
-        w.setIntervalMs(50);
+        w.setIntervalMs(100);
         w.setRecordCount(Records);
         w.state().ReplyBuffer = {1, 2, 3, 4};
 
