@@ -47,10 +47,12 @@ std::array<int, 4> Record(const lumetra::ModuleState& s, int i)
 // of them: the reply in flight when the line went may be lost), then one record
 // whose first channels may be new and the rest kept, repeated unchanged while
 // the line was away (at least minHeld records), then the readings 0.. of the new
-// board, one per reply it gave (newReplies). Returns what is wrong, or nothing.
+// board, one per command in its log (newRun), shifted only where it fell behind.
+// Returns what is wrong, or nothing.
 QString CheckUnpluggedRun(const lumetra::ModuleState& s, int n, qint64 firstReading, int oldReplies,
-                          int newReplies, int minHeld)
+                          const QList<LoggedCommand>& newRun, int intervalMs, int minHeld)
 {
+    const int newReplies = int(newRun.size());
     const int newFrom = n - newReplies + 1;
     int p = 0;
     while (p + 1 < newFrom && p < oldReplies && Record(s, p + 1) == PredictableReading(firstReading + p))
@@ -80,12 +82,8 @@ QString CheckUnpluggedRun(const lumetra::ModuleState& s, int n, qint64 firstRead
             return QStringLiteral("record %1 is %2 while unplugged, expected the kept %3")
                 .arg(i).arg(ChannelsText(Record(s, i)), ChannelsText(kept));
     }
-    for (int i = newFrom; i <= n; ++i) {
-        if (Record(s, i) != PredictableReading(i - newFrom))
-            return QStringLiteral("record %1 is %2, expected the new board's reading %3")
-                .arg(i).arg(ChannelsText(Record(s, i)), ChannelsText(PredictableReading(i - newFrom)));
-    }
-    return QString();
+    // The new board's readings, with the protocol's shift where it fell behind.
+    return CheckRunReadings(s, newRun, newReplies, intervalMs, 0, newFrom);
 }
 
 #ifdef Q_OS_LINUX
@@ -239,9 +237,9 @@ private slots:
         const qint64 took = runClock.elapsed();
         QVERIFY2(took < Records * 10 + 4000, qPrintable(QStringLiteral("the run took %1 ms").arg(took)));
 
-        const int newReplies = int(RunCommands(w.board.commands(), 0).size());
-        QVERIFY2(newReplies >= 100, "a lost line is reopened within about a second");
-        const QString wrong = CheckUnpluggedRun(w.state(), Records, firstReading, oldReplies, newReplies, 100);
+        const QList<LoggedCommand> newRun = RunCommands(w.board.commands(), 0);
+        QVERIFY2(newRun.size() >= 100, "a lost line is reopened within about a second");
+        const QString wrong = CheckUnpluggedRun(w.state(), Records, firstReading, oldReplies, newRun, 10, 100);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY(w.line->lostCount() >= 1 && w.line->lostCount() <= 2);
         QVERIFY2(w.prompts->errors.isEmpty(), qPrintable(w.prompts->errors.join(QLatin1Char('\n'))));

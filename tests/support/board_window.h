@@ -246,8 +246,11 @@ inline QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizety
 // the board's log shows it fell behind (a gap well beyond the interval between
 // two commands near the record); bytes are never lost, never read twice and
 // never read before the board sent them. Returns what is wrong, or nothing.
+// With firstRecord > 1 the check covers records firstRecord onwards, whose
+// commands are run[0], run[1], ... (a board plugged in during the run); the
+// record before them then is what the reply buffer held.
 inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<LoggedCommand>& run, int records,
-                                int intervalMs, qint64 firstReading)
+                                int intervalMs, qint64 firstReading, int firstRecord = 1)
 {
     std::vector<int> sent;  // the board's reply bytes of the run, in order
     for (int k = 0; k < records; ++k)
@@ -269,16 +272,17 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
     int lateStretches = 0;
     bool behind = false;
     for (int i = 1; i <= records; ++i) {
-        const std::array<int, 4> got = Channels(state.Samples[std::size_t(i)]);
-        const std::array<int, 4> before = Channels(state.Samples[std::size_t(i - 1)]);
+        const std::size_t record = std::size_t(firstRecord + i - 1);
+        const std::array<int, 4> got = Channels(state.Samples[record]);
+        const std::array<int, 4> before = Channels(state.Samples[record - 1]);
         std::set<int> next;
         for (int p : readSoFar) {
             const int lagRecords = (4 * i - p + 3) / 4;
             for (int c = 4; c >= 0; --c) {
                 if (p + c > 4 * i || p + c > int(sent.size()))
                     continue;  // not yet sent
-                // A short read; the record before run is unknown for record 1.
-                if (c < 4 && (i == 1 || !boardFellBehindNear(i, lagRecords)))
+                // A short read; before a run the reply buffer is unknown.
+                if (c < 4 && ((firstRecord == 1 && i == 1) || !boardFellBehindNear(i, lagRecords)))
                     continue;
                 bool match = true;
                 for (int j = 0; j < 4; ++j)
@@ -289,7 +293,7 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
         }
         if (next.empty())
             return QStringLiteral("record %1 is %2, the board sent %3")
-                .arg(i)
+                .arg(record)
                 .arg(ChannelsText(got), ChannelsText(PredictableReading(firstReading + i - 1)));
         const bool nowBehind = *next.rbegin() < 4 * i;
         lateStretches += (nowBehind && !behind) ? 1 : 0;
