@@ -79,9 +79,10 @@ struct QtSerialLine::Impl {
     ~Impl() { QObject::disconnect(errorConnection); }
 
     // Any error but a time-out on an open port means the device went away,
-    // except a read error: Qt also reports a read that finds nothing as one
-    // (it happens now and then on a busy machine), so a read error counts only
-    // when the device has really hung up.
+    // except a read error, and on Unix a resource error: on a busy machine Qt
+    // now and then reports a read that found nothing as a read error, and a
+    // read or write that would have blocked (EAGAIN) as a resource error. Those
+    // count only when the device has really hung up.
     // Inside an operation the operation itself closes the port right after
     // the call that failed; from the event loop a zero timer does it, so the
     // flood of errors an unplugged device raises ends at once.
@@ -90,7 +91,12 @@ struct QtSerialLine::Impl {
         if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || quiet || lossPending
             || !port.isOpen())
             return;
-        if (e == QSerialPort::ReadError && !hungUp())
+#ifdef Q_OS_UNIX
+        const bool mayBeSpurious = e == QSerialPort::ReadError || e == QSerialPort::ResourceError;
+#else
+        const bool mayBeSpurious = e == QSerialPort::ReadError;
+#endif
+        if (mayBeSpurious && !hungUp())
             return;
         lossPending = true;
         QTimer::singleShot(0, &port, [this] { settleLoss(); });

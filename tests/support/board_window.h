@@ -291,10 +291,22 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
                     next.insert(p + c);
             }
         }
-        if (next.empty())
-            return QStringLiteral("record %1 is %2, the board sent %3")
+        if (next.empty()) {
+            QStringList context;  // what the check had worked out, for the report
+            for (int p : readSoFar)
+                context << QStringLiteral("%1 bytes read before it").arg(p);
+            for (int r = std::max(1, i - 5); r < i; ++r)
+                context << QStringLiteral("record %1 %2").arg(firstRecord + r - 1)
+                               .arg(ChannelsText(Channels(state.Samples[std::size_t(firstRecord + r - 1)])));
+            for (int r = std::max(2, i - 12); r <= std::min(int(run.size()), i + 1); ++r)
+                if (run[r - 1].ns - run[r - 2].ns > fellBehindNs)
+                    context << QStringLiteral("command %1 came %2 ms after the one before").arg(r)
+                                   .arg((run[r - 1].ns - run[r - 2].ns) / 1000000);
+            return QStringLiteral("record %1 is %2, the board sent %3 (%4)")
                 .arg(record)
-                .arg(ChannelsText(got), ChannelsText(PredictableReading(firstReading + i - 1)));
+                .arg(ChannelsText(got), ChannelsText(PredictableReading(firstReading + i - 1)),
+                     context.join(QStringLiteral("; ")));
+        }
         const bool nowBehind = *next.rbegin() < 4 * i;
         lateStretches += (nowBehind && !behind) ? 1 : 0;
         behind = nowBehind;
