@@ -2,6 +2,7 @@
 
 #include "com_names.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -142,6 +143,25 @@ struct QtSerialLine::Impl {
         settleLoss();
     }
 
+    // Waits up to timeoutMs for new input. Qt ends a wait early, with nothing
+    // read, when the device reported readable but a read found nothing (a
+    // busy machine); such a wait goes on for the rest of its time. False when
+    // the time ran out with nothing new, or the port closed.
+    bool waitForInput(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(std::max(timeoutMs, 0));
+        for (;;) {
+            const bool arrived = port.waitForReadyRead(int(deadline.remainingTime()));
+            afterCall();
+            if (!port.isOpen())
+                return false;
+            if (arrived || port.bytesAvailable() > 0)
+                return true;
+            if (deadline.hasExpired())
+                return false;
+        }
+    }
+
     void applySettings()
     {
         if (!settings)
@@ -245,12 +265,8 @@ std::uint8_t QtSerialLine::receiveByte(int timeoutMs)
     if (!d->usable())
         return 0;
     // waitForReadyRead() only reports new input: serve held bytes first.
-    if (d->port.bytesAvailable() == 0) {
-        d->port.waitForReadyRead(std::max(timeoutMs, 0));
-        d->afterCall();
-        if (!d->port.isOpen())
-            return 0;
-    }
+    if (d->port.bytesAvailable() == 0 && !d->waitForInput(timeoutMs))
+        return 0;
     char c = 0;
     if (!d->port.getChar(&c))
         return 0;
@@ -263,12 +279,8 @@ int QtSerialLine::receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs)
         return 0;
     int received = 0;
     while (received < count) {
-        if (d->port.bytesAvailable() == 0) {
-            const bool arrived = d->port.waitForReadyRead(std::max(timeoutMs, 0));
-            d->afterCall();
-            if (!arrived || !d->port.isOpen())
-                break;
-        }
+        if (d->port.bytesAvailable() == 0 && !d->waitForInput(timeoutMs))
+            break;
         const qint64 n = d->port.read(reinterpret_cast<char*>(buffer) + received, count - received);
         if (n <= 0)
             break;
