@@ -48,6 +48,16 @@ struct RunFixture : FormFixture {
         form->Timer1Timer();  // " OK "
     }
     TForm1& w() { return *form; }
+
+    // REC, ten capture steps and the tick that ends the run.
+    void finishTenRecordRun()
+    {
+        state().RecordCount = 10;
+        form->SpeedButton3->click();
+        for (int k = 0; k < 10; ++k)
+            form->CaptureSample();
+        form->Timer1Timer();
+    }
 };
 
 QStringList fileLines(const QString& path)
@@ -171,11 +181,7 @@ private slots:
     void savingCancelledOrFailedKeepsTheRun()
     {
         RunFixture f;
-        f.state().RecordCount = 10;
-        f.w().SpeedButton3->click();
-        for (int k = 0; k < 10; ++k)
-            f.w().CaptureSample();
-        f.w().Timer1Timer();
+        f.finishTenRecordRun();
         const auto record5 = f.state().Samples[5].Ch2;
 
         f.w().SpeedButton5->click();  // cancelled
@@ -200,11 +206,7 @@ private slots:
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
         RunFixture f;
-        f.state().RecordCount = 10;
-        f.w().SpeedButton3->click();
-        for (int k = 0; k < 10; ++k)
-            f.w().CaptureSample();
-        f.w().Timer1Timer();
+        f.finishTenRecordRun();
 
         f.w().SpeedButton5->click();  // no Documents folder yet: the home folder
         QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));

@@ -258,10 +258,11 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
             sent.push_back(v);
 
     const qint64 fellBehindNs = (qint64(intervalMs) + 10) * 1000000;
-    // Record r's command is run[r - 1].
+    // Record r's command is run[r - 1]; the time since the command before, r >= 2.
+    auto gapBeforeNs = [&](int r) { return run[r - 1].ns - run[r - 2].ns; };
     auto boardFellBehindNear = [&](int record, int lagRecords) {
         for (int r = std::max(2, record - 3 - lagRecords); r <= std::min(int(run.size()), record + 1); ++r)
-            if (run[r - 1].ns - run[r - 2].ns > fellBehindNs)
+            if (gapBeforeNs(r) > fellBehindNs)
                 return true;
         return false;
     };
@@ -299,9 +300,9 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
                 context << QStringLiteral("record %1 %2").arg(firstRecord + r - 1)
                                .arg(ChannelsText(Channels(state.Samples[std::size_t(firstRecord + r - 1)])));
             for (int r = std::max(2, i - 12); r <= std::min(int(run.size()), i + 1); ++r)
-                if (run[r - 1].ns - run[r - 2].ns > fellBehindNs)
+                if (gapBeforeNs(r) > fellBehindNs)
                     context << QStringLiteral("command %1 came %2 ms after the one before").arg(r)
-                                   .arg((run[r - 1].ns - run[r - 2].ns) / 1000000);
+                                   .arg(gapBeforeNs(r) / 1000000);
             return QStringLiteral("record %1 is %2, the board sent %3 (%4)")
                 .arg(record)
                 .arg(ChannelsText(got), ChannelsText(PredictableReading(firstReading + i - 1)),
