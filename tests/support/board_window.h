@@ -337,6 +337,7 @@ inline QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, c
         firstReading += c.byte == 0 ? 1 : 0;
     QElapsedTimer clock;
     clock.start();
+    const qint64 recNs = MonotonicNs();
     w.rec();
     if (!w.state().Recording)
         return QStringLiteral("REC did not start a run (link %1)").arg(w.linkText());
@@ -346,8 +347,15 @@ inline QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, c
     const qint64 took = clock.elapsed();
 
     const QList<LoggedCommand> run = RunCommands(w.board.commands(), before.size());
-    if (run.size() != records)
-        return QStringLiteral("%1 sample commands for %2 records").arg(run.size()).arg(records);
+    if (run.size() != records) {
+        auto msAfterRec = [&](const LoggedCommand& c) { return QString::number(double(c.ns - recNs) / 1e6, 'f', 1); };
+        return QStringLiteral("%1 sample commands for %2 records (first %3 ms after REC, last %4 ms after REC, "
+                              "the run was seen finished %5 ms after REC)")
+            .arg(run.size()).arg(records)
+            .arg(run.isEmpty() ? QStringLiteral("-") : msAfterRec(run.first()),
+                 run.isEmpty() ? QStringLiteral("-") : msAfterRec(run.last()),
+                 QString::number(took));
+    }
     qint64 longestGapNs = 0;
     for (qsizetype i = 1; i < run.size(); ++i)
         longestGapNs = std::max(longestGapNs, run[i].ns - run[i - 1].ns);

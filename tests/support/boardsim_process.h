@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <ctime>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -23,6 +24,14 @@ struct LoggedCommand {
     qint64 ns = 0;  // CLOCK_MONOTONIC
     int byte = 0;
 };
+
+// Now on the clock of the board's log.
+inline qint64 MonotonicNs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 class BoardSim {
 public:

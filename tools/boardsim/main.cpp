@@ -3,7 +3,7 @@
 // Prints the slave's path on stdout (one line) once it is ready.
 
 #include "board.h"
-#include "log_writer.h"
+#include "write_all.h"
 #include "pty.h"
 #include "signals.h"
 
@@ -15,7 +15,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <optional>
 #include <poll.h>
 #include <string>
 #include <string_view>
@@ -147,14 +146,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-void LogCommand(boardsim::LogWriter& log, std::int64_t ns, std::uint8_t byte)
+// Written before the reply is due, so a command whose reply was received is
+// always found in the log, even after the board was killed.
+void LogCommand(int fd, std::int64_t ns, std::uint8_t byte)
 {
     char line[48];
     char* p = std::to_chars(line, line + 24, ns).ptr;
     *p++ = ' ';
     p = std::to_chars(p, line + 44, static_cast<unsigned>(byte)).ptr;
     *p++ = '\n';
-    log.append(std::string_view(line, static_cast<std::size_t>(p - line)));
+    WriteAll(fd, std::string_view(line, static_cast<std::size_t>(p - line)));
 }
 
 bool InstallStopHandlers()
@@ -206,9 +207,6 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::optional<boardsim::LogWriter> log;
-    if (logFd >= 0)
-        log.emplace(logFd);
 
     boardsim::Pty pty;
     std::string error;
@@ -248,8 +246,8 @@ int main(int argc, char** argv)
         const ssize_t got = ::read(pty.master(), input, sizeof input);
         const std::int64_t now = NowNs();
         for (ssize_t i = 0; i < got; ++i) {
-            if (log)
-                LogCommand(*log, now, input[i]);
+            if (logFd >= 0)
+                LogCommand(logFd, now, input[i]);
             board.command(input[i], now);
             if (++commands == options.disconnectAfter) {
                 disconnecting = true;  // send what is still due, then hang up
@@ -260,7 +258,6 @@ int main(int argc, char** argv)
     }
 
     pty.close();
-    log.reset();
     if (logFd >= 0)
         ::close(logFd);
     return 0;
