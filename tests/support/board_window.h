@@ -13,6 +13,7 @@
 #include "form1.h"
 #include "module_state.h"
 #include "qt_serial_line.h"
+#include "timed_line.h"
 
 #include <QAction>
 #include <QDir>
@@ -110,7 +111,8 @@ struct BoardWindow {
     lumetra::Speaker* speaker = nullptr;
     FakeSpeaker* fakeSpeaker = nullptr;  // when the speaker is the default one
     FakePrompts* prompts = nullptr;
-    lumetra::QtSerialLine* line = nullptr;  // made by the last port choice
+    TimedLine* timedLine = nullptr;         // made by the last port choice
+    lumetra::QtSerialLine* line = nullptr;  // the real line inside it
     int linesMade = 0;
     int ticks = 0;  // display ticks since the window was made
     std::unique_ptr<TForm1> form;
@@ -142,8 +144,9 @@ struct BoardWindow {
         seams.urlOpener = std::make_unique<FakeUrlOpener>();
         seams.systemPortNames = [] { return lumetra::AvailableComNames(); };
         seams.makeSerialLine = [this] {
-            auto l = std::make_unique<lumetra::QtSerialLine>();
-            line = l.get();
+            auto l = std::make_unique<TimedLine>();
+            timedLine = l.get();
+            line = &l->real();
             ++linesMade;
             return l;
         };
@@ -239,18 +242,22 @@ inline QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizety
 // Checks that records 1..records of a run on a board playing
 // PredictableSignals hold the board's readings in order, reading
 // firstReading + i - 1 in record i. One exception is the protocol's own: a
-// reply that misses the capture step's window (the board fell behind for
-// 20 ms) leaves the positions it did not fill as the record before, and the
-// bytes that come late are read by the next steps, so for a while records
-// hold earlier bytes, possibly across two replies. That is allowed only where
+// reply that misses the capture step's window leaves the positions it did not
+// fill as the record before, and the bytes that come late are read by the
+// next steps, so from then on records hold earlier bytes, possibly across two
+// replies. A short record is allowed only where the reply really was late:
 // the board's log shows it fell behind (a gap well beyond the interval between
-// two commands near the record); bytes are never lost, never read twice and
-// never read before the board sent them. Returns what is wrong, or nothing.
+// two commands near the record), or the record's receive (`receives`, one per
+// record, when given) waited out its whole time-out, so the system delivered
+// the reply late. Bytes are never lost, never read twice and never read before
+// the board sent them. Returns what is wrong, or nothing; `waitedOut` counts
+// the short records that only the receive's own wait explains.
 // With firstRecord > 1 the check covers records firstRecord onwards, whose
 // commands are run[0], run[1], ... (a board plugged in during the run); the
 // record before them then is what the reply buffer held.
 inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<LoggedCommand>& run, int records,
-                                int intervalMs, qint64 firstReading, int firstRecord = 1)
+                                int intervalMs, qint64 firstReading, int firstRecord = 1,
+                                const QList<TimedReceive>& receives = {}, int* waitedOut = nullptr)
 {
     std::vector<int> sent;  // the board's reply bytes of the run, in order
     for (int k = 0; k < records; ++k)
@@ -267,9 +274,12 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
         return false;
     };
 
+    auto receiveWaitedOut = [&](int i) { return i - 1 < receives.size() && receives[i - 1].waitedOut(); };
+
     // How many bytes the capture steps may have read so far; one value unless
     // equal bytes make the past ambiguous.
     std::set<int> readSoFar{0};
+    std::set<int> lateDelivery;  // records whose short read only a waited-out receive explains
     int lateStretches = 0;
     bool behind = false;
     for (int i = 1; i <= records; ++i) {
@@ -282,14 +292,20 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
             for (int c = 4; c >= 0; --c) {
                 if (p + c > 4 * i || p + c > int(sent.size()))
                     continue;  // not yet sent
-                // A short read; before a run the reply buffer is unknown.
-                if (c < 4 && ((firstRecord == 1 && i == 1) || !boardFellBehindNear(i, lagRecords)))
+                const bool boardLate = c < 4 && boardFellBehindNear(i, lagRecords);
+                if (c < 4 && !(boardLate || receiveWaitedOut(i)))
                     continue;
+                // What the reply buffer held before a run is not known here.
+                const bool bufferUnknown = firstRecord == 1 && i == 1;
                 bool match = true;
                 for (int j = 0; j < 4; ++j)
-                    match = match && got[std::size_t(j)] == (j < c ? sent[std::size_t(p + j)] : before[std::size_t(j)]);
-                if (match)
+                    match = match && (j < c ? got[std::size_t(j)] == sent[std::size_t(p + j)]
+                                            : bufferUnknown || got[std::size_t(j)] == before[std::size_t(j)]);
+                if (match) {
                     next.insert(p + c);
+                    if (c < 4 && !boardLate)
+                        lateDelivery.insert(i);
+                }
             }
         }
         if (next.empty()) {
@@ -303,6 +319,12 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
                 if (gapBeforeNs(r) > fellBehindNs)
                     context << QStringLiteral("command %1 came %2 ms after the one before").arg(r)
                                    .arg(gapBeforeNs(r) / 1000000);
+            if (i - 1 < receives.size()) {
+                const TimedReceive& r = receives[i - 1];
+                context << QStringLiteral("its receive got %1 of %2 bytes in %3 ms (time-out %4 ms)")
+                               .arg(r.received).arg(r.count)
+                               .arg(QString::number(double(r.endNs - r.startNs) / 1e6, 'f', 2)).arg(r.timeoutMs);
+            }
             return QStringLiteral("record %1 is %2, the board sent %3 (%4)")
                 .arg(record)
                 .arg(ChannelsText(got), ChannelsText(PredictableReading(firstReading + i - 1)),
@@ -314,7 +336,12 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
         readSoFar = std::move(next);
     }
     if (lateStretches > 0)
-        qInfo("the board fell behind %d time(s): late reply bytes were read by the next capture steps", lateStretches);
+        qInfo("a reply came late %d time(s): its bytes were read by the next capture steps", lateStretches);
+    if (!lateDelivery.empty())
+        qInfo("%d short record(s) with the board on time, each after its receive waited out its time-out",
+              int(lateDelivery.size()));
+    if (waitedOut)
+        *waitedOut = int(lateDelivery.size());
     return QString();
 }
 
@@ -362,7 +389,10 @@ inline QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, c
     qInfo("%d records at %d ms: %lld ms from REC to the finished run, board saw %lld ms, longest gap %lld ms",
           records, intervalMs, took, (run.last().ns - run.first().ns) / 1000000, longestGapNs / 1000000);
 
-    const QString wrong = CheckRunReadings(w.state(), run, records, intervalMs, firstReading);
+    const QList<TimedReceive> receives = w.timedLine->receivesSince(recNs);
+    if (receives.size() != records)
+        return QStringLiteral("%1 capture receives for %2 records").arg(receives.size()).arg(records);
+    const QString wrong = CheckRunReadings(w.state(), run, records, intervalMs, firstReading, 1, receives);
     if (!wrong.isEmpty())
         return wrong;
 

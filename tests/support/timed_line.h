@@ -1,0 +1,66 @@
+#pragma once
+// The real serial line with a stopwatch on every buffer receive (the capture
+// step's read). A record left short by a reply that did not come is then
+// told apart from a receive that gave up early: only the first really waited
+// its time-out.
+
+#include "boardsim_process.h"
+#include "qt_serial_line.h"
+
+#include <QList>
+
+#include <memory>
+
+struct TimedReceive {
+    qint64 startNs = 0;  // CLOCK_MONOTONIC, as the board's log
+    qint64 endNs = 0;
+    int count = 0;
+    int received = 0;
+    int timeoutMs = 0;
+
+    // Short, and the receive lasted at least its time-out: its last wait ran out.
+    bool waitedOut() const { return received < count && endNs - startNs >= qint64(timeoutMs) * 1000000; }
+};
+
+class TimedLine final : public lumetra::SerialLine {
+public:
+    lumetra::QtSerialLine& real() { return real_; }
+    const QList<TimedReceive>& receives() const { return receives_; }
+
+    // The buffer receives that started after `ns`.
+    QList<TimedReceive> receivesSince(qint64 ns) const
+    {
+        QList<TimedReceive> out;
+        for (const TimedReceive& r : receives_)
+            if (r.startNs >= ns)
+                out << r;
+        return out;
+    }
+
+    void open(const QString& portName) override { real_.open(portName); }
+    void applySettings(const lumetra::LineSettings& settings) override { real_.applySettings(settings); }
+    void setDtr(bool on) override { real_.setDtr(on); }
+    void setRts(bool on) override { real_.setRts(on); }
+    void sendByte(std::uint8_t byte) override { real_.sendByte(byte); }
+    std::uint8_t receiveByte(int timeoutMs) override { return real_.receiveByte(timeoutMs); }
+    int receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs) override
+    {
+        TimedReceive r;
+        r.count = count;
+        r.timeoutMs = timeoutMs;
+        r.startNs = MonotonicNs();
+        r.received = real_.receiveBuffer(buffer, count, timeoutMs);
+        r.endNs = MonotonicNs();
+        receives_ << r;
+        return r.received;
+    }
+    void purge() override { real_.purge(); }
+    void close() override { real_.close(); }
+    void pause(int ms) override { real_.pause(ms); }
+    bool isOpen() const override { return real_.isOpen(); }
+    bool recover(int minIntervalMs) override { return real_.recover(minIntervalMs); }
+
+private:
+    lumetra::QtSerialLine real_;
+    QList<TimedReceive> receives_;
+};
