@@ -47,10 +47,12 @@ std::array<int, 4> Record(const lumetra::ModuleState& s, int i)
 // of them: the reply in flight when the line went may be lost), then one record
 // whose first channels may be new and the rest kept, repeated unchanged while
 // the line was away (at least minHeld records), then the readings 0.. of the new
-// board, one per command in its log (newRun), shifted only where it fell behind.
+// board, one per command in its log (newRun), shifted only where a reply came
+// late (`receives`: the run's capture receives, one per record).
 // Returns what is wrong, or nothing.
 QString CheckUnpluggedRun(const lumetra::ModuleState& s, int n, qint64 firstReading, int oldReplies,
-                          const QList<LoggedCommand>& newRun, int intervalMs, int minHeld)
+                          const QList<LoggedCommand>& newRun, int intervalMs, int minHeld,
+                          const QList<TimedReceive>& receives)
 {
     const int newReplies = int(newRun.size());
     const int newFrom = n - newReplies + 1;
@@ -82,8 +84,8 @@ QString CheckUnpluggedRun(const lumetra::ModuleState& s, int n, qint64 firstRead
             return QStringLiteral("record %1 is %2 while unplugged, expected the kept %3")
                 .arg(i).arg(ChannelsText(Record(s, i)), ChannelsText(kept));
     }
-    // The new board's readings, with the protocol's shift where it fell behind.
-    return CheckRunReadings(s, newRun, newReplies, intervalMs, 0, newFrom);
+    // The new board's readings, with the protocol's shift where a reply came late.
+    return CheckRunReadings(s, newRun, newReplies, intervalMs, 0, newFrom, receives.mid(newFrom - 1));
 }
 
 #ifdef Q_OS_LINUX
@@ -217,6 +219,7 @@ private slots:
         const qint64 firstReading = SampleCommands(before);
         QElapsedTimer runClock;
         runClock.start();
+        const qint64 recNs = MonotonicNs();
         w.rec();
         QVERIFY(w.state().Recording);
         if (killed) {
@@ -239,7 +242,10 @@ private slots:
 
         const QList<LoggedCommand> newRun = RunCommands(w.board.commands(), 0);
         QVERIFY2(newRun.size() >= 100, "a lost line is reopened within about a second");
-        const QString wrong = CheckUnpluggedRun(w.state(), Records, firstReading, oldReplies, newRun, 10, 100);
+        const QList<TimedReceive> receives = w.timedLine->receivesSince(recNs);
+        QCOMPARE(receives.size(), Records);
+        const QString wrong =
+            CheckUnpluggedRun(w.state(), Records, firstReading, oldReplies, newRun, 10, 100, receives);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY(w.line->lostCount() >= 1 && w.line->lostCount() <= 2);
         QVERIFY2(w.prompts->errors.isEmpty(), qPrintable(w.prompts->errors.join(QLatin1Char('\n'))));
