@@ -250,14 +250,13 @@ inline QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizety
 // two commands near the record), or the record's receive (`receives`, one per
 // record, when given) waited out its whole time-out, so the system delivered
 // the reply late. Bytes are never lost, never read twice and never read before
-// the board sent them. Returns what is wrong, or nothing; `waitedOut` counts
-// the short records that only the receive's own wait explains.
+// the board sent them. Returns what is wrong, or nothing.
 // With firstRecord > 1 the check covers records firstRecord onwards, whose
 // commands are run[0], run[1], ... (a board plugged in during the run); the
 // record before them then is what the reply buffer held.
 inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<LoggedCommand>& run, int records,
                                 int intervalMs, qint64 firstReading, int firstRecord = 1,
-                                const QList<TimedReceive>& receives = {}, int* waitedOut = nullptr)
+                                const QList<TimedReceive>& receives = {})
 {
     std::vector<int> sent;  // the board's reply bytes of the run, in order
     for (int k = 0; k < records; ++k)
@@ -340,8 +339,6 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
     if (!lateDelivery.empty())
         qInfo("%d short record(s) with the board on time, each after its receive waited out its time-out",
               int(lateDelivery.size()));
-    if (waitedOut)
-        *waitedOut = int(lateDelivery.size());
     return QString();
 }
 
