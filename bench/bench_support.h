@@ -13,6 +13,7 @@
 #include "number_format.h"
 #include "qt_serial_line.h"
 #include "support/fake_prompts.h"
+#include "support/monotonic_clock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -64,14 +65,6 @@ inline void Row(const QString& figure, const QString& value, const QString& targ
 inline void InfoRow(const QString& figure, const QString& value, const QString& reference = QStringLiteral("-"))
 {
     out() << "@row\t" << figure << '\t' << value << '\t' << reference << "\t-\t-" << Qt::endl;
-}
-
-// CLOCK_MONOTONIC, the clock of the simulated board's log.
-inline std::int64_t MonotonicNs()
-{
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 // Nearest-rank percentile, p in [0, 1].

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using Op = FakeSerialLine::Op;
@@ -203,6 +204,13 @@ private slots:
         QTemporaryDir home;
         const QByteArray oldHome = qgetenv("HOME");
         const QByteArray oldDirs = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldDirs.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldDirs);
+        });
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
         RunFixture f;
@@ -211,11 +219,6 @@ private slots:
         f.w().SpeedButton5->click();  // no Documents folder yet: the home folder
         QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
         f.w().SpeedButton5->click();
-        qputenv("HOME", oldHome);
-        if (oldDirs.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", oldDirs);
 
         QCOMPARE(f.prompts->saveFolders.size(), 2);
         QCOMPARE(QFileInfo(f.prompts->saveFolders[0]).canonicalFilePath(), QFileInfo(home.path()).canonicalFilePath());

@@ -285,6 +285,8 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
         const std::size_t record = std::size_t(firstRecord + i - 1);
         const std::array<int, 4> got = Channels(state.Samples[record]);
         const std::array<int, 4> before = Channels(state.Samples[record - 1]);
+        // What the reply buffer held before a run is not known here.
+        const bool bufferUnknown = firstRecord == 1 && i == 1;
         std::set<int> next;
         for (int p : readSoFar) {
             const int lagRecords = (4 * i - p + 3) / 4;
@@ -294,8 +296,6 @@ inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<L
                 const bool boardLate = c < 4 && boardFellBehindNear(i, lagRecords);
                 if (c < 4 && !(boardLate || receiveWaitedOut(i)))
                     continue;
-                // What the reply buffer held before a run is not known here.
-                const bool bufferUnknown = firstRecord == 1 && i == 1;
                 bool match = true;
                 for (int j = 0; j < 4; ++j)
                     match = match && (j < c ? got[std::size_t(j)] == sent[std::size_t(p + j)]

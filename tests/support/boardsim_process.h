@@ -4,6 +4,8 @@
 // Optionally it logs every command byte it receives, which tells a test how
 // many replies the board gave and when.
 
+#include "monotonic_clock.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +15,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <ctime>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -24,14 +25,6 @@ struct LoggedCommand {
     qint64 ns = 0;  // CLOCK_MONOTONIC
     int byte = 0;
 };
-
-// Now on the clock of the board's log.
-inline qint64 MonotonicNs()
-{
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 class BoardSim {
 public:

@@ -3,7 +3,6 @@
 // Prints the slave's path on stdout (one line) once it is ready.
 
 #include "board.h"
-#include "write_all.h"
 #include "pty.h"
 #include "signals.h"
 
@@ -21,8 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-using boardsim::WriteAll;
 
 const char* const Usage =
     "usage: lumetra-boardsim [options]\n"
@@ -67,6 +64,18 @@ std::int64_t NowNs()
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void WriteAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
 }
 
 bool Fail(const std::string& message)
