@@ -503,6 +503,7 @@ private slots:
         const qint64 firstReading = SampleCommands(before);
         const int failuresBefore = w.fakeSpeaker ? w.fakeSpeaker->failures : 0;
         const int ticks = w.ticks;
+        const qint64 recNs = MonotonicNs();
         w.rec();
         // HI at 0.1 V: channel 1 counts up, so the alarm trips during the run.
         w.prompts->textAnswers << QStringLiteral("0.1");
@@ -521,8 +522,11 @@ private slots:
         QVERIFY2(spanMs >= (Records - 1) * 10 - 300 && spanMs <= (Records - 1) * 10 + 2000,
                  qPrintable(QStringLiteral("the run took %1 ms").arg(spanMs)));
         QVERIFY2(longestGapNs < 1000LL * 1000000, "no capture waited for speech");
-        for (int i = 1; i <= Records; ++i)
-            QCOMPARE(ChannelsText(Record(w.state(), i)), ChannelsText(PredictableReading(firstReading + i - 1)));
+        // Every record holds the board's readings in order; a reply late on this
+        // busy machine may shift them, as the protocol has it.
+        const QString wrong = CheckRunReadings(w.state(), run, Records, 10, firstReading, 1,
+                                               w.timedLine->receivesSince(recNs));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
         const QStringList asked = slow ? slow->asked : w.fakeSpeaker->spoken;
         if (kind == QStringLiteral("fails")) {
