@@ -35,11 +35,12 @@ void CaptureTimer::start(std::chrono::milliseconds period, Callback callback)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopRequested_ = false;
+        requestOutstanding_ = false;
+        running_ = true;
     }
 #ifdef _WIN32
     timeBeginPeriod(1);
 #endif
-    running_ = true;
     thread_ = std::thread(&CaptureTimer::run, this, period, std::move(callback));
 }
 
@@ -63,12 +64,23 @@ void CaptureTimer::stop()
 #ifdef _WIN32
     timeEndPeriod(1);
 #endif
+    std::lock_guard<std::mutex> lock(mutex_);
     running_ = false;
 }
 
 bool CaptureTimer::isRunning() const
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     return running_;
+}
+
+void CaptureTimer::requestHandled()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requestOutstanding_ = false;
+    }
+    wake_.notify_all();
 }
 
 void CaptureTimer::run(std::chrono::milliseconds period, Callback callback)
@@ -76,29 +88,25 @@ void CaptureTimer::run(std::chrono::milliseconds period, Callback callback)
     using Clock = std::chrono::steady_clock;
     CallingTimer = this;
     const Clock::duration step = period;
-    // After a stall the missed periods are made up, but never closer together
-    // than half a period, so the board always gets its time to answer and the
-    // run keeps its planned length. Beyond MaxCatchUp (a suspended machine)
-    // the missed periods are dropped instead.
-    const Clock::duration minGap = step / 2;
-    Clock::time_point deadline = Clock::now() + step;
-    Clock::time_point lastCall = Clock::now() - step;
+    const Clock::time_point origin = Clock::now();
+    std::int64_t next = 1;
 
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        const Clock::time_point due = std::max(deadline, lastCall + minGap);
-        if (wake_.wait_until(lock, due, [this] { return stopRequested_; }))
+        if (wake_.wait_until(lock, origin + next * step, [this] { return stopRequested_; }))
             return;
+        wake_.wait(lock, [this] { return stopRequested_ || !requestOutstanding_; });
+        if (stopRequested_)
+            return;
+        // The newest period that is due; never one already handed out.
+        const std::int64_t due = (Clock::now() - origin) / step;
+        const std::int64_t current = std::max(next, due);
+        requestOutstanding_ = true;
         lock.unlock();
-        lastCall = Clock::now();
         if (callback)
-            callback();
+            callback(current);
         lock.lock();
-
-        deadline += step;
-        const Clock::duration behind = Clock::now() - deadline;
-        if (behind > MaxCatchUp)
-            deadline += (behind / step) * step;
+        next = current + 1;
     }
 }
 

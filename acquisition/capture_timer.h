@@ -1,14 +1,22 @@
 #pragma once
 // The capture timer of a run: a thread of its own that wakes at absolute
-// deadlines on the steady clock (deadline += period, so no drift) and calls
-// the given function once per period. Periods missed in a stall are made up
-// at no less than half a period apart; after a stall longer than MaxCatchUp
-// they are dropped. The function runs on the timer thread;
-// it must only hand the request on (post an event), never touch program state.
+// deadlines on the steady clock (no drift) and hands out one capture request
+// per period, numbered from 1 at start().
+//
+// At most one request is outstanding: after calling back, the timer waits for
+// requestHandled() before it calls again. A consumer that falls behind (a
+// quiet board makes every exchange wait out its time-out) therefore never
+// finds a queue of old requests to work off in a burst; the next call simply
+// names the newest period that is due, and the periods in between are known to
+// have passed without an exchange. A consumer that is only a little late still
+// gets every period, each as soon as it can take it.
+//
+// The callback runs on the timer thread: it must only hand the request on
+// (post an event), never touch program state.
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -17,30 +25,34 @@ namespace lumetra {
 
 class CaptureTimer {
 public:
-    using Callback = std::function<void()>;
-    static constexpr std::chrono::milliseconds MaxCatchUp{1000};
+    using Callback = std::function<void(std::int64_t period)>;
 
     CaptureTimer() = default;
     ~CaptureTimer();  // stops and joins
     CaptureTimer(const CaptureTimer&) = delete;
     CaptureTimer& operator=(const CaptureTimer&) = delete;
 
-    // Arms a periodic timer; the first call comes one period from now.
-    // A running timer is stopped first. Requests 1 ms timer resolution where
-    // the platform needs it, released by stop().
+    // Arms a periodic timer; the first call (period 1) comes one period from
+    // now. A running timer is stopped first. Requests 1 ms timer resolution
+    // where the platform needs it, released by stop().
     void start(std::chrono::milliseconds period, Callback callback);
     // Cancels and joins the thread; no callback runs after it returns.
     void stop();
     bool isRunning() const;
 
+    // The consumer has dealt with the last request; the next may be handed out.
+    // Any thread.
+    void requestHandled();
+
 private:
     void run(std::chrono::milliseconds period, Callback callback);
 
     std::thread thread_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopRequested_ = false;
-    std::atomic<bool> running_{false};
+    bool requestOutstanding_ = false;
+    bool running_ = false;
 };
 
 }  // namespace lumetra

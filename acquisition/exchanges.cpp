@@ -35,11 +35,15 @@ void ReadLiveSample(SerialLine& line, ModuleState& state)
     live.Ch4 = line.receiveByte(2);
 }
 
-void ReadRunSample(SerialLine& line, ModuleState& state)
+RunSampleReply ReadRunSample(SerialLine& line, ModuleState& state)
 {
+    static_assert(std::tuple_size<decltype(state.ReplyBuffer)>::value == RunReplySize);
+    RunSampleReply reply;
+    reply.strayBefore = line.discardHeldInput();
     line.sendByte(SampleCommand);
     line.pause(2);
-    line.receiveBuffer(state.ReplyBuffer.data(), static_cast<int>(state.ReplyBuffer.size()), 18);
+    reply.received = line.receiveBuffer(state.ReplyBuffer.data(), RunReplySize, 18);
+    return reply;
 }
 
 void ReadSingleShot(SerialLine& line, ModuleState& state)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -54,6 +55,15 @@ struct ModuleState {
     int RunLength = 0;
     // The planned record count of that run: its time axis on the plot.
     int RunAxisCount = 0;
+    // The millisecond interval that run was taken with (0 in minutes and seconds):
+    // the data file names it even when the up-downs changed since.
+    int RunIntervalMs = 200;
+    // Records of that run that hold no whole reply of their own: a reply that
+    // came short, a period that passed without an exchange, or a reply followed
+    // by bytes nobody asked for. They keep the previous values.
+    std::bitset<MaxRecordCount + 1> WithoutWholeReply;
+    // The capture period (counted from 1 at REC) of the run's last exchange; 0 before it.
+    std::int64_t LastCapturePeriod = 0;
 
     // Sampling interval: IntervalMs alone when not 0, else minutes and seconds.
     int IntervalMs = 200;

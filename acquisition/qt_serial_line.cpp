@@ -7,10 +7,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace lumetra {
@@ -287,6 +289,22 @@ int QtSerialLine::receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs)
         received += static_cast<int>(n);
     }
     return received;
+}
+
+int QtSerialLine::discardHeldInput()
+{
+    if (!d->usable())
+        return 0;
+    qint64 held = d->port.bytesAvailable();
+#ifdef Q_OS_UNIX
+    // Bytes the driver has that the port object has not read in yet.
+    int pending = 0;
+    if (::ioctl(d->port.handle(), FIONREAD, &pending) == 0 && pending > 0)
+        held += pending;
+#endif
+    d->port.clear(QSerialPort::Input);
+    d->afterCall();
+    return static_cast<int>(std::min<qint64>(held, std::numeric_limits<int>::max()));
 }
 
 void QtSerialLine::purge()

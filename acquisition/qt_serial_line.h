@@ -25,6 +25,7 @@ public:
     void sendByte(std::uint8_t byte) override;
     std::uint8_t receiveByte(int timeoutMs) override;
     int receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs) override;
+    int discardHeldInput() override;
     void purge() override;
     void close() override;
     void pause(int ms) override;

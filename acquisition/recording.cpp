@@ -3,6 +3,7 @@
 #include "exchanges.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace lumetra {
 
@@ -14,40 +15,76 @@ constexpr int SlowModePeriodMs = 1000;
 
 }  // namespace
 
-bool CaptureSample(ModuleState& state, SerialLine& line)
+namespace {
+
+void StoreReply(ModuleState& state, int index, bool whole)
+{
+    if (index < 0 || index > MaxRecordCount)
+        return;
+    SampleRecord& record = state.Samples[static_cast<std::size_t>(index)];
+    record.Ch1 = state.ReplyBuffer[0];
+    record.Ch2 = state.ReplyBuffer[1];
+    record.Ch3 = state.ReplyBuffer[2];
+    record.Ch4 = state.ReplyBuffer[3];
+    state.WithoutWholeReply[static_cast<std::size_t>(index)] = !whole;
+}
+
+// The record a capture period writes; the run's last record at the latest.
+int RecordForPeriod(const ModuleState& state, std::int64_t period)
+{
+    const std::int64_t index = state.SlowMode ? period / std::max(state.SecondsPerRecord, 1) : period;
+    return static_cast<int>(std::clamp<std::int64_t>(index, 0, state.RecordCount));
+}
+
+}  // namespace
+
+bool CaptureSample(ModuleState& state, SerialLine& line, std::int64_t period)
 {
     // A capture request that was already queued when the run ended (last
     // record taken, STOP, MONITOR) must leave the store alone.
     if (!state.Recording || state.CaptureDone)
         return false;
+    // Periods never go back; a repeated one is taken as the next.
+    period = std::max(period, state.LastCapturePeriod + 1);
 
     line.recover(RunRecoverIntervalMs);
 
-    if (state.SlowMode) {
-        state.SlowTickCount += 1;
-        if (state.SlowTickCount % std::max(state.SecondsPerRecord, 1) == 0)
-            state.SampleIndex += 1;
-    } else {
-        state.SampleIndex += 1;
-    }
+    const int previous = state.SampleIndex;
+    const int target = RecordForPeriod(state, period);
+    // Periods that passed without an exchange leave their records as the
+    // reply before them, marked.
+    for (int i = previous + 1; i < target; ++i)
+        StoreReply(state, i, false);
+    if (state.SlowMode)
+        state.SlowTickCount = static_cast<int>(std::min<std::int64_t>(period, std::numeric_limits<int>::max()));
+    state.SampleIndex = target;
 
-    ReadRunSample(line, state);
-
-    if (state.SampleIndex >= 0 && state.SampleIndex <= MaxRecordCount) {
-        SampleRecord& record = state.Samples[static_cast<std::size_t>(state.SampleIndex)];
-        record.Ch1 = state.ReplyBuffer[0];
-        record.Ch2 = state.ReplyBuffer[1];
-        record.Ch3 = state.ReplyBuffer[2];
-        record.Ch4 = state.ReplyBuffer[3];
-    }
+    const RunSampleReply reply = ReadRunSample(line, state);
+    // Bytes held before the command came after the last exchange had its
+    // four: that record may hold a stray byte in place of one of its own.
+    if (reply.strayBefore > 0 && state.LastCapturePeriod > 0)
+        state.WithoutWholeReply[static_cast<std::size_t>(previous)] = true;
+    StoreReply(state, target, reply.whole());
+    state.LastCapturePeriod = period;
 
     if (state.SampleIndex < state.RecordCount)
         return false;
 
+    if (line.discardHeldInput() > 0)
+        state.WithoutWholeReply[static_cast<std::size_t>(target)] = true;
     state.SampleIndex = 0;
     state.CaptureDone = true;
     line.purge();
     return true;
+}
+
+int RecordsWithoutWholeReply(const ModuleState& state)
+{
+    int count = 0;
+    const int last = std::clamp(state.RunLength, 0, MaxRecordCount);
+    for (int i = 1; i <= last; ++i)
+        count += state.WithoutWholeReply[static_cast<std::size_t>(i)] ? 1 : 0;
+    return count;
 }
 
 bool HasValidInterval(const ModuleState& state)
@@ -67,6 +104,9 @@ int BeginRun(ModuleState& state)
     state.SlowTickCount = 0;
     state.RunLength = state.RecordCount;
     state.RunAxisCount = state.RecordCount;
+    state.RunIntervalMs = state.IntervalMs;
+    state.WithoutWholeReply.reset();
+    state.LastCapturePeriod = 0;
     return state.SlowMode ? SlowModePeriodMs : state.IntervalMs;
 }
 
@@ -87,6 +127,8 @@ void BeginSingleShot(ModuleState& state)
     state.CaptureDone = false;
     state.Recording = true;
     ClearRecords(state, 0, SingleShotClearLast);
+    state.WithoutWholeReply.reset();
+    state.RunIntervalMs = state.IntervalMs;
 }
 
 void FinishSingleShot(ModuleState& state)
@@ -101,6 +143,7 @@ void FinishSingleShot(ModuleState& state)
 void ReturnToMonitor(ModuleState& state)
 {
     ClearRecords(state, 0, MonitorClearLast);
+    state.WithoutWholeReply.reset();
     state.Recording = false;
     state.RunActive = false;
 }

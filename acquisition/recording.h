@@ -11,18 +11,26 @@ namespace lumetra {
 // Minimum time between reopen attempts of a lost line during a run.
 constexpr int RunRecoverIntervalMs = 1000;
 
-// One capture step: advance the index (slow mode once per period), read one
-// run sample, store it into record SampleIndex. When the record RecordCount
-// was taken: SampleIndex := 0, CaptureDone := true, purge the line, and return
-// true; the caller cancels the capture timer and switches the lamps.
-bool CaptureSample(ModuleState& state, SerialLine& line);
+// One capture step for capture period `period` (1 at the first period after
+// REC): move the index to that period's record (slow mode: one record per
+// SecondsPerRecord periods), read one run sample and store it there. Records
+// whose periods passed without an exchange keep the previous values and are
+// marked WithoutWholeReply, as is a record whose reply came short or was
+// followed by stray bytes. When the record RecordCount was taken:
+// SampleIndex := 0, CaptureDone := true, purge the line, and return true; the
+// caller cancels the capture timer and switches the lamps.
+bool CaptureSample(ModuleState& state, SerialLine& line, std::int64_t period);
+
+// How many records of the current or last run (1..RunLength) hold no whole reply.
+int RecordsWithoutWholeReply(const ModuleState& state);
 
 // The interval has no valid value (all three parts 0): REC does nothing.
 bool HasValidInterval(const ModuleState& state);
 
 // State changes of REC steps 4 to 6 and 10: Recording, SlowMode,
 // SecondsPerRecord, CaptureDone, RunActive, SampleIndex, SlowTickCount and
-// RunLength := RecordCount. Returns the capture period in milliseconds.
+// RunLength := RecordCount, RunIntervalMs, and no record marked without reply.
+// Returns the capture period in milliseconds.
 int BeginRun(ModuleState& state);
 
 // State changes of STOP steps 3 and 5 (only while Recording): the run keeps

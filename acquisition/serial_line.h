@@ -37,6 +37,9 @@ public:
     // timeoutMs and the first empty wait ends it. Unfilled positions keep their
     // contents, input beyond count stays held. Returns the bytes received.
     virtual int receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs) = 0;
+    // Drops the input held so far, taken in already or still with the driver,
+    // and returns how many bytes that was. Costs no wait.
+    virtual int discardHeldInput() = 0;
     // Discards held input and everything queued in both directions.
     virtual void purge() = 0;
     // Purges, drops RTS and DTR, closes.

@@ -20,14 +20,20 @@ using namespace lumetra;
 
 namespace {
 
-// A capture request; the generation tells requests of a cancelled timer apart.
+// A capture request for one period of the run; the generation tells requests
+// of a cancelled timer apart.
 class CaptureEvent final : public QEvent {
 public:
-    explicit CaptureEvent(quint64 generation) : QEvent(WM_CAPTURESAMPLE), generation_(generation) {}
+    CaptureEvent(quint64 generation, std::int64_t period)
+        : QEvent(WM_CAPTURESAMPLE), generation_(generation), period_(period)
+    {
+    }
     quint64 generation() const { return generation_; }
+    std::int64_t period() const { return period_; }
 
 private:
     quint64 generation_;
+    std::int64_t period_;
 };
 
 }  // namespace
@@ -119,11 +125,22 @@ bool TForm1::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+// The exchanges of a run stay on the window's thread, one request at a time.
+// The line, the store and the run state then have one thread and one writer,
+// as for the display tick and the single shot, and no lock is needed. What
+// kept the window from answering was never the waiting itself (an exchange
+// waits 20 ms at most for a quiet board, 74 ms for one that trickles) but a
+// queue of requests that grew while it waited: the timer now hands out the
+// next request only after this one was handled, naming the newest period due,
+// so the event loop gets its turn between any two exchanges.
 bool TForm1::FormMessageHook(QEvent* event)
 {
+    const auto* request = static_cast<CaptureEvent*>(event);
     // Requests of a timer that was cancelled meanwhile never touch the store.
-    if (static_cast<CaptureEvent*>(event)->generation() == captureGeneration_.load())
-        CaptureSample();
+    if (request->generation() != captureGeneration_.load())
+        return true;
+    CaptureSample(request->period());
+    captureTimer_.requestHandled();
     return true;
 }
 
@@ -131,8 +148,8 @@ void TForm1::startCapture(int periodMs)
 {
     stopCapture();
     const quint64 generation = ++captureGeneration_;
-    captureTimer_.start(std::chrono::milliseconds(periodMs), [this, generation] {
-        QCoreApplication::postEvent(this, new CaptureEvent(generation), Qt::HighEventPriority);
+    captureTimer_.start(std::chrono::milliseconds(periodMs), [this, generation](std::int64_t period) {
+        QCoreApplication::postEvent(this, new CaptureEvent(generation, period), Qt::HighEventPriority);
     });
 }
 

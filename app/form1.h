@@ -103,7 +103,7 @@ public:
     void SelectPort();
     void DrawFrame(const QColor& backgroundColour, bool drawTraces);
     void ShowDuration();
-    void CaptureSample();
+    void CaptureSample(std::int64_t period);  // one capture step for that period of the run
 
 protected:
     bool event(QEvent* event) override;  // FormMessageHook
@@ -128,6 +128,7 @@ private:
     void startCapture(int periodMs);
     void stopCapture();
     void endOfRunSteps();
+    void showRecordsWithoutReply();
     void showCalibrationProblem();
 
     lumetra::ModuleState state_;

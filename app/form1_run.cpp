@@ -41,6 +41,7 @@ void TForm1::SpeedButton3Click()
     SpeedButton5->setEnabled(false);
     startCapture(periodMs);
     DrawFrame(RecordingColour, false);
+    Image3->setAccessibleDescription(QString());
     setRunButtonDown(SpeedButton3, true);
     WriteNotice(canvas_, 128, 128, QStringLiteral("MESSUNG LÄUFT"));
     refreshPlot();
@@ -51,11 +52,11 @@ void TForm1::SpeedButton3Click()
     state_.StartTime = NowInDays();
 }
 
-void TForm1::CaptureSample()
+void TForm1::CaptureSample(std::int64_t period)
 {
     if (!state_.ComPort || !state_.Recording || state_.CaptureDone)
         return;
-    if (lumetra::CaptureSample(state_, *state_.ComPort)) {
+    if (lumetra::CaptureSample(state_, *state_.ComPort, period)) {
         stopCapture();
         Image5->hide();
         Image6->show();
@@ -89,6 +90,7 @@ void TForm1::SpeedButton1Click()
     FinishSingleShot(state_);
     setRunButtonDown(SpeedButton6, false);
     DrawFrame(FinishedColour, true);
+    Image3->setAccessibleDescription(QString());
     SpeedButton5->setEnabled(true);
     setRunButtonDown(SpeedButton5, false);
     state_.Recording = false;
@@ -118,6 +120,7 @@ void TForm1::SpeedButton6Click()
     SpeedButton5->setEnabled(false);
     SpeedButton4->setEnabled(false);
     DrawFrame(MonitorColour, false);
+    Image3->setAccessibleDescription(QString());
 }
 
 void TForm1::MenuItem13Click()

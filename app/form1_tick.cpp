@@ -7,6 +7,8 @@
 #include "exchanges.h"
 #include "link_status.h"
 #include "readouts.h"
+#include "recording.h"
+#include "run_notice.h"
 #include "serial_line.h"
 
 #include <QCheckBox>
@@ -98,8 +100,20 @@ void TForm1::endOfRunSteps()
     ProgressBar1->hide();
     SpeedButton5->setEnabled(true);
     DrawFrame(FinishedColour, true);
+    showRecordsWithoutReply();
     SpeedButton4->setEnabled(false);
     state_.CaptureDone = false;
+}
+
+void TForm1::showRecordsWithoutReply()
+{
+    const QString notice = WithoutReplyNotice(RecordsWithoutWholeReply(state_));
+    // Also for screen readers: the plot itself is only a picture.
+    Image3->setAccessibleDescription(notice);
+    if (notice.isEmpty())
+        return;
+    WriteNotice(canvas_, WithoutReplyNoticeX, WithoutReplyNoticeY, notice);
+    refreshPlot();
 }
 
 void TForm1::MenuItem30Click()

@@ -54,6 +54,12 @@ public:
         }
         return got;
     }
+    int discardHeldInput() override
+    {
+        const int dropped = static_cast<int>(held_.size());
+        held_.clear();
+        return dropped;
+    }
     void purge() override { held_.clear(); }
     void close() override
     {
@@ -145,7 +151,7 @@ int main(int argc, char** argv)
     const std::int64_t from = MonotonicNs();
     int steps = 0;
     while (form.state().Recording && !form.state().CaptureDone) {
-        form.CaptureSample();
+        form.CaptureSample(form.state().LastCapturePeriod + 1);
         if (++steps % 33 == 0) {
             form.Timer1Timer();
             QCoreApplication::processEvents();

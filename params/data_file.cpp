@@ -70,7 +70,7 @@ QString WriteDataFile(const QString& path, const ModuleState& state, int recordC
         return WriteErrorText(path, file.errorString());
     };
 
-    if (file.write(DataFileHeader(count, state.IntervalMs, state.CalFactor, sep) + LineEnd) < 0)
+    if (file.write(DataFileHeader(count, state.RunIntervalMs, state.CalFactor, sep) + LineEnd) < 0)
         return fail();
     for (int i = 0; i <= count; ++i) {
         const QByteArray line =

@@ -20,8 +20,9 @@ QByteArray DataFileHeader(int recordCount, int intervalMs, double calFactor, QCh
 QByteArray DataFileRecordLine(int index, const SampleRecord& record, Unit unit, double calFactor,
                               QChar sep);
 
-// Writes records 0..recordCount to `path` with QSaveFile: an existing file is
-// replaced only when the whole new file was written. progress(i) is called
+// Writes records 0..recordCount to `path` with QSaveFile, the header naming
+// the run's own interval (RunIntervalMs): an existing file is replaced only
+// when the whole new file was written. progress(i) is called
 // after record line i. Returns an empty string on success, else the error text.
 QString WriteDataFile(const QString& path, const ModuleState& state, int recordCount, Unit unit,
                       QChar sep, const std::function<void(int)>& progress = {});

@@ -15,25 +15,33 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Counts calls and notes when each began; also tells whether a call is in progress.
+// A consumer that handles each request at once, in `work`, and then tells the
+// timer; it counts calls and notes when each began and which period it named.
 struct CallLog {
     std::atomic<int> calls{0};
     std::atomic<bool> inside{false};
     std::mutex mutex;
     std::vector<Clock::time_point> starts;
+    std::vector<std::int64_t> periods;
 
-    CaptureTimer::Callback callback(std::chrono::milliseconds work = 0ms)
+    CaptureTimer::Callback callback(CaptureTimer& timer, std::chrono::milliseconds work = 0ms,
+                                    std::chrono::milliseconds firstWork = 0ms)
     {
-        return [this, work] {
+        return [this, &timer, work, firstWork](std::int64_t period) {
             inside = true;
+            bool first = false;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 starts.push_back(Clock::now());
+                periods.push_back(period);
+                first = starts.size() == 1;
             }
-            if (work > 0ms)
-                std::this_thread::sleep_for(work);
+            const auto busy = first && firstWork > 0ms ? firstWork : work;
+            if (busy > 0ms)
+                std::this_thread::sleep_for(busy);
             ++calls;
             inside = false;
+            timer.requestHandled();
         };
     }
 
@@ -41,6 +49,11 @@ struct CallLog {
     {
         std::lock_guard<std::mutex> lock(mutex);
         return starts;
+    }
+    std::vector<std::int64_t> periodSnapshot()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return periods;
     }
 };
 
@@ -63,8 +76,9 @@ private slots:
     void startReplacesRunningTimer();
     void stopWhenIdleAndTwice();
     void stopFromInsideCallback();
-    void missedDeadlinesAreMadeUpWithoutABurst();
-    void aLongStallIsNotMadeUp();
+    void nothingNewUntilTheRequestWasHandled();
+    void aLittleLateConsumerGetsEveryPeriod();
+    void aSlowConsumerGetsTheNewestPeriodWithoutABurst();
 };
 
 void TestCaptureTimer::callsOncePerPeriod()
@@ -73,7 +87,7 @@ void TestCaptureTimer::callsOncePerPeriod()
     CaptureTimer timer;
     QVERIFY(!timer.isRunning());
     const Clock::time_point started = Clock::now();
-    timer.start(20ms, log.callback());
+    timer.start(20ms, log.callback(timer));
     QVERIFY(timer.isRunning());
     std::this_thread::sleep_for(500ms);
     timer.stop();
@@ -87,13 +101,17 @@ void TestCaptureTimer::callsOncePerPeriod()
     QVERIFY2(starts.front() - started >= 20ms, qPrintable(QString::number(Ms(starts.front() - started))));
     for (std::size_t i = 1; i < starts.size(); ++i)
         QVERIFY(starts[i] >= starts[i - 1]);
+    // A consumer that keeps up is asked for every period, in order.
+    const auto periods = log.periodSnapshot();
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        QCOMPARE(periods[i], std::int64_t(i + 1));
 }
 
 void TestCaptureTimer::stopIsPromptWithLongPeriod()
 {
     CallLog log;
     CaptureTimer timer;
-    timer.start(1000ms, log.callback());
+    timer.start(1000ms, log.callback(timer));
     std::this_thread::sleep_for(50ms);
     const Clock::time_point before = Clock::now();
     timer.stop();
@@ -116,7 +134,7 @@ void TestCaptureTimer::noCallbackAfterStop()
     QFETCH(int, workMs);
     CallLog log;
     CaptureTimer timer;
-    timer.start(std::chrono::milliseconds(periodMs), log.callback(std::chrono::milliseconds(workMs)));
+    timer.start(std::chrono::milliseconds(periodMs), log.callback(timer, std::chrono::milliseconds(workMs)));
     QTRY_VERIFY_WITH_TIMEOUT(log.calls >= 2, 5000);
     if (workMs > 0)
         QTRY_VERIFY_WITH_TIMEOUT(log.inside.load(), 5000);
@@ -132,7 +150,7 @@ void TestCaptureTimer::destructorJoins()
 {
     auto log = std::make_shared<CallLog>();
     auto timer = std::make_unique<CaptureTimer>();
-    timer->start(2ms, log->callback(5ms));
+    timer->start(2ms, log->callback(*timer, 5ms));
     QTRY_VERIFY_WITH_TIMEOUT(log->calls >= 2, 5000);
     timer.reset();
     QVERIFY(!log->inside);
@@ -146,10 +164,10 @@ void TestCaptureTimer::startReplacesRunningTimer()
     CallLog first;
     CallLog second;
     CaptureTimer timer;
-    timer.start(5ms, first.callback());
+    timer.start(5ms, first.callback(timer));
     QTRY_VERIFY_WITH_TIMEOUT(first.calls >= 1, 5000);
 
-    timer.start(5ms, second.callback());
+    timer.start(5ms, second.callback(timer));
     const int firstAtRestart = first.calls;
     QVERIFY(timer.isRunning());
     QTRY_VERIFY_WITH_TIMEOUT(second.calls >= 3, 5000);
@@ -164,13 +182,13 @@ void TestCaptureTimer::stopWhenIdleAndTwice()
     QVERIFY(!timer.isRunning());
 
     CallLog log;
-    timer.start(5ms, log.callback());
+    timer.start(5ms, log.callback(timer));
     timer.stop();
     timer.stop();
     QVERIFY(!timer.isRunning());
 
     // Usable again after a stop.
-    timer.start(5ms, log.callback());
+    timer.start(5ms, log.callback(timer));
     QTRY_VERIFY_WITH_TIMEOUT(log.calls >= 1, 5000);
     timer.stop();
 }
@@ -179,7 +197,7 @@ void TestCaptureTimer::stopFromInsideCallback()
 {
     std::atomic<int> calls{0};
     CaptureTimer timer;
-    timer.start(5ms, [&] {
+    timer.start(5ms, [&](std::int64_t) {
         ++calls;
         timer.stop();
     });
@@ -190,71 +208,77 @@ void TestCaptureTimer::stopFromInsideCallback()
     QVERIFY(!timer.isRunning());
 }
 
-namespace {
-
-// Runs a timer whose first call stalls for `stall`, and returns the start times
-// of all calls made within `runFor` of the start.
-std::vector<Clock::time_point> CallsAroundAStall(std::chrono::milliseconds period,
-                                                 std::chrono::milliseconds stall,
-                                                 std::chrono::milliseconds runFor,
-                                                 Clock::time_point* started)
+void TestCaptureTimer::nothingNewUntilTheRequestWasHandled()
 {
+    // A request nobody took (the window busy) holds back every later one.
     std::mutex mutex;
-    std::vector<Clock::time_point> starts;
+    std::vector<std::int64_t> periods;
     CaptureTimer timer;
-    *started = Clock::now();
-    timer.start(period, [&] {
-        bool first = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            starts.push_back(Clock::now());
-            first = starts.size() == 1;
-        }
-        if (first)
-            std::this_thread::sleep_for(stall);
+    const Clock::time_point started = Clock::now();
+    timer.start(10ms, [&](std::int64_t period) {
+        std::lock_guard<std::mutex> lock(mutex);
+        periods.push_back(period);
     });
-    std::this_thread::sleep_for(runFor);
-    timer.stop();
-    std::lock_guard<std::mutex> lock(mutex);
-    return starts;
-}
-
-}  // namespace
-
-void TestCaptureTimer::missedDeadlinesAreMadeUpWithoutABurst()
-{
-    // The first call stalls for ten periods. The missed periods must be made
-    // up (the run keeps its length), but never closer than half a period.
-    constexpr auto period = 20ms;
-    Clock::time_point started;
-    const auto starts = CallsAroundAStall(period, 200ms, 700ms, &started);
-
-    QVERIFY(starts.size() >= 2);
-    for (std::size_t i = 1; i < starts.size(); ++i) {
-        const auto gap = std::chrono::duration_cast<std::chrono::microseconds>(starts[i] - starts[i - 1]);
-        QVERIFY2(gap >= 10ms - 200us, qPrintable(QString::number(gap.count())));
+    std::this_thread::sleep_for(200ms);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        QCOMPARE(periods, std::vector<std::int64_t>{1});
     }
-    // 700 ms hold 35 periods; made-up calls bring the count back close to that.
-    QVERIFY2(starts.size() >= 31 && starts.size() <= 36, qPrintable(QString::number(starts.size())));
+    timer.requestHandled();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return periods.size() >= 2;
+        }(),
+        5000);
+    const auto elapsed = Clock::now() - started;
+    timer.stop();
+    // The next request names the newest period that is due, not period 2.
+    std::lock_guard<std::mutex> lock(mutex);
+    QCOMPARE(periods.size(), std::size_t(2));
+    QVERIFY2(periods[1] >= 20 && periods[1] <= elapsed / 10ms,
+             qPrintable(QStringLiteral("%1 after %2 ms").arg(periods[1]).arg(Ms(elapsed))));
 }
 
-void TestCaptureTimer::aLongStallIsNotMadeUp()
+void TestCaptureTimer::aLittleLateConsumerGetsEveryPeriod()
 {
-    // Beyond the catch-up limit the missed periods are dropped: after the
-    // stall the calls come at their normal pace, not at half-period gaps.
-    constexpr auto period = 20ms;
-    const auto stall = CaptureTimer::MaxCatchUp + 200ms;
-    Clock::time_point started;
-    const auto starts = CallsAroundAStall(period, stall, stall + 300ms, &started);
+    // The first request takes 1.2 periods: the second period's request waits
+    // for it and comes right after, so no period is lost.
+    CallLog log;
+    CaptureTimer timer;
+    timer.start(50ms, log.callback(timer, 0ms, 60ms));
+    QTRY_VERIFY_WITH_TIMEOUT(log.calls >= 4, 5000);
+    timer.stop();
+    const auto periods = log.periodSnapshot();
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        QCOMPARE(periods[i], std::int64_t(i + 1));
+}
 
-    QVERIFY(starts.size() >= 2);
-    const Clock::time_point stallEnd = starts[0] + stall;
-    int inWindow = 0;
-    for (const Clock::time_point& t : starts)
-        if (t >= stallEnd && t < stallEnd + 200ms)
-            ++inWindow;
-    // On pace: about ten calls in 200 ms; catching up would give about twenty.
-    QVERIFY2(inWindow >= 5 && inWindow <= 13, qPrintable(QString::number(inWindow)));
+void TestCaptureTimer::aSlowConsumerGetsTheNewestPeriodWithoutABurst()
+{
+    // Each request takes 2.5 periods (a quiet board): the timer never queues
+    // the periods that passed meanwhile; each call names the period that is
+    // due when it comes, so the run keeps to its clock.
+    constexpr auto period = 10ms;
+    CallLog log;
+    CaptureTimer timer;
+    const Clock::time_point started = Clock::now();
+    timer.start(period, log.callback(timer, 25ms));
+    std::this_thread::sleep_for(500ms);
+    timer.stop();
+
+    const auto starts = log.snapshot();
+    const auto periods = log.periodSnapshot();
+    QVERIFY2(starts.size() >= 8 && starts.size() <= 21, qPrintable(QString::number(starts.size())));
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        QVERIFY2(starts[i] - starts[i - 1] >= 25ms, qPrintable(QString::number(Ms(starts[i] - starts[i - 1]))));
+        QVERIFY(periods[i] > periods[i - 1] + 1);
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::int64_t due = (starts[i] - started) / period;
+        QVERIFY2(periods[i] <= due + 1 && periods[i] >= due - 1,
+                 qPrintable(QStringLiteral("call %1 named period %2 at %3 ms").arg(i).arg(periods[i]).arg(Ms(starts[i] - started))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCaptureTimer)

@@ -86,7 +86,7 @@ private slots:
 
     void runSampleSequence();
     void runSampleKeepsPreviousBytes();
-    void runSampleLeftoverByteShiftsNextRead();
+    void runSampleDropsLeftoverBytesBeforeTheCommand();
     void runSampleWithoutBoardKeepsBuffer();
 
     void singleShotSequence();
@@ -263,11 +263,15 @@ void TestExchanges::runSampleSequence()
     line.calls.clear();
     state->SampleIndex = 12;
 
-    ReadRunSample(line, *state);
+    const RunSampleReply reply = ReadRunSample(line, *state);
 
-    // No flush before the command; the count is the value of a block receive.
-    const std::vector<std::pair<Op, int>> expected{{Op::Send, 0}, {Op::Pause, 2}, {Op::ReceiveBuffer, 4}};
+    // Held input is dropped (nothing here) right before the command; the count
+    // is the value of a block receive.
+    const std::vector<std::pair<Op, int>> expected{{Op::Discard, 0}, {Op::Send, 0}, {Op::Pause, 2}, {Op::ReceiveBuffer, 4}};
     QCOMPARE(Sequence(line), expected);
+    QCOMPARE(reply.strayBefore, 0);
+    QCOMPARE(reply.received, 4);
+    QVERIFY(reply.whole());
     QCOMPARE(line.bufferTimeouts, std::vector<int>{18});
     QCOMPARE(Reply(*state), (std::array<int, 4>{1, 2, 3, 4}));
     QCOMPARE(state->SampleIndex, 12);  // the capture step decides the record
@@ -281,23 +285,30 @@ void TestExchanges::runSampleKeepsPreviousBytes()
     ReadRunSample(line, *state);
 
     line.setBoard(222, Bytes({55, 66}));
-    ReadRunSample(line, *state);
+    const RunSampleReply reply = ReadRunSample(line, *state);
     QCOMPARE(Reply(*state), (std::array<int, 4>{55, 66, 33, 44}));
+    QCOMPARE(reply.received, 2);
+    QVERIFY(!reply.whole());
 }
 
-void TestExchanges::runSampleLeftoverByteShiftsNextRead()
+void TestExchanges::runSampleDropsLeftoverBytesBeforeTheCommand()
 {
+    // A fifth byte, or a late one, never becomes the first byte of the next reply.
     FakeSerialLine line;
     line.open(QStringLiteral("COM1"));
     line.setBoard(222, Bytes({1, 2, 3, 4, 5}));
 
-    ReadRunSample(line, *state);
+    RunSampleReply reply = ReadRunSample(line, *state);
     QCOMPARE(Reply(*state), (std::array<int, 4>{1, 2, 3, 4}));
+    QCOMPARE(reply.strayBefore, 0);
     QCOMPARE(line.held, Bytes({5}));
 
-    ReadRunSample(line, *state);
-    QCOMPARE(Reply(*state), (std::array<int, 4>{5, 1, 2, 3}));
-    QCOMPARE(line.held, Bytes({4, 5}));
+    line.setBoard(222, Bytes({6, 7, 8, 9}));
+    line.held.append(Bytes({77}));  // and one more that came late
+    reply = ReadRunSample(line, *state);
+    QCOMPARE(Reply(*state), (std::array<int, 4>{6, 7, 8, 9}));
+    QCOMPARE(reply.strayBefore, 2);
+    QVERIFY(line.held.isEmpty());
 }
 
 void TestExchanges::runSampleWithoutBoardKeepsBuffer()

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <array>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -84,6 +86,22 @@ bool IsZero(const SampleRecord& r)
     return r.Ch1 == 0 && r.Ch2 == 0 && r.Ch3 == 0 && r.Ch4 == 0;
 }
 
+// A capture step for the period after the last one taken: a consumer that keeps up.
+bool Step(ModuleState& state, FakeSerialLine& line)
+{
+    return CaptureSample(state, line, state.LastCapturePeriod + 1);
+}
+
+// The records 1..last that are marked as holding no whole reply.
+QList<int> Marked(const ModuleState& state, int last)
+{
+    QList<int> marked;
+    for (int i = 1; i <= last; ++i)
+        if (state.WithoutWholeReply[std::size_t(i)])
+            marked << i;
+    return marked;
+}
+
 }  // namespace
 
 class TestRecording : public QObject {
@@ -99,6 +117,14 @@ private slots:
     void lostLineIsRecoveredBeforeTheRequest();
     void stepAfterRunEndedLeavesStoreAlone_data();
     void stepAfterRunEndedLeavesStoreAlone();
+
+    void spoiledRepliesAreDroppedAndMarked_data();
+    void spoiledRepliesAreDroppedAndMarked();
+    void periodsWithoutAnExchangeAreMarked_data();
+    void periodsWithoutAnExchangeAreMarked();
+    void runEndsAtItsLastPeriodWhateverWasMissed();
+    void strayBytesAfterTheLastReplyMarkIt();
+    void countCoversTheRunOnly();
 
     void hasValidInterval_data();
     void hasValidInterval();
@@ -122,13 +148,13 @@ void TestRecording::fastRunWritesRecordsOneToCount()
     QCOMPARE(BeginRun(*state), 10);
 
     for (int step = 1; step <= 9; ++step) {
-        QVERIFY2(!CaptureSample(*state, board.line), qPrintable(QString::number(step)));
+        QVERIFY2(!Step(*state, board.line), qPrintable(QString::number(step)));
         QCOMPARE(state->SampleIndex, step);
     }
     QCOMPARE(board.line.count(FakeSerialLine::Op::Purge), 0);
     QVERIFY(!state->CaptureDone);
 
-    QVERIFY(CaptureSample(*state, board.line));
+    QVERIFY(Step(*state, board.line));
     QCOMPARE(state->SampleIndex, 0);
     QVERIFY(state->CaptureDone);
     QVERIFY(state->Recording);
@@ -175,7 +201,7 @@ void TestRecording::slowRunKeepsLastSampleOfEachPeriod()
     bool ended = false;
     while (!ended && tick < endTick + 5) {
         ++tick;
-        ended = CaptureSample(*state, board.line);
+        ended = Step(*state, board.line);
         QCOMPARE(state->SlowTickCount, tick);
     }
     QVERIFY(ended);
@@ -204,7 +230,7 @@ void TestRecording::longestRunEndsAtLastRecordOfStore()
     bool ended = false;
     while (!ended && steps < MaxRecordCount + 10) {
         ++steps;
-        ended = CaptureSample(*state, board.line);
+        ended = Step(*state, board.line);
     }
     QCOMPARE(steps, MaxRecordCount);
     QVERIFY(WrittenBy(state->Samples[MaxRecordCount], MaxRecordCount));
@@ -224,8 +250,9 @@ void TestRecording::indexBeyondStoreIsNotWritten()
     SetFast(*state, 10, MaxRecordCount + 5);
     BeginRun(*state);
     state->SampleIndex = MaxRecordCount;
+    state->LastCapturePeriod = MaxRecordCount;
 
-    QVERIFY(!CaptureSample(*state, board.line));
+    QVERIFY(!Step(*state, board.line));
     QCOMPARE(state->SampleIndex, MaxRecordCount + 1);
     QCOMPARE(state->RecordCount, MaxRecordCount + 5);
     QVERIFY(IsUntouched(state->Samples[MaxRecordCount]));
@@ -238,11 +265,11 @@ void TestRecording::missingBytesKeepPreviousValues()
     SetFast(*state, 10, 300);
     BeginRun(*state);
 
-    QVERIFY(!CaptureSample(*state, board.line));  // 1, 2, 3, 4
+    QVERIFY(!Step(*state, board.line));  // 1, 2, 3, 4
     board.replyLength = 2;
-    QVERIFY(!CaptureSample(*state, board.line));  // 2, 3 only
+    QVERIFY(!Step(*state, board.line));  // 2, 3 only
     board.replyLength = 0;
-    QVERIFY(!CaptureSample(*state, board.line));  // nothing
+    QVERIFY(!Step(*state, board.line));  // nothing
 
     const SampleRecord& second = state->Samples[2];
     QCOMPARE(int(second.Ch1), 2);
@@ -265,14 +292,14 @@ void TestRecording::lostLineIsRecoveredBeforeTheRequest()
     SetFast(*state, 10, 300);
     BeginRun(*state);
 
-    QVERIFY(!CaptureSample(*state, board.line));
+    QVERIFY(!Step(*state, board.line));
     QCOMPARE(board.line.recoverAttempts, 1);
     QCOMPARE(board.line.values(FakeSerialLine::Op::Recover), std::vector<int>{RunRecoverIntervalMs});
     QCOMPARE(board.line.calls.front().op, FakeSerialLine::Op::Recover);
     QVERIFY(WrittenBy(state->Samples[1], 1));
 
     // A healthy line is not reopened.
-    QVERIFY(!CaptureSample(*state, board.line));
+    QVERIFY(!Step(*state, board.line));
     QCOMPARE(board.line.recoverAttempts, 1);
     QVERIFY(WrittenBy(state->Samples[2], 2));
 }
@@ -294,7 +321,7 @@ void TestRecording::stepAfterRunEndedLeavesStoreAlone()
     BeginRun(*state);
     const int steps = ending == 0 ? 10 : 4;
     for (int i = 0; i < steps; ++i)
-        CaptureSample(*state, board.line);
+        Step(*state, board.line);
     if (ending == 1)
         EndRunEarly(*state);
     if (ending == 2)
@@ -304,7 +331,7 @@ void TestRecording::stepAfterRunEndedLeavesStoreAlone()
     const int index = state->SampleIndex;
     const std::size_t callsBefore = board.line.calls.size();
 
-    QVERIFY(!CaptureSample(*state, board.line));
+    QVERIFY(!Step(*state, board.line));
     QVERIFY(std::equal(before.begin(), before.end(), state->Samples.begin(),
                        [](const SampleRecord& a, const SampleRecord& b) {
                            return a.Ch1 == b.Ch1 && a.Ch2 == b.Ch2 && a.Ch3 == b.Ch3 && a.Ch4 == b.Ch4;
@@ -397,6 +424,173 @@ void TestRecording::beginRunResetsCounters()
     QCOMPARE(state.RunAxisCount, 1234);
 }
 
+void TestRecording::spoiledRepliesAreDroppedAndMarked_data()
+{
+    // Before step `at` (1-based), `stray` bytes wait in the held input, or the
+    // reply of that step is cut to `replyLength` bytes. Every record that is
+    // not the board's reply to its own command must be marked, and every
+    // other record must be exactly that reply.
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("stray");
+    QTest::addColumn<int>("replyLength");
+    QTest::addColumn<QList<int>>("marked");
+
+    QTest::newRow("a byte left from the display tick before REC") << 1 << 1 << 4 << QList<int>{};
+    QTest::newRow("a late byte of reply 4 before step 5") << 5 << 1 << 4 << QList<int>{4};
+    QTest::newRow("a whole late reply before step 5") << 5 << 4 << 4 << QList<int>{4};
+    QTest::newRow("reply 5 without its last byte") << 5 << 0 << 3 << QList<int>{5};
+    QTest::newRow("reply 5 missing") << 5 << 0 << 0 << QList<int>{5};
+    QTest::newRow("reply 5 with a byte too many") << 5 << 0 << 5 << QList<int>{5};
+}
+
+void TestRecording::spoiledRepliesAreDroppedAndMarked()
+{
+    QFETCH(int, at);
+    QFETCH(int, stray);
+    QFETCH(int, replyLength);
+    QFETCH(QList<int>, marked);
+
+    auto state = MakeState();
+    CountingBoard board;
+    SetFast(*state, 10, 10);
+    BeginRun(*state);
+    bool ended = false;
+    for (int step = 1; step <= 10; ++step) {
+        if (step == at)
+            board.line.held.append(QByteArray(stray, char(99)));
+        board.replyLength = step == at ? replyLength : 4;
+        ended = Step(*state, board.line);
+    }
+    QVERIFY(ended);
+
+    QCOMPARE(Marked(*state, 10), marked);
+    QCOMPARE(RecordsWithoutWholeReply(*state), int(marked.size()));
+    for (int k = 1; k <= 10; ++k) {
+        if (marked.contains(k))
+            continue;
+        QVERIFY2(WrittenBy(state->Samples[k], k),
+                 qPrintable(QStringLiteral("record %1 holds %2").arg(k).arg(WriterOf(state->Samples[k]))));
+    }
+    // A short reply leaves the previous reply's bytes where its own did not come.
+    if (replyLength < 4) {
+        const SampleRecord& r = state->Samples[at];
+        const std::array<int, 4> got{r.Ch1, r.Ch2, r.Ch3, r.Ch4};
+        for (int j = 0; j < 4; ++j)
+            QCOMPARE(got[j], j < replyLength ? (at + j) % 256 : (at - 1 + j) % 256);
+    }
+    // The held input is dropped right before each command, never after it.
+    const auto& calls = board.line.calls;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].op == FakeSerialLine::Op::Send)
+            QVERIFY(i > 0 && calls[i - 1].op == FakeSerialLine::Op::Discard);
+}
+
+void TestRecording::periodsWithoutAnExchangeAreMarked_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QList<int>>("periods");     // the periods the steps are asked for
+    // Records 1..5: the step whose reply each keeps (0: the reply buffer as it was before the run).
+    QTest::addColumn<QList<int>>("keptStep");
+    QTest::addColumn<QList<int>>("marked");
+
+    QTest::newRow("fast, periods 3 and 4 passed") << 10 << 0 << QList<int>{1, 2, 5}
+                                                  << QList<int>{1, 2, 2, 2, 3} << QList<int>{3, 4};
+    QTest::newRow("fast, the first period passed") << 10 << 0 << QList<int>{2, 3, 4, 5}
+                                                   << QList<int>{0, 1, 2, 3, 4} << QList<int>{1};
+    // 2 s per record: record k is written at periods 2k and 2k + 1.
+    QTest::newRow("slow, seconds 4 to 6 passed") << 0 << 2 << QList<int>{2, 3, 7, 8, 10}
+                                                 << QList<int>{2, 2, 3, 4, 5} << QList<int>{2};
+}
+
+void TestRecording::periodsWithoutAnExchangeAreMarked()
+{
+    QFETCH(int, ms);
+    QFETCH(int, seconds);
+    QFETCH(QList<int>, periods);
+    QFETCH(QList<int>, keptStep);
+    QFETCH(QList<int>, marked);
+
+    auto state = MakeState();
+    CountingBoard board;
+    state->IntervalMs = ms;
+    state->IntervalSec = seconds;
+    state->RecordCount = 5;
+    BeginRun(*state);
+    bool ended = false;
+    for (int period : periods)
+        ended = CaptureSample(*state, board.line, period);
+    QVERIFY(ended);
+    QCOMPARE(board.samplesAnswered, int(periods.size()));
+
+    QCOMPARE(Marked(*state, 5), marked);
+    for (int k = 1; k <= 5; ++k) {
+        const QByteArray where = "record " + QByteArray::number(k);
+        if (keptStep[k - 1] == 0)
+            QVERIFY2(IsZero(state->Samples[k]), where.constData());
+        else
+            QVERIFY2(WrittenBy(state->Samples[k], keptStep[k - 1]), where.constData());
+    }
+}
+
+void TestRecording::runEndsAtItsLastPeriodWhateverWasMissed()
+{
+    // The board was quiet so long that the run's last period is long past:
+    // the next step takes the last record and the run ends on time.
+    auto state = MakeState();
+    CountingBoard board;
+    SetFast(*state, 10, 300);
+    BeginRun(*state);
+    QVERIFY(!CaptureSample(*state, board.line, 1));
+    QVERIFY(CaptureSample(*state, board.line, 1000));
+    QVERIFY(state->CaptureDone);
+    QCOMPARE(board.samplesAnswered, 2);
+    QVERIFY(WrittenBy(state->Samples[1], 1));
+    QVERIFY(WrittenBy(state->Samples[300], 2));
+    QVERIFY(WrittenBy(state->Samples[150], 1));
+    QVERIFY(IsUntouched(state->Samples[301]));
+    QCOMPARE(RecordsWithoutWholeReply(*state), 298);
+}
+
+void TestRecording::strayBytesAfterTheLastReplyMarkIt()
+{
+    auto state = MakeState();
+    CountingBoard board;
+    SetFast(*state, 10, 3);
+    BeginRun(*state);
+    QVERIFY(!Step(*state, board.line));
+    QVERIFY(!Step(*state, board.line));
+    board.replyLength = 5;
+    QVERIFY(Step(*state, board.line));
+    QCOMPARE(Marked(*state, 3), QList<int>{3});
+    QVERIFY(board.line.held.isEmpty());
+}
+
+void TestRecording::countCoversTheRunOnly()
+{
+    auto state = MakeState();
+    CountingBoard board;
+    SetFast(*state, 10, 300);
+    state->WithoutWholeReply.set(5);  // from an earlier run
+    BeginRun(*state);
+    QCOMPARE(RecordsWithoutWholeReply(*state), 0);
+
+    board.replyLength = 2;
+    QVERIFY(!Step(*state, board.line));  // record 1 short
+    board.replyLength = 4;
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!Step(*state, board.line));
+    QVERIFY(!CaptureSample(*state, board.line, 9));  // 7 and 8 passed
+    QCOMPARE(RecordsWithoutWholeReply(*state), 3);
+
+    EndRunEarly(*state);
+    QCOMPARE(state->RunLength, 9);
+    QCOMPARE(RecordsWithoutWholeReply(*state), 3);
+
+    ReturnToMonitor(*state);
+    QCOMPARE(RecordsWithoutWholeReply(*state), 0);
+}
+
 void TestRecording::endRunEarlyKeepsRecordsTaken_data()
 {
     QTest::addColumn<int>("ms");
@@ -424,7 +618,7 @@ void TestRecording::endRunEarlyKeepsRecordsTaken()
     state->RecordCount = 300;
     BeginRun(*state);
     for (int i = 0; i < steps; ++i)
-        QVERIFY(!CaptureSample(*state, board.line));
+        QVERIFY(!Step(*state, board.line));
 
     EndRunEarly(*state);
     QCOMPARE(state->RunLength, runLength);
@@ -448,7 +642,7 @@ void TestRecording::endRunEarlyAfterCompletionKeepsFullLength()
     SetFast(*state, 10, 10);
     BeginRun(*state);
     int steps = 0;
-    while (!CaptureSample(*state, board.line) && steps < 20)
+    while (!Step(*state, board.line) && steps < 20)
         ++steps;
     QVERIFY(state->CaptureDone);
     QVERIFY(state->Recording);
@@ -495,7 +689,7 @@ void TestRecording::returnToMonitorClearsFirstTwoThousand()
     CountingBoard board;
     SetFast(*state, 10, 300);
     BeginRun(*state);
-    CaptureSample(*state, board.line);
+    Step(*state, board.line);
 
     ReturnToMonitor(*state);
     QVERIFY(!state->Recording);

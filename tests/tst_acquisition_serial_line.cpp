@@ -524,19 +524,20 @@ void TestSerialLine::runSampleFaults_data()
     QTest::addColumn<int>("gapMs");  // between the two reads
     QTest::addColumn<QList<int>>("first");
     QTest::addColumn<QList<int>>("second");
+    QTest::addColumn<int>("strayBeforeSecond");
+    QTest::addColumn<int>("receivedBySecond");
 
     // The buffer holds 1 2 3 4 before the first read.
     QTest::newRow("complete") << QStringList{} << 20 << QList<int>{10, 20, 30, 40}
-                              << QList<int>{10, 20, 30, 40};
+                              << QList<int>{10, 20, 30, 40} << 0 << 4;
     QTest::newRow("byte 1 dropped keeps old Ch4")
-        << QStringList{"--drop", "1"} << 20 << QList<int>{10, 30, 40, 4} << QList<int>{10, 30, 40, 4};
-    QTest::newRow("late last byte shifts the next read")
-        << QStringList{"--late", "60"} << 100 << QList<int>{10, 20, 30, 4}
-        << QList<int>{40, 10, 20, 30};
-    QTest::newRow("extra byte shifts the next read")
-        << QStringList{"--extra"} << 20 << QList<int>{10, 20, 30, 40} << QList<int>{165, 10, 20, 30};
+        << QStringList{"--drop", "1"} << 20 << QList<int>{10, 30, 40, 4} << QList<int>{10, 30, 40, 4} << 0 << 3;
+    QTest::newRow("late last byte is dropped before the next command")
+        << QStringList{"--late", "60"} << 100 << QList<int>{10, 20, 30, 4} << QList<int>{10, 20, 30, 4} << 1 << 3;
+    QTest::newRow("extra byte is dropped before the next command")
+        << QStringList{"--extra"} << 20 << QList<int>{10, 20, 30, 40} << QList<int>{10, 20, 30, 40} << 1 << 4;
     QTest::newRow("no reply keeps everything")
-        << QStringList{"--no-reply"} << 20 << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4};
+        << QStringList{"--no-reply"} << 20 << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4} << 0 << 0;
 }
 
 void TestSerialLine::runSampleFaults()
@@ -546,6 +547,8 @@ void TestSerialLine::runSampleFaults()
     QFETCH(int, gapMs);
     QFETCH(QList<int>, first);
     QFETCH(QList<int>, second);
+    QFETCH(int, strayBeforeSecond);
+    QFETCH(int, receivedBySecond);
 
     auto board = startBoard(ConstChannels + fault);
     QVERIFY(board);
@@ -558,9 +561,11 @@ void TestSerialLine::runSampleFaults()
     const std::array<int, 4> a = Reply(*state_);
     QCOMPARE(QList<int>(a.begin(), a.end()), first);
     line.pause(gapMs);
-    ReadRunSample(line, *state_);
+    const RunSampleReply reply = ReadRunSample(line, *state_);
     const std::array<int, 4> b = Reply(*state_);
     QCOMPARE(QList<int>(b.begin(), b.end()), second);
+    QCOMPARE(reply.strayBefore, strayBeforeSecond);
+    QCOMPARE(reply.received, receivedBySecond);
 }
 
 QTEST_GUILESS_MAIN(TestSerialLine)

@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(f.state().RecordCount, Records);
         w.SpeedButton3->click();
         for (int k = 0; k < Records; ++k)
-            w.CaptureSample();
+            NextCaptureStep(w);
         w.Timer1Timer();
         QVERIFY(!f.state().Recording && f.state().RunActive && w.SpeedButton5->isEnabled());
         const std::vector<lumetra::SampleRecord> run(f.state().Samples.begin(), f.state().Samples.end());

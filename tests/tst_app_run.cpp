@@ -56,7 +56,7 @@ struct RunFixture : FormFixture {
         state().RecordCount = 10;
         form->SpeedButton3->click();
         for (int k = 0; k < 10; ++k)
-            form->CaptureSample();
+            NextCaptureStep(*form);
         form->Timer1Timer();
     }
 };
@@ -101,7 +101,7 @@ private slots:
 
         const int sendsBefore = f.line->count(Op::Send);
         for (int k = 1; k <= 10; ++k)
-            f.w().CaptureSample();
+            NextCaptureStep(f.w());
         QCOMPARE(f.line->count(Op::Send) - sendsBefore, 10);  // exactly one sample command per step
         for (int k = 1; k <= 10; ++k)
             QCOMPARE(int(f.state().Samples[std::size_t(k)].Ch1), k + 1);  // +1: the tick took sample 1
@@ -112,7 +112,7 @@ private slots:
 
         // Stray requests after the end never touch the store.
         const auto record1 = f.state().Samples[1].Ch1;
-        f.w().CaptureSample();
+        NextCaptureStep(f.w());
         QCOMPARE(f.state().Samples[1].Ch1, record1);
 
         f.w().Timer1Timer();
@@ -157,7 +157,7 @@ private slots:
 
         f.w().SpeedButton3->click();
         for (int k = 0; k < 40; ++k)
-            f.w().CaptureSample();
+            NextCaptureStep(f.w());
         f.w().SpeedButton4->click();
         QVERIFY(!f.state().Recording);
         QVERIFY(f.state().CaptureDone);
@@ -231,7 +231,7 @@ private slots:
         RunFixture f;
         f.state().Samples[2001].Ch3 = 77;
         f.w().SpeedButton3->click();
-        f.w().CaptureSample();
+        NextCaptureStep(f.w());
         f.w().SpeedButton6->click();
         QVERIFY(!f.state().Recording && !f.state().RunActive && !f.state().CaptureDone);
         QVERIFY(!f.w().captureTimerRunning());
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(f.w().SpeedButton6->isChecked());
         QVERIFY(!f.w().SpeedButton5->isEnabled() && !f.w().SpeedButton4->isEnabled());
         QCOMPARE(plotPixel(f.w()), QColor(255, 255, 239).rgb());
-        f.w().CaptureSample();  // a request that was already posted
+        NextCaptureStep(f.w());  // a request that was already posted
         QCOMPARE(int(f.state().Samples[1].Ch1), 0);
     }
 

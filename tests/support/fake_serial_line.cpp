@@ -55,6 +55,15 @@ int FakeSerialLine::receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs
     return n;
 }
 
+int FakeSerialLine::discardHeldInput()
+{
+    const int dropped = opened ? static_cast<int>(held.size()) : 0;
+    record({Op::Discard, dropped});
+    if (opened)
+        held.clear();
+    return dropped;
+}
+
 void FakeSerialLine::purge()
 {
     record({Op::Purge, 0});

@@ -11,7 +11,7 @@
 
 class FakeSerialLine : public lumetra::SerialLine {
 public:
-    enum class Op { Open, Settings, Dtr, Rts, Send, ReceiveByte, ReceiveBuffer, Purge, Close, Pause, Recover };
+    enum class Op { Open, Settings, Dtr, Rts, Send, ReceiveByte, ReceiveBuffer, Discard, Purge, Close, Pause, Recover };
     struct Call {
         Op op;
         int value;  // byte sent, time-out, pause ms, DTR/RTS state, requested count
@@ -35,6 +35,7 @@ public:
     void sendByte(std::uint8_t byte) override;
     std::uint8_t receiveByte(int timeoutMs) override;
     int receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs) override;
+    int discardHeldInput() override;
     void purge() override;
     void close() override;
     void pause(int ms) override;

@@ -62,3 +62,9 @@ struct FormFixture {
 
     lumetra::ModuleState& state() { return form->state(); }
 };
+
+// The capture step the window's timer would ask for next, taken at once.
+inline void NextCaptureStep(TForm1& form)
+{
+    form.CaptureSample(form.state().LastCapturePeriod + 1);
+}

@@ -54,6 +54,7 @@ public:
         receives_ << r;
         return r.received;
     }
+    int discardHeldInput() override { return real_.discardHeldInput(); }
     void purge() override { real_.purge(); }
     void close() override { real_.close(); }
     void pause(int ms) override { real_.pause(ms); }
