@@ -88,25 +88,30 @@ void CaptureTimer::run(std::chrono::milliseconds period, Callback callback)
     using Clock = std::chrono::steady_clock;
     CallingTimer = this;
     const Clock::duration step = period;
+    const Clock::duration minGap = step / 2;
+    const std::int64_t maxLagPeriods = std::max<std::int64_t>(1, MaxLag / period);
     const Clock::time_point origin = Clock::now();
+    Clock::time_point lastCall = origin - step;
     std::int64_t next = 1;
 
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        if (wake_.wait_until(lock, origin + next * step, [this] { return stopRequested_; }))
+        const Clock::time_point due = std::max(origin + next * step, lastCall + minGap);
+        if (wake_.wait_until(lock, due, [this] { return stopRequested_; }))
             return;
         wake_.wait(lock, [this] { return stopRequested_ || !requestOutstanding_; });
         if (stopRequested_)
             return;
-        // The newest period that is due; never one already handed out.
-        const std::int64_t due = (Clock::now() - origin) / step;
-        const std::int64_t current = std::max(next, due);
+        lastCall = Clock::now();
+        const std::int64_t newest = (lastCall - origin) / step;
+        if (newest - next > maxLagPeriods)
+            next = newest;
         requestOutstanding_ = true;
         lock.unlock();
         if (callback)
-            callback(current);
+            callback(next);
         lock.lock();
-        next = current + 1;
+        ++next;
     }
 }
 

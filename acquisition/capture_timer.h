@@ -4,12 +4,13 @@
 // per period, numbered from 1 at start().
 //
 // At most one request is outstanding: after calling back, the timer waits for
-// requestHandled() before it calls again. A consumer that falls behind (a
-// quiet board makes every exchange wait out its time-out) therefore never
-// finds a queue of old requests to work off in a burst; the next call simply
-// names the newest period that is due, and the periods in between are known to
-// have passed without an exchange. A consumer that is only a little late still
-// gets every period, each as soon as it can take it.
+// requestHandled() before it calls again, so requests never queue up behind a
+// consumer that is busy (an exchange waiting out its time-out on a quiet
+// board). A consumer a little behind gets the periods it missed, one at a time
+// and never closer than half a period apart, so a short stall of the window
+// costs no record. One more than MaxLag behind, the timer skips to the newest
+// period due: the periods in between are known to have passed without a
+// request, and the run keeps to its clock whatever the board does.
 //
 // The callback runs on the timer thread: it must only hand the request on
 // (post an event), never touch program state.
@@ -26,6 +27,9 @@ namespace lumetra {
 class CaptureTimer {
 public:
     using Callback = std::function<void(std::int64_t period)>;
+    // How far behind its clock a run may fall before periods are skipped
+    // (at least one period).
+    static constexpr std::chrono::milliseconds MaxLag{100};
 
     CaptureTimer() = default;
     ~CaptureTimer();  // stops and joins

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bitset>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -64,6 +65,8 @@ struct ModuleState {
     std::bitset<MaxRecordCount + 1> WithoutWholeReply;
     // The capture period (counted from 1 at REC) of the run's last exchange; 0 before it.
     std::int64_t LastCapturePeriod = 0;
+    // When that exchange's receive ended.
+    std::chrono::steady_clock::time_point LastReplyTaken{};
 
     // Sampling interval: IntervalMs alone when not 0, else minutes and seconds.
     int IntervalMs = 200;

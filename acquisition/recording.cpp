@@ -29,6 +29,18 @@ void StoreReply(ModuleState& state, int index, bool whole)
     state.WithoutWholeReply[static_cast<std::size_t>(index)] = !whole;
 }
 
+// Waits until StraySettleMs have passed since the last reply was taken, when
+// this step follows it closely (a step that caught up after a late one).
+void SettleAfterLastReply(const ModuleState& state, SerialLine& line)
+{
+    if (state.LastCapturePeriod == 0)
+        return;
+    const auto since = std::chrono::steady_clock::now() - state.LastReplyTaken;
+    const auto left = std::chrono::milliseconds(StraySettleMs) - since;
+    if (left > std::chrono::steady_clock::duration::zero())
+        line.pause(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
+
 // The record a capture period writes; the run's last record at the latest.
 int RecordForPeriod(const ModuleState& state, std::int64_t period)
 {
@@ -59,7 +71,9 @@ bool CaptureSample(ModuleState& state, SerialLine& line, std::int64_t period)
         state.SlowTickCount = static_cast<int>(std::min<std::int64_t>(period, std::numeric_limits<int>::max()));
     state.SampleIndex = target;
 
+    SettleAfterLastReply(state, line);
     const RunSampleReply reply = ReadRunSample(line, state);
+    state.LastReplyTaken = std::chrono::steady_clock::now();
     // Bytes held before the command came after the last exchange had its
     // four: that record may hold a stray byte in place of one of its own.
     if (reply.strayBefore > 0 && state.LastCapturePeriod > 0)
@@ -70,6 +84,7 @@ bool CaptureSample(ModuleState& state, SerialLine& line, std::int64_t period)
     if (state.SampleIndex < state.RecordCount)
         return false;
 
+    SettleAfterLastReply(state, line);
     if (line.discardHeldInput() > 0)
         state.WithoutWholeReply[static_cast<std::size_t>(target)] = true;
     state.SampleIndex = 0;

@@ -10,13 +10,19 @@ namespace lumetra {
 
 // Minimum time between reopen attempts of a lost line during a run.
 constexpr int RunRecoverIntervalMs = 1000;
+// How long the line is given after a reply before what it still brings is
+// counted as stray: several byte times at 19200 baud, so that bytes still
+// streaming in behind a stale reply are seen and mark its record.
+constexpr int StraySettleMs = 3;
 
 // One capture step for capture period `period` (1 at the first period after
 // REC): move the index to that period's record (slow mode: one record per
 // SecondsPerRecord periods), read one run sample and store it there. Records
 // whose periods passed without an exchange keep the previous values and are
 // marked WithoutWholeReply, as is a record whose reply came short or was
-// followed by stray bytes. When the record RecordCount was taken:
+// followed by stray bytes (looked for right before the next sample command,
+// at least StraySettleMs after the reply, and at the end of the run). When the
+// record RecordCount was taken:
 // SampleIndex := 0, CaptureDone := true, purge the line, and return true; the
 // caller cancels the capture timer and switches the lamps.
 bool CaptureSample(ModuleState& state, SerialLine& line, std::int64_t period);

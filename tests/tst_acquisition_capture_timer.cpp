@@ -233,52 +233,61 @@ void TestCaptureTimer::nothingNewUntilTheRequestWasHandled()
         5000);
     const auto elapsed = Clock::now() - started;
     timer.stop();
-    // The next request names the newest period that is due, not period 2.
+    // Far more than MaxLag behind: the next request names the newest period
+    // that is due (about 20), not period 2.
     std::lock_guard<std::mutex> lock(mutex);
     QCOMPARE(periods.size(), std::size_t(2));
-    QVERIFY2(periods[1] >= 20 && periods[1] <= elapsed / 10ms,
+    QVERIFY2(periods[1] >= 2 + CaptureTimer::MaxLag / 10ms && periods[1] <= elapsed / 10ms,
              qPrintable(QStringLiteral("%1 after %2 ms").arg(periods[1]).arg(Ms(elapsed))));
 }
 
 void TestCaptureTimer::aLittleLateConsumerGetsEveryPeriod()
 {
-    // The first request takes 1.2 periods: the second period's request waits
-    // for it and comes right after, so no period is lost.
+    // The first request takes 2.5 periods: the periods missed meanwhile come
+    // right after it, at half-period gaps, so no period is lost.
+    constexpr auto period = 20ms;
     CallLog log;
     CaptureTimer timer;
-    timer.start(50ms, log.callback(timer, 0ms, 60ms));
-    QTRY_VERIFY_WITH_TIMEOUT(log.calls >= 4, 5000);
+    timer.start(period, log.callback(timer, 0ms, 50ms));
+    QTRY_VERIFY_WITH_TIMEOUT(log.calls >= 8, 5000);
     timer.stop();
     const auto periods = log.periodSnapshot();
+    const auto starts = log.snapshot();
     for (std::size_t i = 0; i < periods.size(); ++i)
         QCOMPARE(periods[i], std::int64_t(i + 1));
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        const auto gap = std::chrono::duration_cast<std::chrono::microseconds>(starts[i] - starts[i - 1]);
+        QVERIFY2(gap >= period / 2 - 200us, qPrintable(QString::number(gap.count())));
+    }
 }
 
 void TestCaptureTimer::aSlowConsumerGetsTheNewestPeriodWithoutABurst()
 {
     // Each request takes 2.5 periods (a quiet board): the timer never queues
-    // the periods that passed meanwhile; each call names the period that is
-    // due when it comes, so the run keeps to its clock.
+    // the periods that passed meanwhile. It falls behind by at most MaxLag and
+    // then skips to the period due, so the run keeps to its clock.
     constexpr auto period = 10ms;
     CallLog log;
     CaptureTimer timer;
     const Clock::time_point started = Clock::now();
     timer.start(period, log.callback(timer, 25ms));
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(600ms);
     timer.stop();
 
     const auto starts = log.snapshot();
     const auto periods = log.periodSnapshot();
-    QVERIFY2(starts.size() >= 8 && starts.size() <= 21, qPrintable(QString::number(starts.size())));
-    for (std::size_t i = 1; i < starts.size(); ++i) {
-        QVERIFY2(starts[i] - starts[i - 1] >= 25ms, qPrintable(QString::number(Ms(starts[i] - starts[i - 1]))));
-        QVERIFY(periods[i] > periods[i - 1] + 1);
-    }
+    QVERIFY2(starts.size() >= 8 && starts.size() <= 25, qPrintable(QString::number(starts.size())));
+    const std::int64_t maxLag = CaptureTimer::MaxLag / period;
     for (std::size_t i = 0; i < starts.size(); ++i) {
+        if (i > 0) {
+            QVERIFY2(starts[i] - starts[i - 1] >= 25ms, qPrintable(QString::number(Ms(starts[i] - starts[i - 1]))));
+            QVERIFY(periods[i] > periods[i - 1]);
+        }
         const std::int64_t due = (starts[i] - started) / period;
-        QVERIFY2(periods[i] <= due + 1 && periods[i] >= due - 1,
+        QVERIFY2(periods[i] <= due + 1 && periods[i] >= due - maxLag - 2,
                  qPrintable(QStringLiteral("call %1 named period %2 at %3 ms").arg(i).arg(periods[i]).arg(Ms(starts[i] - started))));
     }
+    QVERIFY2(periods.back() > std::int64_t(periods.size()) + maxLag, "periods were skipped");
 }
 
 QTEST_GUILESS_MAIN(TestCaptureTimer)

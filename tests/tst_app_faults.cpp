@@ -3,6 +3,7 @@
 // late, missing and extra reply bytes, unasked garbage, and a speaker that
 // fails or takes its time.
 #include "board_window.h"
+#include "recording.h"
 #include "slow_speaker.h"
 
 #include <QCheckBox>
@@ -42,50 +43,27 @@ std::array<int, 4> Record(const lumetra::ModuleState& s, int i)
     return Channels(s.Samples[std::size_t(i)]);
 }
 
-// A run of n records during which the board was unplugged and plugged in again:
-// first the old board's readings from `firstReading` on (at least oldReplies - 1
-// of them: the reply in flight when the line went may be lost), then one record
-// whose first channels may be new and the rest kept, repeated unchanged while
-// the line was away (at least minHeld records), then the readings 0.. of the new
-// board, one per command in its log (newRun), shifted only where a reply came
-// late (`receives`: the run's capture receives, one per record).
-// Returns what is wrong, or nothing.
-QString CheckUnpluggedRun(const lumetra::ModuleState& s, int n, qint64 firstReading, int oldReplies,
-                          const QList<LoggedCommand>& newRun, int intervalMs, int minHeld,
-                          const QList<TimedReceive>& receives)
+// A run of n records during which the board was unplugged and plugged in
+// again: the first `oldReplies` exchanges took the old board's readings from
+// `firstReading` on, the last `newReplies` the new board's from 0, and the
+// exchanges between found no board. Every record is its exchange's reply or
+// marked, and at least minMarked records are marked. Returns what is wrong, or nothing.
+QString CheckUnpluggedRun(const lumetra::ModuleState& s, int n, qint64 firstReading, int oldReplies, int newReplies,
+                          const QList<TimedReceive>& exchanges, int minMarked)
 {
-    const int newReplies = int(newRun.size());
-    const int newFrom = n - newReplies + 1;
-    int p = 0;
-    while (p + 1 < newFrom && p < oldReplies && Record(s, p + 1) == PredictableReading(firstReading + p))
-        ++p;
-    if (p < oldReplies - 1 || p < 1)
-        return QStringLiteral("only %1 of the old board's %2 readings arrived in order; record %3 is %4")
-            .arg(p).arg(oldReplies).arg(p + 1).arg(ChannelsText(Record(s, p + 1)));
-    const int held = newFrom - 1 - p;
-    if (held < minHeld)
-        return QStringLiteral("only %1 records while unplugged, expected at least %2").arg(held).arg(minHeld);
-
-    const std::array<int, 4> prev = Record(s, p);
-    const std::array<int, 4> next = PredictableReading(firstReading + p);
-    const std::array<int, 4> kept = Record(s, p + 1);
-    bool mix = false;
-    for (int j = 0; j <= 4 && !mix; ++j) {
-        bool fits = true;
-        for (int c = 0; c < 4; ++c)
-            fits = fits && kept[std::size_t(c)] == (c < j ? next : prev)[std::size_t(c)];
-        mix = fits;
-    }
-    if (!mix)
-        return QStringLiteral("record %1 %2 is neither kept from %3 nor the start of %4")
-            .arg(p + 1).arg(ChannelsText(kept), ChannelsText(prev), ChannelsText(next));
-    for (int i = p + 2; i < newFrom; ++i) {
-        if (Record(s, i) != kept)
-            return QStringLiteral("record %1 is %2 while unplugged, expected the kept %3")
-                .arg(i).arg(ChannelsText(Record(s, i)), ChannelsText(kept));
-    }
-    // The new board's readings, with the protocol's shift where a reply came late.
-    return CheckRunReadings(s, newRun, newReplies, intervalMs, 0, newFrom, receives.mid(newFrom - 1));
+    const qsizetype all = exchanges.size();
+    if (oldReplies + newReplies > all)
+        return QStringLiteral("%1 + %2 board replies for %3 exchanges").arg(oldReplies).arg(newReplies).arg(all);
+    QList<qint64> readings;
+    for (qsizetype j = 0; j < all; ++j)
+        readings << (j < oldReplies ? firstReading + j : j >= all - newReplies ? j - (all - newReplies) : -1);
+    int marked = 0;
+    const QString wrong = CheckRunReadings(s, exchanges, readings, 1, n, &marked);
+    if (!wrong.isEmpty())
+        return wrong;
+    if (marked < minMarked)
+        return QStringLiteral("only %1 records marked while unplugged, expected at least %2").arg(marked).arg(minMarked);
+    return QString();
 }
 
 #ifdef Q_OS_LINUX
@@ -242,10 +220,10 @@ private slots:
 
         const QList<LoggedCommand> newRun = RunCommands(w.board.commands(), 0);
         QVERIFY2(newRun.size() >= 100, "a lost line is reopened within about a second");
-        const QList<TimedReceive> receives = w.timedLine->receivesSince(recNs);
-        QCOMPARE(receives.size(), Records);
+        const QList<TimedReceive> exchanges = w.timedLine->receivesSince(recNs);
+        QVERIFY(exchanges.size() <= Records);
         const QString wrong =
-            CheckUnpluggedRun(w.state(), Records, firstReading, oldReplies, newRun, 10, 100, receives);
+            CheckUnpluggedRun(w.state(), Records, firstReading, oldReplies, int(newRun.size()), exchanges, 100);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY(w.line->lostCount() >= 1 && w.line->lostCount() <= 2);
         QVERIFY2(w.prompts->errors.isEmpty(), qPrintable(w.prompts->errors.join(QLatin1Char('\n'))));
@@ -265,10 +243,11 @@ private slots:
     }
 
     // The board stops answering for 100 ms in the middle of a run (a busy
-    // machine, a stalled firmware): the replies it owes come late. A late reply
-    // leaves the record it missed as the record before, and the next capture
-    // step reads it, as the protocol has it. The run goes on and completes, the
-    // line is not taken for unplugged, and SAVE writes exactly the store.
+    // machine, a stalled firmware): the replies it owes come late, all at once.
+    // The records of the stall and of the backlog are marked and keep the
+    // values before them; every other record is its own command's reply. The
+    // run goes on and completes, the line is not taken for unplugged, and SAVE
+    // writes exactly the store.
     void boardFallsBehindDuringARun()
     {
 #ifndef Q_OS_LINUX
@@ -287,14 +266,10 @@ private slots:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             ::kill(board, SIGCONT);
         });
-        const QString wrong = RecordSaveAndCheck(w, 300, 10, w.folder.filePath(QStringLiteral("stalled.txt")));
+        const QString wrong = RecordSaveAndCheck(w, 300, 10, w.folder.filePath(QStringLiteral("stalled.txt")), 60);
         stall.join();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-
-        int repeated = 0;
-        for (int i = 2; i <= 300; ++i)
-            repeated += Record(w.state(), i) == Record(w.state(), i - 1) ? 1 : 0;
-        QVERIFY2(repeated >= 1, "a reply that came too late leaves its record as the one before");
+        QVERIFY2(lumetra::RecordsWithoutWholeReply(w.state()) >= 1, "the stall left records without a reply");
         QCOMPARE(w.line->lostCount(), 0);
         QVERIFY(w.prompts->errors.isEmpty());
         QVERIFY(w.waitForLink(Ok, 3000));
@@ -393,26 +368,28 @@ private slots:
     void spoiledRepliesDuringARun_data()
     {
         QTest::addColumn<QStringList>("fault");
-        QTest::addColumn<QList<QList<int>>>("records");  // records 1, 2, ... repeat this cycle
+        QTest::addColumn<QList<int>>("record");  // every record of the run
+        QTest::addColumn<bool>("marked");
 
-        // The reply buffer holds 1 2 3 4 before the run. A byte left over from
-        // the last display tick is the first byte of the run's first receive.
-        QTest::newRow("none") << QStringList{} << QList<QList<int>>{{10, 20, 30, 40}};
+        // The reply buffer holds 1 2 3 4 before the run; a position no reply
+        // fills keeps it. What a spoiled reply leaves behind never reaches the
+        // next record: it is dropped before the next command.
+        QTest::newRow("none") << QStringList{} << QList<int>{10, 20, 30, 40} << false;
         // 60 ms late: well past the 20 ms receive window even when this
         // process is slow to start waiting, and well before the next request.
-        QTest::newRow("late last byte") << QStringList{"--late", "60"} << QList<QList<int>>{{40, 10, 20, 30}};
-        QTest::newRow("extra byte")
-            << QStringList{"--extra"}
-            << QList<QList<int>>{{165, 10, 20, 30}, {40, 165, 10, 20}, {30, 40, 165, 10}, {20, 30, 40, 165},
-                                 {10, 20, 30, 40}};
-        QTest::newRow("byte 1 dropped") << QStringList{"--drop", "1"} << QList<QList<int>>{{10, 30, 40, 4}};
-        QTest::newRow("byte 3 dropped") << QStringList{"--drop", "3"} << QList<QList<int>>{{10, 20, 30, 4}};
+        QTest::newRow("late last byte") << QStringList{"--late", "60"} << QList<int>{10, 20, 30, 4} << true;
+        // The reply itself is whole, but the stray byte after it could as well
+        // have been one of its own.
+        QTest::newRow("extra byte") << QStringList{"--extra"} << QList<int>{10, 20, 30, 40} << true;
+        QTest::newRow("byte 1 dropped") << QStringList{"--drop", "1"} << QList<int>{10, 30, 40, 4} << true;
+        QTest::newRow("byte 3 dropped") << QStringList{"--drop", "3"} << QList<int>{10, 20, 30, 4} << true;
     }
 
     void spoiledRepliesDuringARun()
     {
         QFETCH(QStringList, fault);
-        QFETCH(QList<QList<int>>, records);
+        QFETCH(QList<int>, record);
+        QFETCH(bool, marked);
         constexpr int Records = 20;
         BoardWindow w;
         QVERIFY(w.board.start(ConstSignals + fault));
@@ -430,8 +407,10 @@ private slots:
         QCOMPARE(RunCommands(w.board.commands(), before).size(), Records);
         for (int i = 1; i <= Records; ++i) {
             const std::array<int, 4> r = Record(w.state(), i);
-            QCOMPARE(QList<int>(r.begin(), r.end()), records[(i - 1) % records.size()]);
+            QCOMPARE(QList<int>(r.begin(), r.end()), record);
         }
+        QCOMPARE(lumetra::RecordsWithoutWholeReply(w.state()), marked ? Records : 0);
+        QCOMPARE(w.form->Image3->accessibleDescription(), lumetra::WithoutReplyNotice(marked ? Records : 0));
         // The end of the run purged the line; monitoring goes on as before.
         QVERIFY(w.waitForLink(Ok, 3000));
         QVERIFY(w.prompts->errors.isEmpty());
@@ -513,7 +492,7 @@ private slots:
         QVERIFY2(w.ticks - ticks >= 6, "the display ticks go on");
 
         const QList<LoggedCommand> run = RunCommands(w.board.commands(), before.size());
-        QCOMPARE(run.size(), Records);
+        QVERIFY2(run.size() >= Records - 2 && run.size() <= Records, qPrintable(QString::number(run.size())));
         qint64 longestGapNs = 0;
         for (qsizetype i = 1; i < run.size(); ++i)
             longestGapNs = std::max(longestGapNs, run[i].ns - run[i - 1].ns);
@@ -522,10 +501,14 @@ private slots:
         QVERIFY2(spanMs >= (Records - 1) * 10 - 300 && spanMs <= (Records - 1) * 10 + 2000,
                  qPrintable(QStringLiteral("the run took %1 ms").arg(spanMs)));
         QVERIFY2(longestGapNs < 1000LL * 1000000, "no capture waited for speech");
-        // Every record holds the board's readings in order; a reply late on this
-        // busy machine may shift them, as the protocol has it.
-        const QString wrong = CheckRunReadings(w.state(), run, Records, 10, firstReading, 1,
-                                               w.timedLine->receivesSince(recNs));
+        // Every record holds its own command's reply; a reply late on this busy
+        // machine leaves its record marked.
+        const QList<TimedReceive> exchanges = w.timedLine->receivesSince(recNs);
+        QCOMPARE(exchanges.size(), run.size());
+        int marked = 0;
+        const QString wrong = CheckRunReadings(w.state(), exchanges, ConsecutiveReadings(firstReading, run.size()),
+                                               1, Records, &marked);
+        QVERIFY2(marked <= 2, qPrintable(QStringLiteral("%1 records without a whole reply").arg(marked)));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
         const QStringList asked = slow ? slow->asked : w.fakeSpeaker->spoken;

@@ -13,6 +13,7 @@
 #include "form1.h"
 #include "module_state.h"
 #include "qt_serial_line.h"
+#include "run_notice.h"
 #include "timed_line.h"
 
 #include <QAction>
@@ -145,6 +146,7 @@ struct BoardWindow {
         seams.systemPortNames = [] { return lumetra::AvailableComNames(); };
         seams.makeSerialLine = [this] {
             auto l = std::make_unique<TimedLine>();
+            l->recordOf = [this] { return form->state().SampleIndex; };
             timedLine = l.get();
             line = &l->real();
             ++linesMade;
@@ -239,117 +241,75 @@ inline QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizety
     return run;
 }
 
-// Checks that records 1..records of a run on a board playing
-// PredictableSignals hold the board's readings in order, reading
-// firstReading + i - 1 in record i. One exception is the protocol's own: a
-// reply that misses the capture step's window leaves the positions it did not
-// fill as the record before, and the bytes that come late are read by the
-// next steps, so from then on records hold earlier bytes, possibly across two
-// replies. A short record is allowed only where the reply really was late:
-// the board's log shows it fell behind (a gap well beyond the interval between
-// two commands near the record), or the record's receive (`receives`, one per
-// record, when given) waited out its whole time-out, so the system delivered
-// the reply late. Bytes are never lost, never read twice and never read before
-// the board sent them. Returns what is wrong, or nothing.
-// With firstRecord > 1 the check covers records firstRecord onwards, whose
-// commands are run[0], run[1], ... (a board plugged in during the run); the
-// record before them then is what the reply buffer held.
-inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<LoggedCommand>& run, int records,
-                                int intervalMs, qint64 firstReading, int firstRecord = 1,
-                                const QList<TimedReceive>& receives = {})
+// Checks records firstRecord..lastRecord of a run on a board playing
+// PredictableSignals against the exchanges that took them (`exchanges`, the
+// run's capture receives in order, each naming its record) and the readings
+// the board gave their commands (`readings`, one per exchange; -1 where no
+// board heard it). Every record must be exactly the reply to its own
+// exchange's command or be marked as holding no whole reply; a record that no
+// exchange took must be marked. `counted` receives how many were marked.
+// Returns what is wrong, or nothing.
+inline QString CheckRunReadings(const lumetra::ModuleState& state, const QList<TimedReceive>& exchanges,
+                                const QList<qint64>& readings, int firstRecord, int lastRecord,
+                                int* counted = nullptr)
 {
-    std::vector<int> sent;  // the board's reply bytes of the run, in order
-    for (int k = 0; k < records; ++k)
-        for (int v : PredictableReading(firstReading + k))
-            sent.push_back(v);
-
-    const qint64 fellBehindNs = (qint64(intervalMs) + 10) * 1000000;
-    // Record r's command is run[r - 1]; the time since the command before, r >= 2.
-    auto gapBeforeNs = [&](int r) { return run[r - 1].ns - run[r - 2].ns; };
-    auto boardFellBehindNear = [&](int record, int lagRecords) {
-        for (int r = std::max(2, record - 3 - lagRecords); r <= std::min(int(run.size()), record + 1); ++r)
-            if (gapBeforeNs(r) > fellBehindNs)
-                return true;
-        return false;
-    };
-
-    auto receiveWaitedOut = [&](int i) { return i - 1 < receives.size() && receives[i - 1].waitedOut(); };
-
-    // How many bytes the capture steps may have read so far; one value unless
-    // equal bytes make the past ambiguous.
-    std::set<int> readSoFar{0};
-    std::set<int> lateDelivery;  // records whose short read only a waited-out receive explains
-    int lateStretches = 0;
-    bool behind = false;
-    for (int i = 1; i <= records; ++i) {
-        const std::size_t record = std::size_t(firstRecord + i - 1);
-        const std::array<int, 4> got = Channels(state.Samples[record]);
-        const std::array<int, 4> before = Channels(state.Samples[record - 1]);
-        // What the reply buffer held before a run is not known here.
-        const bool bufferUnknown = firstRecord == 1 && i == 1;
-        std::set<int> next;
-        for (int p : readSoFar) {
-            const int lagRecords = (4 * i - p + 3) / 4;
-            for (int c = 4; c >= 0; --c) {
-                if (p + c > 4 * i || p + c > int(sent.size()))
-                    continue;  // not yet sent
-                const bool boardLate = c < 4 && boardFellBehindNear(i, lagRecords);
-                if (c < 4 && !(boardLate || receiveWaitedOut(i)))
-                    continue;
-                bool match = true;
-                for (int j = 0; j < 4; ++j)
-                    match = match && (j < c ? got[std::size_t(j)] == sent[std::size_t(p + j)]
-                                            : bufferUnknown || got[std::size_t(j)] == before[std::size_t(j)]);
-                if (match) {
-                    next.insert(p + c);
-                    if (c < 4 && !boardLate)
-                        lateDelivery.insert(i);
-                }
-            }
-        }
-        if (next.empty()) {
-            QStringList context;  // what the check had worked out, for the report
-            for (int p : readSoFar)
-                context << QStringLiteral("%1 bytes read before it").arg(p);
-            for (int r = std::max(1, i - 5); r < i; ++r)
-                context << QStringLiteral("record %1 %2").arg(firstRecord + r - 1)
-                               .arg(ChannelsText(Channels(state.Samples[std::size_t(firstRecord + r - 1)])));
-            for (int r = std::max(2, i - 12); r <= std::min(int(run.size()), i + 1); ++r)
-                if (gapBeforeNs(r) > fellBehindNs)
-                    context << QStringLiteral("command %1 came %2 ms after the one before").arg(r)
-                                   .arg(gapBeforeNs(r) / 1000000);
-            if (i - 1 < receives.size()) {
-                const TimedReceive& r = receives[i - 1];
-                context << QStringLiteral("its receive got %1 of %2 bytes in %3 ms (time-out %4 ms)")
-                               .arg(r.received).arg(r.count)
-                               .arg(QString::number(double(r.endNs - r.startNs) / 1e6, 'f', 2)).arg(r.timeoutMs);
-            }
-            return QStringLiteral("record %1 is %2, the board sent %3 (%4)")
-                .arg(record)
-                .arg(ChannelsText(got), ChannelsText(PredictableReading(firstReading + i - 1)),
-                     context.join(QStringLiteral("; ")));
-        }
-        const bool nowBehind = *next.rbegin() < 4 * i;
-        lateStretches += (nowBehind && !behind) ? 1 : 0;
-        behind = nowBehind;
-        readSoFar = std::move(next);
+    if (readings.size() != exchanges.size())
+        return QStringLiteral("%1 readings for %2 exchanges").arg(readings.size()).arg(exchanges.size());
+    std::vector<qint64> readingOf(std::size_t(lastRecord + 1), -2);  // by record; the last exchange wins
+    for (qsizetype j = 0; j < exchanges.size(); ++j) {
+        const int r = exchanges[j].record;
+        if (r < firstRecord || r > lastRecord)
+            return QStringLiteral("exchange %1 took record %2, outside %3..%4").arg(j).arg(r).arg(firstRecord).arg(lastRecord);
+        readingOf[std::size_t(r)] = readings[j];
     }
-    if (lateStretches > 0)
-        qInfo("a reply came late %d time(s): its bytes were read by the next capture steps", lateStretches);
-    if (!lateDelivery.empty())
-        qInfo("%d short record(s) with the board on time, each after its receive waited out its time-out",
-              int(lateDelivery.size()));
+    int marked = 0;
+    for (int r = firstRecord; r <= lastRecord; ++r) {
+        if (state.WithoutWholeReply[std::size_t(r)]) {
+            ++marked;
+            continue;
+        }
+        const qint64 k = readingOf[std::size_t(r)];
+        if (k < 0)
+            return QStringLiteral("record %1 is not marked, but %2").arg(r)
+                .arg(k == -2 ? QStringLiteral("no exchange took it") : QStringLiteral("no board heard its command"));
+        const std::array<int, 4> got = Channels(state.Samples[std::size_t(r)]);
+        if (got != PredictableReading(k)) {
+            QStringList context;
+            for (int q = std::max(firstRecord, r - 3); q <= std::min(lastRecord, r + 1); ++q)
+                context << QStringLiteral("record %1 %2%3").arg(q)
+                               .arg(ChannelsText(Channels(state.Samples[std::size_t(q)])),
+                                    state.WithoutWholeReply[std::size_t(q)] ? QStringLiteral(" (marked)") : QString());
+            return QStringLiteral("record %1 is %2, not marked, but its command's reply was %3 (%4)")
+                .arg(r).arg(ChannelsText(got), ChannelsText(PredictableReading(k)), context.join(QStringLiteral("; ")));
+        }
+    }
+    if (counted)
+        *counted = marked;
     return QString();
+}
+
+// Readings first, first + 1, ... for n exchanges on one board.
+inline QList<qint64> ConsecutiveReadings(qint64 first, qsizetype n)
+{
+    QList<qint64> out;
+    for (qsizetype j = 0; j < n; ++j)
+        out << first + j;
+    return out;
 }
 
 // A run through the window on a board playing PredictableSignals, already
 // monitoring with " OK ": sets the interval and the record count, REC, waits
 // for the end of the run, SAVE to `path`, and checks against the board's log
-// that the run sent exactly one sample command per record and that the store
-// and every line of the file hold the board's readings, in order. Returns what
-// is wrong, or nothing.
-inline QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QString& path)
+// that the run sent one sample command per exchange and at most one per
+// record, that every record holds its command's reply or is marked (a few at
+// most, as a healthy board gives), that the finished plot says how many are
+// marked, and that every line of the file holds the store. Returns what is
+// wrong, or nothing.
+inline QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QString& path,
+                                  int maxMarked = -1)
 {
+    if (maxMarked < 0)
+        maxMarked = std::max(2, records / 1000);
     w.setIntervalMs(intervalMs);
     w.setRecordCount(records);
     if (w.state().IntervalMs != intervalMs || w.state().RecordCount != records)
@@ -371,7 +331,7 @@ inline QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, c
     const qint64 took = clock.elapsed();
 
     const QList<LoggedCommand> run = RunCommands(w.board.commands(), before.size());
-    if (run.size() != records) {
+    if (run.isEmpty() || run.size() > records) {
         auto msAfterRec = [&](const LoggedCommand& c) { return QString::number(double(c.ns - recNs) / 1e6, 'f', 1); };
         return QStringLiteral("%1 sample commands for %2 records (first %3 ms after REC, last %4 ms after REC, "
                               "the run was seen finished %5 ms after REC)")
@@ -386,12 +346,23 @@ inline QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, c
     qInfo("%d records at %d ms: %lld ms from REC to the finished run, board saw %lld ms, longest gap %lld ms",
           records, intervalMs, took, (run.last().ns - run.first().ns) / 1000000, longestGapNs / 1000000);
 
-    const QList<TimedReceive> receives = w.timedLine->receivesSince(recNs);
-    if (receives.size() != records)
-        return QStringLiteral("%1 capture receives for %2 records").arg(receives.size()).arg(records);
-    const QString wrong = CheckRunReadings(w.state(), run, records, intervalMs, firstReading, 1, receives);
+    // One sample command per exchange, and every record its command's reply or marked.
+    const QList<TimedReceive> exchanges = w.timedLine->receivesSince(recNs);
+    if (exchanges.size() != run.size())
+        return QStringLiteral("%1 capture exchanges for %2 sample commands").arg(exchanges.size()).arg(run.size());
+    int marked = 0;
+    const QString wrong =
+        CheckRunReadings(w.state(), exchanges, ConsecutiveReadings(firstReading, exchanges.size()), 1, records, &marked);
     if (!wrong.isEmpty())
         return wrong;
+    if (marked > 0)
+        qInfo("%d record(s) without a whole reply (a reply this busy machine delivered late)", marked);
+    // A healthy board on a shared machine: now and then a late reply, never a stretch.
+    if (marked > maxMarked)
+        return QStringLiteral("%1 of %2 records without a whole reply from a healthy board").arg(marked).arg(records);
+    if (w.form->Image3->accessibleDescription() != lumetra::WithoutReplyNotice(marked))
+        return QStringLiteral("the finished plot says \"%1\" for %2 records without a whole reply")
+            .arg(w.form->Image3->accessibleDescription()).arg(marked);
 
     // Record 0 is the live record: the last reading of a display tick.
     std::array<int, 4> live{};

@@ -1,14 +1,14 @@
 #pragma once
 // The real serial line with a stopwatch on every buffer receive (the capture
-// step's read). A record left short by a reply that did not come is then
-// told apart from a receive that gave up early: only the first really waited
-// its time-out.
+// step's read), noting which record the step was taking: a run's exchanges can
+// then be laid beside the board's command log, one command per exchange.
 
 #include "boardsim_process.h"
 #include "qt_serial_line.h"
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 struct TimedReceive {
@@ -17,6 +17,7 @@ struct TimedReceive {
     int count = 0;
     int received = 0;
     int timeoutMs = 0;
+    int record = -1;  // the record the capture step was taking
 
     // Short, and the receive lasted at least its time-out: its last wait ran out.
     bool waitedOut() const { return received < count && endNs - startNs >= qint64(timeoutMs) * 1000000; }
@@ -24,6 +25,9 @@ struct TimedReceive {
 
 class TimedLine final : public lumetra::SerialLine {
 public:
+    // Tells the record the capture step is taking; set by the window's owner.
+    std::function<int()> recordOf;
+
     lumetra::QtSerialLine& real() { return real_; }
     const QList<TimedReceive>& receives() const { return receives_; }
 
@@ -48,6 +52,7 @@ public:
         TimedReceive r;
         r.count = count;
         r.timeoutMs = timeoutMs;
+        r.record = recordOf ? recordOf() : -1;
         r.startNs = MonotonicNs();
         r.received = real_.receiveBuffer(buffer, count, timeoutMs);
         r.endNs = MonotonicNs();

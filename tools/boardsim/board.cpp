@@ -49,16 +49,20 @@ void Board::command(std::uint8_t byte, std::int64_t nowNs)
         lineBusyUntil_ = base + ByteTimeNs;
         schedule(lineBusyUntil_, static_cast<std::uint8_t>(config_.identifyAnswer));
     } else if (byte == SampleCommand) {
+        const bool spoiled = !config_.faultsWhenArmed || armed_;
+        armed_ = false;
         std::vector<std::uint8_t> reply;
         for (int ch = 0; ch < 4; ++ch)
             reply.push_back(reading(ch, nowNs));
-        if (config_.extra)
+        if (spoiled && config_.extra)
             reply.push_back(ExtraByte);
         const int last = static_cast<int>(reply.size()) - 1;
+        const std::int64_t lateNs = spoiled ? config_.lateNs : 0;
+        const int dropIndex = spoiled ? config_.dropIndex : -1;
         for (int i = 0; i <= last; ++i) {
             const std::int64_t due = base + (i + 1) * ByteTimeNs;
-            if (i != config_.dropIndex)
-                schedule(i == last ? due + config_.lateNs : due, reply[static_cast<std::size_t>(i)]);
+            if (i != dropIndex)
+                schedule(i == last ? due + lateNs : due, reply[static_cast<std::size_t>(i)]);
         }
         lineBusyUntil_ = base + (last + 1) * ByteTimeNs;
     } else if (byte == SingleShotCommand) {

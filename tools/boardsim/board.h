@@ -32,6 +32,7 @@ struct BoardConfig {
     std::int64_t lateNs = 0;       // extra delay of the last byte of every sample reply
     bool extra = false;            // one more byte after every sample reply
     double garbagePerSecond = 0.0; // unasked bytes
+    bool faultsWhenArmed = false;  // drop/late/extra spoil only the first sample reply after arm()
 };
 
 class Board {
@@ -49,6 +50,9 @@ public:
 
     bool idle() const { return pending_.empty(); }
 
+    // With faultsWhenArmed: the next sample reply gets the configured faults.
+    void arm() { armed_ = true; }
+
 private:
     std::uint8_t reading(int channel, std::int64_t atNs);
     void schedule(std::int64_t dueNs, std::uint8_t byte);
@@ -61,6 +65,7 @@ private:
     std::int64_t lineBusyUntil_ = 0;
     std::int64_t nextGarbageNs_ = -1;
     std::uint32_t garbageState_ = 12345;
+    bool armed_ = false;
 };
 
 }  // namespace boardsim

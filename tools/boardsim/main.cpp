@@ -37,6 +37,8 @@ const char* const Usage =
     "  --late MS               delay the last byte of every sample reply by MS\n"
     "  --extra                 append the byte 165 to every sample reply\n"
     "  --garbage BYTES_PER_S   send unasked bytes at this rate\n"
+    "  --fault-on-usr1         --drop, --late and --extra spoil only the first sample\n"
+    "                          reply after each SIGUSR1\n"
     "  --disconnect-after N    after answering N commands close the line and exit\n"
     "  --log FILE              one line \"ns byte\" per command byte received\n"
     "                          (CLOCK_MONOTONIC nanoseconds)\n"
@@ -51,10 +53,10 @@ struct Options {
 
 int selfPipe[2] = {-1, -1};
 
-extern "C" void OnStopSignal(int)
+extern "C" void OnSignal(int signal)
 {
     const int saved = errno;
-    const char c = 's';
+    const char c = signal == SIGUSR1 ? 'u' : 's';
     [[maybe_unused]] const ssize_t n = ::write(selfPipe[1], &c, 1);
     errno = saved;
 }
@@ -133,6 +135,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.board.lateNs = n * 1000000;
         } else if (arg == "--extra") {
             options.board.extra = true;
+        } else if (arg == "--fault-on-usr1") {
+            options.board.faultsWhenArmed = true;
         } else if (arg == "--garbage") {
             double rate = 0.0;
             if (!value(text))
@@ -167,17 +171,18 @@ void LogCommand(int fd, std::int64_t ns, std::uint8_t byte)
     WriteAll(fd, std::string_view(line, static_cast<std::size_t>(p - line)));
 }
 
-bool InstallStopHandlers()
+bool InstallSignalHandlers()
 {
     if (::pipe(selfPipe) != 0)
         return false;
     for (int fd : selfPipe)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     struct sigaction action {};
-    action.sa_handler = OnStopSignal;
+    action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGUSR1, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     return true;
 }
@@ -203,7 +208,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
         return 2;
-    if (!InstallStopHandlers()) {
+    if (!InstallSignalHandlers()) {
         Fail("cannot set up the stop signals");
         return 1;
     }
@@ -244,8 +249,14 @@ int main(int argc, char** argv)
             break;
         if (ready <= 0)
             continue;
-        if (fds[1].revents != 0)
-            break;
+        if (fds[1].revents != 0) {
+            char signals[16];
+            const ssize_t n = ::read(selfPipe[0], signals, sizeof signals);
+            if (n <= 0 || std::string_view(signals, static_cast<std::size_t>(n)).find('s') != std::string_view::npos)
+                break;
+            board.arm();
+            continue;
+        }
         if (fds[0].revents & (POLLERR | POLLNVAL))
             break;
         if (!(fds[0].revents & POLLIN))
