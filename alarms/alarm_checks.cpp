@@ -6,15 +6,17 @@ namespace lumetra {
 
 namespace {
 
-// One alarm: announces when it trips and is not yet latched; the latch is set
-// only when the speaker took the announcement.
-bool CheckOne(bool tripped, bool& active, const QString& phrase, Speaker& speaker)
+// One alarm: announced when it trips and is not yet latched; it latches once
+// the announcement has been spoken.
+void CheckOne(ModuleState& state, bool tripped, bool& active, Announcer::Kind kind, const QString& phrase,
+              Announcer& announcer)
 {
-    if (!tripped)
-        return false;
-    if (!active && speaker.say({PhraseChannel1, phrase}))
-        active = true;
-    return active;
+    if (!tripped || active)
+        return;
+    announcer.announce(kind, {PhraseChannel1, phrase}, [&state, &active] {
+        if (state.AlarmMode)
+            active = true;
+    });
 }
 
 }  // namespace
@@ -25,29 +27,32 @@ bool IsOverrange(const SampleRecord& record)
            || record.Ch4 > OverrangeLimit;
 }
 
-bool CheckAlarms(ModuleState& state, int rawCh1, Speaker& speaker)
+bool CheckAlarms(ModuleState& state, int rawCh1, Announcer& announcer)
 {
     if (!state.AlarmMode)
         return false;
     const double volts = rawCh1 * state.CalFactor;
-    const bool hi = CheckOne(volts > state.AlarmHi, state.OverrangeActive, PhraseOverrange, speaker);
-    const bool lo = CheckOne(volts < state.AlarmLo, state.UnderrangeActive, PhraseUnderrange, speaker);
-    return hi || lo;
+    CheckOne(state, volts > state.AlarmHi, state.OverrangeActive, Announcer::Kind::Overrange, PhraseOverrange,
+             announcer);
+    CheckOne(state, volts < state.AlarmLo, state.UnderrangeActive, Announcer::Kind::Underrange, PhraseUnderrange,
+             announcer);
+    return state.OverrangeActive || state.UnderrangeActive;
 }
 
-void RepeatAlarms(const ModuleState& state, Speaker& speaker)
+void RepeatAlarms(const ModuleState& state, Announcer& announcer)
 {
     if (state.OverrangeActive)
-        speaker.say({PhraseChannel1, PhraseOverrange});
+        announcer.announce(Announcer::Kind::Overrange, {PhraseChannel1, PhraseOverrange});
     if (state.UnderrangeActive)
-        speaker.say({PhraseChannel1, PhraseUnderrange});
+        announcer.announce(Announcer::Kind::Underrange, {PhraseChannel1, PhraseUnderrange});
 }
 
-void ClearAlarms(ModuleState& state)
+void ClearAlarms(ModuleState& state, Announcer& announcer)
 {
     state.AlarmMode = false;
     state.OverrangeActive = false;
     state.UnderrangeActive = false;
+    announcer.dropAlarms();
 }
 
 QString SpokenValueText(int rawCh1, double calFactor, QChar sep)
@@ -58,13 +63,12 @@ QString SpokenValueText(int rawCh1, double calFactor, QChar sep)
     return text;
 }
 
-void SpeakValue(ModuleState& state, int rawCh1, QChar sep, Speaker& speaker)
+void SpeakValue(ModuleState& state, int rawCh1, QChar sep, Announcer& announcer)
 {
     const QString text = SpokenValueText(rawCh1, state.CalFactor, sep);
-    if (text == state.LastSpoken || speaker.isBusy())
+    if (text == state.LastSpoken || announcer.isBusy())
         return;
-    if (speaker.say({text}))
-        state.LastSpoken = text;
+    announcer.announce(Announcer::Kind::Value, {text}, [&state, text] { state.LastSpoken = text; });
 }
 
 }  // namespace lumetra

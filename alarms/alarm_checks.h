@@ -1,10 +1,12 @@
 #pragma once
 // Alarm and overrange decisions of the display tick, and the spoken value.
-// Speech goes through a Speaker; a flag that records an announcement changes
-// only once the speaker has accepted the phrases.
+// Speech goes through the Announcer; a flag that records an announcement
+// (OverrangeActive, UnderrangeActive, LastSpoken) changes only once the
+// announcement has been spoken, so one that was refused or failed is asked
+// for again at the next occasion.
 
+#include "announcer.h"
 #include "module_state.h"
-#include "speaker.h"
 
 #include <QChar>
 #include <QString>
@@ -24,22 +26,27 @@ inline const QString PhraseInterfaceConnected = QStringLiteral("interface connec
 bool IsOverrange(const SampleRecord& record);
 
 // HI and LO checks for channel 1 in calibrated volts (raw x CalFactor), HI
-// first. A tripped alarm is announced once; its flag is set only when the
-// speaker accepted, so a refused announcement is tried again next time.
-// Does nothing while AlarmMode is off. Returns true when the repetition timer
-// is to be enabled (an alarm tripped in this call and is latched).
-bool CheckAlarms(ModuleState& state, int rawCh1, Speaker& speaker);
+// first. A tripped alarm that is not latched is announced; its flag latches
+// when the announcement has been spoken (while AlarmMode is still on). Until
+// then every check asks again, which the announcer ignores while the
+// announcement is pending, so a failed one is tried at the next check.
+// Does nothing while AlarmMode is off. Returns true while an alarm is latched:
+// the repetition timer is to run.
+bool CheckAlarms(ModuleState& state, int rawCh1, Announcer& announcer);
 
-// Timer2: repeats the announcements of the tripped alarms.
-void RepeatAlarms(const ModuleState& state, Speaker& speaker);
+// Timer2: repeats the announcements of the latched alarms; one still pending
+// from before is not queued again.
+void RepeatAlarms(const ModuleState& state, Announcer& announcer);
 
-// "NO Alarm": AlarmMode, OverrangeActive, UnderrangeActive := false.
-void ClearAlarms(ModuleState& state);
+// "NO Alarm": AlarmMode, OverrangeActive, UnderrangeActive := false, and the
+// alarm phrases not yet spoken are dropped.
+void ClearAlarms(ModuleState& state, Announcer& announcer);
 
 // Text of the spoken value: the volts text of channel 1 with '.' in place of the separator ("2.52").
 QString SpokenValueText(int rawCh1, double calFactor, QChar sep);
 
-// Speaks the value when it changed since LastSpoken and nothing is being spoken.
-void SpeakValue(ModuleState& state, int rawCh1, QChar sep, Speaker& speaker);
+// Speaks the value when it changed since LastSpoken and nothing waits or is
+// being spoken; LastSpoken takes the text once it has been spoken.
+void SpeakValue(ModuleState& state, int rawCh1, QChar sep, Announcer& announcer);
 
 }  // namespace lumetra

@@ -38,7 +38,8 @@ private:
 
 }  // namespace
 
-TForm1::TForm1(FormSeams seams, QWidget* parent) : QMainWindow(parent), seams_(std::move(seams))
+TForm1::TForm1(FormSeams seams, QWidget* parent)
+    : QMainWindow(parent), seams_(std::move(seams)), announcer_(seams_.speaker.get())
 {
     setObjectName(QStringLiteral("Form1"));
     buildWindow();
@@ -74,7 +75,7 @@ Unit TForm1::unit() const
 
 void TForm1::FormCreate()
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lumetra"));
+    setWindowIconText(ProgramName);
     MenuItem13->setEnabled(false);
     Label11->setEnabled(false);
     sep_ = SystemDecimalSeparator();
@@ -186,10 +187,9 @@ void TForm1::onSpeakerFailed(const QString& reason)
     });
 }
 
-void TForm1::announce(const QStringList& phrases)
+void TForm1::announceLink(const QString& phrase)
 {
-    if (seams_.speaker)
-        seams_.speaker->say(phrases);
+    announcer_.announce(Announcer::Kind::Link, {phrase});
 }
 
 void TForm1::DrawFrame(const QColor& backgroundColour, bool drawTraces)

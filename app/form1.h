@@ -3,6 +3,7 @@
 // its handlers are glue: they call the subsystem logic and show the result.
 
 #include "alarm_checks.h"
+#include "announcer.h"
 #include "capture_timer.h"
 #include "duration.h"
 #include "module_state.h"
@@ -55,6 +56,7 @@ public:
 
     lumetra::ModuleState& state() { return state_; }
     const lumetra::PlotCanvas& plot() const { return canvas_; }
+    const lumetra::Announcer& announcer() const { return announcer_; }
     QChar decimalSeparator() const { return sep_; }
     lumetra::Unit unit() const;
     bool captureTimerRunning() const { return captureTimer_.isRunning(); }
@@ -123,7 +125,7 @@ private:
     void refreshPlot();
     void reportError(const QString& text);
     void onSpeakerFailed(const QString& reason);
-    void announce(const QStringList& phrases);
+    void announceLink(const QString& phrase);
     void setThreshold(bool hi);
     void startCapture(int periodMs);
     void stopCapture();
@@ -134,6 +136,7 @@ private:
     lumetra::ModuleState state_;
     lumetra::PlotCanvas canvas_;
     FormSeams seams_;
+    lumetra::Announcer announcer_;  // all speech goes through it; after seams_, which owns the speaker
     QChar sep_;
     lumetra::CaptureTimer captureTimer_;
     std::atomic<quint64> captureGeneration_{0};
@@ -216,5 +219,15 @@ public:
     QAction* MenuItem24 = nullptr;
 };
 
-// The window title: program, contact address, year, initials.
+// The window title: program, contact address, year, initials. It never changes.
 QString MainWindowTitle();
+
+// The program's name; the task-bar text until the first display tick.
+inline const QString ProgramName = QStringLiteral("Lumetra");
+
+// The task-bar text is the main window's icon text (QWidget::windowIconText),
+// which X11 task bars read as the window's icon name: ProgramName at start,
+// then the two readouts from every display tick. No application display name
+// is set, because Qt would append it to the title of every window and dialog.
+// A platform whose task bar shows only window titles (Windows, for one) shows
+// the fixed title there; the readouts are then seen in the window alone.

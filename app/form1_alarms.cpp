@@ -29,7 +29,7 @@ void TForm1::MenuItem27Click() { setThreshold(false); }
 
 void TForm1::MenuItem28Click()
 {
-    ClearAlarms(state_);
+    ClearAlarms(state_, announcer_);
     Timer2->stop();
 }
 
@@ -41,6 +41,5 @@ void TForm1::Label11Click()
 
 void TForm1::Timer2Timer()
 {
-    if (seams_.speaker)
-        RepeatAlarms(state_, *seams_.speaker);
+    RepeatAlarms(state_, announcer_);
 }

@@ -32,6 +32,7 @@ const QColor clMaroon(128, 0, 0);
 const QColor clSkyBlue(166, 202, 240);
 const QColor PanelColour(209, 209, 209);
 const QColor FormColour(225, 225, 225);
+const QColor GreyedText(128, 128, 128);
 
 QFont arial(int pixelSize, bool bold = false)
 {
@@ -43,12 +44,16 @@ QFont arial(int pixelSize, bool bold = false)
     return font;
 }
 
+// The text colour holds while the control is enabled; disabled, its text is
+// greyed, as the system draws disabled text. The background holds in every state.
 void setColours(QWidget* w, const QColor& text, const QColor* background = nullptr)
 {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::ButtonText, text);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Active, role, text);
+        pal.setColor(QPalette::Inactive, role, text);
+        pal.setColor(QPalette::Disabled, role, GreyedText);
+    }
     if (background) {
         pal.setColor(QPalette::Window, *background);
         w->setAutoFillBackground(true);
@@ -56,11 +61,16 @@ void setColours(QWidget* w, const QColor& text, const QColor* background = nullp
     w->setPalette(pal);
 }
 
+// Bounds count from the parent's top-left corner, or from a group box's
+// client area (inside the frame, below the caption).
 template <typename W>
 W* place(W* w, const char* name, int x, int y, int width, int height)
 {
     w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(x, y, width, height);
+    if (auto* box = qobject_cast<ClientGroupBox*>(w->parentWidget()))
+        box->placeChild(w, QRect(x, y, width, height));
+    else
+        w->setGeometry(x, y, width, height);
     return w;
 }
 
@@ -263,7 +273,8 @@ void TForm1::buildRunPanel()
 
 void TForm1::buildParameterBox()
 {
-    GroupBox1 = place(new QGroupBox(QStringLiteral("MESSINTERVALL,  DATENSÄTZE"), central), "GroupBox1", 8, 8, 328, 194);
+    GroupBox1 = place(new ClientGroupBox(QStringLiteral("MESSINTERVALL,  DATENSÄTZE"), central), "GroupBox1", 8, 8,
+                      328, 194);
     GroupBox1->setFont(arial(11));
     setColours(GroupBox1, clBlue, &PanelColour);
     GroupBox1->hide();
@@ -310,7 +321,7 @@ void TForm1::buildParameterBox()
 
 void TForm1::buildCalibrationBox()
 {
-    GroupBox2 = place(new QGroupBox(QStringLiteral("Caibrate"), central), "GroupBox2", 344, 8, 56, 89);
+    GroupBox2 = place(new ClientGroupBox(QStringLiteral("Caibrate"), central), "GroupBox2", 344, 8, 56, 89);
     setColours(GroupBox2, clBlack, &clFuchsia);
     GroupBox2->hide();
     UpDown5 = upDown(GroupBox2, "UpDown5", 14, -1, 25, 36, 0, 200, 1, 100);

@@ -12,7 +12,6 @@
 #include "serial_line.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,7 +37,7 @@ void TForm1::Timer1Timer()
         const LinkDisplay shown = ApplyLinkResult(state_, link);
         Label8->setVisible(shown.labelVisible);
         if (!shown.announce.isEmpty())
-            announce({shown.announce});
+            announceLink(shown.announce);
     }
 
     setRunButtonDown(SpeedButton4, false);
@@ -72,10 +71,10 @@ void TForm1::Timer1Timer()
     Label2->setText(readouts.labels[1]);
     Label4->setText(readouts.labels[2]);
     Label5->setText(readouts.labels[3]);
-    QGuiApplication::setApplicationDisplayName(readouts.applicationTitle);
+    setWindowIconText(readouts.applicationTitle);
 
-    if (state_.MonitorTickCount % 2 == 0 && CheckBox1->isChecked() && !state_.Recording && seams_.speaker)
-        SpeakValue(state_, shownRecord.Ch1, sep_, *seams_.speaker);
+    if (state_.MonitorTickCount % 2 == 0 && CheckBox1->isChecked() && !state_.Recording)
+        SpeakValue(state_, shownRecord.Ch1, sep_, announcer_);
 
     if (state_.CaptureDone)
         endOfRunSteps();
@@ -87,10 +86,8 @@ void TForm1::Timer1Timer()
         Label11->setEnabled(true);
     }
 
-    if (state_.AlarmMode && seams_.speaker) {
-        if (CheckAlarms(state_, checked.Ch1, *seams_.speaker) && !Timer2->isActive())
-            Timer2->start();
-    }
+    if (state_.AlarmMode && CheckAlarms(state_, checked.Ch1, announcer_) && !Timer2->isActive())
+        Timer2->start();
 }
 
 void TForm1::endOfRunSteps()

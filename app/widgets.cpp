@@ -84,6 +84,24 @@ void EventLabel::leaveEvent(QEvent* event)
     emit left();
 }
 
+void ClientGroupBox::placeChild(QWidget* child, const QRect& bounds)
+{
+    placed_.append(Placed{child, bounds.topLeft()});
+    child->setGeometry(bounds.translated(contentsRect().topLeft()));
+}
+
+bool ClientGroupBox::event(QEvent* event)
+{
+    const bool handled = QGroupBox::event(event);
+    if (event->type() == QEvent::ContentsRectChange) {
+        const QPoint client = contentsRect().topLeft();
+        for (const Placed& p : placed_)
+            if (p.child)
+                p.child->move(client + p.offset);
+    }
+    return handled;
+}
+
 PlotView::PlotView(const QImage* image, QWidget* parent) : QWidget(parent), image_(image)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -1,10 +1,14 @@
 #pragma once
 // Small widgets the window needs that Qt does not have as such: an up-down
 // control without a text field, labels that report clicks and the pointer
-// entering, and the plot view.
+// entering, a group box that places its children in its client area, and the
+// plot view.
 
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QToolButton;
@@ -61,6 +65,29 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+};
+
+// A group box whose children's bounds count from its client area, inside the
+// frame and below the caption (its contentsRect()), not from its outer corner.
+// A child placed with placeChild() keeps that place when a change of font or
+// style moves the client area; its size stays its own business.
+class ClientGroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+
+    // Puts child (a child of this box) at bounds, relative to the client area.
+    void placeChild(QWidget* child, const QRect& bounds);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    struct Placed {
+        QPointer<QWidget> child;
+        QPoint offset;  // from the client area's top-left corner
+    };
+    QList<Placed> placed_;
 };
 
 // Shows the plot picture; repaint() after drawing on it.

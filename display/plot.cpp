@@ -209,10 +209,13 @@ void DrawFrame(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundC
     axis = std::clamp(axis, 1, MaxRecordCount);
     const int length = state.RunAxisCount > 0 ? std::clamp(state.RunLength, 0, axis) : axis;
 
-    state.PixelsPerRecord = static_cast<double>(PlotWidth) / axis;
+    // The run on screen keeps its own time axis; the recording position of the
+    // next run follows the record count as it is now.
+    state.PixelsPerRecord = static_cast<double>(PlotWidth) / std::clamp(state.RecordCount, 1, MaxRecordCount);
+    const double runPixelsPerRecord = static_cast<double>(PlotWidth) / axis;
     for (int c = 0; c < 4; ++c) {
         cp.setPenColour(StoredChannelColours[c]);
-        cp.painter().drawLines(TraceLines(state.Samples, c, length, state.PixelsPerRecord));
+        cp.painter().drawLines(TraceLines(state.Samples, c, length, runPixelsPerRecord));
     }
 }
 

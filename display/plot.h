@@ -37,12 +37,13 @@ struct PlotCanvas {
 };
 
 // Repaints the frame (border, background, dotted grid, "5 Volt" header and
-// labels) and, when drawTraces, the stored traces of records 0..RunLength with
-// PixelsPerRecord := PlotWidth / RunAxisCount. RunLength is clamped to
-// 0..RunAxisCount; while RunAxisCount <= 0 (no run yet) records 0..RecordCount
-// are drawn on a RecordCount axis. Leaves a solid grey pen of width 2 and the
-// background brush on the canvas. The window's separator line is the window's
-// own business.
+// labels) and, when drawTraces, the stored traces of records 0..RunLength,
+// PlotWidth / RunAxisCount pixels apart, and sets PixelsPerRecord :=
+// PlotWidth / RecordCount for the recording trace of the next run. RunLength
+// is clamped to 0..RunAxisCount; while RunAxisCount <= 0 (no run yet) records
+// 0..RecordCount are drawn on a RecordCount axis. Leaves a solid grey pen of
+// width 2 and the background brush on the canvas. The window's separator line
+// is the window's own business.
 void DrawFrame(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundColour,
                bool drawTraces);
 

@@ -1,4 +1,5 @@
 #include "alarm_checks.h"
+#include "announcer.h"
 #include "fake_speaker.h"
 #include "speech_reporter.h"
 
@@ -11,19 +12,6 @@ using namespace lumetra;
 Q_DECLARE_METATYPE(lumetra::SampleRecord)
 
 namespace {
-
-// Records each say() call separately, so one announcement of two phrases can
-// be told apart from two announcements.
-class CallRecordingSpeaker : public FakeSpeaker {
-public:
-    QList<QStringList> calls;
-
-    bool say(const QStringList& phrases) override
-    {
-        calls.append(phrases);
-        return FakeSpeaker::say(phrases);
-    }
-};
 
 const QStringList Overrange{PhraseChannel1, PhraseOverrange};
 const QStringList Underrange{PhraseChannel1, PhraseUnderrange};
@@ -55,12 +43,15 @@ private slots:
     void bothTrippedRepeatSpeaksFourPhrases();
     void noAlarmStopsRepetitionAndNewThresholdRearms();
     void refusedAnnouncementIsRetriedAndLeavesTimerOff();
+    void alarmLatchesOnlyWhenSpokenAndAFailureIsAskedForAgain();
+    void noAlarmWhileTheTripIsSpokenLatchesNothing();
 
     void spokenValueText_data();
     void spokenValueText();
     void steadyValueIsSpokenOnce();
     void busySpeakerGetsNoValueUntilFree();
     void refusedValueLeavesLastSpoken();
+    void valueThatFailsWhileSpokenIsSpokenAgain();
 
     void failureIsReportedOnceUntilSpeechWorks();
 
@@ -129,8 +120,9 @@ void TestAlarmsChecks::firstCheck()
     state->AlarmLo = lo;
     state->AlarmMode = true;
     FakeSpeaker speaker;
+    Announcer announcer(&speaker);
 
-    const bool timer = CheckAlarms(*state, raw, speaker);
+    const bool timer = CheckAlarms(*state, raw, announcer);
 
     QCOMPARE(speaker.spoken, spoken);
     QCOMPARE(timer, !spoken.isEmpty());
@@ -142,19 +134,20 @@ void TestAlarmsChecks::trippedAlarmIsAnnouncedOnceAndStaysLatched()
 {
     state->AlarmHi = 3.0;
     state->AlarmMode = true;
-    CallRecordingSpeaker speaker;
+    FakeSpeaker speaker;
+    Announcer announcer(&speaker);
 
-    QVERIFY(!CheckAlarms(*state, 152, speaker));
-    QVERIFY(CheckAlarms(*state, 153, speaker));
-    QVERIFY(CheckAlarms(*state, 200, speaker));
-    QVERIFY(CheckAlarms(*state, 153, speaker));
-    QCOMPARE(speaker.calls, QList<QStringList>{Overrange});
+    QVERIFY(!CheckAlarms(*state, 152, announcer));
+    QVERIFY(CheckAlarms(*state, 153, announcer));
+    QVERIFY(CheckAlarms(*state, 200, announcer));
+    QVERIFY(CheckAlarms(*state, 153, announcer));
+    QCOMPARE(speaker.spoken, Overrange);
 
-    // Back in range: still latched, nothing new said, the timer stays as it is.
-    QVERIFY(!CheckAlarms(*state, 100, speaker));
+    // Back in range: still latched (the repetition keeps running), nothing new said.
+    QVERIFY(CheckAlarms(*state, 100, announcer));
     QVERIFY(state->OverrangeActive);
-    QVERIFY(CheckAlarms(*state, 160, speaker));
-    QCOMPARE(speaker.calls.size(), 1);
+    QVERIFY(CheckAlarms(*state, 160, announcer));
+    QCOMPARE(speaker.spoken, Overrange);
 }
 
 void TestAlarmsChecks::nothingIsCheckedWithoutAlarmMode()
@@ -162,9 +155,10 @@ void TestAlarmsChecks::nothingIsCheckedWithoutAlarmMode()
     state->AlarmHi = 3.0;
     state->AlarmLo = 1.0;
     FakeSpeaker speaker;
+    Announcer announcer(&speaker);
 
-    QVERIFY(!CheckAlarms(*state, 255, speaker));
-    QVERIFY(!CheckAlarms(*state, 0, speaker));
+    QVERIFY(!CheckAlarms(*state, 255, announcer));
+    QVERIFY(!CheckAlarms(*state, 0, announcer));
     QVERIFY(speaker.spoken.isEmpty());
     QVERIFY(!state->OverrangeActive);
     QVERIFY(!state->UnderrangeActive);
@@ -175,26 +169,24 @@ void TestAlarmsChecks::bothTrippedRepeatSpeaksFourPhrases()
     state->AlarmHi = 3.0;
     state->AlarmLo = 1.0;
     state->AlarmMode = true;
-    CallRecordingSpeaker speaker;
+    FakeSpeaker speaker;
+    Announcer announcer(&speaker);
 
-    QVERIFY(CheckAlarms(*state, 153, speaker));
-    QVERIFY(CheckAlarms(*state, 50, speaker));
+    QVERIFY(CheckAlarms(*state, 153, announcer));
+    QVERIFY(CheckAlarms(*state, 50, announcer));
     QVERIFY(state->OverrangeActive);
     QVERIFY(state->UnderrangeActive);
     QCOMPARE(speaker.spoken, Overrange + Underrange);
 
-    speaker.calls.clear();
     speaker.spoken.clear();
-    RepeatAlarms(*state, speaker);
-    QCOMPARE(speaker.calls, (QList<QStringList>{Overrange, Underrange}));
-    QCOMPARE(speaker.spoken,
-             (QStringList{"channel 1", "overrange", "channel 1", "underrange"}));
+    RepeatAlarms(*state, announcer);
+    QCOMPARE(speaker.spoken, (QStringList{"channel 1", "overrange", "channel 1", "underrange"}));
 
-    // Only the tripped one is repeated.
+    // Only the latched one is repeated.
     state->OverrangeActive = false;
-    speaker.calls.clear();
-    RepeatAlarms(*state, speaker);
-    QCOMPARE(speaker.calls, QList<QStringList>{Underrange});
+    speaker.spoken.clear();
+    RepeatAlarms(*state, announcer);
+    QCOMPARE(speaker.spoken, Underrange);
 }
 
 void TestAlarmsChecks::noAlarmStopsRepetitionAndNewThresholdRearms()
@@ -203,10 +195,11 @@ void TestAlarmsChecks::noAlarmStopsRepetitionAndNewThresholdRearms()
     state->AlarmLo = 1.0;
     state->AlarmMode = true;
     FakeSpeaker speaker;
-    CheckAlarms(*state, 153, speaker);
-    CheckAlarms(*state, 50, speaker);
+    Announcer announcer(&speaker);
+    CheckAlarms(*state, 153, announcer);
+    CheckAlarms(*state, 50, announcer);
 
-    ClearAlarms(*state);
+    ClearAlarms(*state, announcer);
     QVERIFY(!state->AlarmMode);
     QVERIFY(!state->OverrangeActive);
     QVERIFY(!state->UnderrangeActive);
@@ -214,14 +207,14 @@ void TestAlarmsChecks::noAlarmStopsRepetitionAndNewThresholdRearms()
     QCOMPARE(state->AlarmLo, 1.0);
 
     speaker.spoken.clear();
-    RepeatAlarms(*state, speaker);
-    QVERIFY(!CheckAlarms(*state, 153, speaker));
+    RepeatAlarms(*state, announcer);
+    QVERIFY(!CheckAlarms(*state, 153, announcer));
     QVERIFY(speaker.spoken.isEmpty());
 
     // Setting a threshold again arms both checks; the condition still holds.
     state->AlarmHi = 3.0;
     state->AlarmMode = true;
-    QVERIFY(CheckAlarms(*state, 153, speaker));
+    QVERIFY(CheckAlarms(*state, 153, announcer));
     QCOMPARE(speaker.spoken, Overrange);
     QVERIFY(!state->UnderrangeActive);
 }
@@ -232,15 +225,16 @@ void TestAlarmsChecks::refusedAnnouncementIsRetriedAndLeavesTimerOff()
     state->AlarmLo = 1.0;
     state->AlarmMode = true;
     FakeSpeaker speaker;
+    Announcer announcer(&speaker);
     speaker.failing = true;
 
-    QVERIFY(!CheckAlarms(*state, 153, speaker));
+    QVERIFY(!CheckAlarms(*state, 153, announcer));
     QVERIFY(!state->OverrangeActive);
-    QVERIFY(!CheckAlarms(*state, 153, speaker));
+    QVERIFY(!CheckAlarms(*state, 153, announcer));
     QCOMPARE(speaker.failures, 2);
 
     speaker.failing = false;
-    QVERIFY(CheckAlarms(*state, 153, speaker));
+    QVERIFY(CheckAlarms(*state, 153, announcer));
     QVERIFY(state->OverrangeActive);
     QCOMPARE(speaker.spoken, Overrange);
 
@@ -248,9 +242,70 @@ void TestAlarmsChecks::refusedAnnouncementIsRetriedAndLeavesTimerOff()
     // still asks for the timer.
     speaker.failing = true;
     state->AlarmLo = 4.0;
-    QVERIFY(CheckAlarms(*state, 153, speaker));
+    QVERIFY(CheckAlarms(*state, 153, announcer));
     QVERIFY(!state->UnderrangeActive);
     QCOMPARE(speaker.failures, 3);
+}
+
+// Speech takes time: the alarm is latched (and the repetition asked for) once
+// its announcement has been spoken; one that fails on the way is asked for
+// again by the next check, and only once while it is pending.
+void TestAlarmsChecks::alarmLatchesOnlyWhenSpokenAndAFailureIsAskedForAgain()
+{
+    state->AlarmHi = 3.0;
+    state->AlarmMode = true;
+    FakeSpeaker speaker;
+    speaker.holdPhrases = true;
+    Announcer announcer(&speaker);
+
+    QVERIFY(!CheckAlarms(*state, 153, announcer));
+    QVERIFY(!CheckAlarms(*state, 153, announcer));
+    QCOMPARE(speaker.spoken, QStringList{"channel 1"});
+    QVERIFY(!state->OverrangeActive);
+
+    speaker.failPending();  // "channel 1" fails while being spoken
+    QVERIFY(!announcer.isBusy());
+    QVERIFY(!state->OverrangeActive);
+    QVERIFY(!CheckAlarms(*state, 153, announcer));
+    QCOMPARE(speaker.spoken, (QStringList{"channel 1", "channel 1"}));
+
+    speaker.finishAll();
+    QCOMPARE(speaker.spoken, (QStringList{"channel 1", "channel 1", "overrange"}));
+    QVERIFY(!state->OverrangeActive);
+    speaker.finishAll();
+    QVERIFY(state->OverrangeActive);
+    QVERIFY(CheckAlarms(*state, 100, announcer));  // latched, though back in range
+    QCOMPARE(speaker.spoken.size(), 3);
+}
+
+void TestAlarmsChecks::noAlarmWhileTheTripIsSpokenLatchesNothing()
+{
+    state->AlarmHi = 3.0;
+    state->AlarmLo = 1.0;
+    state->AlarmMode = true;
+    FakeSpeaker speaker;
+    speaker.holdPhrases = true;
+    Announcer announcer(&speaker);
+    CheckAlarms(*state, 153, announcer);
+    state->AlarmHi = 5.0;
+    CheckAlarms(*state, 10, announcer);
+    QCOMPARE(announcer.waitingPhrases(), (QStringList{"overrange", "channel 1", "underrange"}));
+
+    ClearAlarms(*state, announcer);
+    QVERIFY(announcer.waitingPhrases().isEmpty());
+    speaker.finishAll();  // the phrase being spoken ends; nothing follows it
+    QCOMPARE(speaker.spoken, QStringList{"channel 1"});
+    QVERIFY(!announcer.isBusy());
+
+    // Armed again, the alarm whose condition holds is announced at once.
+    state->AlarmMode = true;
+    state->AlarmHi = 3.0;
+    QVERIFY(!CheckAlarms(*state, 153, announcer));
+    speaker.finishAll();
+    speaker.finishAll();
+    QVERIFY(state->OverrangeActive);
+    QVERIFY(!state->UnderrangeActive);
+    QCOMPARE(speaker.spoken, (QStringList{"channel 1", "channel 1", "overrange"}));
 }
 
 void TestAlarmsChecks::spokenValueText_data()
@@ -280,14 +335,15 @@ void TestAlarmsChecks::spokenValueText()
 void TestAlarmsChecks::steadyValueIsSpokenOnce()
 {
     FakeSpeaker speaker;
+    Announcer announcer(&speaker);
     for (int tick = 0; tick < 4; ++tick)
-        SpeakValue(*state, 128, QChar(','), speaker);
+        SpeakValue(*state, 128, QChar(','), announcer);
     QCOMPARE(speaker.spoken, QStringList{"2.52"});
     QCOMPARE(state->LastSpoken, QStringLiteral("2.52"));
 
-    SpeakValue(*state, 129, QChar(','), speaker);
-    SpeakValue(*state, 129, QChar(','), speaker);
-    SpeakValue(*state, 128, QChar(','), speaker);
+    SpeakValue(*state, 129, QChar(','), announcer);
+    SpeakValue(*state, 129, QChar(','), announcer);
+    SpeakValue(*state, 128, QChar(','), announcer);
     QCOMPARE(speaker.spoken, (QStringList{"2.52", "2.53", "2.52"}));
 }
 
@@ -295,16 +351,19 @@ void TestAlarmsChecks::busySpeakerGetsNoValueUntilFree()
 {
     FakeSpeaker speaker;
     speaker.holdPhrases = true;
-    SpeakValue(*state, 128, QChar('.'), speaker);
+    Announcer announcer(&speaker);
+    SpeakValue(*state, 128, QChar('.'), announcer);
     QVERIFY(speaker.isBusy());
 
-    SpeakValue(*state, 129, QChar('.'), speaker);
-    SpeakValue(*state, 130, QChar('.'), speaker);
+    SpeakValue(*state, 129, QChar('.'), announcer);
+    SpeakValue(*state, 130, QChar('.'), announcer);
     QCOMPARE(speaker.spoken, QStringList{"2.52"});
-    QCOMPARE(state->LastSpoken, QStringLiteral("2.52"));
+    QVERIFY(state->LastSpoken.isEmpty());  // not spoken yet
 
     speaker.finishAll();
-    SpeakValue(*state, 130, QChar('.'), speaker);
+    QCOMPARE(state->LastSpoken, QStringLiteral("2.52"));
+    SpeakValue(*state, 130, QChar('.'), announcer);
+    speaker.finishAll();
     QCOMPARE(speaker.spoken, (QStringList{"2.52", "2.55"}));
     QCOMPARE(state->LastSpoken, QStringLiteral("2.55"));
 }
@@ -312,16 +371,32 @@ void TestAlarmsChecks::busySpeakerGetsNoValueUntilFree()
 void TestAlarmsChecks::refusedValueLeavesLastSpoken()
 {
     FakeSpeaker speaker;
-    SpeakValue(*state, 128, QChar('.'), speaker);
+    Announcer announcer(&speaker);
+    SpeakValue(*state, 128, QChar('.'), announcer);
     speaker.failing = true;
-    SpeakValue(*state, 129, QChar('.'), speaker);
+    SpeakValue(*state, 129, QChar('.'), announcer);
     QCOMPARE(state->LastSpoken, QStringLiteral("2.52"));
     QCOMPARE(speaker.failures, 1);
 
     speaker.failing = false;
-    SpeakValue(*state, 129, QChar('.'), speaker);
+    SpeakValue(*state, 129, QChar('.'), announcer);
     QCOMPARE(speaker.spoken, (QStringList{"2.52", "2.53"}));
     QCOMPARE(state->LastSpoken, QStringLiteral("2.53"));
+}
+
+void TestAlarmsChecks::valueThatFailsWhileSpokenIsSpokenAgain()
+{
+    FakeSpeaker speaker;
+    speaker.holdPhrases = true;
+    Announcer announcer(&speaker);
+    SpeakValue(*state, 128, QChar('.'), announcer);
+    speaker.failPending();
+    QVERIFY(state->LastSpoken.isEmpty());
+
+    SpeakValue(*state, 128, QChar('.'), announcer);
+    speaker.finishAll();
+    QCOMPARE(speaker.spoken, (QStringList{"2.52", "2.52"}));
+    QCOMPARE(state->LastSpoken, QStringLiteral("2.52"));
 }
 
 void TestAlarmsChecks::failureIsReportedOnceUntilSpeechWorks()

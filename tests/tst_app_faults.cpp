@@ -519,7 +519,10 @@ private slots:
             QVERIFY2(w.fakeSpeaker->failures - failuresBefore >= 2, "the alarm was tried during the run");
         } else {
             QVERIFY2(w.prompts->errors.isEmpty(), qPrintable(w.prompts->errors.join(QLatin1Char('\n'))));
-            QVERIFY2(asked.contains(QStringLiteral("overrange")), qPrintable(asked.join(QLatin1Char('|'))));
+            // The alarm was asked for: spoken, or waiting behind the phrase the voice is still on.
+            const QStringList waiting = w.form->announcer().waitingPhrases();
+            QVERIFY2(asked.contains(QStringLiteral("overrange")) || waiting.contains(QStringLiteral("overrange")),
+                     qPrintable(asked.join(QLatin1Char('|')) + QStringLiteral(" / ") + waiting.join(QLatin1Char('|'))));
             QVERIFY(w.speaker->isBusy());
         }
     }

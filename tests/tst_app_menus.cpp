@@ -1,6 +1,7 @@
 // Alarms, calibration, info, links and quitting through the window.
 #include "contact.h"
 #include "form_fixture.h"
+#include "slow_speaker.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -9,7 +10,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 // A number text with the system's decimal separator in place of the point.
@@ -77,6 +81,87 @@ private slots:
         QCOMPARE(f.speaker->spoken.size(), 4);
         w.MenuItem28Click();
         QVERIFY(!w.Timer2->isActive());
+    }
+
+    // A voice that takes 5 s per phrase, both alarms tripped: the repetitions
+    // that fall due meanwhile add nothing, and NO Alarm silences what waits.
+    void alarmSpeechCannotPileUp()
+    {
+        FormFixture f(false);
+        SlowSpeaker* slow = nullptr;
+        f.makeSpeaker = [&slow] {
+            auto s = std::make_unique<SlowSpeaker>(5000);
+            slow = s.get();
+            return s;
+        };
+        f.make();
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\x80\x33\x00\x00", 4)); };
+        TForm1& w = *f.form;
+        w.MenuItem7Click();  // the display tick runs from here on
+        f.prompts->textAnswers << QStringLiteral("1") << QStringLiteral("4");
+        w.MenuItem26->trigger();
+        w.MenuItem27->trigger();  // 2.52 V is above HI 1 V and below LO 4 V
+
+        // All that waits for the voice: the speaker's queue and what is not yet handed to it.
+        const auto waitingSpeech = [&] { return slow->queued() + w.announcer().waitingPhrases(); };
+        int mostInSpeaker = 0;
+        int mostWaiting = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            mostInSpeaker = std::max(mostInSpeaker, int(slow->queued().size()));
+            mostWaiting = std::max(mostWaiting, int(waitingSpeech().size()));
+        });
+        watch.start(50);
+
+        QTRY_VERIFY_WITH_TIMEOUT(f.state().OverrangeActive && f.state().UnderrangeActive, 30000);
+        QCOMPARE(slow->asked, (QStringList{"channel 1", "overrange", "channel 1", "underrange"}));
+        QTRY_VERIFY(w.Timer2->isActive());
+
+        for (int k = 0; k < 5; ++k) {
+            w.Timer2Timer();
+            QTest::qWait(100);
+        }
+        QCOMPARE(waitingSpeech(), (QStringList{"channel 1", "overrange", "channel 1", "underrange"}));
+        QCOMPARE(mostInSpeaker, 1);
+        QCOMPARE(mostWaiting, 4);
+
+        const int asked = int(slow->asked.size());
+        w.MenuItem28->trigger();
+        QCOMPARE(waitingSpeech(), QStringList{"channel 1"});  // being spoken; it ends normally
+        QVERIFY(!w.Timer2->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!slow->isBusy(), 6000);
+        QTest::qWait(700);  // two more ticks
+        QCOMPARE(int(slow->asked.size()), asked);
+        QVERIFY(!w.announcer().isBusy());
+    }
+
+    void alarmThatFailsWhileSpokenIsAnnouncedAtTheNextTick()
+    {
+        FormFixture f;
+        f.speaker->holdPhrases = true;
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\x99\x00\x00\x00", 4)); };
+        TForm1& w = *f.form;
+        w.MenuItem7Click();
+        f.prompts->textAnswers << QStringLiteral("3");
+        w.MenuItem26Click();
+        w.Timer1Timer();
+        QCOMPARE(f.speaker->spoken, QStringList{"channel 1"});
+
+        f.speaker->failPending();
+        QVERIFY(!f.state().OverrangeActive);
+        QVERIFY(!w.Timer2->isActive());
+        w.Timer1Timer();
+        QCOMPARE(f.speaker->spoken, (QStringList{"channel 1", "channel 1"}));
+        w.Timer1Timer();  // pending: not asked again
+        QCOMPARE(f.speaker->spoken.size(), 2);
+
+        f.speaker->finishAll();
+        f.speaker->finishAll();
+        QVERIFY(f.state().OverrangeActive);
+        w.Timer1Timer();
+        QVERIFY(w.Timer2->isActive());
+        QCOMPARE(f.speaker->spoken, (QStringList{"channel 1", "channel 1", "overrange"}));
+        QTRY_COMPARE(f.prompts->errors.size(), 1);  // the failure was reported
     }
 
     void aFailingSpeakerIsReportedOnce()

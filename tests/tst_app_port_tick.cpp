@@ -188,8 +188,8 @@ private slots:
         QCOMPARE(w.Label1->text(), localised("5.01 V"));
         QCOMPARE(w.Label2->text(), localised("2.52 V"));
         QCOMPARE(w.Label4->text(), localised("0.00 V"));
-        QCOMPARE(QGuiApplication::applicationDisplayName(),
-                 localised("    5.01 V    2.52 V"));
+        QCOMPARE(w.windowIconText(), localised("    5.01 V    2.52 V"));
+        QCOMPARE(w.windowTitle(), MainWindowTitle());
         QVERIFY(!w.Image7->isHidden());  // 255 lights the overrange indicator
         QVERIFY(w.Label11->isEnabled());
 

@@ -8,7 +8,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolButton>
 #include <QtTest>
+
+#include <cmath>
 
 using Op = FakeSerialLine::Op;
 
@@ -268,6 +271,45 @@ private slots:
         QVERIFY(w.Timer1->isActive());
         QCOMPARE(f.line->calls.back().op, Op::Purge);
         QCOMPARE(w.plot().image.pixel(350, 240), QColor(221, 255, 221).rgb());
+    }
+
+    // A run stopped, the record count raised and the port chosen again: the
+    // next run's strokes stand at SampleIndex x 373 / 500, all in the picture.
+    void aRunAfterThePortIsChosenAgainSpansThePicture()
+    {
+        FormFixture f;
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\x28\x5a\x8c\xbe", 4)); };
+        TForm1& w = *f.form;
+        w.MenuItem7Click();
+        w.Timer1Timer();
+        w.SpeedButton3->click();  // 300 records
+        for (int k = 0; k < 20; ++k)
+            w.CaptureSample();
+        w.SpeedButton4->click();
+        w.Timer1Timer();  // the end-of-run steps
+
+        for (int k = 0; k < 20; ++k)
+            w.UpDown4->upButton()->click();
+        QCOMPARE(f.state().RecordCount, 500);
+        w.MenuItem7Click();
+        w.Timer1Timer();
+        w.SpeedButton3->click();
+        QVERIFY(f.state().Recording);
+
+        const QColor channel1(0, 0, 0);
+        const int y = 254 - 40;
+        QList<int> strokes;
+        for (int index = 25; index < 500; index += 25) {
+            while (f.state().SampleIndex < index)
+                w.CaptureSample();
+            w.Timer1Timer();
+            strokes << int(std::nearbyint(index * 373.0 / 500));
+        }
+        const QImage& plot = w.plot().image;
+        for (int x : strokes)
+            QVERIFY2(QColor(plot.pixel(x, y)) == channel1 && QColor(plot.pixel(x - 2, y)) == channel1,
+                     qPrintable(QStringLiteral("no stroke at x = %1").arg(x)));
+        QCOMPARE(strokes.last(), 354);
     }
 
     void theCaptureTimerPacesARun()

@@ -42,8 +42,10 @@ private slots:
     {
         FormFixture f;
         TForm1& w = *f.form;
+        QCOMPARE(w.windowTitle(), MainWindowTitle());
         QCOMPARE(w.windowTitle().left(11), QStringLiteral(" Lumetra   "));
         QVERIFY(w.windowTitle().endsWith(QStringLiteral("   2012  LE")));
+        QCOMPARE(w.windowIconText(), QStringLiteral("Lumetra"));
         QCOMPARE(w.central->size(), QSize(942, 541));
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(w.central->toolTip(), QStringLiteral("bitte zuerst einen COM-Port auswählen"));
@@ -82,7 +84,8 @@ private slots:
         QVERIFY(w.MenuItem30->isChecked());
         QVERIFY(!w.MenuItem31->isChecked());
         QCOMPARE(w.MenuItem31->text(), QStringLiteral("50 ° C"));
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Lumetra"));
+        // Nothing set a display name, which Qt would append to every title.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 
         const lumetra::ModuleState& s = f.state();
         QVERIFY(s.PortClosed);

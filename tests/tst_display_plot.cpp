@@ -480,34 +480,35 @@ private slots:
         QCOMPARE(canvas->image, reference.image);
     }
 
+    // The stored traces span the run's own axis; PixelsPerRecord, the recording
+    // position per record of the next run, follows the record count as it is.
     void storedTracesCoverTheRunOnly_data()
     {
         QTest::addColumn<int>("recordCount");
         QTest::addColumn<int>("axis");
         QTest::addColumn<int>("length");
-        QTest::addColumn<double>("pixelsPerRecord");
         QTest::addColumn<int>("lastX");  // -1: nothing drawn
-        QTest::newRow("40 of 300 taken") << 300 << 300 << 40 << 373.0 / 300 << 50;
-        QTest::newRow("whole run") << 300 << 300 << 300 << 373.0 / 300 << 372;
-        QTest::newRow("no run yet: record count") << 10 << 0 << 0 << 37.3 << 372;
-        QTest::newRow("axis of the run, not the count") << 500 << 100 << 100 << 3.73 << 372;
-        QTest::newRow("length beyond axis") << 300 << 100 << 250 << 3.73 << 372;
-        QTest::newRow("stopped before record 1") << 300 << 300 << 0 << 373.0 / 300 << -1;
+        QTest::newRow("40 of 300 taken") << 300 << 300 << 40 << 50;
+        QTest::newRow("whole run") << 300 << 300 << 300 << 372;
+        QTest::newRow("no run yet: record count") << 10 << 0 << 0 << 372;
+        QTest::newRow("axis of the run, not the count") << 500 << 100 << 100 << 372;
+        QTest::newRow("length beyond axis") << 300 << 100 << 250 << 372;
+        QTest::newRow("stopped before record 1") << 300 << 300 << 0 << -1;
     }
     void storedTracesCoverTheRunOnly()
     {
         QFETCH(int, recordCount);
         QFETCH(int, axis);
         QFETCH(int, length);
-        QFETCH(double, pixelsPerRecord);
         QFETCH(int, lastX);
         state->RecordCount = recordCount;
         state->RunAxisCount = axis;
         state->RunLength = length;
+        state->PixelsPerRecord = 1.0;
         Fill(*state, 0, MaxRecordCount, {100, 100, 100, 100});
 
         DrawFrame(*canvas, *state, FinishedColour, true);
-        QCOMPARE(state->PixelsPerRecord, pixelsPerRecord);
+        QCOMPARE(state->PixelsPerRecord, 373.0 / recordCount);
         const int right = RightmostTraceColumn(*canvas);
         if (lastX < 0) {
             QCOMPARE(right, -1);

@@ -24,3 +24,10 @@ void FakeSpeaker::finishAll()
     for (const QString& p : done)
         emit spoke(p);
 }
+
+void FakeSpeaker::failPending()
+{
+    pending.clear();
+    ++failures;
+    emit failed(QStringLiteral("speaking failed"));
+}

@@ -20,4 +20,6 @@ public:
     bool say(const QStringList& phrases) override;
     bool isBusy() const override { return !pending.isEmpty(); }
     void finishAll();
+    // The pending phrases fail while being spoken: dropped, failed() emitted.
+    void failPending();
 };

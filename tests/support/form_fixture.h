@@ -10,18 +10,23 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <memory>
 
 struct FormFixture {
     QTemporaryDir folder;
     QString previousFolder = QDir::currentPath();
-    FakeSpeaker* speaker = nullptr;
-    FakePrompts* prompts = nullptr;
+    FakeSpeaker* speaker = nullptr;  // null when makeSpeaker made the speaker
+    FakePrompts* prompts = nullptr;  // null when makePrompts made the prompts
     FakeUrlOpener* urls = nullptr;
     FakeSerialLine* line = nullptr;  // the line made by the last port choice
     int linesMade = 0;
     std::function<void(FakeSerialLine&)> configureLine;  // applied to every new line
     QStringList ports{QStringLiteral("COM1"), QStringLiteral("COM3")};
+    // Set before make() (FormFixture(false)) to use another speaker or the real dialogs.
+    std::function<std::unique_ptr<lumetra::Speaker>()> makeSpeaker;
+    std::function<std::unique_ptr<lumetra::Prompts>()> makePrompts;
     std::unique_ptr<TForm1> form;
 
     explicit FormFixture(bool create = true)
@@ -39,14 +44,22 @@ struct FormFixture {
     void make()
     {
         FormSeams seams;
-        auto sp = std::make_unique<FakeSpeaker>();
-        speaker = sp.get();
-        auto pr = std::make_unique<FakePrompts>();
-        prompts = pr.get();
+        if (makeSpeaker) {
+            seams.speaker = makeSpeaker();
+        } else {
+            auto sp = std::make_unique<FakeSpeaker>();
+            speaker = sp.get();
+            seams.speaker = std::move(sp);
+        }
+        if (makePrompts) {
+            seams.prompts = makePrompts();
+        } else {
+            auto pr = std::make_unique<FakePrompts>();
+            prompts = pr.get();
+            seams.prompts = std::move(pr);
+        }
         auto ur = std::make_unique<FakeUrlOpener>();
         urls = ur.get();
-        seams.speaker = std::move(sp);
-        seams.prompts = std::move(pr);
         seams.urlOpener = std::move(ur);
         seams.systemPortNames = [this] { return ports; };
         seams.makeSerialLine = [this] {

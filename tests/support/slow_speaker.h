@@ -27,6 +27,8 @@ public:
         return true;
     }
     bool isBusy() const override { return !queue_.isEmpty(); }
+    // Accepted and not yet finished, the first being spoken.
+    QStringList queued() const { return queue_; }
 
 private:
     void finishOne()

@@ -1,0 +1,154 @@
+// How controls look on screen: texts greyed while disabled and in their
+// colour while enabled (read from the rendered widget), and the children of
+// the group boxes inside the boxes' client areas.
+#include "form_fixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+int CountPixels(const QImage& image, const QRect& area, const std::function<bool(const QColor&)>& match)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (match(image.pixelColor(x, y)))
+                ++n;
+    return n;
+}
+
+bool Fuchsia(const QColor& c) { return c.red() > 200 && c.blue() > 200 && c.green() < 80; }
+bool Black(const QColor& c) { return std::max({c.red(), c.green(), c.blue()}) < 70; }
+// Neutral grey text, darker than the run panel (209) and far from black.
+bool Greyed(const QColor& c)
+{
+    return std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12 && c.red() < 185
+           && c.red() > 90;
+}
+
+// The widget as drawn.
+QImage Rendered(QWidget* w) { return w->grab().toImage(); }
+
+}  // namespace
+
+class AppearanceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textGreyedWhileDisabledInColourWhileEnabled_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("fuchsia");  // else black
+        QTest::newRow("OVERRANGE label") << "Label11" << true;
+        QTest::newRow("STOP button") << "SpeedButton4" << false;
+    }
+    void textGreyedWhileDisabledInColourWhileEnabled()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, fuchsia);
+        FormFixture f;
+        auto reading = std::make_shared<QByteArray>("\x10\x20\x30\x40", 4);
+        f.configureLine = [reading](FakeSerialLine& l) {
+            l.board = [reading](std::uint8_t cmd) { return cmd == 111 ? QByteArray(1, char(222)) : *reading; };
+        };
+        TForm1& w = *f.form;
+        w.show();
+        w.MenuItem7Click();
+        w.Timer1Timer();
+        auto* widget = w.findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QVERIFY(widget->isVisible());
+        QVERIFY(!widget->isEnabled());
+        const QRect band = widget->rect().adjusted(4, 4, -4, -4);  // the text, away from any frame
+        const auto lit = fuchsia ? Fuchsia : Black;
+
+        const QImage off = Rendered(widget);
+        QCOMPARE(CountPixels(off, band, lit), 0);
+        QVERIFY2(CountPixels(off, band, Greyed) > 10, "greyed text while disabled");
+
+        // On: a reading of 255 lights the indicator; REC enables STOP.
+        *reading = QByteArray("\xff\x20\x30\x40", 4);
+        w.Timer1Timer();
+        w.SpeedButton3->click();
+        w.Timer1Timer();
+        QVERIFY(widget->isEnabled());
+        const QImage on = Rendered(widget);
+        QVERIFY2(CountPixels(on, band, lit) > 10, "text in its colour while enabled");
+        if (fuchsia)
+            QCOMPARE(CountPixels(on, band, Greyed), 0);
+
+        // The OVERRANGE reset greys the label again.
+        if (fuchsia) {
+            w.Label11Click();
+            QCOMPARE(CountPixels(Rendered(widget), band, lit), 0);
+        }
+    }
+
+    // Bounds of a group box's children count from inside its frame, below its caption.
+    void groupBoxChildrenSitInTheClientArea_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("minutes") << "GroupBox1" << "StaticText4" << QPoint(24, 13);
+        QTest::newRow("minutes up-down") << "GroupBox1" << "UpDown3" << QPoint(62, 13);
+        QTest::newRow("milliseconds up-down") << "GroupBox1" << "UpDown2" << QPoint(270, 13);
+        QTest::newRow("units line") << "GroupBox1" << "StaticText5" << QPoint(11, 56);
+        QTest::newRow("duration") << "GroupBox1" << "StaticText7" << QPoint(54, 80);
+        QTest::newRow("record count") << "GroupBox1" << "StaticText8" << QPoint(94, 112);
+        QTest::newRow("single shot") << "GroupBox1" << "SpeedButton1" << QPoint(253, 112);
+        QTest::newRow("DATENSÄTZE") << "GroupBox1" << "StaticText9" << QPoint(110, 152);
+        QTest::newRow("calibration ok") << "GroupBox2" << "Button5" << QPoint(14, 40);
+    }
+    void groupBoxChildrenSitInTheClientArea()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, child);
+        QFETCH(QPoint, place);
+        FormFixture f;
+        TForm1& w = *f.form;
+        w.show();
+        w.MenuItem7Click();
+        w.MenuItem16Click();  // shows the calibration box
+        auto* group = w.findChild<QGroupBox*>(box);
+        auto* widget = w.findChild<QWidget*>(child);
+        QVERIFY(group && widget);
+        QCOMPARE(widget->parentWidget(), group);
+
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect caption = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                             QStyle::SC_GroupBoxLabel, group);
+        const QRect client = group->contentsRect();
+        QVERIFY2(client.top() > caption.bottom(), "the client area lies below the caption");
+        QVERIFY(client.left() > 0);
+
+        QCOMPARE(widget->pos(), client.topLeft() + place);
+        QVERIFY2(group->rect().contains(widget->geometry()),
+                 qPrintable(QStringLiteral("%1 reaches out of its box").arg(child)));
+    }
+
+    void childrenFollowTheClientAreaWhenTheCaptionGrows()
+    {
+        FormFixture f;
+        TForm1& w = *f.form;
+        const int clientTop = w.GroupBox1->contentsRect().top();
+        QFont big = w.GroupBox1->font();
+        big.setPixelSize(big.pixelSize() * 2);
+        w.GroupBox1->setFont(big);
+        QVERIFY(w.GroupBox1->contentsRect().top() > clientTop);
+        QCOMPARE(w.StaticText4->pos(), w.GroupBox1->contentsRect().topLeft() + QPoint(24, 13));
+    }
+};
+
+QTEST_MAIN(AppearanceTest)
+#include "tst_app_appearance.moc"
