@@ -284,7 +284,7 @@ private slots:
         w.Timer1Timer();
         w.SpeedButton3->click();  // 300 records
         for (int k = 0; k < 20; ++k)
-            w.CaptureSample();
+            NextCaptureStep(w);
         w.SpeedButton4->click();
         w.Timer1Timer();  // the end-of-run steps
 
@@ -301,7 +301,7 @@ private slots:
         QList<int> strokes;
         for (int index = 25; index < 500; index += 25) {
             while (f.state().SampleIndex < index)
-                w.CaptureSample();
+                NextCaptureStep(w);
             w.Timer1Timer();
             strokes << int(std::nearbyint(index * 373.0 / 500));
         }
