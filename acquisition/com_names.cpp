@@ -8,14 +8,6 @@ namespace lumetra {
 
 namespace {
 
-// 1..8 for "COM1".."COM8", else 0.
-int ComNumber(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^COM([1-8])$"));
-    const QRegularExpressionMatch match = pattern.match(name);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
-}
-
 bool NeedsQuotes(const QString& name)
 {
     for (const QChar c : name) {
@@ -26,6 +18,13 @@ bool NeedsQuotes(const QString& name)
 }
 
 }  // namespace
+
+int ComNumber(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^COM([1-8])$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
 
 QString DeviceForComName(const QString& comName)
 {

@@ -1,12 +1,17 @@
 #pragma once
-// COM port names and the devices behind them. On Windows a COM name is the
-// system's own; elsewhere LUMETRA_COMn names the device when set, else COMn is
-// /dev/ttyS<n-1>.
+// COM port names and the devices behind them, looked up anew at each call:
+// on Windows a COM name is the system's own; elsewhere LUMETRA_COMn names the
+// device when set, else COMn is /dev/ttyS<n-1>. The program itself fixes a
+// table at start instead (com_table.h); tests and benches that set the
+// variables as they go use these.
 
 #include <QString>
 #include <QStringList>
 
 namespace lumetra {
+
+// 1..8 for "COM1".."COM8", else 0.
+int ComNumber(const QString& name);
 
 // Device path (or system port name) to open for "COM1".."COM8"; other names
 // are returned unchanged.

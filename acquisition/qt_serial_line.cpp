@@ -56,6 +56,7 @@ QSerialPort::DataBits DataBitsFor(int bits)
 
 struct QtSerialLine::Impl {
     QString name;                 // as given to open(); empty before
+    std::optional<ComTable> table;
     bool wanted = false;          // opened by name and not closed on purpose since
     std::optional<LineSettings> settings;
     std::optional<bool> dtr;
@@ -203,7 +204,7 @@ struct QtSerialLine::Impl {
     void openNow()
     {
         lastAttempt.start();
-        port.setPortName(DeviceForComName(name));
+        port.setPortName(table ? DeviceInTable(*table, name) : DeviceForComName(name));
         quiet = true;
         if (port.open(QIODevice::ReadWrite))
             port.clear(QSerialPort::AllDirections);  // open() keeps what arrived before it
@@ -213,6 +214,11 @@ struct QtSerialLine::Impl {
 };
 
 QtSerialLine::QtSerialLine() : d(std::make_unique<Impl>()) {}
+
+QtSerialLine::QtSerialLine(const ComTable& table) : QtSerialLine()
+{
+    d->table = table;
+}
 
 QtSerialLine::~QtSerialLine()
 {

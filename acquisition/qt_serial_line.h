@@ -3,7 +3,10 @@
 // Closes itself at the first error other than a time-out (an unplugged
 // device), after which it behaves as a port that failed to open until
 // recover() reopens it.
+// A COM name is opened as the device its table gives; without a table, as
+// com_names.h looks it up at that moment.
 
+#include "com_table.h"
 #include "serial_line.h"
 
 #include <QElapsedTimer>
@@ -16,6 +19,7 @@ namespace lumetra {
 class QtSerialLine final : public SerialLine {
 public:
     QtSerialLine();
+    explicit QtSerialLine(const ComTable& table);
     ~QtSerialLine() override;
 
     void open(const QString& portName) override;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -86,9 +87,15 @@ void TForm1::FormCreate()
     Label3->setText(PortListCaption(ports));
     Label3->adjustSize();
     const auto enabled = ComItemsEnabledBy(Label3->text());
-    for (std::size_t i = 0; i < ComItems.size(); ++i)
+    for (std::size_t i = 0; i < ComItems.size(); ++i) {
         if (enabled[i])
             ComItems[i]->setEnabled(true);
+        ComItems[i]->setStatusTip(seams_.comHints[i]);
+        if (!seams_.comHints[i].isEmpty())
+            ComItems[i]->setToolTip(seams_.comHints[i]);
+    }
+    // The window has no status bar: the menu shows the hints as tool tips.
+    MenuItem6->setToolTipsVisible(true);
 
     MenuItem23->setEnabled(false);
     Label7->setText(QStringLiteral("INTERFACE"));

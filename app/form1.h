@@ -40,6 +40,7 @@ class SerialLine;
 struct FormSeams {
     std::function<std::unique_ptr<lumetra::SerialLine>()> makeSerialLine;
     std::function<QStringList()> systemPortNames;
+    std::array<QString, 8> comHints{};  // COMn's hint at index n-1: what the item opens
     std::unique_ptr<lumetra::Speaker> speaker;
     std::unique_ptr<lumetra::Prompts> prompts;
     std::unique_ptr<lumetra::UrlOpener> urlOpener;

@@ -1,21 +1,36 @@
 // Lumetra: live display, data logger and alarm monitor for a four-channel
 // 8-bit converter board on a serial port.
-#include "com_names.h"
+#include "com_seams.h"
+#include "com_table.h"
 #include "form1.h"
 #include "prompts.h"
-#include "qt_serial_line.h"
+#include "start_options.h"
 #include "tts_speaker.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    // Before the application object, so --help and --version need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const StartOptions options = ParseStartOptions(arguments);
+    if (options.exitNow) {
+        std::fputs(options.standardOutput.toLocal8Bit().constData(), stdout);
+        std::fputs(options.standardError.toLocal8Bit().constData(), stderr);
+        return options.exitCode;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumetra"));
+    QApplication::setApplicationVersion(LumetraVersion());
+    QGuiApplication::setDesktopFileName(QStringLiteral(LUMETRA_APP_ID));
 
     FormSeams seams;
-    seams.makeSerialLine = [] { return std::make_unique<lumetra::QtSerialLine>(); };
-    seams.systemPortNames = [] { return lumetra::AvailableComNames(); };
+    UseComTable(seams, lumetra::ChooseComTable(lumetra::NamedComDevices(options.comDevices)));
     seams.speaker = std::make_unique<lumetra::TtsSpeaker>();
     seams.prompts = std::make_unique<lumetra::QtPrompts>();
     seams.urlOpener = std::make_unique<lumetra::DesktopUrlOpener>();

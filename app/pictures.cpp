@@ -1,8 +1,9 @@
 #include "pictures.h"
 
+#include "window_icon.h"
+
 #include <QFont>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygon>
 
 namespace lumetra::pictures {
@@ -151,21 +152,7 @@ QPixmap SingleShotGlyph()
 
 QPixmap WindowIcon()
 {
-    QPixmap pixmap = canvas(24, 24, QColor(255, 255, 239));
-    QPainter p(&pixmap);
-    p.setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
-    p.drawLine(0, 12, 24, 12);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::red, 2));
-    QPainterPath wave;
-    wave.moveTo(0, 12);
-    wave.cubicTo(6, 0, 6, 0, 12, 12);
-    wave.cubicTo(18, 24, 18, 24, 24, 12);
-    p.drawPath(wave);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, 23, 23);
-    return pixmap;
+    return QPixmap::fromImage(DrawWindowIcon(24));
 }
 
 }  // namespace lumetra::pictures

@@ -17,4 +17,11 @@ std::array<bool, 8> ComItemsEnabledBy(const QString& caption)
     return enabled;
 }
 
+QString ComItemHint(const ComPort& port)
+{
+    if (port.description.isEmpty() || port.description == port.device)
+        return port.device;
+    return port.device + QStringLiteral(" - ") + port.description;
+}
+
 }  // namespace lumetra

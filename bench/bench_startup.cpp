@@ -10,6 +10,7 @@
 // Usage: bench_startup [--child]
 
 #include "bench_support.h"
+#include "com_seams.h"
 #include "tts_speaker.h"
 
 #include <QApplication>
@@ -41,8 +42,8 @@ protected:
 FormSeams RealSeams()
 {
     FormSeams seams;
-    seams.makeSerialLine = [] { return std::make_unique<lumetra::QtSerialLine>(); };
-    seams.systemPortNames = [] { return lumetra::AvailableComNames(); };
+    // As main() does: the COM table from the variables and the system's ports.
+    UseComTable(seams, lumetra::ChooseComTable(lumetra::NamedComDevices()));
     // Only the engine that cannot hang without audio; no engine starts before something is said.
     seams.speaker = std::make_unique<lumetra::TtsSpeaker>(QStringList{QStringLiteral("flite")});
     seams.prompts = std::make_unique<lumetra::QtPrompts>();

@@ -14,6 +14,10 @@ packages=(
 if [[ "${LUMETRA_SANITIZE:-0}" == 1 ]]; then
   packages+=(libclang-rt-14-dev)
 fi
+# The package check: the validators, dpkg-shlibdeps and file for CPack's DEB.
+if [[ "${LUMETRA_PACKAGING:-0}" == 1 ]]; then
+  packages+=(desktop-file-utils appstream dpkg-dev file)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs Lumetra into a temporary DESTDIR and checks what lands there (the
+# two programs, the desktop entry and the metainfo through their validators,
+# the icons at their sizes), then builds the Debian package and lists its
+# contents and dependencies. Installs what is missing and builds first.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+LUMETRA_PACKAGING=1 "$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build="${LUMETRA_BUILD_DIR:-$root/build}"
+id=org.example.lumetra.Lumetra
+
+dest="$(mktemp -d)"
+trap 'rm -rf "$dest"' EXIT
+DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
+echo "== installed into DESTDIR"
+(cd "$dest" && find . -type f | sort)
+
+fail() { echo "package check: $*" >&2; exit 1; }
+for f in usr/bin/lumetra usr/bin/lumetra-boardsim \
+         "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"; do
+  [[ -f "$dest/$f" ]] || fail "$f is not installed"
+done
+for size in 48 64 128 256; do
+  icon="$dest/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+  [[ -f "$icon" ]] || fail "no ${size} px icon"
+  file "$icon" | grep -q "PNG image data, $size x $size" || fail "$(file "$icon")"
+done
+
+echo "== desktop-file-validate"
+desktop-file-validate "$dest/usr/share/applications/$id.desktop"
+echo "== appstreamcli validate --no-net"
+appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml"
+
+echo "== the installed program answers without a display"
+version="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dest/usr/bin/lumetra" --version)"
+echo "$version"
+[[ "$version" == "Lumetra "* ]] || fail "lumetra --version printed '$version'"
+
+echo "== cpack -G DEB"
+cd "$build"
+rm -f lumetra_*.deb
+cpack -G DEB >/dev/null
+debs=(lumetra_*.deb)
+((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || fail "cpack made no single .deb"
+deb="${debs[0]}"
+echo "== dpkg-deb --info $deb"
+dpkg-deb --info "$deb"
+echo "== dpkg-deb --contents $deb"
+dpkg-deb --contents "$deb"
+echo "== dependencies"
+depends="$(dpkg-deb --field "$deb" Depends)"
+echo "Depends: $depends"
+echo "Recommends: $(dpkg-deb --field "$deb" Recommends)"
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6texttospeech6; do
+  [[ "$depends" =~ (^|, )$lib( |,|$) ]] || fail "Depends lacks $lib"
+done
+[[ -n "$(dpkg-deb --field "$deb" Maintainer)" ]] || fail "no maintainer"
+contents="$(dpkg-deb --contents "$deb")"
+for f in ./usr/bin/lumetra ./usr/bin/lumetra-boardsim "./usr/share/applications/$id.desktop" \
+         "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/256x256/apps/$id.png"; do
+  grep -q " $f\$" <<<"$contents" || fail "$f is not in the package"
+done
+echo "package check passed: $deb"

@@ -1,0 +1,167 @@
+// Which device each COM item stands for: devices named on purpose, then the
+// serial ports the system reports (adapters first, each group by name), and
+// the hint each item shows.
+#include "com_table.h"
+#include "port_list.h"
+
+#include <QtTest>
+
+using lumetra::ComTable;
+using lumetra::NamedDevices;
+using lumetra::SystemPort;
+
+Q_DECLARE_METATYPE(SystemPort)
+
+namespace {
+
+SystemPort Port(const QString& name, const QString& description = QString(), bool usb = false)
+{
+    return SystemPort{name, QStringLiteral("/dev/") + name, description, usb};
+}
+
+// Up to eight devices, COM1 first; the rest empty.
+NamedDevices Named(const QStringList& devices)
+{
+    NamedDevices named;
+    for (int i = 0; i < devices.size(); ++i)
+        named[std::size_t(i)] = devices[i];
+    return named;
+}
+
+QStringList Hints(const ComTable& table)
+{
+    QStringList hints;
+    for (const lumetra::ComPort& port : table)
+        hints << lumetra::ComItemHint(port);
+    return hints;
+}
+
+// Eight hints, COM1 first; those not given are empty.
+QStringList Eight(QStringList hints)
+{
+    while (hints.size() < lumetra::ComCount)
+        hints << QString();
+    return hints;
+}
+
+}  // namespace
+
+class PortMappingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mapping_data()
+    {
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<QList<SystemPort>>("ports");
+        QTest::addColumn<QStringList>("items");  // COMn's hint; its device comes first
+
+        QTest::newRow("no ports, nothing named") << QStringList{} << QList<SystemPort>{} << Eight({});
+        QTest::newRow("one adapter is COM1")
+            << QStringList{} << QList<SystemPort>{Port("ttyUSB0", "FT232R USB UART", true)}
+            << Eight({"/dev/ttyUSB0 - FT232R USB UART"});
+        QTest::newRow("adapters before built-in ports")
+            << QStringList{}
+            << QList<SystemPort>{Port("ttyS1"), Port("ttyUSB0"), Port("ttyS0"), Port("ttyACM0")}
+            << Eight({"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyS0", "/dev/ttyS1"});
+        QTest::newRow("numbers in names compare by value")
+            << QStringList{}
+            << QList<SystemPort>{Port("ttyUSB10"), Port("ttyS10"), Port("ttyUSB2"), Port("ttyS2"), Port("ttyS03")}
+            << Eight({"/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyS2", "/dev/ttyS03", "/dev/ttyS10"});
+        QTest::newRow("a USB port under another name is an adapter")
+            << QStringList{}
+            << QList<SystemPort>{Port("ttyAMA0"), Port("ttyXRUSB0", "XR21V1410", true)}
+            << Eight({"/dev/ttyXRUSB0 - XR21V1410", "/dev/ttyAMA0"});
+        QTest::newRow("more than eight ports: the first eight")
+            << QStringList{}
+            << QList<SystemPort>{Port("ttyS0"), Port("ttyS1"), Port("ttyS2"), Port("ttyS3"), Port("ttyS4"),
+                                 Port("ttyS5"), Port("ttyS6"), Port("ttyUSB0"), Port("ttyUSB1"), Port("ttyS7")}
+            << QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyS1",
+                           "/dev/ttyS2", "/dev/ttyS3", "/dev/ttyS4", "/dev/ttyS5"};
+        QTest::newRow("named COM1, the system's ports follow")
+            << QStringList{"/tmp/board"} << QList<SystemPort>{Port("ttyS0"), Port("ttyUSB0")}
+            << Eight({"/tmp/board", "/dev/ttyUSB0", "/dev/ttyS0"});
+        QTest::newRow("named COM2, the system's ports around it")
+            << QStringList{"", "/tmp/board"} << QList<SystemPort>{Port("ttyUSB1"), Port("ttyUSB0")}
+            << Eight({"/dev/ttyUSB0", "/tmp/board", "/dev/ttyUSB1"});
+        QTest::newRow("a named port is not offered twice")
+            << QStringList{"", "", "/dev/ttyUSB0"}
+            << QList<SystemPort>{Port("ttyUSB0", "FT232R USB UART", true), Port("ttyUSB1")}
+            << Eight({"/dev/ttyUSB1", "", "/dev/ttyUSB0"});
+        QTest::newRow("all eight named: no system port is used")
+            << QStringList{"/a1", "/a2", "/a3", "/a4", "/a5", "/a6", "/a7", "/a8"}
+            << QList<SystemPort>{Port("ttyUSB0")}
+            << QStringList{"/a1", "/a2", "/a3", "/a4", "/a5", "/a6", "/a7", "/a8"};
+    }
+
+    void mapping()
+    {
+        QFETCH(QStringList, named);
+        QFETCH(QList<SystemPort>, ports);
+        QFETCH(QStringList, items);
+
+        const ComTable table = lumetra::AssignComPorts(Named(named), ports);
+        QCOMPARE(Hints(table), items);
+        for (std::size_t i = 0; i < table.size(); ++i)
+            QCOMPARE(table[i].device, items[qsizetype(i)].section(QStringLiteral(" - "), 0, 0));
+        QCOMPARE(lumetra::DeviceInTable(table, QStringLiteral("COM1")), table[0].device);
+        QCOMPARE(lumetra::DeviceInTable(table, QStringLiteral("COM8")), table[7].device);
+    }
+
+    void hint_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("no device") << QString() << QString() << QString();
+        QTest::newRow("device only") << "/dev/ttyS0" << QString() << "/dev/ttyS0";
+        QTest::newRow("with description") << "/dev/ttyACM0" << "Arduino Uno" << "/dev/ttyACM0 - Arduino Uno";
+        QTest::newRow("description repeats the device") << "COM3" << "COM3" << "COM3";
+    }
+
+    void hint()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, description);
+        QFETCH(QString, hint);
+        QCOMPARE(lumetra::ComItemHint({device, description}), hint);
+    }
+
+    // COMn's device: the option's where given, else the variable's.
+    void optionWinsOverVariable_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("variable");  // null: not set
+        QTest::addColumn<QString>("device");
+        QTest::newRow("neither") << QString() << QByteArray() << QString();
+        QTest::newRow("variable") << QString() << QByteArray("/dev/from-variable") << "/dev/from-variable";
+        QTest::newRow("empty variable") << QString() << QByteArray("") << QString();
+        QTest::newRow("option") << "/dev/from-option" << QByteArray() << "/dev/from-option";
+        QTest::newRow("both: the option") << "/dev/from-option" << QByteArray("/dev/from-variable")
+                                          << "/dev/from-option";
+    }
+
+    void optionWinsOverVariable()
+    {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, variable);
+        QFETCH(QString, device);
+        for (int n = 1; n <= lumetra::ComCount; ++n)
+            qunsetenv(qPrintable(QStringLiteral("LUMETRA_COM%1").arg(n)));
+        if (!variable.isNull())
+            qputenv("LUMETRA_COM4", variable);
+        qputenv("LUMETRA_COM2", "/dev/other");
+        NamedDevices options;
+        options[3] = option;
+
+        const NamedDevices named = lumetra::NamedComDevices(options);
+        qunsetenv("LUMETRA_COM4");
+        qunsetenv("LUMETRA_COM2");
+        QCOMPARE(named[3], device);
+        QCOMPARE(named[1], QStringLiteral("/dev/other"));  // the other numbers keep their own
+        QCOMPARE(named[0], QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(PortMappingTest)
+#include "tst_app_port_mapping.moc"
