@@ -9,7 +9,7 @@ packages=(
   qt6-speech-flite-plugin qt6-speech-speechd-plugin
   fonts-liberation
   speech-dispatcher espeak-ng
-  xvfb xauth
+  xvfb xauth x11-utils
 )
 if [[ "${LUMETRA_SANITIZE:-0}" == 1 ]]; then
   packages+=(libclang-rt-14-dev)
