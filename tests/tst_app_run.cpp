@@ -200,6 +200,58 @@ private slots:
         QVERIFY(f.w().SpeedButton5->isEnabled());
     }
 
+    // The header names the interval the run was taken with, whatever the
+    // up-downs say when SAVE is pressed.
+    void headerNamesTheRunsOwnInterval_data()
+    {
+        QTest::addColumn<QString>("runWith");    // the up-down set before REC: "ms" or "s"
+        QTest::addColumn<int>("position");       // its position
+        QTest::addColumn<QString>("changeTo");   // the up-down moved after the run
+        QTest::addColumn<int>("changedPosition");
+        QTest::addColumn<int>("headerMs");
+
+        QTest::newRow("10 ms run, 200 ms at SAVE") << "ms" << 10 << "ms" << 200 << 10;
+        QTest::newRow("10 ms run, 1 s at SAVE") << "ms" << 10 << "s" << 1 << 10;
+        QTest::newRow("2 s run, 500 ms at SAVE") << "s" << 2 << "ms" << 500 << 0;
+    }
+
+    void headerNamesTheRunsOwnInterval()
+    {
+        QFETCH(QString, runWith);
+        QFETCH(int, position);
+        QFETCH(QString, changeTo);
+        QFETCH(int, changedPosition);
+        QFETCH(int, headerMs);
+
+        RunFixture f;
+        // As a user sets an up-down: the click on an arrow runs its handler.
+        auto set = [&f](const QString& which, int target) {
+            const bool ms = which == QStringLiteral("ms");
+            lumetra::UpDown* ud = ms ? f.w().UpDown2 : f.w().UpDown1;
+            ud->setPosition(target + (ms ? 10 : 1));
+            ud->downButton()->click();
+            QCOMPARE(ud->position(), target);
+        };
+        set(runWith, position);
+        f.state().RecordCount = 10;
+        f.w().SpeedButton3->click();
+        QVERIFY(f.state().Recording);
+        for (int k = 0; k < 100 && !f.state().CaptureDone; ++k)
+            NextCaptureStep(f.w());
+        f.w().Timer1Timer();  // the end-of-run steps
+        f.w().Timer1Timer();  // the up-downs work again
+        QVERIFY(f.w().SpeedButton5->isEnabled());
+        set(changeTo, changedPosition);
+
+        const QString path = f.folder.filePath(QStringLiteral("run.txt"));
+        f.prompts->saveAnswers << path;
+        f.w().SpeedButton5->click();
+        const QStringList lines = fileLines(path);
+        QCOMPARE(lines.size(), 12);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("Anzahl: 10 Intervall [ms]: %1 Kalibrierfaktor: ").arg(headerMs)),
+                 qPrintable(lines[0]));
+    }
+
     // The dialog opens in an existing folder, so that it never offers a
     // missing Documents folder as the file name.
     void saveDialogOpensInAnExistingFolder()
