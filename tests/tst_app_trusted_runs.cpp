@@ -1,0 +1,262 @@
+// Runs that can be trusted, through the window on the real serial line: one
+// spoiled reply touches only the records around it and the run says how many
+// records had no whole reply; a board that goes quiet in the middle of a run
+// never stops the window from answering, and the run keeps to its clock.
+#include "board_window.h"
+#include "plot.h"
+#include "recording.h"
+#include "run_notice.h"
+
+#include <QMenu>
+#include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#endif
+
+#include <vector>
+
+namespace {
+
+const QString Ok = QStringLiteral(" OK ");
+
+qint64 SampleCommands(const QList<LoggedCommand>& log)
+{
+    qint64 n = 0;
+    for (const LoggedCommand& c : log)
+        n += c.byte == 0 ? 1 : 0;
+    return n;
+}
+
+QList<int> MarkedRecords(const lumetra::ModuleState& s, int last)
+{
+    QList<int> marked;
+    for (int r = 1; r <= last; ++r)
+        if (s.WithoutWholeReply[std::size_t(r)])
+            marked << r;
+    return marked;
+}
+
+// The longest time between two successive stamps, in ms.
+qint64 LongestGapMs(const std::vector<qint64>& stamps)
+{
+    qint64 longest = 0;
+    for (std::size_t i = 1; i < stamps.size(); ++i)
+        longest = std::max(longest, stamps[i] - stamps[i - 1]);
+    return longest / 1000000;
+}
+
+// The window's own pulse: a short timer on its thread, and the display ticks.
+struct Pulse {
+    QTimer beat;
+    std::vector<qint64> beats;
+    std::vector<qint64> ticks;
+
+    explicit Pulse(TForm1& form)
+    {
+        beat.setInterval(20);
+        QObject::connect(&beat, &QTimer::timeout, &beat, [this] { beats.push_back(MonotonicNs()); });
+        QObject::connect(form.Timer1, &QTimer::timeout, &beat, [this] { ticks.push_back(MonotonicNs()); });
+        beat.start();
+    }
+};
+
+}  // namespace
+
+class TrustedRunsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!BoardSim::available())
+            QSKIP("LUMETRA_BOARDSIM does not name the simulated board");
+#ifndef Q_OS_LINUX
+        QSKIP("signals the simulated board");
+#endif
+    }
+
+    void oneSpoiledReplyTouchesOnlyTheRecordsAroundIt_data()
+    {
+        QTest::addColumn<QStringList>("fault");
+        QTest::newRow("last byte 30 ms late") << QStringList{"--late", "30"};
+        QTest::newRow("one byte too many") << QStringList{"--extra"};
+        QTest::newRow("last byte dropped") << QStringList{"--drop", "3"};
+    }
+
+    void oneSpoiledReplyTouchesOnlyTheRecordsAroundIt()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QStringList, fault);
+        constexpr int Records = 300;
+        BoardWindow w;
+        QVERIFY(w.board.start(PredictableSignals + fault + QStringList{"--fault-on-usr1"}));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(Ok));
+        w.setIntervalMs(10);
+        w.setRecordCount(Records);
+
+        const QList<LoggedCommand> before = w.board.commands();
+        const qint64 firstReading = SampleCommands(before);
+        const qint64 recNs = MonotonicNs();
+        w.rec();
+        QVERIFY(w.state().Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(w.state().SampleIndex >= 100, 5000);
+        ::kill(pid_t(w.board.pid()), SIGUSR1);  // the board spoils its next reply
+        QVERIFY(w.waitFinished(15000));
+
+        const QList<TimedReceive> exchanges = w.timedLine->receivesSince(recNs);
+        const QList<LoggedCommand> run = RunCommands(w.board.commands(), before.size());
+        QCOMPARE(exchanges.size(), run.size());
+        const QList<qint64> readings = ConsecutiveReadings(firstReading, exchanges.size());
+        int marked = 0;
+        const QString wrong = CheckRunReadings(w.state(), exchanges, readings, 1, Records, &marked);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        // Which records are not what the board sent for them: marked ones
+        // that differ, and records whose period passed without an exchange.
+        std::vector<qint64> readingOf(Records + 1, -1);
+        for (qsizetype j = 0; j < exchanges.size(); ++j)
+            readingOf[std::size_t(exchanges[j].record)] = readings[j];
+        QList<int> differ;
+        for (int r = 1; r <= Records; ++r) {
+            const qint64 k = readingOf[std::size_t(r)];
+            if (k < 0 || Channels(w.state().Samples[std::size_t(r)]) != PredictableReading(k))
+                differ << r;
+        }
+        const QList<int> markedRecords = MarkedRecords(w.state(), Records);
+        qInfo("marked %s, differing %s", qPrintable(QDebug::toString(markedRecords)), qPrintable(QDebug::toString(differ)));
+        QVERIFY2(!markedRecords.isEmpty(), "the spoiled reply is known");
+        QVERIFY2(differ.size() <= 3, qPrintable(QDebug::toString(differ)));
+        // The spoiled records lie together: from the fourth after the first
+        // of them, every record is again the board's reply to its own command.
+        const int spoiled = markedRecords.first();
+        QVERIFY(spoiled >= 100);
+        for (int r : markedRecords)
+            QVERIFY2(r <= spoiled + 3, qPrintable(QStringLiteral("record %1 marked, %2 spoiled").arg(r).arg(spoiled)));
+        QVERIFY(w.line->lostCount() == 0);
+
+        // The finished plot says how many, on the picture and to a screen reader.
+        const QString notice = lumetra::WithoutReplyNotice(marked);
+        QVERIFY(notice.startsWith(QString::number(marked) + QLatin1Char(' ')));
+        QCOMPARE(w.form->Image3->accessibleDescription(), notice);
+        lumetra::PlotCanvas reference;
+        reference.brush = QBrush(lumetra::FinishedColour);
+        lumetra::WriteNotice(reference, lumetra::WithoutReplyNoticeX, lumetra::WithoutReplyNoticeY, notice);
+        const QImage shown = w.form->Image3->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int noticePixels = 0;
+        int inkPixels = 0;
+        for (int y = 0; y < reference.image.height(); ++y)
+            for (int x = 0; x < reference.image.width(); ++x) {
+                const QRgb expected = reference.image.pixel(x, y);
+                if (expected == lumetra::WindowColour.rgb())
+                    continue;  // outside the notice
+                ++noticePixels;
+                inkPixels += expected != lumetra::FinishedColour.rgb() ? 1 : 0;
+                QCOMPARE(QColor(shown.pixel(x, y)), QColor(expected));
+            }
+        QVERIFY2(noticePixels > 2000 && inkPixels > 200, qPrintable(QStringLiteral("%1 %2").arg(noticePixels).arg(inkPixels)));
+#endif
+    }
+
+    void quietBoardNeverStopsTheWindow_data()
+    {
+        QTest::addColumn<bool>("pressStop");
+        QTest::newRow("run left alone") << false;
+        QTest::newRow("STOP during the silence") << true;
+    }
+
+    void quietBoardNeverStopsTheWindow()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(bool, pressStop);
+        constexpr int Records = 1000;
+        constexpr qint64 SilenceMs = 3000;
+        BoardWindow w;
+        QVERIFY(w.board.start(PredictableSignals));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(Ok));
+        w.setIntervalMs(10);
+        w.setRecordCount(Records);
+        const qint64 firstReading = SampleCommands(w.board.commands());
+        const qsizetype before = w.board.commands().size();
+
+        Pulse pulse(*w.form);
+        const qint64 recNs = MonotonicNs();
+        w.rec();
+        QTRY_VERIFY_WITH_TIMEOUT(w.state().SampleIndex >= 200, 5000);
+        const pid_t board = pid_t(w.board.pid());
+        ::kill(board, SIGSTOP);
+        const qint64 silenceNs = MonotonicNs();
+
+        // During the silence: a menu opens, and STOP (in one row) is pressed.
+        qint64 menuLateMs = -1;
+        bool menuOpened = false;
+        QTimer::singleShot(1000, w.form.get(), [&] {
+            menuLateMs = (MonotonicNs() - silenceNs) / 1000000 - 1000;
+            w.form->MenuItem1->popup(w.form->mapToGlobal(QPoint(8, 8)));
+            menuOpened = w.form->MenuItem1->isVisible();
+            w.form->MenuItem1->hide();
+        });
+        qint64 stopLateMs = -1;
+        qint64 stoppedNs = -1;
+        if (pressStop) {
+            QTimer::singleShot(1500, w.form.get(), [&] {
+                stopLateMs = (MonotonicNs() - silenceNs) / 1000000 - 1500;
+                w.form->SpeedButton4->click();
+                stoppedNs = MonotonicNs();
+                QVERIFY(!w.state().Recording);
+            });
+        }
+        QTest::qWait(int(SilenceMs));
+        ::kill(board, SIGCONT);
+
+        QElapsedTimer clock;
+        clock.start();
+        while (w.state().Recording && !w.state().CaptureDone && clock.elapsed() < 20000)
+            QTest::qWait(2);
+        const qint64 endNs = MonotonicNs();
+        QVERIFY(w.waitFinished(5000));
+        pulse.beat.stop();
+
+        QVERIFY2(menuOpened && menuLateMs >= 0 && menuLateMs <= 500,
+                 qPrintable(QStringLiteral("menu opened %1 ms late").arg(menuLateMs)));
+        const qint64 longestBeatGapMs = LongestGapMs(pulse.beats);
+        const qint64 longestTickGapMs = LongestGapMs(pulse.ticks);
+        qInfo("run %lld ms; the window's 20 ms timer at most %lld ms apart, display ticks at most %lld ms apart",
+              (endNs - recNs) / 1000000, longestBeatGapMs, longestTickGapMs);
+        QVERIFY2(longestBeatGapMs <= 500, qPrintable(QString::number(longestBeatGapMs)));
+        QVERIFY2(longestTickGapMs <= 500, qPrintable(QString::number(longestTickGapMs)));
+
+        int lastRecord = Records;
+        if (pressStop) {
+            QVERIFY2(stopLateMs >= 0 && stopLateMs <= 500, qPrintable(QStringLiteral("STOP acted %1 ms late").arg(stopLateMs)));
+            QVERIFY(w.timedLine->receivesSince(stoppedNs).isEmpty());  // no exchange after STOP
+            lastRecord = w.state().RunLength;
+            QVERIFY(lastRecord >= 200 && lastRecord < Records);
+        } else {
+            // The run keeps to its clock whatever the board does.
+            const qint64 tookMs = (endNs - recNs) / 1000000;
+            QVERIFY2(tookMs >= Records * 10 - 50 && tookMs <= Records * 10 + 1000,
+                     qPrintable(QStringLiteral("the run took %1 ms").arg(tookMs)));
+        }
+
+        // Every record holds its own command's reply or is marked; the silence is marked.
+        const QList<TimedReceive> exchanges = w.timedLine->receivesSince(recNs);
+        QList<LoggedCommand> run;
+        QTRY_VERIFY_WITH_TIMEOUT((run = RunCommands(w.board.commands(), before)).size() >= exchanges.size(), 5000);
+        QCOMPARE(exchanges.size(), run.size());
+        int marked = 0;
+        const QString wrong = CheckRunReadings(w.state(), exchanges, ConsecutiveReadings(firstReading, exchanges.size()),
+                                               1, lastRecord, &marked);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY2(marked >= (pressStop ? 100 : 250), qPrintable(QString::number(marked)));
+        QCOMPARE(w.form->Image3->accessibleDescription(), lumetra::WithoutReplyNotice(marked));
+#endif
+    }
+};
+
+QTEST_MAIN(TrustedRunsTest)
+#include "tst_app_trusted_runs.moc"
