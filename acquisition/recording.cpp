@@ -13,10 +13,6 @@ constexpr int SingleShotClearLast = SingleShotCount;
 constexpr int MonitorClearLast = 2000;
 constexpr int SlowModePeriodMs = 1000;
 
-}  // namespace
-
-namespace {
-
 void StoreReply(ModuleState& state, int index, bool whole)
 {
     if (index < 0 || index > MaxRecordCount)

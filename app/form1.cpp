@@ -138,9 +138,10 @@ bool TForm1::event(QEvent* event)
 // as for the display tick and the single shot, and no lock is needed. What
 // kept the window from answering was never the waiting itself (an exchange
 // waits 20 ms at most for a quiet board, 74 ms for one that trickles) but a
-// queue of requests that grew while it waited: the timer now hands out the
-// next request only after this one was handled, naming the newest period due,
-// so the event loop gets its turn between any two exchanges.
+// queue of requests that grew while it waited: the capture timer now hands out
+// the next request only after this one was handled (requestHandled), so the
+// event loop gets its turn between any two exchanges, and a run that falls
+// behind skips ahead instead of working off a backlog.
 bool TForm1::FormMessageHook(QEvent* event)
 {
     const auto* request = static_cast<CaptureEvent*>(event);
