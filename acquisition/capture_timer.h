@@ -8,7 +8,7 @@
 // consumer that is busy (an exchange waiting out its time-out on a quiet
 // board). A consumer a little behind gets the periods it missed, one at a time
 // and never closer than half a period apart, so a short stall of the window
-// costs no record. One more than MaxLag behind, the timer skips to the newest
+// costs no record. More than MaxLag behind, the timer skips to the newest
 // period due: the periods in between are known to have passed without a
 // request, and the run keeps to its clock whatever the board does.
 //
@@ -29,7 +29,7 @@ public:
     using Callback = std::function<void(std::int64_t period)>;
     // How far behind its clock a run may fall before periods are skipped
     // (at least one period).
-    static constexpr std::chrono::milliseconds MaxLag{100};
+    static constexpr std::chrono::milliseconds MaxLag{500};
 
     CaptureTimer() = default;
     ~CaptureTimer();  // stops and joins

@@ -219,7 +219,7 @@ void TestCaptureTimer::nothingNewUntilTheRequestWasHandled()
         std::lock_guard<std::mutex> lock(mutex);
         periods.push_back(period);
     });
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(CaptureTimer::MaxLag + 200ms);
     {
         std::lock_guard<std::mutex> lock(mutex);
         QCOMPARE(periods, std::vector<std::int64_t>{1});
@@ -234,7 +234,7 @@ void TestCaptureTimer::nothingNewUntilTheRequestWasHandled()
     const auto elapsed = Clock::now() - started;
     timer.stop();
     // Far more than MaxLag behind: the next request names the newest period
-    // that is due (about 20), not period 2.
+    // that is due, not period 2.
     std::lock_guard<std::mutex> lock(mutex);
     QCOMPARE(periods.size(), std::size_t(2));
     QVERIFY2(periods[1] >= 2 + CaptureTimer::MaxLag / 10ms && periods[1] <= elapsed / 10ms,
@@ -271,12 +271,13 @@ void TestCaptureTimer::aSlowConsumerGetsTheNewestPeriodWithoutABurst()
     CaptureTimer timer;
     const Clock::time_point started = Clock::now();
     timer.start(period, log.callback(timer, 25ms));
-    std::this_thread::sleep_for(600ms);
+    std::this_thread::sleep_for(CaptureTimer::MaxLag * 3);
     timer.stop();
 
     const auto starts = log.snapshot();
     const auto periods = log.periodSnapshot();
-    QVERIFY2(starts.size() >= 8 && starts.size() <= 25, qPrintable(QString::number(starts.size())));
+    QVERIFY2(starts.size() >= 20 && starts.size() <= std::size_t(CaptureTimer::MaxLag * 3 / 25ms + 1),
+             qPrintable(QString::number(starts.size())));
     const std::int64_t maxLag = CaptureTimer::MaxLag / period;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         if (i > 0) {
