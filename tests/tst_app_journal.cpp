@@ -393,6 +393,19 @@ private slots:
         QVERIFY(next.prompts->infoTexts.isEmpty());
     }
 
+    // A data folder that cannot be made: no journal, said once at the start, runs go on.
+    void noFolderForTheJournal()
+    {
+        QVERIFY(WriteBytes(out(QStringLiteral("plain-file")), "x"));
+        Start a(out(QStringLiteral("plain-file/data")));
+        QCOMPARE(a.prompts->errors.size(), 1);
+        QVERIFY2(a.prompts->errors[0].contains(QStringLiteral("No run journal is kept")), qPrintable(a.prompts->errors[0]));
+        a.connect();
+        a.finishedRun(3);
+        QCOMPARE(a.state().RunLength, 3);
+        QCOMPARE(a.prompts->errors.size(), 1);
+    }
+
     // The real question box: Save is the default, so Return saves.
     void theQuestionBoxSavesOnReturn()
     {
