@@ -105,6 +105,9 @@ void TForm1::FormCreate()
     state_.IntervalMin = 0;
     state_.IntervalSec = 0;
 
+    // Taken before anything can start a run; a run left unsaved is offered once the window is shown.
+    keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder);
+
     const CalibrationLoad load = LoadCalibration(CalibrationFileName, state_, sep_);
     state_.CalFactor = load.factor;
     if (load.unusable) {
@@ -171,6 +174,10 @@ void TForm1::stopCapture()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     stopCapture();
+    // An unsaved run stays in the journal for the next start, with the live
+    // record SAVE would have written now.
+    if (keeper_->keeping())
+        keeper_->liveRecord(state_.Samples[0]);
     Timer1->stop();
     Timer2->stop();
     if (!state_.PortClosed && state_.ComPort)

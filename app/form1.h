@@ -9,6 +9,7 @@
 #include "module_state.h"
 #include "plot.h"
 #include "prompts.h"
+#include "run_keeper.h"
 #include "speaker.h"
 #include "speech_reporter.h"
 #include "units.h"
@@ -44,6 +45,8 @@ struct FormSeams {
     std::unique_ptr<lumetra::Speaker> speaker;
     std::unique_ptr<lumetra::Prompts> prompts;
     std::unique_ptr<lumetra::UrlOpener> urlOpener;
+    // Where the run journal lives (main passes RunJournalFolder()); empty keeps none.
+    QString journalFolder;
 };
 
 // The capture request posted by the capture timer's thread.
@@ -61,6 +64,7 @@ public:
     QChar decimalSeparator() const { return sep_; }
     lumetra::Unit unit() const;
     bool captureTimerRunning() const { return captureTimer_.isRunning(); }
+    const lumetra::RunKeeper& runKeeper() const { return *keeper_; }
 
     // Handlers, named after their control and event.
     void FormCreate();
@@ -111,6 +115,7 @@ public:
 protected:
     bool event(QEvent* event) override;  // FormMessageHook
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool FormMessageHook(QEvent* event);
@@ -133,6 +138,11 @@ private:
     void endOfRunSteps();
     void showRecordsWithoutReply();
     void showCalibrationProblem();
+    QString askDataFileName();
+    void offerUnsavedRun();
+    void saveUnsavedRun(const lumetra::JournalReading& reading);
+    void journalRunBegun(lumetra::JournalRunKind kind);
+    void showJournalWriteError();
 
     lumetra::ModuleState state_;
     lumetra::PlotCanvas canvas_;
@@ -144,6 +154,8 @@ private:
     lumetra::SpeechFailureReporter speechFailures_;
     QString calibrationProblem_;
     bool closing_ = false;
+    std::unique_ptr<lumetra::RunKeeper> keeper_;
+    bool offered_ = false;  // the unsaved-run question had its turn at the first show
 
 public:
     // Controls, named as on the form.

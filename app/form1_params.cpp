@@ -58,6 +58,7 @@ void TForm1::MenuItem16Click()
 void TForm1::UpDown5Click()
 {
     CalibrationClick(state_, UpDown5->position());
+    keeper_->factorChanged(state_.CalFactor);
 }
 
 void TForm1::Button5Click()

@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace lumetra;
 
 void TForm1::SpeedButton3Click()
@@ -34,6 +36,7 @@ void TForm1::SpeedButton3Click()
         return;
 
     const int periodMs = BeginRun(state_);
+    journalRunBegun(JournalRunKind::Timed);
     ProgressBar1->setRange(0, state_.RecordCount);
     ProgressBar1->show();
     ProgressBar1->setValue(0);
@@ -56,11 +59,19 @@ void TForm1::CaptureSample(std::int64_t period)
 {
     if (!state_.ComPort || !state_.Recording || state_.CaptureDone)
         return;
-    if (lumetra::CaptureSample(state_, *state_.ComPort, period)) {
+    const int previous = state_.SampleIndex;
+    const bool done = lumetra::CaptureSample(state_, *state_.ComPort, period);
+    // The step wrote the records after the previous one up to its own (the
+    // same one again in slow mode); the last record's step has reset the index.
+    const int taken = done ? state_.RecordCount : state_.SampleIndex;
+    keeper_->recordsTaken(state_, std::min(previous + 1, taken), taken);
+    if (done) {
+        keeper_->runEnded(RunStanding::Ended, state_.RecordCount);
         stopCapture();
         Image5->hide();
         Image6->show();
     }
+    showJournalWriteError();
 }
 
 void TForm1::SpeedButton4Click()
@@ -70,7 +81,10 @@ void TForm1::SpeedButton4Click()
     Image4->hide();
     Image6->show();
     Image5->hide();
+    const bool wasDone = state_.CaptureDone;
     EndRunEarly(state_);
+    if (!wasDone)
+        keeper_->runEnded(RunStanding::Stopped, state_.RunLength);
     stopCapture();
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
@@ -84,10 +98,14 @@ void TForm1::SpeedButton1Click()
         return;  // no single shot while a run records
     Timer1->stop();
     BeginSingleShot(state_);
+    journalRunBegun(JournalRunKind::SingleShot);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ReadSingleShot(*state_.ComPort, state_);
     QApplication::restoreOverrideCursor();
     FinishSingleShot(state_);
+    keeper_->recordsTaken(state_, 1, state_.RunLength);
+    keeper_->runEnded(RunStanding::Ended, state_.RunLength);
+    showJournalWriteError();
     setRunButtonDown(SpeedButton6, false);
     DrawFrame(FinishedColour, true);
     Image3->setAccessibleDescription(QString());
@@ -106,6 +124,7 @@ void TForm1::SpeedButton6Click()
     if (state_.Recording)
         stopCapture();
     ReturnToMonitor(state_);
+    keeper_->forget();  // the run is gone from the store
     // An ended run whose end-of-run steps are still pending is over as well:
     // the next tick must not turn the monitor display into a finished run.
     state_.CaptureDone = false;
@@ -123,14 +142,19 @@ void TForm1::SpeedButton6Click()
     Image3->setAccessibleDescription(QString());
 }
 
-void TForm1::MenuItem13Click()
+QString TForm1::askDataFileName()
 {
     // An existing folder only: the dialog takes the last part of a missing one
     // as a file name and would offer to save onto it.
     QString initialFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (initialFolder.isEmpty() || !QFileInfo(initialFolder).isDir())
         initialFolder = QDir::homePath();
-    const QString fileName = seams_.prompts ? seams_.prompts->saveFileName(this, initialFolder) : QString();
+    return seams_.prompts ? seams_.prompts->saveFileName(this, initialFolder) : QString();
+}
+
+void TForm1::MenuItem13Click()
+{
+    const QString fileName = askDataFileName();
     if (fileName.isEmpty()) {
         state_.Recording = false;
         setRunButtonDown(SpeedButton5, false);
@@ -151,6 +175,7 @@ void TForm1::MenuItem13Click()
         setRunButtonDown(SpeedButton5, false);
         return;
     }
+    keeper_->forget();  // saved: nothing to offer at the next start
     ClearRecords(state_, 0, 2000);
     state_.Recording = false;
     setRunButtonDown(SpeedButton5, false);

@@ -118,6 +118,7 @@ void TForm1::MenuItem30Click()
     MenuItem31->setChecked(false);
     MenuItem32->setChecked(false);
     MenuItem30->setChecked(true);
+    keeper_->unitChanged(unit());
 }
 
 void TForm1::MenuItem31Click()
@@ -125,6 +126,7 @@ void TForm1::MenuItem31Click()
     MenuItem30->setChecked(false);
     MenuItem32->setChecked(false);
     MenuItem31->setChecked(true);
+    keeper_->unitChanged(unit());
 }
 
 void TForm1::MenuItem32Click()
@@ -132,4 +134,5 @@ void TForm1::MenuItem32Click()
     MenuItem30->setChecked(false);
     MenuItem32->setChecked(true);
     MenuItem31->setChecked(false);
+    keeper_->unitChanged(unit());
 }

@@ -4,6 +4,7 @@
 #include "com_table.h"
 #include "form1.h"
 #include "prompts.h"
+#include "run_keeper.h"
 #include "start_options.h"
 #include "tts_speaker.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
     seams.speaker = std::make_unique<lumetra::TtsSpeaker>();
     seams.prompts = std::make_unique<lumetra::QtPrompts>();
     seams.urlOpener = std::make_unique<lumetra::DesktopUrlOpener>();
+    seams.journalFolder = lumetra::RunJournalFolder();  // after the application name is set
 
     TForm1 Form1(std::move(seams));
     Form1.show();

@@ -31,6 +31,22 @@ void QtPrompts::info(QWidget* parent, const QString& caption, const QString& tex
     box.exec();
 }
 
+UnsavedRunAnswer QtPrompts::unsavedRun(QWidget* parent, const QString& text)
+{
+    return AskUnsavedRun(parent, text);
+}
+
+UnsavedRunAnswer AskUnsavedRun(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Lumetra"), text,
+                    QMessageBox::Save | QMessageBox::Discard, parent);
+    box.setObjectName(QStringLiteral("UnsavedRunBox"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Discard) ? UnsavedRunAnswer::Discard
+                                                                   : UnsavedRunAnswer::Save;
+}
+
 void DesktopUrlOpener::open(const QUrl& url)
 {
     QDesktopServices::openUrl(url);

@@ -8,6 +8,9 @@ class QWidget;
 
 namespace lumetra {
 
+// The answers to the question about a run an earlier start left unsaved.
+enum class UnsavedRunAnswer { Save, Discard };
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -19,7 +22,13 @@ public:
     virtual void error(QWidget* parent, const QString& text) = 0;
     // A message box with only OK and no icon.
     virtual void info(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // The question about an unsaved run: Save (the default button) or Discard.
+    virtual UnsavedRunAnswer unsavedRun(QWidget* parent, const QString& text) = 0;
 };
+
+// The real question box for unsavedRun: question icon, Save as the default
+// button (Return saves), Discard; it cannot be closed without an answer.
+UnsavedRunAnswer AskUnsavedRun(QWidget* parent, const QString& text);
 
 class UrlOpener {
 public:
@@ -33,6 +42,7 @@ public:
     QString textInput(QWidget* parent, const QString& caption, const QString& prompt) override;
     void error(QWidget* parent, const QString& text) override;
     void info(QWidget* parent, const QString& caption, const QString& text) override;
+    UnsavedRunAnswer unsavedRun(QWidget* parent, const QString& text) override;
 };
 
 class DesktopUrlOpener final : public UrlOpener {

@@ -5,14 +5,16 @@
 // bytes) talks to a second board, so the figures of the machine itself stand
 // next to the program's.
 //
-// Usage: bench_capture [quiet] [flite] [slow] [busy]   (default: all four)
-//   quiet  nothing else happens
+// Usage: bench_capture [quiet] [journal] [flite] [slow] [busy]   (default: all five)
+//   quiet    nothing else happens, and no run journal is kept
+//   journal  as quiet, with the run journal written record by record
 //   flite  the speaker speaks all through the run (TtsSpeaker, flite engine)
 //   slow   the speaker is a fake that takes 5 s per phrase, always busy
 //   busy   a spinning child process keeps the other core busy
 
 #include "slow_speaker.h"
 #include "bench_support.h"
+#include "run_journal.h"
 #include "tts_speaker.h"
 
 #include <QApplication>
@@ -289,12 +291,13 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-enum class Scenario { Quiet, Flite, Slow, Busy };
+enum class Scenario { Quiet, Journal, Flite, Slow, Busy };
 
 QString Name(Scenario s)
 {
     switch (s) {
     case Scenario::Quiet: return QStringLiteral("quiet");
+    case Scenario::Journal: return QStringLiteral("quiet, run journal kept");
     case Scenario::Flite: return QStringLiteral("speaker busy (flite)");
     case Scenario::Slow: return QStringLiteral("speaker busy (fake, 5 s/phrase)");
     case Scenario::Busy: return QStringLiteral("other core busy");
@@ -333,7 +336,9 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     QObject::connect(speaker, &lumetra::Speaker::spoke, speaker, [&spoken] { ++spoken; });
     QObject::connect(speaker, &lumetra::Speaker::failed, speaker, [&failed] { ++failed; });
 
-    RealLineWindow window(std::move(speakerOwned));
+    const QString journalFolder =
+        scenario == Scenario::Journal ? dir.filePath(QStringLiteral("journal")) : QString();
+    RealLineWindow window(std::move(speakerOwned), journalFolder);
     TForm1& form = *window.form;
     if (!window.chooseAndWaitForLink(1)) {
         out() << "the link did not come up: " << form.Label8->text() << Qt::endl;
@@ -422,6 +427,20 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     out() << "  at the sender, Lumetra:   " << Describe(lumSender) << Qt::endl;
     out() << "  at the sender, reference: " << Describe(refSender) << Qt::endl;
     PrintRows(Name(scenario), lum, ref);
+    if (scenario == Scenario::Journal) {
+        // The journal as the next start would read it, and how often it was flushed to the device.
+        QFile journal(window.form->runKeeper().journalPath());
+        const lumetra::JournalReading reading =
+            lumetra::ReadRunJournal(journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray());
+        out() << "  run journal: " << journal.size() << " bytes, " << reading.recordCount << " records, "
+              << window.form->runKeeper().flushes() << " flushes to the device" << Qt::endl;
+        Row(QStringLiteral("capture, %1: records in the journal").arg(Name(scenario)),
+            QString::number(reading.recordCount), QString::number(Records), reading.recordCount == Records,
+            QStringLiteral("-"));
+        InfoRow(QStringLiteral("capture, %1: flushes to the device").arg(Name(scenario)),
+                QString::number(window.form->runKeeper().flushes()),
+                QStringLiteral("<= %1 (one a second)").arg(Records * PeriodMs / 1000 + 2));
+    }
     InfoRow(QStringLiteral("capture, %1: p99 |period - 10 ms| at the sender").arg(Name(scenario)),
             Fixed(lumSender.p99DevMs, 2) + QStringLiteral(" ms"), Fixed(refSender.p99DevMs, 2) + QStringLiteral(" ms"));
     return true;
@@ -442,6 +461,8 @@ int main(int argc, char** argv)
     for (const QString& arg : app.arguments().mid(1)) {
         if (arg == QStringLiteral("quiet"))
             scenarios.push_back(Scenario::Quiet);
+        else if (arg == QStringLiteral("journal"))
+            scenarios.push_back(Scenario::Journal);
         else if (arg == QStringLiteral("flite"))
             scenarios.push_back(Scenario::Flite);
         else if (arg == QStringLiteral("slow"))
@@ -449,12 +470,12 @@ int main(int argc, char** argv)
         else if (arg == QStringLiteral("busy"))
             scenarios.push_back(Scenario::Busy);
         else {
-            out() << "usage: bench_capture [quiet] [flite] [slow] [busy]" << Qt::endl;
+            out() << "usage: bench_capture [quiet] [journal] [flite] [slow] [busy]" << Qt::endl;
             return 2;
         }
     }
     if (scenarios.empty())
-        scenarios = {Scenario::Quiet, Scenario::Flite, Scenario::Slow, Scenario::Busy};
+        scenarios = {Scenario::Quiet, Scenario::Journal, Scenario::Flite, Scenario::Slow, Scenario::Busy};
 
     QTemporaryDir dir;
     out() << "Capture timing: " << Records << " records at " << PeriodMs

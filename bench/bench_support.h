@@ -191,7 +191,8 @@ struct RealLineWindow {
     FakePrompts* prompts = nullptr;
     std::unique_ptr<TForm1> form;
 
-    explicit RealLineWindow(std::unique_ptr<lumetra::Speaker> speaker)
+    // journalFolder: where the window keeps its run journal; empty keeps none.
+    explicit RealLineWindow(std::unique_ptr<lumetra::Speaker> speaker, const QString& journalFolder = QString())
     {
         QDir::setCurrent(folder.path());
         FormSeams seams;
@@ -202,6 +203,7 @@ struct RealLineWindow {
         prompts = pr.get();
         seams.prompts = std::move(pr);
         seams.urlOpener = std::make_unique<FakeUrlOpener>();
+        seams.journalFolder = journalFolder;
         form = std::make_unique<TForm1>(std::move(seams));
         form->show();
     }

@@ -83,14 +83,39 @@ bool ParseFactor(const QString& text, QChar sep, double* value)
     return true;
 }
 
-CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep)
+CalibrationLoad ReadCalibration(QIODevice& device, double current, QChar sep)
 {
     CalibrationLoad load;
-    load.factor = state.CalFactor;
+    load.factor = current;
+    const QByteArray head = device.read(MaxFirstLineBytes);
+    qsizetype end = 0;
+    while (end < head.size() && head[end] != '\r' && head[end] != '\n')
+        ++end;
+    const QByteArray line = head.left(end);
+    if (end == head.size() && !device.atEnd()) {
+        load.unusable = true;
+        load.unusableText = ShownText(line);
+        load.reason = QStringLiteral("the first line is too long");
+        return load;
+    }
+    double factor = 0.0;
+    if (!ParseFactor(QString::fromUtf8(line), sep, &factor)) {
+        load.unusable = true;
+        load.unusableText = ShownText(line);
+        load.reason = line.trimmed().isEmpty() ? QStringLiteral("the first line is empty")
+                                               : QStringLiteral("the first line is not a number");
+        return load;
+    }
+    load.factor = factor;
+    return load;
+}
 
+CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep)
+{
     QFile file(path);
-    QByteArray line;
     if (!file.open(QIODevice::ReadOnly)) {
+        CalibrationLoad load;
+        load.factor = state.CalFactor;
         if (QFileInfo::exists(path)) {
             // There is something by that name that we cannot read: never replace it.
             load.unusable = true;
@@ -105,36 +130,22 @@ CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar s
         }
         // Whether or not it could be written, the factor is the built-in one as the
         // file would hold it.
-        line = FormatFixed(state.CalFactor, 5, sep).toUtf8();
-    } else {
-        const QByteArray head = file.read(MaxFirstLineBytes);
-        if (file.error() != QFileDevice::NoError) {
-            load.unusable = true;
-            load.reason = file.errorString();
-            return load;
-        }
-        qsizetype end = 0;
-        while (end < head.size() && head[end] != '\r' && head[end] != '\n')
-            ++end;
-        line = head.left(end);
-        if (end == head.size() && !file.atEnd()) {
-            load.unusable = true;
-            load.unusableText = ShownText(line);
-            load.reason = QStringLiteral("the first line is too long");
-            return load;
-        }
-    }
-
-    double factor = 0.0;
-    if (!ParseFactor(QString::fromUtf8(line), sep, &factor)) {
-        load.unusable = true;
-        load.unusableText = ShownText(line);
-        load.reason = line.trimmed().isEmpty() ? QStringLiteral("the first line is empty")
-                                               : QStringLiteral("the first line is not a number");
+        double factor = 0.0;
+        if (ParseFactor(FormatFixed(state.CalFactor, 5, sep), sep, &factor))
+            load.factor = factor;
+        state.CalFactor = load.factor;
         return load;
     }
-    state.CalFactor = factor;
-    load.factor = factor;
+    // A read error shows in QFile::error(), which QIODevice does not offer.
+    CalibrationLoad load = ReadCalibration(file, state.CalFactor, sep);
+    if (file.error() != QFileDevice::NoError) {
+        load = CalibrationLoad();
+        load.factor = state.CalFactor;
+        load.unusable = true;
+        load.reason = file.errorString();
+        return load;
+    }
+    state.CalFactor = load.factor;
     return load;
 }
 

@@ -7,6 +7,8 @@
 #include <QChar>
 #include <QString>
 
+class QIODevice;
+
 namespace lumetra {
 
 inline const QString CalibrationFileName = QStringLiteral("REROR.cal");
@@ -34,6 +36,11 @@ struct CalibrationLoad {
 // A first line that is not a number leaves the state's factor and reports it.
 // Also stores the factor in state.CalFactor; load.factor is the same value.
 CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep);
+
+// Reads line 1 of an open calibration file from `device` and converts it with
+// `sep`; `current` is the factor when the file is unusable. Reads at most a
+// few kilobytes. What LoadCalibration does with a file it could open.
+CalibrationLoad ReadCalibration(QIODevice& device, double current, QChar sep);
 
 // Parses a factor text in the system format; false when it is not a number.
 bool ParseFactor(const QString& text, QChar sep, double* value);

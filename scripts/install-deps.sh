@@ -14,6 +14,10 @@ packages=(
 if [[ "${LUMETRA_SANITIZE:-0}" == 1 ]]; then
   packages+=(libclang-rt-14-dev)
 fi
+# The fuzz targets: Debian's clang with its libFuzzer and sanitizer runtimes.
+if [[ "${LUMETRA_FUZZ:-0}" == 1 ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 # The package check: the validators, dpkg-shlibdeps and file for CPack's DEB.
 if [[ "${LUMETRA_PACKAGING:-0}" == 1 ]]; then
   packages+=(desktop-file-utils appstream dpkg-dev file)

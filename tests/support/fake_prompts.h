@@ -15,6 +15,11 @@ public:
     QStringList infoCaptions;
     QStringList infoTexts;
     int saveDialogs = 0;
+    QStringList unsavedRunTexts;  // each question about an unsaved run
+    // Answers taken in order; an empty list takes the default (Save). With
+    // realUnsavedRunBox the real question box is shown instead, for a test to answer.
+    QList<lumetra::UnsavedRunAnswer> unsavedRunAnswers;
+    bool realUnsavedRunBox = false;
     QStringList saveFolders;  // the initial folder of each save dialog
 
     QString saveFileName(QWidget*, const QString& initialFolder) override
@@ -32,6 +37,13 @@ public:
     {
         infoCaptions << caption;
         infoTexts << text;
+    }
+    lumetra::UnsavedRunAnswer unsavedRun(QWidget* parent, const QString& text) override
+    {
+        unsavedRunTexts << text;
+        if (realUnsavedRunBox)
+            return lumetra::AskUnsavedRun(parent, text);
+        return unsavedRunAnswers.isEmpty() ? lumetra::UnsavedRunAnswer::Save : unsavedRunAnswers.takeFirst();
     }
 };
 

@@ -27,6 +27,7 @@ struct FormFixture {
     // Set before make() (FormFixture(false)) to use another speaker or the real dialogs.
     std::function<std::unique_ptr<lumetra::Speaker>()> makeSpeaker;
     std::function<std::unique_ptr<lumetra::Prompts>()> makePrompts;
+    QString journalFolder;  // the run journal's folder; empty keeps none
     std::unique_ptr<TForm1> form;
 
     explicit FormFixture(bool create = true)
@@ -70,6 +71,7 @@ struct FormFixture {
                 configureLine(*l);
             return l;
         };
+        seams.journalFolder = journalFolder;
         form = std::make_unique<TForm1>(std::move(seams));
     }
 

@@ -1,0 +1,118 @@
+// The run journal seen from the window: a run left unsaved by an earlier
+// start is offered back once the window is shown, a damaged journal is set
+// aside, and a second instance says once that it keeps no journal.
+#include "form1.h"
+
+#include "data_file.h"
+#include "run_journal.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTimer>
+
+using namespace lumetra;
+
+namespace {
+
+QString UnsavedRunText(const JournalReading& reading)
+{
+    const QDateTime started = QDateTime::fromMSecsSinceEpoch(reading.begin.startedMsUtc, Qt::UTC).toLocalTime();
+    const QString what = reading.begin.kind == JournalRunKind::SingleShot ? QStringLiteral("single shot")
+                                                                          : QStringLiteral("run");
+    QString text = QStringLiteral("An unsaved %1 was found: taken %2, %3 %4")
+                       .arg(what, started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                       .arg(reading.recordCount)
+                       .arg(reading.recordCount == 1 ? QStringLiteral("record") : QStringLiteral("records"));
+    if (reading.standing == RunStanding::Running)
+        text += QStringLiteral(" (the program ended while it was recording)");
+    else if (reading.standing == RunStanding::Stopped)
+        text += QStringLiteral(" (stopped)");
+    text += QLatin1Char('.');
+    if (reading.damaged)
+        text += QStringLiteral("\nThe rest of its journal was damaged (%1); the records before the damage are kept.")
+                    .arg(reading.problem);
+    text += QStringLiteral("\n\nSave it now, or discard it?");
+    return text;
+}
+
+}  // namespace
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (offered_)
+        return;
+    offered_ = true;
+    // From the event loop, once the window is on screen.
+    QTimer::singleShot(0, this, &TForm1::offerUnsavedRun);
+}
+
+void TForm1::offerUnsavedRun()
+{
+    if (keeper_->slot() == RunKeeper::Slot::Busy) {
+        if (seams_.prompts)
+            seams_.prompts->info(this, QStringLiteral("Lumetra"),
+                                 QStringLiteral("Another Lumetra is running and keeps the run journal. "
+                                                "Runs of this window are not kept on disk until they are saved."));
+        return;
+    }
+    if (keeper_->slot() == RunKeeper::Slot::Failed) {
+        reportError(QStringLiteral("No run journal is kept: %1. Runs are kept only in memory until they are saved.")
+                        .arg(keeper_->slotProblem()));
+        return;
+    }
+    if (!keeper_->leftOver())
+        return;
+    const JournalReading reading = *keeper_->leftOver();
+    if (!reading.usable) {
+        const QString path = QDir::toNativeSeparators(keeper_->journalPath());
+        const QString aside = keeper_->setAside();
+        reportError(aside.isEmpty()
+                        ? QStringLiteral("The run journal %1 cannot be used (%2) and could not be set aside.")
+                              .arg(path, reading.problem)
+                        : QStringLiteral("The run journal %1 cannot be used (%2). It was set aside as %3.")
+                              .arg(path, reading.problem, QDir::toNativeSeparators(aside)));
+        return;
+    }
+    if (reading.recordCount == 0) {
+        keeper_->forget();  // the program ended before the run's first record: nothing to save
+        return;
+    }
+    if (!seams_.prompts)
+        return;
+    if (seams_.prompts->unsavedRun(this, UnsavedRunText(reading)) == UnsavedRunAnswer::Discard) {
+        keeper_->forget();
+        return;
+    }
+    saveUnsavedRun(reading);
+}
+
+// Writes what SAVE would have written for the journaled run, through the same
+// dialog. The journal goes only once the file is written.
+void TForm1::saveUnsavedRun(const JournalReading& reading)
+{
+    const QString fileName = askDataFileName();
+    if (fileName.isEmpty())
+        return;
+    auto restored = std::make_unique<ModuleState>();
+    const int count = RestoreRun(reading, *restored);
+    const QString error = WriteDataFile(fileName, *restored, count, reading.unit, sep_);
+    if (!error.isEmpty()) {
+        reportError(error);
+        return;
+    }
+    keeper_->forget();
+}
+
+void TForm1::journalRunBegun(JournalRunKind kind)
+{
+    keeper_->runBegun(state_, unit(), kind, QDateTime::currentMSecsSinceEpoch());
+    showJournalWriteError();
+}
+
+void TForm1::showJournalWriteError()
+{
+    const QString error = keeper_->takeWriteError();
+    if (!error.isEmpty())
+        QTimer::singleShot(0, this, [this, error] { reportError(error); });
+}

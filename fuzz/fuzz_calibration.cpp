@@ -1,0 +1,53 @@
+// The calibration file reader on any file contents, read from memory through
+// the same code that reads "REROR.cal". The first byte picks the decimal
+// separator ('.' or ','), the rest is the file. A usable factor is finite, is
+// what line 1 says, and is no bigger than its digits before the separator allow.
+#include "calibration_file.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QChar sep = (data[0] & 1) ? QLatin1Char(',') : QLatin1Char('.');
+    // Raw data, not a copy: a read past the input is a read past the fuzzer's buffer.
+    QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    QBuffer device(&file);
+    device.open(QIODevice::ReadOnly);
+    constexpr double current = 0.01965;
+    const lumetra::CalibrationLoad load = lumetra::ReadCalibration(device, current, sep);
+
+    if (load.unusable) {
+        if (load.factor != current || load.reason.isEmpty())
+            std::abort();  // an unusable file never changes the factor, and says why
+        if (load.unusableText.size() > 61)
+            std::abort();  // shown text is shortened to 60 characters and an ellipsis
+        return 0;
+    }
+    if (!std::isfinite(load.factor))
+        std::abort();
+    // The factor is line 1 as a plain decimal: digits, at most one separator, a sign.
+    qsizetype end = 0;
+    while (end < file.size() && file[end] != '\r' && file[end] != '\n')
+        ++end;
+    const QString line = QString::fromUtf8(file.left(end)).trimmed();
+    int integerDigits = 0;
+    for (QChar c : line) {
+        if (c == sep)
+            break;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++integerDigits;
+    }
+    if (integerDigits < 300 && std::fabs(load.factor) > std::pow(10.0, integerDigits))
+        std::abort();
+    double again = 0.0;
+    if (!lumetra::ParseFactor(line, sep, &again) || again != load.factor)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,53 @@
+// The run journal reader on any bytes. It must never crash, hang or read past
+// the input, and what it returns must hold together: records within the
+// planned count, a finite factor, and never more from a prefix of the bytes
+// than from all of them (it stops at the first damage).
+#include "run_journal.h"
+
+#include <QByteArray>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+using namespace lumetra;
+
+namespace {
+
+void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Raw data, not a copy: a read past the input is a read past the fuzzer's buffer.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const JournalReading r = ReadRunJournal(bytes);
+
+    Check(r.records.size() <= std::size_t(MaxRecordCount) + 1);
+    Check(r.damaged == false || !r.problem.isEmpty());
+    Check(r.usable || !r.problem.isEmpty());
+    if (!r.usable) {
+        Check(r.recordCount == 0);
+        return 0;
+    }
+    Check(r.begin.plannedCount >= 1 && r.begin.plannedCount <= MaxRecordCount);
+    Check(r.recordCount >= 0 && r.recordCount <= r.begin.plannedCount);
+    Check(r.records.size() == std::size_t(r.recordCount) + 1 || (r.recordCount == 0 && r.records.size() <= 1));
+    Check(std::isfinite(r.calFactor) && std::isfinite(r.begin.calFactor));
+    Check(r.unit == Unit::Volt || r.unit == Unit::Celsius50 || r.unit == Unit::Celsius100);
+    Check(r.begin.intervalMs >= 0 && r.begin.secondsPerRecord >= 0);
+
+    const JournalReading half = ReadRunJournal(bytes.left(bytes.size() / 2));
+    Check(half.recordCount <= r.recordCount);
+
+    static auto state = std::make_unique<ModuleState>();
+    Check(RestoreRun(r, *state) == r.recordCount);
+    Check(state->CalFactor == r.calFactor && state->RunIntervalMs == r.begin.intervalMs);
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "journal_file.h"
+
+#include <QFileInfo>
+
+#if defined(Q_OS_WIN)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace lumetra {
+
+namespace {
+
+void FlushToDevice(int fd)
+{
+#if defined(Q_OS_WIN)
+    _commit(fd);
+#elif defined(Q_OS_MACOS) || defined(Q_OS_IOS)
+    ::fsync(fd);
+#else
+    ::fdatasync(fd);
+#endif
+}
+
+}  // namespace
+
+JournalFile::JournalFile(QString path, std::chrono::milliseconds flushInterval)
+    : path_(std::move(path)), file_(path_), interval_(flushInterval)
+{
+    flusher_ = std::thread([this] { flushLoop(); });
+}
+
+JournalFile::~JournalFile()
+{
+    close();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    flusher_.join();
+}
+
+void JournalFile::flushLoop()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+        wake_.wait_for(lock, interval_, [this] { return stop_; });
+        if (fd_ >= 0 && dirty_.exchange(false)) {
+            FlushToDevice(fd_);
+            ++flushes_;
+        }
+    }
+}
+
+void JournalFile::setFd(int fd, bool flushFirst)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ >= 0 && dirty_.exchange(false) && flushFirst) {
+        FlushToDevice(fd_);
+        ++flushes_;
+    }
+    fd_ = fd;
+}
+
+bool JournalFile::replace(const QByteArray& bytes)
+{
+    detach(false);
+    file_.setFileName(path_);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        error_ = file_.errorString();
+        return false;
+    }
+    setFd(file_.handle(), false);
+    return append(bytes);
+}
+
+bool JournalFile::append(const QByteArray& bytes)
+{
+    if (!file_.isOpen())
+        return false;
+    if (file_.write(bytes) != bytes.size()) {
+        error_ = file_.errorString();
+        detach(false);
+        return false;
+    }
+    dirty_.store(true);
+    return true;
+}
+
+void JournalFile::close()
+{
+    detach(true);
+}
+
+void JournalFile::detach(bool flush)
+{
+    if (!file_.isOpen())
+        return;
+    setFd(-1, flush);
+    file_.close();
+}
+
+bool JournalFile::remove()
+{
+    detach(false);
+    if (!QFileInfo::exists(path_))
+        return true;
+    if (!QFile::remove(path_)) {
+        error_ = QStringLiteral("cannot delete %1").arg(path_);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lumetra

@@ -1,0 +1,330 @@
+#include "run_journal.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lumetra {
+
+namespace {
+
+constexpr char KindBegin = 'B';
+constexpr char KindRecord = 'R';
+constexpr char KindLive = 'L';
+constexpr char KindFactor = 'F';
+constexpr char KindUnit = 'U';
+constexpr char KindEnd = 'E';
+
+constexpr int BeginSize = 1 + 2 + 4 + 4 + 8 + 1 + 8;
+constexpr int RecordSize = 2 + 4;
+constexpr int LiveSize = 4;
+constexpr int FactorSize = 8;
+constexpr int UnitSize = 1;
+constexpr int EndSize = 1 + 2;
+constexpr int EntryOverhead = 1 + 1 + 2;  // kind, size, check
+
+// The longest interval the window offers: 59 min 59 s.
+constexpr qint64 MaxIntervalMs = (59 * 60 + 59) * 1000;
+constexpr qint64 MaxSecondsPerRecord = 59 * 60 + 59;
+
+class Payload {
+public:
+    void u8(quint8 v) { bytes_.append(char(v)); }
+    void u16(quint16 v) { put(qToLittleEndian(v)); }
+    void u32(quint32 v) { put(qToLittleEndian(v)); }
+    void i64(qint64 v) { put(qToLittleEndian(v)); }
+    void f64(double v)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        put(qToLittleEndian(bits));
+    }
+    void channels(const SampleRecord& r)
+    {
+        u8(r.Ch1);
+        u8(r.Ch2);
+        u8(r.Ch3);
+        u8(r.Ch4);
+    }
+
+    QByteArray entry(char kind) const
+    {
+        QByteArray out;
+        out.reserve(bytes_.size() + EntryOverhead);
+        out.append(kind);
+        out.append(char(quint8(bytes_.size())));
+        out.append(bytes_);
+        const quint16 check = qToLittleEndian(qChecksum(QByteArrayView(out)));
+        out.append(reinterpret_cast<const char*>(&check), sizeof check);
+        return out;
+    }
+
+private:
+    template <typename T>
+    void put(T v)
+    {
+        bytes_.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    QByteArray bytes_;
+};
+
+// Reads a payload front to back; the caller has checked its size.
+class Cursor {
+public:
+    explicit Cursor(const char* p) : p_(reinterpret_cast<const uchar*>(p)) {}
+    quint8 u8() { return *p_++; }
+    quint16 u16() { return take<quint16>(); }
+    quint32 u32() { return take<quint32>(); }
+    qint64 i64() { return take<qint64>(); }
+    double f64()
+    {
+        const quint64 bits = take<quint64>();
+        double v = 0.0;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    SampleRecord channels()
+    {
+        SampleRecord r;
+        r.Ch1 = u8();
+        r.Ch2 = u8();
+        r.Ch3 = u8();
+        r.Ch4 = u8();
+        return r;
+    }
+
+private:
+    template <typename T>
+    T take()
+    {
+        const T v = qFromLittleEndian<T>(p_);
+        p_ += sizeof(T);
+        return v;
+    }
+    const uchar* p_;
+};
+
+bool ValidUnit(quint8 u)
+{
+    return u <= quint8(Unit::Celsius100);
+}
+
+// A calibration factor a journal can hold: a finite number (the window lets
+// the user trim it anywhere; the data file formats whatever it is).
+bool ValidFactor(double f)
+{
+    return std::isfinite(f);
+}
+
+int ExpectedSize(char kind)
+{
+    switch (kind) {
+    case KindBegin: return BeginSize;
+    case KindRecord: return RecordSize;
+    case KindLive: return LiveSize;
+    case KindFactor: return FactorSize;
+    case KindUnit: return UnitSize;
+    case KindEnd: return EndSize;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+QByteArray JournalHead(quint16 version)
+{
+    QByteArray head = RunJournalMagic;
+    const quint16 v = qToLittleEndian(version);
+    head.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return head;
+}
+
+QByteArray JournalBeginEntry(const JournalBegin& begin)
+{
+    Payload p;
+    p.u8(quint8(begin.kind));
+    p.u16(quint16(begin.plannedCount));
+    p.u32(quint32(begin.intervalMs));
+    p.u32(quint32(begin.secondsPerRecord));
+    p.f64(begin.calFactor);
+    p.u8(quint8(begin.unit));
+    p.i64(begin.startedMsUtc);
+    return p.entry(KindBegin);
+}
+
+QByteArray JournalRecordEntry(int index, const SampleRecord& record)
+{
+    Payload p;
+    p.u16(quint16(index));
+    p.channels(record);
+    return p.entry(KindRecord);
+}
+
+QByteArray JournalLiveEntry(const SampleRecord& record)
+{
+    Payload p;
+    p.channels(record);
+    return p.entry(KindLive);
+}
+
+QByteArray JournalFactorEntry(double factor)
+{
+    Payload p;
+    p.f64(factor);
+    return p.entry(KindFactor);
+}
+
+QByteArray JournalUnitEntry(Unit unit)
+{
+    Payload p;
+    p.u8(quint8(unit));
+    return p.entry(KindUnit);
+}
+
+QByteArray JournalEndEntry(RunStanding how, int records)
+{
+    Payload p;
+    p.u8(how == RunStanding::Stopped ? 2 : 1);
+    p.u16(quint16(records));
+    return p.entry(KindEnd);
+}
+
+JournalReading ReadRunJournal(const QByteArray& bytes)
+{
+    JournalReading reading;
+    if (bytes.isEmpty()) {
+        reading.problem = QStringLiteral("the file is empty");
+        return reading;
+    }
+    if (bytes.size() < RunJournalHeadSize || !bytes.startsWith(RunJournalMagic)) {
+        reading.problem = QStringLiteral("it is not a run journal");
+        return reading;
+    }
+    const quint16 version = qFromLittleEndian<quint16>(bytes.constData() + RunJournalMagic.size());
+    if (version != RunJournalVersion) {
+        reading.problem = QStringLiteral("its format version %1 is unknown").arg(version);
+        return reading;
+    }
+
+    const char* const data = bytes.constData();
+    const qsizetype total = bytes.size();
+    qsizetype at = RunJournalHeadSize;
+    bool begun = false;
+    QString damage;
+    while (at < total) {
+        if (total - at < EntryOverhead) {
+            damage = QStringLiteral("it ends in the middle of an entry");
+            break;
+        }
+        const char kind = data[at];
+        const int size = quint8(data[at + 1]);
+        if (total - at < EntryOverhead + size) {
+            damage = QStringLiteral("it ends in the middle of an entry");
+            break;
+        }
+        const quint16 check = qFromLittleEndian<quint16>(data + at + 2 + size);
+        if (qChecksum(QByteArrayView(data + at, 2 + size)) != check || ExpectedSize(kind) != size) {
+            damage = QStringLiteral("an entry is unreadable");
+            break;
+        }
+        Cursor c(data + at + 2);
+        bool sound = true;
+        if (!begun) {
+            sound = kind == KindBegin;
+            if (sound) {
+                JournalBegin& b = reading.begin;
+                const quint8 runKind = c.u8();
+                b.plannedCount = c.u16();
+                const quint32 interval = c.u32();
+                const quint32 seconds = c.u32();
+                b.calFactor = c.f64();
+                const quint8 unit = c.u8();
+                b.startedMsUtc = c.i64();
+                sound = runKind <= quint8(JournalRunKind::SingleShot) && b.plannedCount >= 1
+                        && b.plannedCount <= MaxRecordCount && interval <= MaxIntervalMs
+                        && seconds <= MaxSecondsPerRecord && ValidFactor(b.calFactor) && ValidUnit(unit);
+                if (sound) {
+                    b.kind = JournalRunKind(runKind);
+                    b.intervalMs = int(interval);
+                    b.secondsPerRecord = int(seconds);
+                    b.unit = Unit(unit);
+                    reading.calFactor = b.calFactor;
+                    reading.unit = b.unit;
+                    begun = true;
+                }
+            }
+        } else if (kind == KindRecord) {
+            const int index = c.u16();
+            const SampleRecord r = c.channels();
+            sound = index <= reading.begin.plannedCount;
+            if (sound) {
+                if (std::size_t(index) >= reading.records.size())
+                    reading.records.resize(std::size_t(index) + 1);
+                reading.records[std::size_t(index)] = r;
+                reading.recordCount = std::max(reading.recordCount, index);
+                if (index == 0)
+                    reading.record0Known = true;
+            }
+        } else if (kind == KindLive) {
+            const SampleRecord r = c.channels();
+            if (reading.records.empty())
+                reading.records.resize(1);
+            reading.records[0] = r;
+            reading.record0Known = true;
+        } else if (kind == KindFactor) {
+            const double f = c.f64();
+            sound = ValidFactor(f);
+            if (sound)
+                reading.calFactor = f;
+        } else if (kind == KindUnit) {
+            const quint8 u = c.u8();
+            sound = ValidUnit(u);
+            if (sound)
+                reading.unit = Unit(u);
+        } else if (kind == KindEnd) {
+            const quint8 how = c.u8();
+            const int records = c.u16();
+            sound = (how == 1 || how == 2) && records <= reading.begin.plannedCount;
+            if (sound)
+                reading.standing = how == 2 ? RunStanding::Stopped : RunStanding::Ended;
+        } else {
+            sound = false;  // a second begin
+        }
+        if (!sound) {
+            damage = QStringLiteral("an entry makes no sense");
+            break;
+        }
+        at += EntryOverhead + size;
+    }
+
+    reading.damaged = !damage.isEmpty();
+    if (!begun) {
+        reading.problem = damage.isEmpty() ? QStringLiteral("it holds no run") : damage;
+        return reading;
+    }
+    if (reading.recordCount == 0 && reading.damaged) {
+        reading.problem = damage + QStringLiteral(" before the first record");
+        return reading;
+    }
+    reading.problem = damage;
+    reading.usable = true;
+    return reading;
+}
+
+int RestoreRun(const JournalReading& reading, ModuleState& state)
+{
+    const int count = std::clamp(reading.recordCount, 0, MaxRecordCount);
+    ClearRecords(state, 0, count);
+    const std::size_t have = std::min(reading.records.size(), std::size_t(count) + 1);
+    for (std::size_t i = 0; i < have; ++i)
+        state.Samples[i] = reading.records[i];
+    if (!reading.record0Known && count >= 1)
+        state.Samples[0] = state.Samples[1];
+    state.RunIntervalMs = reading.begin.intervalMs;
+    state.CalFactor = reading.calFactor;
+    return count;
+}
+
+}  // namespace lumetra

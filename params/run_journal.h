@@ -1,0 +1,92 @@
+#pragma once
+// The run journal: a run written to disk record by record as it is taken, so
+// that it can be saved after a crash, a power cut or a closed window.
+//
+// Format (binary, little-endian). An 8-byte head: the magic "LUMRUN" and the
+// format version (uint16, RunJournalVersion). Then entries, each
+//   kind (1 byte) | size (1 byte) | payload (size bytes) | check (uint16)
+// where check is qChecksum (CRC-16) over kind, size and payload. A reader
+// takes entries until the first one that is cut off, fails its check or does
+// not make sense; everything before it stands. Kinds and payloads:
+//   'B' begin    kind of run (0 timed, 1 single shot), planned count (u16),
+//                interval ms (u32, 0 in minutes and seconds), seconds per
+//                record (u32), factor (f64), unit (u8), start (i64, ms since
+//                the epoch, UTC). Always the first entry; there is one.
+//   'R' record   index (u16, 0..planned count), Ch1..Ch4. The last entry of
+//                an index is what the store holds for it.
+//   'L' live     Ch1..Ch4 that record 0 held as the live record.
+//   'F' factor   f64, the calibration factor from then on.
+//   'U' unit     u8, the unit (Volt 0, 50 °C 1, 100 °C 2) from then on.
+//   'E' end      how (1 the last record was taken, 2 stopped), records (u16).
+// No widgets and no files here: bytes in, bytes out (see run_keeper.h for the file).
+
+#include "module_state.h"
+#include "units.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace lumetra {
+
+constexpr quint16 RunJournalVersion = 1;
+inline const QByteArray RunJournalMagic = QByteArrayLiteral("LUMRUN");
+constexpr int RunJournalHeadSize = 8;
+
+enum class JournalRunKind : quint8 { Timed = 0, SingleShot = 1 };
+enum class RunStanding { Running, Ended, Stopped };
+
+// What a run starts with.
+struct JournalBegin {
+    JournalRunKind kind = JournalRunKind::Timed;
+    int plannedCount = 0;      // 1..MaxRecordCount
+    int intervalMs = 0;        // the data file's interval field
+    int secondsPerRecord = 0;  // slow mode, else 0
+    double calFactor = 0.0;
+    Unit unit = Unit::Volt;
+    qint64 startedMsUtc = 0;   // ms since the epoch
+};
+
+// Encoders, one entry each (the head only for JournalHead).
+QByteArray JournalHead(quint16 version = RunJournalVersion);
+QByteArray JournalBeginEntry(const JournalBegin& begin);
+QByteArray JournalRecordEntry(int index, const SampleRecord& record);
+QByteArray JournalLiveEntry(const SampleRecord& record);
+QByteArray JournalFactorEntry(double factor);
+QByteArray JournalUnitEntry(Unit unit);
+QByteArray JournalEndEntry(RunStanding how, int records);
+
+// A journal as read back.
+struct JournalReading {
+    // False when there is no run to restore: empty, not a journal, a version
+    // we do not know, or damaged before its first whole record.
+    bool usable = false;
+    // Why it is not usable, or what was damaged; empty for a clean journal.
+    QString problem;
+    // Bytes after the last whole entry were cut off, unreadable or senseless.
+    bool damaged = false;
+
+    JournalBegin begin;
+    RunStanding standing = RunStanding::Running;
+    double calFactor = 0.0;  // in force at the last entry
+    Unit unit = Unit::Volt;  // in force at the last entry
+    // Records 0..records.size()-1 as the store held them; only indices the
+    // journal named are set, the rest are zero.
+    std::vector<SampleRecord> records;
+    int recordCount = 0;  // highest record index taken (the run's length), 0 when none
+    bool record0Known = false;  // record 0 was journaled (live record or slow-mode record 0)
+};
+
+// Reads a whole journal. Never reads past `bytes`, never throws; the work is
+// linear in its size.
+JournalReading ReadRunJournal(const QByteArray& bytes);
+
+// Fills what SAVE writes for the journaled run into `state`: records
+// 0..recordCount, RunIntervalMs and CalFactor. Record 0 is the last live
+// record the journal knows (or slow-mode record 0, whichever came last); when
+// it knows none, record 1's values stand in for it, the nearest reading in
+// time. Returns recordCount, the count SAVE writes.
+int RestoreRun(const JournalReading& reading, ModuleState& state);
+
+}  // namespace lumetra

@@ -1,0 +1,450 @@
+// The run journal through the window: a run left unsaved is offered at the
+// next start and saved as SAVE would have saved it, the journal follows the
+// run's life (SAVE, MONITOR, REC, single shot), damaged journals are restored
+// up to the damage or set aside, and two windows share one folder safely.
+// Runs come from a scripted board; each window is a new "start" on the same
+// journal folder.
+#include "data_file.h"
+#include "folders.h"
+#include "form_fixture.h"
+#include "run_keeper.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace lumetra;
+using Answer = UnsavedRunAnswer;
+
+namespace {
+
+// The n-th sample answer is n, 2n, 3n, 4n (mod 256); a burst is k mod 200.
+void CountingBoard(FakeSerialLine& l)
+{
+    auto n = std::make_shared<int>(0);
+    l.board = [n](std::uint8_t cmd) -> QByteArray {
+        if (cmd == 111)
+            return QByteArray(1, char(1));  // a board with the single shot
+        if (cmd == 0) {
+            ++*n;
+            QByteArray reply;
+            for (int c = 1; c <= 4; ++c)
+                reply.append(char((c * *n) & 0xff));
+            return reply;
+        }
+        if (cmd == 1) {
+            QByteArray burst;
+            for (int k = 1; k <= 1000; ++k)
+                burst.append(char(k % 200));
+            return burst;
+        }
+        return {};
+    };
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One start of the program on the shared journal folder, on a scripted board.
+struct Start : FormFixture {
+    explicit Start(const QString& journal, QList<Answer> answers = {}, QStringList saveAs = {})
+        : FormFixture(false)
+    {
+        journalFolder = journal;
+        configureLine = CountingBoard;
+        make();
+        prompts->unsavedRunAnswers = answers;
+        prompts->saveAnswers = saveAs;
+        form->show();
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    void connect()
+    {
+        form->MenuItem7Click();
+        form->Timer1Timer();  // " OK ", record 0 live
+    }
+    void rec(int records)
+    {
+        state().RecordCount = records;
+        form->SpeedButton3->click();
+    }
+    void steps(int n)
+    {
+        for (int k = 0; k < n; ++k)
+            NextCaptureStep(*form);
+    }
+    // REC, every capture step and the tick that finishes the run.
+    void finishedRun(int records)
+    {
+        rec(records);
+        steps(records);
+        form->Timer1Timer();
+    }
+    // The bytes SAVE writes now (the same call it makes), to `path`.
+    QByteArray saveBytesNow(const QString& path)
+    {
+        if (!WriteDataFile(path, state(), state().RunLength, form->unit(), form->decimalSeparator()).isEmpty())
+            return {};
+        return ReadAll(path);
+    }
+    bool asked() const { return !prompts->unsavedRunTexts.isEmpty(); }
+    bool saidNothing() const
+    {
+        return prompts->unsavedRunTexts.isEmpty() && prompts->errors.isEmpty() && prompts->infoTexts.isEmpty()
+               && prompts->saveDialogs == 0;
+    }
+};
+
+}  // namespace
+
+class JournalTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString journalFolder() const { return dir.filePath(QStringLiteral("data")); }
+    QString journalPath() const { return journalFolder() + QLatin1Char('/') + RunJournalFileName; }
+    QString out(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    void init()
+    {
+        QDir(journalFolder()).removeRecursively();
+        QFile::remove(out(QStringLiteral("saved.txt")));
+        QFile::remove(out(QStringLiteral("expected.txt")));
+    }
+
+    // Closed with a finished run, factor and unit changed afterwards: the next
+    // start asks, and Save writes exactly what SAVE would have written.
+    void anUnsavedRunIsOfferedAndSavedAsSaveWouldHave()
+    {
+        QByteArray expected;
+        {
+            Start a(journalFolder());
+            QVERIFY(a.saidNothing());
+            a.connect();
+            a.finishedRun(25);
+            a.form->Timer1Timer();  // the live record moves on after the run
+            a.form->MenuItem31Click();  // 50 °C
+            a.form->MenuItem16Click();
+            a.form->UpDown5->step(true);
+            a.form->UpDown5->step(true);
+            QCOMPARE(a.state().CalFactor, 0.01975);
+            expected = a.saveBytesNow(out(QStringLiteral("expected.txt")));
+            QVERIFY(expected.startsWith("Anzahl: 25 Intervall [ms]: 200 Kalibrierfaktor: 0"));
+            a.form->MenuItem5Click();  // "&Quit"
+            QVERIFY(a.saidNothing());  // quitting asks nothing
+        }
+        QVERIFY(QFile::exists(journalPath()));
+
+        Start b(journalFolder(), {Answer::Save}, {out(QStringLiteral("saved.txt"))});
+        QCOMPARE(b.prompts->unsavedRunTexts.size(), 1);
+        const QString text = b.prompts->unsavedRunTexts[0];
+        QVERIFY2(text.startsWith(QStringLiteral("An unsaved run")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(", 25 records.")), qPrintable(text));
+        QVERIFY2(text.contains(QDate::currentDate().toString(Qt::ISODate)), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("damaged")));
+        QCOMPARE(b.prompts->saveDialogs, 1);
+        QVERIFY(b.prompts->errors.isEmpty());
+        QCOMPARE(ReadAll(out(QStringLiteral("saved.txt"))), expected);
+        QVERIFY(!QFile::exists(journalPath()));
+        b.form.reset();
+
+        Start c(journalFolder());
+        QVERIFY(c.saidNothing());
+    }
+
+    // Discard forgets the run; a cancelled save dialog keeps it for the next start.
+    void discardedOrCancelled()
+    {
+        {
+            Start a(journalFolder());
+            a.connect();
+            a.finishedRun(8);
+        }
+        {
+            Start cancelled(journalFolder(), {Answer::Save}, {});
+            QVERIFY(cancelled.asked());
+            QCOMPARE(cancelled.prompts->saveDialogs, 1);
+            QVERIFY(cancelled.prompts->errors.isEmpty());
+            QVERIFY(QFile::exists(journalPath()));
+        }
+        {
+            Start again(journalFolder(), {Answer::Discard});
+            QVERIFY(again.asked());
+            QVERIFY2(again.prompts->unsavedRunTexts[0].contains(QStringLiteral(", 8 records.")),
+                     qPrintable(again.prompts->unsavedRunTexts[0]));
+            QCOMPARE(again.prompts->saveDialogs, 0);
+            QVERIFY(!QFile::exists(journalPath()));
+        }
+        Start after(journalFolder());
+        QVERIFY(after.saidNothing());
+    }
+
+    // A save that fails keeps the journal and says why.
+    void aFailedSaveKeepsTheJournal()
+    {
+        {
+            Start a(journalFolder());
+            a.connect();
+            a.finishedRun(5);
+        }
+        Start b(journalFolder(), {Answer::Save}, {out(QStringLiteral("no/such/folder/x.txt"))});
+        QCOMPARE(b.prompts->errors.size(), 1);
+        QVERIFY(QFile::exists(journalPath()));
+    }
+
+    // The journal follows the run in the store.
+    void theJournalFollowsTheRun_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("offeredRecords");  // 0: nothing is offered
+        QTest::newRow("SAVE") << QStringLiteral("save") << 0;
+        QTest::newRow("MONITOR") << QStringLiteral("monitor") << 0;
+        QTest::newRow("REC replaces it") << QStringLiteral("rec") << 4;
+        QTest::newRow("single shot replaces it") << QStringLiteral("shot") << 1000;
+        QTest::newRow("STOP keeps what was taken") << QStringLiteral("stop") << 3;
+        QTest::newRow("closed while recording") << QStringLiteral("recording") << 6;
+        QTest::newRow("closed right after REC") << QStringLiteral("rec only") << 0;
+    }
+    void theJournalFollowsTheRun()
+    {
+        QFETCH(QString, after);
+        QFETCH(int, offeredRecords);
+        {
+            Start a(journalFolder());
+            a.connect();
+            if (after == QStringLiteral("stop") || after == QStringLiteral("recording")
+                || after == QStringLiteral("rec only")) {
+                a.rec(10);
+                a.steps(after == QStringLiteral("stop") ? 3 : after == QStringLiteral("recording") ? 6 : 0);
+                if (after == QStringLiteral("stop"))
+                    a.form->SpeedButton4->click();
+            } else {
+                a.finishedRun(10);
+            }
+            if (after == QStringLiteral("save")) {
+                a.prompts->saveAnswers << out(QStringLiteral("saved.txt"));
+                a.form->SpeedButton5->click();
+                QVERIFY(QFile::exists(out(QStringLiteral("saved.txt"))));
+            } else if (after == QStringLiteral("monitor")) {
+                a.form->SpeedButton6->click();
+            } else if (after == QStringLiteral("rec")) {
+                a.finishedRun(4);
+            } else if (after == QStringLiteral("shot")) {
+                QVERIFY(a.form->SpeedButton1->isVisible());
+                a.form->SpeedButton1->click();
+            }
+            a.form->close();
+        }
+        Start b(journalFolder(), {Answer::Discard});
+        QVERIFY(b.prompts->errors.isEmpty());
+        if (offeredRecords == 0) {
+            QVERIFY(b.saidNothing());
+            QVERIFY(!QFile::exists(journalPath()));
+            return;
+        }
+        QCOMPARE(b.prompts->unsavedRunTexts.size(), 1);
+        const QString text = b.prompts->unsavedRunTexts[0];
+        QVERIFY2(text.contains(QStringLiteral(", %1 records").arg(offeredRecords)), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("single shot")), after == QStringLiteral("shot"));
+        QCOMPARE(text.contains(QStringLiteral("(stopped)")), after == QStringLiteral("stop"));
+        QCOMPARE(text.contains(QStringLiteral("while it was recording")), after == QStringLiteral("recording"));
+    }
+
+    // A run restored from a journal damaged in the middle: every whole record
+    // before the damage, said in the question.
+    void aJournalCutOffRestoresTheWholeRecords_data()
+    {
+        QTest::addColumn<int>("keep");   // bytes of the journal kept, from its end: -n
+        QTest::addColumn<bool>("zeros");  // the cut part is overwritten with zeros instead
+        QTest::addColumn<int>("records");
+        // The last entries are record 20 (10 bytes) and the end (7 bytes).
+        QTest::newRow("cut in the end entry") << 3 << false << 20;
+        QTest::newRow("cut in the last record (power cut)") << 7 + 4 << false << 19;
+        QTest::newRow("the last records zeroed") << 7 + 30 << true << 17;
+    }
+    void aJournalCutOffRestoresTheWholeRecords()
+    {
+        QFETCH(int, keep);
+        QFETCH(bool, zeros);
+        QFETCH(int, records);
+        {
+            Start a(journalFolder());
+            a.connect();
+            a.finishedRun(20);
+        }
+        QByteArray bytes = ReadAll(journalPath());
+        QVERIFY(bytes.size() > 20 * 10);
+        if (zeros)
+            bytes.replace(bytes.size() - keep, keep, QByteArray(keep, '\0'));
+        else
+            bytes.chop(keep);
+        QVERIFY(WriteBytes(journalPath(), bytes));
+
+        Start b(journalFolder(), {Answer::Save}, {out(QStringLiteral("saved.txt"))});
+        QCOMPARE(b.prompts->unsavedRunTexts.size(), 1);
+        const QString text = b.prompts->unsavedRunTexts[0];
+        QVERIFY2(text.startsWith(QStringLiteral("An unsaved run")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(", %1 records").arg(records)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("The rest of its journal was damaged")), qPrintable(text));
+        const QList<QByteArray> lines = ReadAll(out(QStringLiteral("saved.txt"))).split('\n');
+        QCOMPARE(lines.size(), records + 3);  // header, records 0..n, and the empty rest after the last CR LF
+        QVERIFY(lines[0].startsWith("Anzahl: " + QByteArray::number(records) + " "));
+        // Record k holds the sample answer k + 1 (the first went to the display
+        // tick): k + 1, 2 (k + 1), ... times the factor.
+        const QString value = QString::number((records + 1) * 0.01965, 'f', 2)
+                                  .replace(QLatin1Char('.'), b.form->decimalSeparator());
+        const QByteArray last =
+            (QString::number(records).rightJustified(4, QLatin1Char(' ')) + QStringLiteral("; ") + value).toLatin1();
+        QVERIFY2(lines[records + 1].startsWith(last), lines[records + 1].constData());
+        QVERIFY(!QFile::exists(journalPath()));
+        QVERIFY(b.prompts->errors.isEmpty());
+    }
+
+    // A journal with no run in it is set aside, named once, and never asked about.
+    void anUnusableJournalIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("truncated to nothing") << QByteArray() << QStringLiteral("empty");
+        QTest::newRow("all zeros") << QByteArray(65536, '\0') << QStringLiteral("not a run journal");
+        QTest::newRow("a version we do not know")
+            << (QByteArray("LUMRUN") + char(7) + char(0) + QByteArray(40, 'x')) << QStringLiteral("version 7");
+        QTest::newRow("cut in the first record") << QByteArray() << QStringLiteral("before the first record");
+    }
+    void anUnusableJournalIsSetAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QVERIFY(QDir().mkpath(journalFolder()));
+        if (reason == QStringLiteral("before the first record")) {
+            {
+                Start a(journalFolder());
+                a.connect();
+                a.rec(5);
+                a.steps(1);
+            }
+            bytes = ReadAll(journalPath());
+            bytes.chop(3);
+        }
+        QVERIFY(WriteBytes(journalPath(), bytes));
+        {
+            Start b(journalFolder());
+            QVERIFY(!b.asked());
+            QCOMPARE(b.prompts->errors.size(), 1);
+            const QString message = b.prompts->errors[0];
+            QVERIFY2(message.contains(QDir::toNativeSeparators(journalPath())), qPrintable(message));
+            QVERIFY2(message.contains(reason), qPrintable(message));
+            QVERIFY(!QFile::exists(journalPath()));
+            const QStringList aside = QDir(journalFolder()).entryList({RunJournalFileName + QStringLiteral(".damaged-*")});
+            QCOMPARE(aside.size(), 1);
+            QVERIFY2(message.contains(aside[0]), qPrintable(message));
+            QCOMPARE(ReadAll(journalFolder() + QLatin1Char('/') + aside[0]), bytes);
+        }
+        Start c(journalFolder());
+        QVERIFY(c.saidNothing());
+    }
+
+    // Two windows on one folder: the second keeps no journal and says so once;
+    // the first's journal is never touched by the second's run.
+    void twoInstancesAtOnce()
+    {
+        {
+            Start one(journalFolder());
+            QVERIFY(one.saidNothing());
+            Start two(journalFolder());
+            QVERIFY(!two.asked());
+            QCOMPARE(two.prompts->infoTexts.size(), 1);
+            QVERIFY2(two.prompts->infoTexts[0].contains(QStringLiteral("keeps the run journal")),
+                     qPrintable(two.prompts->infoTexts[0]));
+            one.connect();
+            two.connect();
+            one.rec(30);
+            two.rec(12);
+            for (int k = 0; k < 12; ++k) {
+                one.steps(1);
+                two.steps(1);
+            }
+            one.steps(18);
+            two.form->Timer1Timer();
+            one.form->Timer1Timer();
+            two.form->SpeedButton6->click();  // MONITOR in the second window: not its journal to delete
+            QVERIFY(QFile::exists(journalPath()));
+            QCOMPARE(two.prompts->infoTexts.size(), 1);
+            QVERIFY(two.prompts->errors.isEmpty() && one.prompts->errors.isEmpty());
+        }
+        Start next(journalFolder(), {Answer::Discard});
+        QCOMPARE(next.prompts->unsavedRunTexts.size(), 1);
+        QVERIFY2(next.prompts->unsavedRunTexts[0].contains(QStringLiteral(", 30 records.")),
+                 qPrintable(next.prompts->unsavedRunTexts[0]));
+        QVERIFY(next.prompts->infoTexts.isEmpty());
+    }
+
+    // A data folder that cannot be made: no journal, said once at the start, runs go on.
+    void noFolderForTheJournal()
+    {
+        QVERIFY(WriteBytes(out(QStringLiteral("plain-file")), "x"));
+        Start a(out(QStringLiteral("plain-file/data")));
+        QCOMPARE(a.prompts->errors.size(), 1);
+        QVERIFY2(a.prompts->errors[0].contains(QStringLiteral("No run journal is kept")), qPrintable(a.prompts->errors[0]));
+        a.connect();
+        a.finishedRun(3);
+        QCOMPARE(a.state().RunLength, 3);
+        QCOMPARE(a.prompts->errors.size(), 1);
+    }
+
+    // The real question box: Save is the default, so Return saves.
+    void theQuestionBoxSavesOnReturn()
+    {
+        {
+            Start a(journalFolder());
+            a.connect();
+            a.finishedRun(3);
+        }
+        FormFixture b(false);
+        b.journalFolder = journalFolder();
+        b.configureLine = CountingBoard;
+        b.make();
+        b.prompts->realUnsavedRunBox = true;
+        b.prompts->saveAnswers << out(QStringLiteral("saved.txt"));
+        QString boxText;
+        QStringList buttons;
+        bool saveIsDefault = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answer.stop();
+            boxText = box->text();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text().remove(QLatin1Char('&'));
+            saveIsDefault = box->defaultButton() == box->button(QMessageBox::Save);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        answer.start(20);
+        b.form->show();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out(QStringLiteral("saved.txt"))), 10000);
+        QVERIFY2(boxText.startsWith(QStringLiteral("An unsaved run")), qPrintable(boxText));
+        QVERIFY(saveIsDefault);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Discard"), QStringLiteral("Save")}));
+        QVERIFY(!QFile::exists(journalPath()));
+    }
+};
+
+QTEST_MAIN(JournalTest)
+#include "tst_app_journal.moc"
