@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const JournalReading r = ReadRunJournal(bytes);
 
     Check(r.records.size() <= std::size_t(MaxRecordCount) + 1);
+    Check(r.withoutWholeReply.size() == r.records.size());
     Check(r.damaged == false || !r.problem.isEmpty());
     Check(r.usable || !r.problem.isEmpty());
     if (!r.usable) {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr char KindBegin = 'B';
 constexpr char KindRecord = 'R';
+constexpr char KindMark = 'M';
 constexpr char KindLive = 'L';
 constexpr char KindFactor = 'F';
 constexpr char KindUnit = 'U';
@@ -19,6 +20,7 @@ constexpr char KindEnd = 'E';
 
 constexpr int BeginSize = 1 + 2 + 4 + 4 + 8 + 1 + 8;
 constexpr int RecordSize = 2 + 4;
+constexpr int MarkSize = 2;
 constexpr int LiveSize = 4;
 constexpr int FactorSize = 8;
 constexpr int UnitSize = 1;
@@ -123,6 +125,7 @@ int ExpectedSize(char kind)
     switch (kind) {
     case KindBegin: return BeginSize;
     case KindRecord: return RecordSize;
+    case KindMark: return MarkSize;
     case KindLive: return LiveSize;
     case KindFactor: return FactorSize;
     case KindUnit: return UnitSize;
@@ -160,6 +163,13 @@ QByteArray JournalRecordEntry(int index, const SampleRecord& record)
     p.u16(quint16(index));
     p.channels(record);
     return p.entry(KindRecord);
+}
+
+QByteArray JournalMarkEntry(int index)
+{
+    Payload p;
+    p.u16(quint16(index));
+    return p.entry(KindMark);
 }
 
 QByteArray JournalLiveEntry(const SampleRecord& record)
@@ -260,17 +270,28 @@ JournalReading ReadRunJournal(const QByteArray& bytes)
             const SampleRecord r = c.channels();
             sound = index <= reading.begin.plannedCount;
             if (sound) {
-                if (std::size_t(index) >= reading.records.size())
+                if (std::size_t(index) >= reading.records.size()) {
                     reading.records.resize(std::size_t(index) + 1);
+                    reading.withoutWholeReply.resize(std::size_t(index) + 1);
+                }
                 reading.records[std::size_t(index)] = r;
+                reading.withoutWholeReply[std::size_t(index)] = false;
                 reading.recordCount = std::max(reading.recordCount, index);
                 if (index == 0)
                     reading.record0Known = true;
             }
+        } else if (kind == KindMark) {
+            const int index = c.u16();
+            // Only a record the journal already holds can be marked.
+            sound = std::size_t(index) < reading.records.size();
+            if (sound)
+                reading.withoutWholeReply[std::size_t(index)] = true;
         } else if (kind == KindLive) {
             const SampleRecord r = c.channels();
-            if (reading.records.empty())
+            if (reading.records.empty()) {
                 reading.records.resize(1);
+                reading.withoutWholeReply.resize(1);
+            }
             reading.records[0] = r;
             reading.record0Known = true;
         } else if (kind == KindFactor) {
@@ -318,8 +339,11 @@ int RestoreRun(const JournalReading& reading, ModuleState& state)
     const int count = std::clamp(reading.recordCount, 0, MaxRecordCount);
     ClearRecords(state, 0, count);
     const std::size_t have = std::min(reading.records.size(), std::size_t(count) + 1);
-    for (std::size_t i = 0; i < have; ++i)
+    state.WithoutWholeReply.reset();
+    for (std::size_t i = 0; i < have; ++i) {
         state.Samples[i] = reading.records[i];
+        state.WithoutWholeReply[i] = reading.withoutWholeReply[i];
+    }
     if (!reading.record0Known && count >= 1)
         state.Samples[0] = state.Samples[1];
     state.RunIntervalMs = reading.begin.intervalMs;

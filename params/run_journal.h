@@ -13,7 +13,10 @@
 //                record (u32), factor (f64), unit (u8), start (i64, ms since
 //                the epoch, UTC). Always the first entry; there is one.
 //   'R' record   index (u16, 0..planned count), Ch1..Ch4. The last entry of
-//                an index is what the store holds for it.
+//                an index is what the store holds for it; it holds its own
+//                whole reply unless an 'M' for it follows.
+//   'M' marked   index (u16, 0..planned count): that record holds no whole
+//                reply of its own (kept values, or stray bytes around it).
 //   'L' live     Ch1..Ch4 that record 0 held as the live record.
 //   'F' factor   f64, the calibration factor from then on.
 //   'U' unit     u8, the unit (Volt 0, 50 °C 1, 100 °C 2) from then on.
@@ -52,6 +55,7 @@ struct JournalBegin {
 QByteArray JournalHead(quint16 version = RunJournalVersion);
 QByteArray JournalBeginEntry(const JournalBegin& begin);
 QByteArray JournalRecordEntry(int index, const SampleRecord& record);
+QByteArray JournalMarkEntry(int index);
 QByteArray JournalLiveEntry(const SampleRecord& record);
 QByteArray JournalFactorEntry(double factor);
 QByteArray JournalUnitEntry(Unit unit);
@@ -74,6 +78,8 @@ struct JournalReading {
     // Records 0..records.size()-1 as the store held them; only indices the
     // journal named are set, the rest are zero.
     std::vector<SampleRecord> records;
+    // Indices of `records` that hold no whole reply (same size as records).
+    std::vector<bool> withoutWholeReply;
     int recordCount = 0;  // highest record index taken (the run's length), 0 when none
     bool record0Known = false;  // record 0 was journaled (live record or slow-mode record 0)
 };

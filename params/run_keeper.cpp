@@ -96,9 +96,15 @@ void RunKeeper::recordsTaken(const ModuleState& state, int first, int last)
     if (first > last)
         return;
     QByteArray bytes;
-    bytes.reserve((last - first + 1) * 10);
-    for (int i = first; i <= last; ++i)
+    bytes.reserve((last - first + 2) * 16);
+    // Stray bytes found before this step's command mark the record before it.
+    if (first > 0 && state.WithoutWholeReply[std::size_t(first - 1)])
+        bytes += JournalMarkEntry(first - 1);
+    for (int i = first; i <= last; ++i) {
         bytes += JournalRecordEntry(i, state.Samples[std::size_t(i)]);
+        if (state.WithoutWholeReply[std::size_t(i)])
+            bytes += JournalMarkEntry(i);
+    }
     append(bytes);
 }
 

@@ -6,6 +6,7 @@
 // processes started at once: one journal, never mixed.
 #include "board_window.h"
 #include "form_fixture.h"
+#include "run_journal.h"
 #include "run_keeper.h"
 
 #include <QAbstractButton>
@@ -151,11 +152,22 @@ struct NextStart : FormFixture {
     }
 };
 
+// Which records the journal left by the killed program marks as holding no
+// whole reply (read before the next start takes the journal).
+std::vector<bool> JournalMarks()
+{
+    QFile file(RunJournalFolder() + QStringLiteral("/run.journal"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return ReadRunJournal(file.readAll()).withoutWholeReply;
+}
+
 // Checks the saved file against the board: header with `records`, record 0
-// the live reading before REC, record i the reply to the i-th run command.
-// A record marked without a whole reply keeps the record before it; a few
-// such (a reply late on a busy machine) are allowed. Returns what is wrong.
-QString CheckSavedRun(const QString& path, const Board::Run& run, int records, QChar sep)
+// the live reading before REC, record i the reply to the i-th run command
+// unless the journal marked it as holding no whole reply (a reply late on a
+// busy machine); a few such are allowed. Returns what is wrong.
+QString CheckSavedRun(const QString& path, const Board::Run& run, int records, QChar sep,
+                      const std::vector<bool>& marks)
 {
     bool crlf = false;
     const QStringList lines = CrLfLines(path, &crlf);
@@ -175,18 +187,18 @@ QString CheckSavedRun(const QString& path, const Board::Run& run, int records, Q
             .arg(lines[1], ChannelsText(PredictableReading(run.live)));
     if (run.readings.size() < records)
         return QStringLiteral("%1 records saved, the board answered only %2 run commands").arg(records).arg(run.readings.size());
-    int kept = 0;
+    int marked = 0;
     for (int i = 1; i <= records; ++i) {
-        const QString own = ExpectedRecordLine(i, PredictableReading(run.readings[i - 1]), 0.01965, sep);
-        if (lines[i + 1] == own)
+        if (std::size_t(i) < marks.size() && marks[std::size_t(i)]) {
+            ++marked;
             continue;
-        const QString previous = lines[i].mid(4);
-        if (lines[i + 1].mid(4) != previous)
-            return QStringLiteral("record %1 is \"%2\", expected \"%3\"").arg(i).arg(lines[i + 1], own);
-        ++kept;
+        }
+        const QString own = ExpectedRecordLine(i, PredictableReading(run.readings[i - 1]), 0.01965, sep);
+        if (lines[i + 1] != own)
+            return QStringLiteral("record %1 is \"%2\", not marked, expected \"%3\"").arg(i).arg(lines[i + 1], own);
     }
-    if (kept > std::max(2, records / 50))
-        return QStringLiteral("%1 of %2 records are not their own command's reply").arg(kept).arg(records);
+    if (marked > std::max(2, records / 50))
+        return QStringLiteral("%1 of %2 records without a whole reply").arg(marked).arg(records);
     return QString();
 }
 
@@ -228,6 +240,8 @@ private slots:
 
         QTemporaryDir out;
         const QString path = out.filePath(QStringLiteral("recovered.txt"));
+        const std::vector<bool> marks = JournalMarks();
+        QVERIFY(!marks.empty());
         NextStart next(path);
         QVERIFY2(next.question.startsWith(QStringLiteral("An unsaved run")), qPrintable(next.question));
         QVERIFY2(next.question.contains(QStringLiteral("while it was recording")), qPrintable(next.question));
@@ -244,7 +258,7 @@ private slots:
               (killNs - recNs) / 1000000, int(run.sentNs.size()), dueSecondBefore, records);
         QVERIFY2(dueSecondBefore >= 1000 / IntervalMs, "the run was killed too early to tell");
         QVERIFY2(records >= dueSecondBefore, qPrintable(QStringLiteral("%1 records saved, %2 were due").arg(records).arg(dueSecondBefore)));
-        const QString wrong = CheckSavedRun(path, run, records, next.form->decimalSeparator());
+        const QString wrong = CheckSavedRun(path, run, records, next.form->decimalSeparator(), marks);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
@@ -281,11 +295,13 @@ private slots:
 
         QTemporaryDir out;
         const QString path = out.filePath(QStringLiteral("recovered.txt"));
+        const std::vector<bool> marks = JournalMarks();
+        QVERIFY(!marks.empty());
         NextStart next(path);
         QVERIFY2(next.question.startsWith(QStringLiteral("An unsaved run")), qPrintable(next.question));
         const int records = int(CrLfLines(path).size()) - 2;
         QVERIFY(records >= 1000 / IntervalMs);
-        const QString wrong = CheckSavedRun(path, run, records, next.form->decimalSeparator());
+        const QString wrong = CheckSavedRun(path, run, records, next.form->decimalSeparator(), marks);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 };

@@ -99,6 +99,33 @@ private slots:
         QCOMPARE(int(r.records[2].Ch4), 255);
     }
 
+    // Which records held no whole reply survives the journal: a mark follows
+    // its record, a later write of the record stands unmarked, and a mark for
+    // a record the journal does not hold is damage.
+    void recordsWithoutWholeReplyReadBackMarked()
+    {
+        QByteArray bytes = JournalHead() + JournalBeginEntry(TimedBegin(5));
+        bytes += JournalRecordEntry(1, Rec(1, 1, 1, 1));
+        bytes += JournalRecordEntry(2, Rec(2, 2, 2, 2)) + JournalMarkEntry(2);
+        bytes += JournalMarkEntry(1);  // stray bytes found after record 1 was taken
+        bytes += JournalRecordEntry(3, Rec(3, 3, 3, 3)) + JournalMarkEntry(3);
+        bytes += JournalRecordEntry(3, Rec(4, 4, 4, 4));  // written again, whole this time
+        bytes += JournalRecordEntry(4, Rec(5, 5, 5, 5));
+
+        JournalReading r = ReadRunJournal(bytes);
+        QVERIFY(r.usable && !r.damaged);
+        QCOMPARE(r.withoutWholeReply, (std::vector<bool>{false, true, true, false, false}));
+        ModuleState state;
+        state.WithoutWholeReply.set(4);  // from before
+        QCOMPARE(RestoreRun(r, state), 4);
+        QVERIFY(state.WithoutWholeReply[1] && state.WithoutWholeReply[2]);
+        QVERIFY(!state.WithoutWholeReply[3] && !state.WithoutWholeReply[4]);
+
+        r = ReadRunJournal(bytes + JournalMarkEntry(5) + JournalRecordEntry(5, Rec(6, 6, 6, 6)));
+        QVERIFY(r.usable && r.damaged);
+        QCOMPARE(r.recordCount, 4);
+    }
+
     // What SAVE writes for the journaled run is what it writes from the store.
     void restoredRunWritesTheBytesSaveWrites_data()
     {
