@@ -49,6 +49,9 @@ struct FormSeams {
 // The capture request posted by the capture timer's thread.
 constexpr QEvent::Type WM_CAPTURESAMPLE = QEvent::Type(1026);
 
+// The display tick's period (Timer1).
+constexpr int DisplayTickMs = 333;
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -143,7 +146,6 @@ private:
     std::atomic<quint64> captureGeneration_{0};
     lumetra::SpeechFailureReporter speechFailures_;
     QString calibrationProblem_;
-    bool closing_ = false;
 
 public:
     // Controls, named as on the form.

@@ -123,7 +123,7 @@ int main(int argc, char** argv)
         int answered = 0;
         PrintRow(QStringLiteral("monitor tick, board answers"), QStringLiteral("~35"),
                  Summarise(Measure([&] {
-                     if (TestLink(line).linkLabel == LinkOkText)
+                     if (TestLink(line).answered)
                          ++answered;
                      ReadLiveSample(line, state);
                  })));

@@ -27,7 +27,7 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Ticks by hand, one every 333 ms as Timer1 would, with the event loop running between.
+// Ticks by hand, one every DisplayTickMs (333 ms) as Timer1 would, with the event loop running between.
 std::vector<double> TimeTicks(TForm1& form)
 {
     form.Timer1->stop();
@@ -37,7 +37,7 @@ std::vector<double> TimeTicks(TForm1& form)
         form.Timer1Timer();
         const std::int64_t to = MonotonicNs();
         ms.push_back(static_cast<double>(to - from) / 1e6);
-        RunFor(std::max(1, 333 - static_cast<int>((to - from) / 1000000)));
+        RunFor(std::max(1, DisplayTickMs - static_cast<int>((to - from) / 1000000)));
     }
     return ms;
 }

@@ -10,6 +10,7 @@
 #include "com_names.h"
 #include "exchanges.h"
 #include "form1.h"
+#include "link_status.h"
 #include "number_format.h"
 #include "qt_serial_line.h"
 #include "support/fake_prompts.h"

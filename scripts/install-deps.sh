@@ -11,9 +11,6 @@ packages=(
   speech-dispatcher espeak-ng
   xvfb xauth x11-utils
 )
-if [[ "${LUMETRA_SANITIZE:-0}" == 1 ]]; then
-  packages+=(libclang-rt-14-dev)
-fi
 # The package check: the validators, dpkg-shlibdeps and file for CPack's DEB.
 if [[ "${LUMETRA_PACKAGING:-0}" == 1 ]]; then
   packages+=(desktop-file-utils appstream dpkg-dev file)
