@@ -3,11 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <mmsystem.h>
-// timeBeginPeriod/timeEndPeriod live in winmm. MSVC picks it up from here;
-// a MinGW build needs winmm added to lumetra_acquisition's link libraries.
-#ifdef _MSC_VER
-#pragma comment(lib, "winmm.lib")
-#endif
+// timeBeginPeriod/timeEndPeriod live in winmm, which CMake links on Windows.
 #endif
 
 #include <algorithm>

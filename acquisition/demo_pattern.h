@@ -1,6 +1,8 @@
 #pragma once
 // The demonstration contents of the sample store at start-up, so the plot and
 // a data file have something to show before any board was connected.
+//
+// State written here: Samples (the records named below).
 
 #include "module_state.h"
 
@@ -11,5 +13,12 @@ namespace lumetra {
 // by 5 rad, 27..227; channel 3 77..177; channel 2 107..147). Other records are
 // not touched. UI thread.
 void FillDemoPattern(ModuleState& state);
+
+// The demonstration sine: one period every DemoRecordsPerPeriod records (or
+// monitor steps), its angle in radians computed in long double with the rounded
+// constant 3.1415, left to right, so every value comes out as it always has.
+// The plot's simulated channel 1 follows the same sine.
+constexpr long double DemoRecordsPerPeriod = 125.0L;
+long double DemoAngle(long double periods);
 
 }  // namespace lumetra

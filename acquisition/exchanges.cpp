@@ -7,7 +7,7 @@ LinkTestResult TestLink(SerialLine& line)
     line.recover(0);
 
     // Drops up to four stale bytes, e.g. a late reply of the previous tick.
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < SampleReplySize; ++i)
         line.receiveByte(2);
 
     line.sendByte(IdentifyCommand);
@@ -15,9 +15,8 @@ LinkTestResult TestLink(SerialLine& line)
 
     LinkTestResult result;
     result.answer = line.receiveByte(7);
-    const bool known = result.answer == StandardBoardReply || result.answer == SingleShotBoardReply;
-    result.linkLabel = known ? LinkOkText : LinkMissingText;
-    result.showSingleShot = result.answer == SingleShotBoardReply;
+    result.answered = IsBoardReply(result.answer);
+    result.singleShotBoard = result.answer == SingleShotBoardReply;
 
     line.pause(20);
     return result;

@@ -1,31 +1,24 @@
 #pragma once
-// The converter board's byte protocol: the four exchanges the program runs.
-// They take the line and the state and know nothing of widgets.
+// The four exchanges the program runs with the converter board (the bytes
+// themselves are in protocol.h). They take the line and the state, know
+// nothing of widgets and return what happened on the line; how the window
+// shows it is the display's business (display/link_status.h).
+//
+// State written here: Samples (record 0 and the single-shot records 1..1000),
+// SampleIndex (the live sample resets it) and ReplyBuffer.
 
 #include "module_state.h"
+#include "protocol.h"
 #include "serial_line.h"
-
-#include <QString>
 
 namespace lumetra {
 
-constexpr std::uint8_t IdentifyCommand = 111;
-constexpr std::uint8_t SampleCommand = 0;
-constexpr std::uint8_t SingleShotCommand = 1;
-constexpr std::uint8_t StandardBoardReply = 222;
-constexpr std::uint8_t SingleShotBoardReply = 1;
-constexpr int SingleShotCount = 1000;
-constexpr int RunReplySize = 4;
-
-inline const QString LinkOkText = QStringLiteral(" OK ");
-inline const QString LinkMissingText = QStringLiteral(" ? ");
-inline const QString LinkChosenText = QStringLiteral(" -- ");
-inline const QString LinkNoPortText = QStringLiteral(" --- ");
+constexpr int RunReplySize = SampleReplySize;
 
 struct LinkTestResult {
-    std::uint8_t answer = 0;
-    QString linkLabel;            // LinkOkText or LinkMissingText
-    bool showSingleShot = false;  // the board answered 1: show the single-shot button
+    std::uint8_t answer = 0;       // the byte read as the answer (0 when none came)
+    bool answered = false;         // the answer names a board (IsBoardReply)
+    bool singleShotBoard = false;  // the board answered SingleShotBoardReply
 };
 
 // Flush up to four stale bytes, identify, read the answer, pause.

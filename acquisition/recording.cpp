@@ -10,7 +10,6 @@ namespace lumetra {
 namespace {
 
 constexpr int SingleShotClearLast = SingleShotCount;
-constexpr int MonitorClearLast = 2000;
 constexpr int SlowModePeriodMs = 1000;
 
 void StoreReply(ModuleState& state, int index, bool whole)

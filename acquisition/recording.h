@@ -2,6 +2,11 @@
 // The run logic that needs no widgets: the capture step and the state changes
 // of REC, STOP, the single shot and MONITOR. The window's handlers call these
 // and then show the result.
+//
+// State written here: the run (SampleIndex, RecordCount at a single shot,
+// Recording, RunActive, CaptureDone, SlowMode at REC, SecondsPerRecord,
+// SlowTickCount, RunLength, RunAxisCount, RunIntervalMs, WithoutWholeReply,
+// LastCapturePeriod, LastReplyTaken) and the records it takes or clears.
 
 #include "module_state.h"
 #include "serial_line.h"
@@ -49,7 +54,10 @@ void EndRunEarly(ModuleState& state);
 void BeginSingleShot(ModuleState& state);
 void FinishSingleShot(ModuleState& state);
 
-// State changes of MONITOR: records 0..2000 cleared, Recording and RunActive false.
+// The last record that MONITOR and a successful SAVE clear (from record 0).
+constexpr int MonitorClearLast = 2000;
+
+// State changes of MONITOR: records 0..MonitorClearLast cleared, Recording and RunActive false.
 void ReturnToMonitor(ModuleState& state);
 
 }  // namespace lumetra

@@ -4,6 +4,9 @@
 // (OverrangeActive, UnderrangeActive, LastSpoken) changes only once the
 // announcement has been spoken, so one that was refused or failed is asked
 // for again at the next occasion.
+//
+// State written here: OverrangeActive, UnderrangeActive, LastSpoken, and
+// AlarmMode when the alarms are cleared.
 
 #include "announcer.h"
 #include "module_state.h"
@@ -19,8 +22,6 @@ constexpr int AlarmRepeatMs = 15000;
 inline const QString PhraseChannel1 = QStringLiteral("channel 1");
 inline const QString PhraseOverrange = QStringLiteral("overrange");
 inline const QString PhraseUnderrange = QStringLiteral("underrange");
-inline const QString PhraseMissingInterface = QStringLiteral("missing interface");
-inline const QString PhraseInterfaceConnected = QStringLiteral("interface connected");
 
 // Any channel above 253.
 bool IsOverrange(const SampleRecord& record);

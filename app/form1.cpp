@@ -4,6 +4,7 @@
 #include "calibration_file.h"
 #include "demo_pattern.h"
 #include "exchanges.h"
+#include "link_status.h"
 #include "number_format.h"
 #include "port_list.h"
 #include "serial_line.h"

@@ -52,6 +52,9 @@ struct FormSeams {
 // The capture request posted by the capture timer's thread.
 constexpr QEvent::Type WM_CAPTURESAMPLE = QEvent::Type(1026);
 
+// The display tick's period (Timer1).
+constexpr int DisplayTickMs = 333;
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -153,7 +156,6 @@ private:
     std::atomic<quint64> captureGeneration_{0};
     lumetra::SpeechFailureReporter speechFailures_;
     QString calibrationProblem_;
-    bool closing_ = false;
     std::unique_ptr<lumetra::RunKeeper> keeper_;
     bool offered_ = false;  // the unsaved-run question had its turn at the first show
 

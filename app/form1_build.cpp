@@ -1,8 +1,9 @@
 // Building the window: every control at its place with its caption, look and start state.
 #include "form1.h"
 
+#include "calibration_file.h"
 #include "contact.h"
-#include "exchanges.h"
+#include "link_status.h"
 #include "pictures.h"
 
 #include <QAction>
@@ -200,7 +201,7 @@ void TForm1::buildWindow()
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(333);
+    Timer1->setInterval(DisplayTickMs);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(AlarmRepeatMs);
@@ -324,7 +325,7 @@ void TForm1::buildCalibrationBox()
     GroupBox2 = place(new ClientGroupBox(QStringLiteral("Caibrate"), central), "GroupBox2", 344, 8, 56, 89);
     setColours(GroupBox2, clBlack, &clFuchsia);
     GroupBox2->hide();
-    UpDown5 = upDown(GroupBox2, "UpDown5", 14, -1, 25, 36, 0, 200, 1, 100);
+    UpDown5 = upDown(GroupBox2, "UpDown5", 14, -1, 25, 36, CalibrationMinPosition, CalibrationMaxPosition, 1, 100);
     UpDown5->hide();
     Button5 = place(new QPushButton(QStringLiteral("ok"), GroupBox2), "Button5", 14, 40, 25, 24);
     Button5->hide();

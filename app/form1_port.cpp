@@ -1,7 +1,7 @@
 // Choosing a port, the working state, and the circuit picture.
 #include "form1.h"
 
-#include "exchanges.h"
+#include "link_status.h"
 #include "serial_line.h"
 
 #include <QAction>
@@ -43,7 +43,7 @@ void TForm1::SelectPort()
     line.applySettings(LineSettings{});
     line.setDtr(true);
     line.setRts(true);
-    Timer1->start(333);
+    Timer1->start(DisplayTickMs);
     state_.PortClosed = false;
 
     MenuItem23->setEnabled(true);

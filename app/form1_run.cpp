@@ -4,6 +4,7 @@
 #include "clock_text.h"
 #include "data_file.h"
 #include "exchanges.h"
+#include "link_status.h"
 #include "recording.h"
 #include "serial_line.h"
 
@@ -112,7 +113,7 @@ void TForm1::SpeedButton1Click()
     SpeedButton5->setEnabled(true);
     setRunButtonDown(SpeedButton5, false);
     state_.Recording = false;
-    Timer1->start(333);
+    Timer1->start(DisplayTickMs);
     state_.ComPort->purge();
 }
 
@@ -134,7 +135,7 @@ void TForm1::SpeedButton6Click()
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
     if (!Timer1->isActive())
-        Timer1->start(333);
+        Timer1->start(DisplayTickMs);
     setRunButtonDown(SpeedButton3, false);
     SpeedButton5->setEnabled(false);
     SpeedButton4->setEnabled(false);
@@ -176,7 +177,7 @@ void TForm1::MenuItem13Click()
         return;
     }
     keeper_->forget();  // saved: nothing to offer at the next start
-    ClearRecords(state_, 0, 2000);
+    ClearRecords(state_, 0, MonitorClearLast);
     state_.Recording = false;
     setRunButtonDown(SpeedButton5, false);
 }

@@ -30,9 +30,9 @@ void TForm1::Timer1Timer()
     if (!state_.Recording && state_.ComPort) {
         const LinkTestResult link = TestLink(*state_.ComPort);
         ReadLiveSample(*state_.ComPort, state_);
-        Label8->setText(link.linkLabel);
+        Label8->setText(LinkCaption(link));
         Label8->adjustSize();
-        if (link.showSingleShot)
+        if (link.singleShotBoard)
             SpeedButton1->show();
         const LinkDisplay shown = ApplyLinkResult(state_, link);
         Label8->setVisible(shown.labelVisible);

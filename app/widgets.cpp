@@ -78,12 +78,6 @@ void EventLabel::enterEvent(QEnterEvent* event)
     emit entered();
 }
 
-void EventLabel::leaveEvent(QEvent* event)
-{
-    QLabel::leaveEvent(event);
-    emit left();
-}
-
 void ClientGroupBox::placeChild(QWidget* child, const QRect& bounds)
 {
     placed_.append(Placed{child, bounds.topLeft()});

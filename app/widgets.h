@@ -50,7 +50,7 @@ private:
     int position_ = 0;
 };
 
-// A label that reports clicks (while enabled) and the pointer entering or leaving.
+// A label that reports clicks (while enabled) and the pointer entering.
 class EventLabel : public QLabel {
     Q_OBJECT
 public:
@@ -59,12 +59,10 @@ public:
 signals:
     void clicked();
     void entered();
-    void left();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 };
 
 // A group box whose children's bounds count from its client area, inside the

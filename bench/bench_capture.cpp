@@ -315,11 +315,13 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     QFile::remove(logA);
     QFile::remove(logB);
 
-    Board board(linkA, {QStringLiteral("--ch1"), QStringLiteral("sine:2000:100:128"), QStringLiteral("--ch2"),
-                        QStringLiteral("ramp:3000"), QStringLiteral("--ch3"), QStringLiteral("const:128"),
-                        QStringLiteral("--ch4"), QStringLiteral("seq"), QStringLiteral("--log"), logA});
-    Board reference(linkB, {QStringLiteral("--log"), logB});
-    if (!board.ready() || !reference.ready()) {
+    BoardSim board(linkA, logA);
+    BoardSim reference(linkB, logB);
+    const bool boardReady = board.start({QStringLiteral("--ch1"), QStringLiteral("sine:2000:100:128"),
+                                         QStringLiteral("--ch2"), QStringLiteral("ramp:3000"), QStringLiteral("--ch3"),
+                                         QStringLiteral("const:128"), QStringLiteral("--ch4"), QStringLiteral("seq")});
+    const bool referenceReady = reference.start({});
+    if (!boardReady || !referenceReady) {
         out() << "the simulated boards did not start" << Qt::endl;
         return false;
     }
@@ -336,11 +338,13 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     QObject::connect(speaker, &lumetra::Speaker::spoke, speaker, [&spoken] { ++spoken; });
     QObject::connect(speaker, &lumetra::Speaker::failed, speaker, [&failed] { ++failed; });
 
-    const QString journalFolder =
-        scenario == Scenario::Journal ? dir.filePath(QStringLiteral("journal")) : QString();
-    RealLineWindow window(std::move(speakerOwned), journalFolder);
+    RealLineWindow window;
+    if (scenario == Scenario::Journal)
+        window.journalFolder = dir.filePath(QStringLiteral("journal"));
+    window.make(std::move(speakerOwned));
+    window.form->show();
     TForm1& form = *window.form;
-    if (!window.chooseAndWaitForLink(1)) {
+    if (!window.chooseComAndWaitForLink(1)) {
         out() << "the link did not come up: " << form.Label8->text() << Qt::endl;
         return false;
     }
@@ -408,9 +412,9 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
               << Qt::endl;
         return false;
     }
-    const std::vector<std::int64_t> requests = LoggedCommands(logA, 0, recAt, doneAt);
+    const std::vector<std::int64_t> requests = CommandTimes(board.commands(), 0, recAt, doneAt);
     const Timing lum = Analyse(requests);
-    const Timing ref = Analyse(LoggedCommands(logB, 0, 0, std::numeric_limits<std::int64_t>::max()));
+    const Timing ref = Analyse(CommandTimes(reference.commands(), 0, 0, std::numeric_limits<std::int64_t>::max()));
     out() << "  run took " << Fixed(static_cast<double>(doneAt - recAt) / 1e9, 3) << " s; this process used "
           << Fixed(100.0 * cpu / (static_cast<double>(doneAt - recAt) / 1e9), 1)
           << " % of a core meanwhile (window, speaker, reference loop)" << Qt::endl;

@@ -113,8 +113,8 @@ int main(int argc, char** argv)
           << Cell(QStringLiteral("max"), 9) << Qt::endl;
 
     {
-        Board board(link, channels);
-        if (!board.ready()) {
+        BoardSim board(link);
+        if (!board.start(channels)) {
             out() << "bench_exchanges: the simulated board did not start" << Qt::endl;
             return 1;
         }
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
         int answered = 0;
         PrintRow(QStringLiteral("monitor tick, board answers"), QStringLiteral("~35"),
                  Summarise(Measure([&] {
-                     if (TestLink(line).linkLabel == LinkOkText)
+                     if (TestLink(line).answered)
                          ++answered;
                      ReadLiveSample(line, state);
                  })));
@@ -133,7 +133,8 @@ int main(int argc, char** argv)
                  Summarise(Measure([&] { ReadRunSample(line, state); })));
     }
     {
-        Board board(link, channels + QStringList{QStringLiteral("--no-reply")});
+        BoardSim board(link);
+        board.start(channels + QStringList{QStringLiteral("--no-reply")});
         QtSerialLine line;
         OpenAsProgramDoes(line);
         PrintRow(QStringLiteral("monitor tick, port open, no reply"), QStringLiteral("<=49"),

@@ -27,7 +27,7 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Ticks by hand, one every 333 ms as Timer1 would, with the event loop running between.
+// Ticks by hand, one every DisplayTickMs (333 ms) as Timer1 would, with the event loop running between.
 std::vector<double> TimeTicks(TForm1& form)
 {
     form.Timer1->stop();
@@ -37,7 +37,7 @@ std::vector<double> TimeTicks(TForm1& form)
         form.Timer1Timer();
         const std::int64_t to = MonotonicNs();
         ms.push_back(static_cast<double>(to - from) / 1e6);
-        RunFor(std::max(1, 333 - static_cast<int>((to - from) / 1000000)));
+        RunFor(std::max(1, DisplayTickMs - static_cast<int>((to - from) / 1000000)));
     }
     return ms;
 }
@@ -78,20 +78,24 @@ int main(int argc, char** argv)
                                QStringLiteral("--ch2"), QStringLiteral("ramp:3000"),
                                QStringLiteral("--ch3"), QStringLiteral("const:128"),
                                QStringLiteral("--ch4"), QStringLiteral("seq")};
-    Board board(answering, channels);
-    Board mute(silent, channels + QStringList{QStringLiteral("--no-reply")});
-    if (!board.ready() || !mute.ready()) {
+    BoardSim board(answering);
+    BoardSim mute(silent);
+    const bool boardReady = board.start(channels);
+    const bool muteReady = mute.start(channels + QStringList{QStringLiteral("--no-reply")});
+    if (!boardReady || !muteReady) {
         out() << "bench_monitor: the simulated boards did not start" << Qt::endl;
         return 1;
     }
     qputenv("LUMETRA_COM1", QFile::encodeName(answering));
     qputenv("LUMETRA_COM2", QFile::encodeName(silent));
 
-    RealLineWindow window(std::make_unique<SilentSpeaker>());
+    RealLineWindow window;
+    window.make(std::make_unique<SilentSpeaker>());
+    window.form->show();
     TForm1& form = *window.form;
 
     out() << "Monitor tick (Timer1Timer) on the real serial line, window shown offscreen" << Qt::endl;
-    if (!window.chooseAndWaitForLink(1)) {
+    if (!window.chooseComAndWaitForLink(1)) {
         out() << "bench_monitor: the link did not come up" << Qt::endl;
         return 1;
     }
@@ -104,7 +108,7 @@ int main(int argc, char** argv)
     ReportTicks(QStringLiteral("no reply"), TimeTicks(form), 54.0, QStringLiteral("<= 54 ms (49 + 5)"));
 
     // Processor time: the window monitors the answering board with its own Timer1.
-    if (!window.chooseAndWaitForLink(1)) {
+    if (!window.chooseComAndWaitForLink(1)) {
         out() << "bench_monitor: the link did not come back" << Qt::endl;
         return 1;
     }

@@ -1,13 +1,11 @@
 #pragma once
-// Clock texts of a run.
+// Clock texts of a run. ClockText itself (hh:mm:ss) is in the base library.
+
+#include "clock_format.h"
 
 #include <QString>
 
 namespace lumetra {
-
-// hh:mm:ss of whole seconds, two digits each at least; hours unlimited.
-// Negative counts show 00:00:00.
-QString ClockText(long long seconds);
 
 // A date-time (days) shown as a time of day hh:mm:ss: the fraction of the day,
 // rounded to whole milliseconds, in completed seconds; whole days drop out.

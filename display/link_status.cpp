@@ -2,25 +2,25 @@
 
 namespace lumetra {
 
+QString LinkCaption(const LinkTestResult& result)
+{
+    return result.answered ? LinkOkText : LinkMissingText;
+}
+
 LinkDisplay ApplyLinkResult(ModuleState& state, const LinkTestResult& result)
 {
     LinkDisplay display;
-    display.labelText = result.linkLabel;
+    display.labelText = LinkCaption(result);
     ++state.MonitorTickCount;
 
-    const bool missing = result.linkLabel == LinkMissingText;
-    const bool connected = result.linkLabel == LinkOkText;
+    const bool missing = !result.answered;
     state.DemoMode = missing;
-
-    if (missing)
-        display.labelVisible = state.MonitorTickCount % 2 == 0;
-    else if (connected)
-        display.labelVisible = true;
+    display.labelVisible = missing ? state.MonitorTickCount % 2 == 0 : true;
 
     if (missing && state.LinkAnnounced) {
         state.LinkAnnounced = false;
         display.announce = QStringLiteral("missing interface");
-    } else if (connected && !state.LinkAnnounced) {
+    } else if (!missing && !state.LinkAnnounced) {
         state.LinkAnnounced = true;
         display.announce = QStringLiteral("interface connected");
     }

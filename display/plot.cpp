@@ -1,5 +1,7 @@
 #include "plot.h"
 
+#include "demo_pattern.h"
+
 #include <QFontMetrics>
 #include <QLine>
 #include <QList>
@@ -221,7 +223,7 @@ void DrawFrame(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundC
 
 int SimulatedChannel1(int x)
 {
-    const long double angle = static_cast<long double>(x) / 125 * 360 * 3.1415L / 180;
+    const long double angle = DemoAngle(static_cast<long double>(x) / DemoRecordsPerPeriod);
     return static_cast<int>(std::nearbyint(std::sin(angle) * 60 + 127));
 }
 

@@ -2,6 +2,9 @@
 // The plot area: a QImage 373 x 255 with its drawing state (pen, brush, font)
 // kept between calls, so that notices written later use what the last drawing
 // left, as on a real canvas. All coordinates are pixels of the image.
+//
+// State written here: MonitorX, LastPlotted, PixelsPerRecord (when a frame is
+// drawn), and record 0's Ch1 while DemoMode (the simulated channel 1).
 
 #include "module_state.h"
 #include "units.h"

@@ -13,8 +13,7 @@ QString TemperatureText(int raw, double calFactor, Unit unit, QChar sep)
 {
     if (unit == Unit::Volt)
         return VoltText(raw, calFactor, sep);
-    const double perVolt = unit == Unit::Celsius50 ? Celsius50PerVolt : Celsius100PerVolt;
-    return FormatFixed(raw * calFactor * perVolt, 1, sep) + QStringLiteral("°C");
+    return FormatFixed(InUnit(raw * calFactor, unit), 1, sep) + QStringLiteral("°C");
 }
 
 ReadoutTexts MakeReadouts(const SampleRecord& record, Unit unit, double calFactor, QChar sep)

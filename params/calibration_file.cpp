@@ -1,12 +1,11 @@
 #include "calibration_file.h"
 
 #include "number_format.h"
+#include "whole_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -32,9 +31,11 @@ QString ShownText(const QByteArray& line)
     return text;
 }
 
-QString WriteErrorText(const QString& path, const QString& reason)
+// Writes the file's contents whole; empty on success, else the error text.
+QString WriteCalibrationFile(const QString& path, const ModuleState& state, QChar sep)
 {
-    return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    const QByteArray contents = CalibrationFileContents(state, sep);
+    return WriteWholeFile(path, [&contents](QSaveFile& file) { return file.write(contents) == contents.size(); });
 }
 
 }  // namespace
@@ -122,12 +123,7 @@ CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar s
             load.reason = file.errorString();
             return load;
         }
-        QSaveFile fresh(path);
-        if (fresh.open(QIODevice::WriteOnly)) {
-            const QByteArray contents = CalibrationFileContents(state, sep);
-            if (fresh.write(contents) == contents.size())
-                load.created = fresh.commit();
-        }
+        load.created = WriteCalibrationFile(path, state, sep).isEmpty();
         // Whether or not it could be written, the factor is the built-in one as the
         // file would hold it.
         double factor = 0.0;
@@ -151,31 +147,18 @@ CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar s
 
 void CalibrationClick(ModuleState& state, int position)
 {
-    const long double step = 0.00005L;  // CalibrationStep as an extended constant
     long double factor = state.CalFactor;
     if (position < state.LastCalPosition)
-        factor -= step;
+        factor -= CalibrationStep;
     else if (position > state.LastCalPosition)
-        factor += step;
+        factor += CalibrationStep;
     state.CalFactor = static_cast<double>(factor);
     state.LastCalPosition = position;
 }
 
 QString SaveCalibration(const QString& path, const ModuleState& state, QChar sep)
 {
-    if (path.isEmpty())
-        return QStringLiteral("Cannot write the file: no file name was given");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return WriteErrorText(path, file.errorString());
-    const QByteArray contents = CalibrationFileContents(state, sep);
-    if (file.write(contents) != contents.size()) {
-        file.commit();  // discards the temporary file, keeps the reason
-        return WriteErrorText(path, file.errorString());
-    }
-    if (!file.commit())
-        return WriteErrorText(path, file.errorString());
-    return QString();
+    return WriteCalibrationFile(path, state, sep);
 }
 
 }  // namespace lumetra

@@ -1,6 +1,8 @@
 #pragma once
 // The calibration factor and its file "REROR.cal": three CR LF lines (factor
 // with 5 decimals, IntervalMs, RecordCount); only the first is read back.
+//
+// State written here: CalFactor, LastCalPosition.
 
 #include "module_state.h"
 
@@ -12,7 +14,9 @@ class QIODevice;
 namespace lumetra {
 
 inline const QString CalibrationFileName = QStringLiteral("REROR.cal");
-constexpr double CalibrationStep = 0.00005;
+// One click of the calibration up-down (UpDown5), summed in extended precision,
+// and the up-down's range; it starts at LastCalPosition's initial value.
+constexpr long double CalibrationStep = 0.00005L;
 constexpr int CalibrationMinPosition = 0;
 constexpr int CalibrationMaxPosition = 200;
 

@@ -1,22 +1,16 @@
 #include "duration.h"
 
+#include "clock_format.h"
+
 #include <cmath>
 
 namespace lumetra {
 
 namespace {
 
-QString TwoDigits(long long value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 QString DurationText(long long seconds)
 {
-    const long long h = seconds / 3600;
-    const long long m = (seconds - 3600 * h) / 60;
-    const long long s = seconds - 3600 * h - 60 * m;
-    return QStringLiteral("MESSDAUER: %1:%2:%3").arg(TwoDigits(h), TwoDigits(m), TwoDigits(s));
+    return QStringLiteral("MESSDAUER: ") + ClockText(seconds);
 }
 
 }  // namespace

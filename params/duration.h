@@ -1,6 +1,9 @@
 #pragma once
 // The measurement parameters: the either-or rule of the interval parts and the
 // planned run duration.
+//
+// State written here: IntervalMs, IntervalMin, IntervalSec, SlowMode,
+// RecordCount, PixelsPerRecord (record-count up-down), TotalSeconds, RunDuration.
 
 #include "module_state.h"
 

@@ -11,9 +11,6 @@ packages=(
   speech-dispatcher espeak-ng
   xvfb xauth x11-utils
 )
-if [[ "${LUMETRA_SANITIZE:-0}" == 1 ]]; then
-  packages+=(libclang-rt-14-dev)
-fi
 # The fuzz targets: Debian's clang with its libFuzzer and sanitizer runtimes.
 if [[ "${LUMETRA_FUZZ:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

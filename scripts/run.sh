@@ -20,7 +20,21 @@ if [[ -z "${LUMETRA_COM1:-}" ]]; then
   link="${XDG_RUNTIME_DIR:-/tmp}/lumetra-board-$$"
   "$build/lumetra-boardsim" --link "$link" --ch1 sine:4000:100:128 --ch2 ramp:10000:0:255 --ch3 const:128 --ch4 sine:7000:60:100 >/dev/null &
   sim_pid=$!
-  for _ in $(seq 50); do [[ -e "$link" ]] && break; sleep 0.1; done
+  for _ in $(seq 50); do
+    [[ -e "$link" ]] && break
+    kill -0 "$sim_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! kill -0 "$sim_pid" 2>/dev/null; then
+    wait "$sim_pid" 2>/dev/null && status=0 || status=$?
+    sim_pid=""
+    echo "The simulated board did not start (exit status $status); not starting Lumetra." >&2
+    exit 1
+  fi
+  if [[ ! -e "$link" ]]; then
+    echo "The simulated board gave no link at $link within 5 s; not starting Lumetra." >&2
+    exit 1
+  fi
   export LUMETRA_COM1="$link"
   echo "Simulated board on COM1 ($link)"
 fi

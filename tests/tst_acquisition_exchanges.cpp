@@ -101,23 +101,23 @@ private:
 void TestExchanges::testLinkAnswers_data()
 {
     QTest::addColumn<int>("identify");  // 0: the board sends nothing
-    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("answered");
     QTest::addColumn<bool>("singleShot");
 
-    QTest::newRow("standard board") << 222 << LinkOkText << false;
-    QTest::newRow("single-shot board") << 1 << LinkOkText << true;
-    QTest::newRow("no reply") << 0 << LinkMissingText << false;
-    QTest::newRow("221") << 221 << LinkMissingText << false;
-    QTest::newRow("223") << 223 << LinkMissingText << false;
-    QTest::newRow("2") << 2 << LinkMissingText << false;
-    QTest::newRow("echo of 111") << 111 << LinkMissingText << false;
-    QTest::newRow("255") << 255 << LinkMissingText << false;
+    QTest::newRow("standard board") << 222 << true << false;
+    QTest::newRow("single-shot board") << 1 << true << true;
+    QTest::newRow("no reply") << 0 << false << false;
+    QTest::newRow("221") << 221 << false << false;
+    QTest::newRow("223") << 223 << false << false;
+    QTest::newRow("2") << 2 << false << false;
+    QTest::newRow("echo of 111") << 111 << false << false;
+    QTest::newRow("255") << 255 << false << false;
 }
 
 void TestExchanges::testLinkAnswers()
 {
     QFETCH(int, identify);
-    QFETCH(QString, label);
+    QFETCH(bool, answered);
     QFETCH(bool, singleShot);
 
     FakeSerialLine line;
@@ -126,8 +126,8 @@ void TestExchanges::testLinkAnswers()
 
     const LinkTestResult result = TestLink(line);
     QCOMPARE(result.answer, static_cast<std::uint8_t>(identify));
-    QCOMPARE(result.linkLabel, label);
-    QCOMPARE(result.showSingleShot, singleShot);
+    QCOMPARE(result.answered, answered);
+    QCOMPARE(result.singleShotBoard, singleShot);
 }
 
 void TestExchanges::testLinkSequence()
@@ -150,20 +150,20 @@ void TestExchanges::testLinkSequence()
 void TestExchanges::testLinkFlushTakesFourStaleBytes_data()
 {
     QTest::addColumn<QByteArray>("stale");
-    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("answered");
     QTest::addColumn<int>("answer");
 
-    QTest::newRow("none") << QByteArray() << LinkOkText << 222;
-    QTest::newRow("one") << Bytes({7}) << LinkOkText << 222;
-    QTest::newRow("four") << Bytes({7, 8, 9, 10}) << LinkOkText << 222;
+    QTest::newRow("none") << QByteArray() << true << 222;
+    QTest::newRow("one") << Bytes({7}) << true << 222;
+    QTest::newRow("four") << Bytes({7, 8, 9, 10}) << true << 222;
     // The fifth stale byte is read as the answer.
-    QTest::newRow("five") << Bytes({7, 8, 9, 10, 11}) << LinkMissingText << 11;
+    QTest::newRow("five") << Bytes({7, 8, 9, 10, 11}) << false << 11;
 }
 
 void TestExchanges::testLinkFlushTakesFourStaleBytes()
 {
     QFETCH(QByteArray, stale);
-    QFETCH(QString, label);
+    QFETCH(bool, answered);
     QFETCH(int, answer);
 
     FakeSerialLine line;
@@ -172,7 +172,7 @@ void TestExchanges::testLinkFlushTakesFourStaleBytes()
     line.held = stale;
 
     const LinkTestResult result = TestLink(line);
-    QCOMPARE(result.linkLabel, label);
+    QCOMPARE(result.answered, answered);
     QCOMPARE(int(result.answer), answer);
 }
 
@@ -188,14 +188,14 @@ void TestExchanges::testLinkRecoversLostLineOnce()
     QCOMPARE(line.count(Op::Recover), 1);
     QCOMPARE(line.recoverAttempts, 1);
     QCOMPARE(line.calls.front().op, Op::Recover);
-    QCOMPARE(result.linkLabel, LinkOkText);
+    QVERIFY(result.answered);
 
     // Still gone: one attempt per test, and the label says so.
     FakeSerialLine gone;
     gone.openSucceeds = false;
     gone.open(QStringLiteral("COM4"));
     gone.setBoard(222, {});
-    QCOMPARE(TestLink(gone).linkLabel, LinkMissingText);
+    QVERIFY(!TestLink(gone).answered);
     QCOMPARE(gone.count(Op::Recover), 1);
 }
 
@@ -240,7 +240,7 @@ void TestExchanges::liveSampleWithoutBoardStoresZeros()
     const LinkTestResult link = TestLink(line);
     ReadLiveSample(line, *state);
 
-    QCOMPARE(link.linkLabel, LinkMissingText);
+    QVERIFY(!link.answered);
     QCOMPARE(Channels(state->Samples[0]), (std::array<int, 4>{0, 0, 0, 0}));
 }
 

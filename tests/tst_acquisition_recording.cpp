@@ -1,5 +1,6 @@
 #include "module_state.h"
 #include "recording.h"
+#include "counting_board.h"
 #include "fake_serial_line.h"
 
 #include <QTest>
@@ -17,26 +18,17 @@ namespace {
 // Marks records that no capture step wrote.
 constexpr std::uint8_t Untouched = 250;
 
-// A board whose n-th sample answer is n, n+1, n+2, n+3 (mod 256), so a record
-// shows which capture step wrote it and that the channels kept their order.
-struct CountingBoard {
+// The counting board on an open line, as the capture steps find it; it does
+// not answer the identify command.
+struct BoardOnLine : CountingBoard {
     FakeSerialLine line;
-    int samplesAnswered = 0;
-    int replyLength = 4;  // bytes of the next answers
 
-    CountingBoard()
+    BoardOnLine()
     {
+        identify = 0;
         line.opened = true;
         line.openedName = QStringLiteral("COM3");
-        line.board = [this](std::uint8_t cmd) -> QByteArray {
-            if (cmd != 0)
-                return {};
-            ++samplesAnswered;
-            QByteArray reply;
-            for (int k = 0; k < replyLength; ++k)
-                reply.append(static_cast<char>((samplesAnswered + k) % 256));
-            return reply;
-        };
+        Play(line, *this);
     }
 };
 
@@ -143,7 +135,7 @@ private slots:
 void TestRecording::fastRunWritesRecordsOneToCount()
 {
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetFast(*state, 10, 10);
     QCOMPARE(BeginRun(*state), 10);
 
@@ -192,7 +184,7 @@ void TestRecording::slowRunKeepsLastSampleOfEachPeriod()
     QFETCH(int, endTick);
 
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetSlow(*state, minutes, seconds, recordCount);
     QCOMPARE(BeginRun(*state), 1000);
     QVERIFY(state->SlowMode);
@@ -222,7 +214,7 @@ void TestRecording::slowRunKeepsLastSampleOfEachPeriod()
 void TestRecording::longestRunEndsAtLastRecordOfStore()
 {
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetFast(*state, 10, MaxRecordCount);
     BeginRun(*state);
 
@@ -246,7 +238,7 @@ void TestRecording::indexBeyondStoreIsNotWritten()
     // must still not write past the last record (here it would land on the
     // fields that follow the store).
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetFast(*state, 10, MaxRecordCount + 5);
     BeginRun(*state);
     state->SampleIndex = MaxRecordCount;
@@ -261,7 +253,7 @@ void TestRecording::indexBeyondStoreIsNotWritten()
 void TestRecording::missingBytesKeepPreviousValues()
 {
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetFast(*state, 10, 300);
     BeginRun(*state);
 
@@ -287,7 +279,7 @@ void TestRecording::missingBytesKeepPreviousValues()
 void TestRecording::lostLineIsRecoveredBeforeTheRequest()
 {
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     board.line.opened = false;  // the device went away
     SetFast(*state, 10, 300);
     BeginRun(*state);
@@ -316,7 +308,7 @@ void TestRecording::stepAfterRunEndedLeavesStoreAlone()
 {
     QFETCH(int, ending);
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetFast(*state, 10, 10);
     BeginRun(*state);
     const int steps = ending == 0 ? 10 : 4;
@@ -451,7 +443,7 @@ void TestRecording::spoiledRepliesAreDroppedAndMarked()
     QFETCH(QList<int>, marked);
 
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetFast(*state, 10, 10);
     BeginRun(*state);
     bool ended = false;
@@ -512,7 +504,7 @@ void TestRecording::periodsWithoutAnExchangeAreMarked()
     QFETCH(QList<int>, marked);
 
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     state->IntervalMs = ms;
     state->IntervalSec = seconds;
     state->RecordCount = 5;
@@ -538,7 +530,7 @@ void TestRecording::runEndsAtItsLastPeriodWhateverWasMissed()
     // The board was quiet so long that the run's last period is long past:
     // the next step takes the last record and the run ends on time.
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetFast(*state, 10, 300);
     BeginRun(*state);
     QVERIFY(!CaptureSample(*state, board.line, 1));
@@ -555,7 +547,7 @@ void TestRecording::runEndsAtItsLastPeriodWhateverWasMissed()
 void TestRecording::strayBytesAfterTheLastReplyMarkIt()
 {
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetFast(*state, 10, 3);
     BeginRun(*state);
     QVERIFY(!Step(*state, board.line));
@@ -569,7 +561,7 @@ void TestRecording::strayBytesAfterTheLastReplyMarkIt()
 void TestRecording::countCoversTheRunOnly()
 {
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetFast(*state, 10, 300);
     state->WithoutWholeReply.set(5);  // from an earlier run
     BeginRun(*state);
@@ -612,7 +604,7 @@ void TestRecording::endRunEarlyKeepsRecordsTaken()
     QFETCH(int, runLength);
 
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     state->IntervalMs = ms;
     state->IntervalSec = seconds;
     state->RecordCount = 300;
@@ -638,7 +630,7 @@ void TestRecording::endRunEarlyKeepsRecordsTaken()
 void TestRecording::endRunEarlyAfterCompletionKeepsFullLength()
 {
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetFast(*state, 10, 10);
     BeginRun(*state);
     int steps = 0;
@@ -686,7 +678,7 @@ void TestRecording::singleShotStateChanges()
 void TestRecording::returnToMonitorClearsFirstTwoThousand()
 {
     auto state = MakeState();
-    CountingBoard board;
+    BoardOnLine board;
     SetFast(*state, 10, 300);
     BeginRun(*state);
     Step(*state, board.line);

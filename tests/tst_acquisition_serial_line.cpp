@@ -34,7 +34,7 @@ void OpenAsProgramDoes(QtSerialLine& line)
 }
 
 // A monitor tick's exchanges, retried until the board was heard in time.
-bool MonitorTickSees(QtSerialLine& line, ModuleState& state, const QString& label,
+bool MonitorTickSees(QtSerialLine& line, ModuleState& state, bool answered,
                      const std::array<int, 4>& channels, LinkTestResult* last = nullptr)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -43,20 +43,20 @@ bool MonitorTickSees(QtSerialLine& line, ModuleState& state, const QString& labe
         if (last)
             *last = link;
         const SampleRecord& r = state.Samples[0];
-        if (link.linkLabel == label && std::array<int, 4>{r.Ch1, r.Ch2, r.Ch3, r.Ch4} == channels)
+        if (link.answered == answered && std::array<int, 4>{r.Ch1, r.Ch2, r.Ch3, r.Ch4} == channels)
             return true;
     }
     return false;
 }
 
-// The link test alone, retried until it gives the label.
-bool LinkTestSees(QtSerialLine& line, const QString& label, LinkTestResult* last = nullptr)
+// The link test alone, retried until it gives the answer wanted.
+bool LinkTestSees(QtSerialLine& line, bool answered, LinkTestResult* last = nullptr)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const LinkTestResult link = TestLink(line);
         if (last)
             *last = link;
-        if (link.linkLabel == label)
+        if (link.answered == answered)
             return true;
     }
     return false;
@@ -224,9 +224,9 @@ void TestSerialLine::monitorTickRoundTrip()
     QVERIFY(line.isOpen());
 
     LinkTestResult link;
-    QVERIFY(MonitorTickSees(line, *state_, LinkOkText, {10, 20, 30, 40}, &link));
+    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}, &link));
     QCOMPARE(int(link.answer), 222);
-    QVERIFY(!link.showSingleShot);
+    QVERIFY(!link.singleShotBoard);
     QCOMPARE(state_->SampleIndex, 0);
     QCOMPARE(line.lostCount(), 0);
 }
@@ -328,12 +328,12 @@ void TestSerialLine::openIsExclusive()
     QtSerialLine second;
     OpenAsProgramDoes(second);
     QVERIFY(!second.isOpen());
-    QVERIFY(LinkTestSees(*first, LinkOkText));
+    QVERIFY(LinkTestSees(*first, true));
 
     first.reset();  // destroying a line releases its device
     OpenAsProgramDoes(second);
     QVERIFY(second.isOpen());
-    QVERIFY(LinkTestSees(second, LinkOkText));
+    QVERIFY(LinkTestSees(second, true));
 }
 
 void TestSerialLine::singleShotBoard()
@@ -345,9 +345,9 @@ void TestSerialLine::singleShotBoard()
     QtSerialLine line;
     OpenAsProgramDoes(line);
     LinkTestResult link;
-    QVERIFY(LinkTestSees(line, LinkOkText, &link));
+    QVERIFY(LinkTestSees(line, true, &link));
     QCOMPARE(int(link.answer), 1);
-    QVERIFY(link.showSingleShot);
+    QVERIFY(link.singleShotBoard);
 
     ClearRecords(*state_, 0, 1000);
     QElapsedTimer clock;
@@ -402,7 +402,7 @@ void TestSerialLine::missingDeviceActsAsFailedOpen()
     const LinkTestResult link = TestLink(line);
     ReadLiveSample(line, *state_);
     QVERIFY(clock.elapsed() < 200);
-    QCOMPARE(link.linkLabel, LinkMissingText);
+    QVERIFY(!link.answered);
     QCOMPARE(int(state_->Samples[0].Ch1), 0);
     QCOMPARE(line.lostCount(), 0);
 }
@@ -415,7 +415,7 @@ void TestSerialLine::deviceGoneDuringReceive()
 
     QtSerialLine line;
     OpenAsProgramDoes(line);
-    QVERIFY(MonitorTickSees(line, *state_, LinkOkText, {10, 20, 30, 40}));
+    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
 
     board->stop();
     line.sendByte(SampleCommand);
@@ -460,16 +460,16 @@ void TestSerialLine::reopensWhenBoardComesBack()
 
     QtSerialLine line;
     OpenAsProgramDoes(line);
-    QVERIFY(MonitorTickSees(line, *state_, LinkOkText, {10, 20, 30, 40}));
+    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
 
     board->stop();
-    QCOMPARE(TestLink(line).linkLabel, LinkMissingText);  // its reopen finds nothing
+    QVERIFY(!TestLink(line).answered);  // its reopen finds nothing
     QCOMPARE(line.lostCount(), 1);
     QVERIFY(!line.isOpen());
 
     board = startBoard({"--ch1", "const:11", "--ch2", "const:22", "--ch3", "const:33", "--ch4", "const:44"});
     QVERIFY(board);
-    QVERIFY(MonitorTickSees(line, *state_, LinkOkText, {11, 22, 33, 44}));
+    QVERIFY(MonitorTickSees(line, *state_, true, {11, 22, 33, 44}));
     QVERIFY(line.isOpen());
     QCOMPARE(line.lostCount(), 1);
 }
@@ -490,7 +490,7 @@ void TestSerialLine::recoverWaitsForInterval()
     QVERIFY(line.recover(0));
     QVERIFY(line.isOpen());
     QVERIFY(line.recover(60000));  // open already
-    QVERIFY(MonitorTickSees(line, *state_, LinkOkText, {10, 20, 30, 40}));
+    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
     QCOMPARE(line.lostCount(), 0);
 }
 

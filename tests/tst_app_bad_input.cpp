@@ -1,7 +1,9 @@
 // Bad input through the window, and nothing lost: a calibration file that
 // cannot be used, threshold texts that are not numbers, and a data file that
 // cannot be written (no access, a folder in the way, a full disk).
+#include "counting_board.h"
 #include "form_fixture.h"
+#include "record_lines.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -35,31 +37,6 @@ QByteArray Contents(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The n-th sample answer of this board is n, n+1, n+2, n+3 (mod 256).
-void CountingBoard(FakeSerialLine& l)
-{
-    auto n = std::make_shared<int>(0);
-    l.board = [n](std::uint8_t cmd) -> QByteArray {
-        if (cmd == 111)
-            return QByteArray(1, char(222));
-        if (cmd != 0)
-            return {};
-        ++*n;
-        QByteArray reply;
-        for (int k = 0; k < 4; ++k)
-            reply.append(char((*n + k) & 0xff));
-        return reply;
-    };
-}
-
-QString RecordLine(int index, const lumetra::SampleRecord& r, QChar sep)
-{
-    QString line = QString::number(index).rightJustified(4, QLatin1Char(' '));
-    for (int c : {int(r.Ch1), int(r.Ch2), int(r.Ch3), int(r.Ch4)})
-        line += QStringLiteral("; ") + QString::number(c * 0.01965, 'f', 2).replace(QLatin1Char('.'), sep);
-    return line;
 }
 
 // A tmpfs of 64 KiB mounted for the life of this object (root only).
@@ -291,7 +268,7 @@ private slots:
         const QByteArray before = QFileInfo(path).isFile() ? Contents(path) : QByteArray();
 
         // A whole run of 32000 records, taken through the window.
-        f.configureLine = CountingBoard;
+        f.configureLine = [](FakeSerialLine& l) { PlayCountingBoard(l); };
         f.make();
         TForm1& w = *f.form;
         w.MenuItem7Click();
@@ -338,19 +315,17 @@ private slots:
         f.prompts->saveAnswers << good;
         w.SpeedButton5->click();
         QCOMPARE(f.prompts->errors.size(), 1);
-        QFile file(good);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        QCOMPARE(lines.size(), Records + 3);  // 32002 lines, each ended by CR LF
-        QVERIFY(lines.last().isEmpty());
+        bool crlf = false;
+        const QStringList lines = CrLfLines(good, &crlf);
+        QVERIFY(crlf);
+        QCOMPARE(lines.size(), Records + 2);  // 32002 lines, each ended by CR LF
         const QChar sep = w.decimalSeparator();
-        QCOMPARE(QString::fromLatin1(lines[0]),
-                 QStringLiteral("Anzahl: 32000 Intervall [ms]: 10 Kalibrierfaktor: 0") + sep + QStringLiteral("01965\r"));
+        QCOMPARE(lines[0], QStringLiteral("Anzahl: 32000 Intervall [ms]: 10 Kalibrierfaktor: 0") + sep + QStringLiteral("01965"));
         for (int i = 1; i <= Records; ++i) {
-            const QString expected = RecordLine(i, run[std::size_t(i)], sep) + QLatin1Char('\r');
-            if (QString::fromLatin1(lines[i + 1]) != expected)
+            const QString expected = ExpectedRecordLine(i, Channels(run[std::size_t(i)]), 0.01965, sep);
+            if (lines[i + 1] != expected)
                 QFAIL(qPrintable(QStringLiteral("line %1 is \"%2\", expected \"%3\"")
-                                     .arg(i + 2).arg(QString::fromLatin1(lines[i + 1]), expected)));
+                                     .arg(i + 2).arg(lines[i + 1], expected)));
         }
         QVERIFY(lines[Records + 1].startsWith("32000; "));
     }

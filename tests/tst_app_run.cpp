@@ -1,6 +1,8 @@
 // The run buttons through the window: REC, capture steps, STOP, MONITOR, the
 // single shot, the end of a run and SAVE, with a scripted board.
+#include "counting_board.h"
 #include "form_fixture.h"
+#include "record_lines.h"
 
 #include <QFile>
 #include <QLabel>
@@ -17,37 +19,12 @@ using Op = FakeSerialLine::Op;
 
 namespace {
 
-// A board whose n-th sample answer is n, n+1, n+2, n+3 (mod 256), so every
-// record tells which capture step wrote it.
-void countingBoard(FakeSerialLine& l, std::uint8_t identify = 222)
-{
-    auto n = std::make_shared<int>(0);
-    l.board = [n, identify](std::uint8_t cmd) -> QByteArray {
-        if (cmd == 111)
-            return QByteArray(1, char(identify));
-        if (cmd == 0) {
-            ++*n;
-            QByteArray reply;
-            for (int k = 0; k < 4; ++k)
-                reply.append(char((*n + k) & 0xff));
-            return reply;
-        }
-        if (cmd == 1) {
-            QByteArray burst;
-            for (int k = 1; k <= 1000; ++k)
-                burst.append(char(k % 200));
-            return burst;
-        }
-        return {};
-    };
-}
-
 QRgb plotPixel(const TForm1& w) { return w.plot().image.pixel(350, 240); }
 
 struct RunFixture : FormFixture {
     RunFixture()
     {
-        configureLine = [](FakeSerialLine& l) { countingBoard(l); };
+        configureLine = [](FakeSerialLine& l) { PlayCountingBoard(l); };
         form->MenuItem7Click();
         form->Timer1Timer();  // " OK "
     }
@@ -63,18 +40,6 @@ struct RunFixture : FormFixture {
         form->Timer1Timer();
     }
 };
-
-QStringList fileLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = file.readAll();
-    QStringList lines = QString::fromLatin1(all).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 }  // namespace
 
@@ -173,7 +138,7 @@ private slots:
         const QString path = f.folder.filePath(QStringLiteral("run.txt"));
         f.prompts->saveAnswers << path;
         f.w().SpeedButton5->click();
-        const QStringList lines = fileLines(path);
+        const QStringList lines = CrLfLines(path);
         QCOMPARE(lines.size(), 42);
         QVERIFY(lines[0].startsWith(QStringLiteral("Anzahl: 40 Intervall [ms]: 200 Kalibrierfaktor: ")));
         QVERIFY(lines[41].startsWith(QStringLiteral("  40; ")));
@@ -246,7 +211,7 @@ private slots:
         const QString path = f.folder.filePath(QStringLiteral("run.txt"));
         f.prompts->saveAnswers << path;
         f.w().SpeedButton5->click();
-        const QStringList lines = fileLines(path);
+        const QStringList lines = CrLfLines(path);
         QCOMPARE(lines.size(), 12);
         QVERIFY2(lines[0].startsWith(QStringLiteral("Anzahl: 10 Intervall [ms]: %1 Kalibrierfaktor: ").arg(headerMs)),
                  qPrintable(lines[0]));
@@ -305,7 +270,7 @@ private slots:
     void singleShotFillsChannelOneAndShowsTheBurst()
     {
         FormFixture f;
-        f.configureLine = [](FakeSerialLine& l) { countingBoard(l, 1); };
+        f.configureLine = [](FakeSerialLine& l) { PlayCountingBoard(l, 1); };
         f.form->MenuItem7Click();
         f.form->Timer1Timer();
         TForm1& w = *f.form;

@@ -12,8 +12,8 @@ LinkTestResult Answer(std::uint8_t byte)
 {
     LinkTestResult result;
     result.answer = byte;
-    result.linkLabel = byte == 222 || byte == 1 ? LinkOkText : LinkMissingText;
-    result.showSingleShot = byte == 1;
+    result.answered = byte == 222 || byte == 1;
+    result.singleShotBoard = byte == 1;
     return result;
 }
 
@@ -52,6 +52,29 @@ class TestDisplayLinkStatus : public QObject {
 
 private slots:
     void init() { state = std::make_unique<ModuleState>(); }
+
+    // The caption follows the fact "a board answered" alone; the window shows
+    // it as it is, and REC reads it back (" ? " refuses a run).
+    void captionOfALinkTest_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("singleShotBoard");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("standard board") << true << false << QStringLiteral(" OK ");
+        QTest::newRow("single-shot board") << true << true << QStringLiteral(" OK ");
+        QTest::newRow("no board") << false << false << QStringLiteral(" ? ");
+    }
+    void captionOfALinkTest()
+    {
+        QFETCH(bool, answered);
+        QFETCH(bool, singleShotBoard);
+        QFETCH(QString, caption);
+        LinkTestResult result;
+        result.answered = answered;
+        result.singleShotBoard = singleShotBoard;
+        QCOMPARE(LinkCaption(result), caption);
+        QCOMPARE(ApplyLinkResult(*state, result).labelText, caption);
+    }
 
     void startWithoutBoardThenPlugAndUnplug()
     {

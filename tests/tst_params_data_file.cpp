@@ -2,6 +2,7 @@
 #include "data_file.h"
 
 #include "folders.h"
+#include "record_lines.h"
 
 #include <QtTest>
 
@@ -19,20 +20,6 @@ QByteArray ReadAll(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray("<unreadable>");
     return file.readAll();
-}
-
-// The lines of a file that must end every line with CR LF; fails the test
-// (returns empty) when a line end is missing or a bare LF or CR occurs.
-QList<QByteArray> CrLfLines(const QByteArray& bytes)
-{
-    if (!bytes.endsWith("\r\n") || bytes.count('\n') != bytes.count("\r\n")
-        || bytes.count('\r') != bytes.count("\r\n"))
-        return {};
-    QList<QByteArray> lines = bytes.split('\n');
-    lines.removeLast();
-    for (QByteArray& line : lines)
-        line.chop(1);
-    return lines;
 }
 
 
@@ -181,9 +168,11 @@ void TestParamsDataFile::headerAndLinesFollowTheGivenCount()
     const QString path = dir_->filePath(QStringLiteral("short.txt"));
     QCOMPARE(WriteDataFile(path, *state_, 40, Unit::Volt, QChar('.')), QString());
 
-    const QList<QByteArray> lines = CrLfLines(ReadAll(path));
+    bool crlf = false;
+    const QStringList lines = CrLfLines(ReadAll(path), &crlf);
+    QVERIFY(crlf);
     QCOMPARE(lines.size(), 42);
-    QCOMPARE(lines.first(), QByteArray("Anzahl: 40 Intervall [ms]: 200 Kalibrierfaktor: 0.01965"));
+    QCOMPARE(lines.first(), QStringLiteral("Anzahl: 40 Intervall [ms]: 200 Kalibrierfaktor: 0.01965"));
     QVERIFY(lines.at(1).startsWith("   0; "));
     QVERIFY(lines.last().startsWith("  40; "));
 }
@@ -208,15 +197,17 @@ void TestParamsDataFile::longestRun()
     QVERIFY(ascending);
     QCOMPARE(calls, MaxRecordCount + 1);
 
-    const QList<QByteArray> lines = CrLfLines(ReadAll(path));
+    bool crlf = false;
+    const QStringList lines = CrLfLines(ReadAll(path), &crlf);
+    QVERIFY(crlf);
     QCOMPARE(lines.size(), MaxRecordCount + 2);
     QVERIFY(lines.first().startsWith("Anzahl: 32000 "));
-    QCOMPARE(lines.at(1), QByteArray("   0; 0,00; 0,00; 0,00; 0,00"));
-    QCOMPARE(lines.at(256), QByteArray(" 255; 5,01; 5,01; 5,01; 5,01"));
+    QCOMPARE(lines.at(1), QStringLiteral("   0; 0,00; 0,00; 0,00; 0,00"));
+    QCOMPARE(lines.at(256), QStringLiteral(" 255; 5,01; 5,01; 5,01; 5,01"));
     QVERIFY(lines.at(10000).startsWith("9999; "));
     QVERIFY(lines.at(10001).startsWith("10000; "));
     // 32000 % 256 == 0
-    QCOMPARE(lines.last(), QByteArray("32000; 0,00; 0,00; 0,00; 0,00"));
+    QCOMPARE(lines.last(), QStringLiteral("32000; 0,00; 0,00; 0,00; 0,00"));
 }
 
 void TestParamsDataFile::replacesExistingFile()
@@ -224,7 +215,9 @@ void TestParamsDataFile::replacesExistingFile()
     const QString path = dir_->filePath(QStringLiteral("old.txt"));
     QVERIFY(WriteBytes(path, QByteArray(100000, 'o')));
     QCOMPARE(WriteDataFile(path, *state_, 10, Unit::Volt, QChar('.')), QString());
-    const QList<QByteArray> lines = CrLfLines(ReadAll(path));
+    bool crlf = false;
+    const QStringList lines = CrLfLines(ReadAll(path), &crlf);
+    QVERIFY(crlf);
     QCOMPARE(lines.size(), 12);
     QVERIFY(lines.first().startsWith("Anzahl: 10 "));
     QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("old.txt")});

@@ -1,5 +1,7 @@
 #include "fake_serial_line.h"
 
+#include "protocol.h"
+
 #include <algorithm>
 
 void FakeSerialLine::record(Call call)
@@ -92,9 +94,9 @@ bool FakeSerialLine::recover(int minIntervalMs)
 void FakeSerialLine::setBoard(std::uint8_t identify, QByteArray sample)
 {
     board = [identify, sample](std::uint8_t cmd) -> QByteArray {
-        if (cmd == 111)
+        if (cmd == lumetra::IdentifyCommand)
             return identify == 0 ? QByteArray() : QByteArray(1, static_cast<char>(identify));
-        if (cmd == 0)
+        if (cmd == lumetra::SampleCommand)
             return sample;
         return {};
     };

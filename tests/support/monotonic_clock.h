@@ -1,12 +1,16 @@
 #pragma once
-// CLOCK_MONOTONIC in nanoseconds: the clock of the simulated board's log.
+// The clock of the simulated board's command log, in nanoseconds. It is
+// std::chrono::steady_clock, which on Linux with libstdc++ reads
+// CLOCK_MONOTONIC: the very clock the board stamps its log with, so times
+// taken here and there compare directly. Elsewhere it is still a steady
+// clock; only the board's log (POSIX) needs the match.
 
+#include <chrono>
 #include <cstdint>
-#include <ctime>
 
 inline std::int64_t MonotonicNs()
 {
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }

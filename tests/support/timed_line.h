@@ -3,7 +3,7 @@
 // step's read), noting which record the step was taking: a run's exchanges can
 // then be laid beside the board's command log, one command per exchange.
 
-#include "boardsim_process.h"
+#include "monotonic_clock.h"
 #include "qt_serial_line.h"
 
 #include <QList>

@@ -12,7 +12,7 @@
 #include "fake_prompts.h"
 #include "fake_speaker.h"
 #include "form1.h"
-#include "exchanges.h"
+#include "link_status.h"
 #include "monotonic_clock.h"
 #include "qt_serial_line.h"
 #include "run_keeper.h"

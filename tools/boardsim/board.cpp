@@ -5,14 +5,11 @@
 
 namespace boardsim {
 
-namespace {
-
-constexpr std::uint8_t IdentifyCommand = 111;
-constexpr std::uint8_t SampleCommand = 0;
-constexpr std::uint8_t SingleShotCommand = 1;
-constexpr int SingleShotCount = 1000;
-
-}  // namespace
+using lumetra::IdentifyCommand;
+using lumetra::SampleCommand;
+using lumetra::SampleReplySize;
+using lumetra::SingleShotCommand;
+using lumetra::SingleShotCount;
 
 Board::Board(const BoardConfig& config, std::int64_t startNs) : config_(config), startNs_(startNs)
 {
@@ -46,13 +43,13 @@ void Board::command(std::uint8_t byte, std::int64_t nowNs)
     // The command itself took one byte time on its way to the board.
     const std::int64_t base = lineFreeFrom(nowNs + ByteTimeNs);
     if (byte == IdentifyCommand) {
-        lineBusyUntil_ = base + ByteTimeNs;
+        lineBusyUntil_ = base + lumetra::IdentifyReplySize * ByteTimeNs;
         schedule(lineBusyUntil_, static_cast<std::uint8_t>(config_.identifyAnswer));
     } else if (byte == SampleCommand) {
         const bool spoiled = !config_.faultsWhenArmed || armed_;
         armed_ = false;
         std::vector<std::uint8_t> reply;
-        for (int ch = 0; ch < 4; ++ch)
+        for (int ch = 0; ch < SampleReplySize; ++ch)
             reply.push_back(reading(ch, nowNs));
         if (spoiled && config_.extra)
             reply.push_back(ExtraByte);

@@ -10,6 +10,7 @@
 // per millisecond. Bytes wait in an ordered queue that the main loop drains at
 // their due times, so the board keeps listening while it answers.
 
+#include "protocol.h"
 #include "signals.h"
 
 #include <array>
@@ -26,7 +27,7 @@ constexpr std::uint8_t ExtraByte = 165;        // the byte --extra appends
 struct BoardConfig {
     std::array<ChannelSignal, 4> channels{};
     bool byCount = false;          // signal time = the channel's reading count in ms
-    int identifyAnswer = 222;
+    int identifyAnswer = lumetra::StandardBoardReply;
     bool noReply = false;
     int dropIndex = -1;            // byte of every sample reply that is left out
     std::int64_t lateNs = 0;       // extra delay of the last byte of every sample reply

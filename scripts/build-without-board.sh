@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds the program and the whole test suite with the
+# simulated board switched off (LUMETRA_WITH_BOARDSIM=OFF), as on a system
+# without pseudo-terminals, in build-noboard/ (or $LUMETRA_NOBOARD_BUILD_DIR).
+# Proves that nothing outside tools/boardsim needs the board to build; the
+# tests are built, not run (the main suite runs them with the board).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${LUMETRA_NOBOARD_BUILD_DIR:-$root/build-noboard}"
+
+cmake -S "$root" -B "$build" -DLUMETRA_WITH_BOARDSIM=OFF -DLUMETRA_BENCH=OFF >/dev/null
+if grep -q "lumetra-boardsim" "$build/tests/CTestTestfile.cmake"; then
+  echo "a test still names the simulated board" >&2
+  exit 1
+fi
+cmake --build "$build" --parallel 2
+echo "built without the simulated board: $(cd "$build/tests" && ctest -N | tail -1)"

@@ -1,0 +1,142 @@
+#include "real_line_window.h"
+
+#include "com_names.h"
+#include "link_status.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+RealLineWindow::RealLineWindow()
+{
+    QDir::setCurrent(folder.path());
+}
+
+RealLineWindow::~RealLineWindow()
+{
+    form.reset();
+    QDir::setCurrent(previousFolder);
+}
+
+void RealLineWindow::make(std::unique_ptr<lumetra::Speaker> ownSpeaker)
+{
+    FormSeams seams;
+    if (!ownSpeaker) {
+        auto fake = std::make_unique<FakeSpeaker>();
+        fakeSpeaker = fake.get();
+        ownSpeaker = std::move(fake);
+    }
+    speaker = ownSpeaker.get();
+    seams.speaker = std::move(ownSpeaker);
+    auto pr = std::make_unique<FakePrompts>();
+    prompts = pr.get();
+    seams.prompts = std::move(pr);
+    seams.urlOpener = std::make_unique<FakeUrlOpener>();
+    seams.journalFolder = journalFolder;
+    seams.systemPortNames = [] { return lumetra::AvailableComNames(); };
+    seams.makeSerialLine = [this] {
+        auto l = std::make_unique<TimedLine>();
+        l->recordOf = [this] { return form->state().SampleIndex; };
+        timedLine = l.get();
+        line = &l->real();
+        ++linesMade;
+        return l;
+    };
+    form = std::make_unique<TForm1>(std::move(seams));
+    QObject::connect(form->Timer1, &QTimer::timeout, form.get(), [this] { ++ticks; });
+}
+
+QString RealLineWindow::linkText() const
+{
+    return form->Label8->text();
+}
+
+void RealLineWindow::chooseCom(int n)
+{
+    form->ComItems[std::size_t(n - 1)]->trigger();
+}
+
+bool RealLineWindow::chooseComAndWaitForLink(int n, int ms)
+{
+    chooseCom(n);
+    return waitForLink(lumetra::LinkOkText, ms);
+}
+
+bool RealLineWindow::waitForLink(const QString& text, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (linkText() != text) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool RealLineWindow::waitTicks(int n, int ms)
+{
+    const int target = ticks + n;
+    QElapsedTimer clock;
+    clock.start();
+    while (ticks < target) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+void RealLineWindow::setUpDown(lumetra::UpDown* upDown, int target, int increment)
+{
+    if (target + increment <= upDown->maximum()) {
+        upDown->setPosition(target + increment);
+        upDown->downButton()->click();
+    } else {
+        upDown->setPosition(target - increment);
+        upDown->upButton()->click();
+    }
+}
+
+void RealLineWindow::setIntervalMs(int ms)
+{
+    setUpDown(form->UpDown2, ms, 10);
+}
+
+void RealLineWindow::setRecordCount(int n)
+{
+    setUpDown(form->UpDown4, n, 10);
+}
+
+void RealLineWindow::rec()
+{
+    form->SpeedButton3->click();
+}
+
+bool RealLineWindow::finished() const
+{
+    return !form->state().Recording && form->state().RunActive && !form->state().CaptureDone
+           && form->SpeedButton5->isEnabled();
+}
+
+bool RealLineWindow::waitFinished(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!finished()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+void RealLineWindow::save(const QString& path)
+{
+    prompts->saveAnswers << path;
+    form->SpeedButton5->click();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Checking a run through the window against what the simulated board logged:
+// every record must be exactly the reply to its own exchange's sample command
+// or be marked as holding no whole reply.
+
+#include "boardsim_process.h"
+#include "module_state.h"
+#include "timed_line.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+struct BoardWindow;
+
+// The signals the board plays in these checks; every reply tells which reading
+// it was. Reading k (0-based, counted by the board since it started) is
+//   Ch1 = k mod 256, Ch2 = 200, Ch3 = 2 * (k mod 128), Ch4 = 7.
+inline const QStringList PredictableSignals{
+    QStringLiteral("--ch1"), QStringLiteral("seq"),
+    QStringLiteral("--ch2"), QStringLiteral("const:200"),
+    QStringLiteral("--ch3"), QStringLiteral("ramp:128:0:256"),
+    QStringLiteral("--ch4"), QStringLiteral("const:7"),
+    QStringLiteral("--by-count")};
+
+std::array<int, 4> PredictableReading(qint64 k);
+
+// The run's sample commands in a board log: the commands from index `from`
+// up to the next identify command (the first display tick after the run).
+QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizetype from);
+
+// Checks records firstRecord..lastRecord of a run on a board playing
+// PredictableSignals against the exchanges that took them (`exchanges`, the
+// run's capture receives in order, each naming its record) and the readings
+// the board gave their commands (`readings`, one per exchange; -1 where no
+// board heard it). Every record must be exactly the reply to its own
+// exchange's command or be marked as holding no whole reply; a record that no
+// exchange took must be marked. `counted` receives how many were marked.
+// Returns what is wrong, or nothing.
+QString CheckRunReadings(const lumetra::ModuleState& state, const QList<TimedReceive>& exchanges,
+                         const QList<qint64>& readings, int firstRecord, int lastRecord, int* counted = nullptr);
+
+// Readings first, first + 1, ... for n exchanges on one board.
+QList<qint64> ConsecutiveReadings(qint64 first, qsizetype n);
+
+// A run through the window on a board playing PredictableSignals, already
+// monitoring with " OK ": sets the interval and the record count, REC, waits
+// for the end of the run, SAVE to `path`, and checks against the board's log
+// that the run sent one sample command per exchange and at most one per
+// record, that every record holds its command's reply or is marked (a few at
+// most, as a healthy board gives; `maxMarked` < 0: records / 100, at least
+// 3), that the finished plot says how many are marked, and that every line of
+// the file holds the store. Returns what is wrong, or nothing.
+QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QString& path, int maxMarked = -1);
