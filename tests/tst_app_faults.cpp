@@ -30,14 +30,6 @@ const QStringList ConstSignals{QStringLiteral("--ch1"), QStringLiteral("const:10
 const QString Ok = QStringLiteral(" OK ");
 const QString Missing = QStringLiteral(" ? ");
 
-qint64 SampleCommands(const QList<LoggedCommand>& log)
-{
-    qint64 n = 0;
-    for (const LoggedCommand& c : log)
-        n += c.byte == 0 ? 1 : 0;
-    return n;
-}
-
 std::array<int, 4> Record(const lumetra::ModuleState& s, int i)
 {
     return Channels(s.Samples[std::size_t(i)]);

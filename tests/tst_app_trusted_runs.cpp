@@ -20,14 +20,6 @@ namespace {
 
 const QString Ok = QStringLiteral(" OK ");
 
-qint64 SampleCommands(const QList<LoggedCommand>& log)
-{
-    qint64 n = 0;
-    for (const LoggedCommand& c : log)
-        n += c.byte == 0 ? 1 : 0;
-    return n;
-}
-
 QList<int> MarkedRecords(const lumetra::ModuleState& s, int last)
 {
     QList<int> marked;

@@ -16,6 +16,14 @@ std::array<int, 4> PredictableReading(qint64 k)
     return {int(k % 256), 200, int(2 * (k % 128)), 7};
 }
 
+qint64 SampleCommands(const QList<LoggedCommand>& log)
+{
+    qint64 n = 0;
+    for (const LoggedCommand& c : log)
+        n += c.byte == 0 ? 1 : 0;
+    return n;
+}
+
 QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizetype from)
 {
     QList<LoggedCommand> run;

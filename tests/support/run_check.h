@@ -31,6 +31,9 @@ std::array<int, 4> PredictableReading(qint64 k);
 // up to the next identify command (the first display tick after the run).
 QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizetype from);
 
+// How many sample commands a board log holds: the reading the board gives next.
+qint64 SampleCommands(const QList<LoggedCommand>& log);
+
 // Checks records firstRecord..lastRecord of a run on a board playing
 // PredictableSignals against the exchanges that took them (`exchanges`, the
 // run's capture receives in order, each naming its record) and the readings
