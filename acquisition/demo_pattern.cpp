@@ -27,6 +27,17 @@ long double DemoAngle(long double periods)
     return periods * 360.0L * PiApprox / 180.0L;
 }
 
+int SimulatedChannel1(int x)
+{
+    const long double angle = DemoAngle(static_cast<long double>(x) / DemoRecordsPerPeriod);
+    return static_cast<int>(std::nearbyint(std::sin(angle) * 60 + 127));
+}
+
+void SimulateLiveChannel1(ModuleState& state, int x)
+{
+    state.Samples[0].Ch1 = static_cast<std::uint8_t>(SimulatedChannel1(x));
+}
+
 void FillDemoPattern(ModuleState& state)
 {
     for (int i = FillFirst; i <= FillLast; ++i)

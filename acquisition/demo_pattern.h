@@ -2,7 +2,8 @@
 // The demonstration contents of the sample store at start-up, so the plot and
 // a data file have something to show before any board was connected.
 //
-// State written here: Samples (the records named below).
+// State written here: Samples (the records named below, and record 0's Ch1
+// while the monitor shows the simulated signal).
 
 #include "module_state.h"
 
@@ -20,5 +21,12 @@ void FillDemoPattern(ModuleState& state);
 // The plot's simulated channel 1 follows the same sine.
 constexpr long double DemoRecordsPerPeriod = 125.0L;
 long double DemoAngle(long double periods);
+
+// The simulated channel 1 at monitor trace position x.
+int SimulatedChannel1(int x);
+
+// While no board answers (DemoMode), the monitor shows the simulated signal:
+// record 0's Ch1 := SimulatedChannel1(x).
+void SimulateLiveChannel1(ModuleState& state, int x);
 
 }  // namespace lumetra

@@ -4,11 +4,13 @@
 // their own. Everything here is touched on the user-interface thread only.
 //
 // Who writes what: every group below names the files that write its fields
-// ("written by"); everyone else only reads them. acquisition/ writes the store
-// and the run, params/ the interval, duration and calibration, display/ the
-// link and plot fields, alarms/ the alarm latches, and app/ (the window's
-// handlers) what no subsystem owns: the port, the clocks of a fast run, the
-// thresholds, and a few flags it sets around the subsystem calls.
+// ("written by"); everyone else takes the state as const and only reads.
+// acquisition/ writes the store and the run, params/ the interval, duration
+// and calibration, display/ the link, plot and clock fields, alarms/ the
+// alarm fields, and the window (app/form1_port.cpp) the port alone. The window's
+// other handlers change the state only through those files' functions.
+// params/run_journal.cpp's RestoreRun fills a state of its own, never the
+// window's.
 
 #include <QString>
 
@@ -37,19 +39,19 @@ constexpr int MaxRecordCount = 32000;
 using SampleStore = std::array<SampleRecord, MaxRecordCount + 1>;
 
 struct ModuleState {
-    // Written by acquisition: exchanges (record 0, single-shot records),
-    // recording (run records, clearing), demo_pattern (start-up contents);
-    // display/plot.cpp writes record 0's Ch1 while DemoMode (simulated signal).
+    // Written by acquisition: exchanges.cpp (record 0, single-shot records),
+    // recording.cpp (run records, clearing), demo_pattern.cpp (start-up
+    // contents, and record 0's Ch1 while the monitor shows the simulated signal).
     SampleStore Samples{};
 
     // Run state and counters.
-    // Written by acquisition/recording.cpp: SampleIndex (also the live sample in
-    // exchanges), RecordCount (also params/duration.cpp, the up-down), Recording
-    // and CaptureDone (also app: SAVE, single shot, MONITOR, end of run), RunActive,
-    // SlowMode (also params/duration.cpp), SecondsPerRecord, SlowTickCount.
+    // Written by acquisition/recording.cpp: Recording, RunActive, CaptureDone,
+    // SecondsPerRecord, SlowTickCount; SampleIndex (also acquisition/exchanges.cpp:
+    // the live sample resets it to 0); RecordCount at a single shot and SlowMode
+    // at REC (otherwise params/duration.cpp, from the up-downs).
     // Written by acquisition/exchanges.cpp: ReplyBuffer.
     // Written by display/link_status.cpp: DemoMode, MonitorTickCount, LinkAnnounced.
-    // Written by app (port choice and closing): PortClosed, PortName, ComPort.
+    // Written by app/form1_port.cpp (port choice and closing): PortClosed, PortName, ComPort.
     int SampleIndex = 0;
     int RecordCount = 300;
     bool Recording = false;
@@ -66,9 +68,7 @@ struct ModuleState {
     QString PortName;
     std::unique_ptr<SerialLine> ComPort;  // the one serial line, created per port choice
 
-    // Written by acquisition/recording.cpp, down to LastReplyTaken; RunLength and
-    // RunAxisCount also by app/form1_port.cpp (a port choice without a run on
-    // screen shows the store over the current record count).
+    // Written by acquisition/recording.cpp, down to LastReplyTaken.
     // Number of records the current or last run really holds (records 1..RunLength).
     // The planned count at REC, 1000 for a single shot, the records taken after STOP.
     // The finished run's plot and the data file cover records 0..RunLength, so they
@@ -89,15 +89,15 @@ struct ModuleState {
     std::chrono::steady_clock::time_point LastReplyTaken{};
 
     // Sampling interval: IntervalMs alone when not 0, else minutes and seconds.
-    // Written by params/duration.cpp (app/form1.cpp resets minutes and seconds at start).
+    // Written by params/duration.cpp.
     int IntervalMs = 200;
     int IntervalSec = 0;
     int IntervalMin = 0;
 
     // Timing of a run; date-times count days, the fraction being the time of day.
-    // Written by params/duration.cpp: RunDuration, TotalSeconds. Written by the
-    // window's REC and display tick (app): StartTime, ElapsedTime,
-    // RemainingSeconds, LastShownTick.
+    // Written by params/duration.cpp: RunDuration, TotalSeconds. Written by
+    // display/clock_text.cpp (REC and the display tick): StartTime,
+    // ElapsedTime, RemainingSeconds, LastShownTick.
     double StartTime = 0.0;
     double ElapsedTime = 0.0;
     double RunDuration = 0.0;
@@ -105,19 +105,16 @@ struct ModuleState {
     int RemainingSeconds = 0;
     int LastShownTick = 0;
 
-    // Plot state. Written by display/plot.cpp; PixelsPerRecord also by
-    // params/duration.cpp (the record-count up-down).
+    // Plot state. Written by display/plot.cpp.
     int MonitorX = 0;
     std::array<int, 4> LastPlotted{};
     double PixelsPerRecord = 0.0;
 
-    // Calibration. Written by params/calibration_file.cpp (app/form1.cpp takes
-    // the loaded factor at start).
+    // Calibration. Written by params/calibration_file.cpp.
     double CalFactor = 0.01965;  // volts per converter count
     int LastCalPosition = 100;
 
-    // Alarms and speech. Written by alarms/alarm_checks.cpp; AlarmMode also by
-    // the alarm menu (app/form1_alarms.cpp), AlarmHi and AlarmLo only there.
+    // Alarms and speech. Written by alarms/alarm_checks.cpp.
     bool AlarmMode = false;
     double AlarmHi = 5.0;  // volts
     double AlarmLo = 0.0;  // volts

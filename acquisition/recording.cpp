@@ -45,7 +45,7 @@ int RecordForPeriod(const ModuleState& state, std::int64_t period)
 
 }  // namespace
 
-bool CaptureSample(ModuleState& state, SerialLine& line, std::int64_t period)
+bool TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period)
 {
     // A capture request that was already queued when the run ended (last
     // record taken, STOP, MONITOR) must leave the store alone.
@@ -150,12 +150,40 @@ void FinishSingleShot(ModuleState& state)
     state.Recording = false;
 }
 
+void FinishRun(ModuleState& state)
+{
+    state.Recording = false;
+    state.CaptureDone = false;
+}
+
 void ReturnToMonitor(ModuleState& state)
 {
     ClearRecords(state, 0, MonitorClearLast);
     state.WithoutWholeReply.reset();
     state.Recording = false;
     state.RunActive = false;
+    // An ended run whose end-of-run steps are still pending is over as well:
+    // the next tick must not turn the monitor display into a finished run.
+    state.CaptureDone = false;
+}
+
+void ShowStoreAsRun(ModuleState& state)
+{
+    if (state.RunActive)
+        return;
+    state.RunLength = state.RecordCount;
+    state.RunAxisCount = state.RecordCount;
+}
+
+void RunSaved(ModuleState& state)
+{
+    ClearRecords(state, 0, MonitorClearLast);
+    state.Recording = false;
+}
+
+void SaveCancelled(ModuleState& state)
+{
+    state.Recording = false;
 }
 
 }  // namespace lumetra

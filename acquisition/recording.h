@@ -30,7 +30,7 @@ constexpr int StraySettleMs = 3;
 // record RecordCount was taken:
 // SampleIndex := 0, CaptureDone := true, purge the line, and return true; the
 // caller cancels the capture timer and switches the lamps.
-bool CaptureSample(ModuleState& state, SerialLine& line, std::int64_t period);
+bool TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period);
 
 // How many records of the current or last run (1..RunLength) hold no whole reply.
 int RecordsWithoutWholeReply(const ModuleState& state);
@@ -57,7 +57,21 @@ void FinishSingleShot(ModuleState& state);
 // The last record that MONITOR and a successful SAVE clear (from record 0).
 constexpr int MonitorClearLast = 2000;
 
-// State changes of MONITOR: records 0..MonitorClearLast cleared, Recording and RunActive false.
+// The end-of-run steps of the display tick: Recording and CaptureDone false;
+// the run stays on screen (RunActive).
+void FinishRun(ModuleState& state);
+
+// State changes of MONITOR: records 0..MonitorClearLast cleared, no record
+// marked, Recording, RunActive and a pending CaptureDone false.
 void ReturnToMonitor(ModuleState& state);
+
+// Without a run on screen (RunActive false) the plot shows what the store
+// holds over the current record count: RunLength and RunAxisCount := RecordCount.
+void ShowStoreAsRun(ModuleState& state);
+
+// SAVE wrote the file: records 0..MonitorClearLast cleared, Recording false.
+void RunSaved(ModuleState& state);
+// SAVE's file dialog was cancelled: Recording false, the run stays.
+void SaveCancelled(ModuleState& state);
 
 }  // namespace lumetra

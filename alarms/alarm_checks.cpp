@@ -21,6 +21,12 @@ void CheckOne(ModuleState& state, bool tripped, bool& active, Announcer::Kind ki
 
 }  // namespace
 
+void SetAlarmThreshold(ModuleState& state, AlarmSide side, double volts)
+{
+    (side == AlarmSide::Hi ? state.AlarmHi : state.AlarmLo) = volts;
+    state.AlarmMode = true;
+}
+
 bool IsOverrange(const SampleRecord& record)
 {
     return record.Ch1 > OverrangeLimit || record.Ch2 > OverrangeLimit || record.Ch3 > OverrangeLimit

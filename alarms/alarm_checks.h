@@ -5,8 +5,8 @@
 // announcement has been spoken, so one that was refused or failed is asked
 // for again at the next occasion.
 //
-// State written here: OverrangeActive, UnderrangeActive, LastSpoken, and
-// AlarmMode when the alarms are cleared.
+// State written here: AlarmMode, AlarmHi, AlarmLo, OverrangeActive,
+// UnderrangeActive, LastSpoken.
 
 #include "announcer.h"
 #include "module_state.h"
@@ -22,6 +22,12 @@ constexpr int AlarmRepeatMs = 15000;
 inline const QString PhraseChannel1 = QStringLiteral("channel 1");
 inline const QString PhraseOverrange = QStringLiteral("overrange");
 inline const QString PhraseUnderrange = QStringLiteral("underrange");
+
+enum class AlarmSide { Hi, Lo };
+
+// A threshold typed in the alarm menu: AlarmHi or AlarmLo := volts, and the
+// alarms are on (AlarmMode).
+void SetAlarmThreshold(ModuleState& state, AlarmSide side, double volts);
 
 // Any channel above 253.
 bool IsOverrange(const SampleRecord& record);

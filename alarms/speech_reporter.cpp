@@ -2,7 +2,7 @@
 
 namespace lumetra {
 
-bool SpeechFailureReporter::failed()
+bool SpeechFailureReporter::noteFailure()
 {
     if (reported_)
         return false;
@@ -10,7 +10,7 @@ bool SpeechFailureReporter::failed()
     return true;
 }
 
-void SpeechFailureReporter::succeeded()
+void SpeechFailureReporter::noteSuccess()
 {
     reported_ = false;
 }

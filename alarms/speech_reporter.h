@@ -7,9 +7,11 @@ namespace lumetra {
 
 class SpeechFailureReporter {
 public:
-    // Returns true when this failure is to be shown to the user.
-    bool failed();
-    void succeeded();
+    // Notes a failure; returns true when it is the first since speech last
+    // worked, the one to show to the user.
+    bool noteFailure();
+    // Notes that a phrase was spoken: the next failure is shown again.
+    void noteSuccess();
 
 private:
     bool reported_ = false;

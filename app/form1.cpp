@@ -45,18 +45,10 @@ TForm1::TForm1(FormSeams seams, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     buildWindow();
-    SeparatorLine = new QFrame(central);
-    SeparatorLine->setObjectName(QStringLiteral("SeparatorLine"));
-    SeparatorLine->setGeometry(404, 0, 2, 541);
-    SeparatorLine->setAutoFillBackground(true);
-    QPalette pal = SeparatorLine->palette();
-    pal.setColor(QPalette::Window, GridColour);
-    SeparatorLine->setPalette(pal);
-    SeparatorLine->hide();
 
     if (seams_.speaker) {
         connect(seams_.speaker.get(), &Speaker::failed, this, &TForm1::onSpeakerFailed);
-        connect(seams_.speaker.get(), &Speaker::spoke, this, [this] { speechFailures_.succeeded(); });
+        connect(seams_.speaker.get(), &Speaker::spoke, this, [this] { speechFailures_.noteSuccess(); });
     }
     FormCreate();
 }
@@ -103,14 +95,11 @@ void TForm1::FormCreate()
     Label8->setText(LinkNoPortText);
     Label8->adjustSize();
     Image3->resize(PlotWidth, PlotHeight);
-    state_.IntervalMin = 0;
-    state_.IntervalSec = 0;
 
     // Taken before anything can start a run; a run left unsaved is offered once the window is shown.
     keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder);
 
     const CalibrationLoad load = LoadCalibration(CalibrationFileName, state_, sep_);
-    state_.CalFactor = load.factor;
     if (load.unusable) {
         const QString shown = load.unusableText.isEmpty()
             ? QString()
@@ -181,9 +170,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         keeper_->liveRecord(state_.Samples[0]);
     Timer1->stop();
     Timer2->stop();
-    if (!state_.PortClosed && state_.ComPort)
-        state_.ComPort->close();
-    state_.PortClosed = true;
+    closeCurrentPort();
     event->accept();
 }
 
@@ -195,7 +182,7 @@ void TForm1::reportError(const QString& text)
 
 void TForm1::onSpeakerFailed(const QString& reason)
 {
-    if (!speechFailures_.failed())
+    if (!speechFailures_.noteFailure())
         return;
     // Shown from the event loop, never from inside the speech engine's signal.
     QTimer::singleShot(0, this, [this, reason] {
@@ -211,7 +198,7 @@ void TForm1::announceLink(const QString& phrase)
 void TForm1::DrawFrame(const QColor& backgroundColour, bool drawTraces)
 {
     SeparatorLine->show();
-    lumetra::DrawFrame(canvas_, state_, backgroundColour, drawTraces);
+    lumetra::RepaintPlot(canvas_, state_, backgroundColour, drawTraces);
     refreshPlot();
 }
 

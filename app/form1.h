@@ -138,7 +138,16 @@ private:
     void setThreshold(bool hi);
     void startCapture(int periodMs);
     void stopCapture();
+    // The steps of the display tick (Timer1Timer), in their order.
+    void enableParameterControls();
+    void pollBoard();
+    void monitorTraceStep();
+    void recordingTraceStep();
+    void showRunClocks();
+    void showReadouts(const lumetra::SampleRecord& record);
     void endOfRunSteps();
+    void showOverrange();
+    void checkAlarms(const lumetra::SampleRecord& record);
     void showRecordsWithoutReply();
     void showCalibrationProblem();
     QString askDataFileName();

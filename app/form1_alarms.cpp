@@ -20,8 +20,7 @@ void TForm1::setThreshold(bool hi)
         reportError(InvalidFloatMessage(text));
         return;
     }
-    (hi ? state_.AlarmHi : state_.AlarmLo) = *value;
-    state_.AlarmMode = true;
+    SetAlarmThreshold(state_, hi ? AlarmSide::Hi : AlarmSide::Lo, *value);
 }
 
 void TForm1::MenuItem26Click() { setThreshold(true); }

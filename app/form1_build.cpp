@@ -199,6 +199,14 @@ void TForm1::buildWindow()
     buildCalibrationBox();
     buildMenus();
 
+    // Drawn with each frame of the plot: between the left-hand controls and the readouts.
+    SeparatorLine = place(new QFrame(central), "SeparatorLine", 404, 0, 2, 541);
+    SeparatorLine->setAutoFillBackground(true);
+    QPalette separatorPalette = SeparatorLine->palette();
+    separatorPalette.setColor(QPalette::Window, GridColour);
+    SeparatorLine->setPalette(separatorPalette);
+    SeparatorLine->hide();
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(DisplayTickMs);

@@ -48,9 +48,7 @@ void TForm1::MenuItem24Click()
 
 void TForm1::MenuItem5Click()
 {
-    if (!state_.PortClosed && state_.ComPort)
-        state_.ComPort->close();
-    state_.PortClosed = true;
+    closeCurrentPort();
     Timer1->stop();
     stopCapture();
     close();

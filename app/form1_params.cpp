@@ -3,6 +3,7 @@
 
 #include "calibration_file.h"
 #include "duration.h"
+#include "plot.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -38,14 +39,15 @@ void TForm1::UpDown2Click()
 
 void TForm1::UpDown4Click()
 {
-    const QString duration = SetRecordCount(state_, UpDown4->position(), Image3->width());
+    const QString duration = SetRecordCount(state_, UpDown4->position());
+    SetPlotScale(state_);
     StaticText8->setText(QString::number(state_.RecordCount));
     StaticText7->setText(duration);
 }
 
 void TForm1::ShowDuration()
 {
-    StaticText7->setText(lumetra::ShowDuration(state_));
+    StaticText7->setText(lumetra::UpdatePlannedDuration(state_));
 }
 
 void TForm1::MenuItem16Click()

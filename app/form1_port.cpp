@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "link_status.h"
+#include "recording.h"
 #include "serial_line.h"
 
 #include <QAction>
@@ -23,16 +24,16 @@ void TForm1::MenuItem18Click() { chooseComPort(8); }
 
 void TForm1::chooseComPort(int n)
 {
-    if (!state_.PortClosed)
-        closeCurrentPort();
+    closeCurrentPort();
     state_.PortName = QStringLiteral("COM%1").arg(n);
     SelectPort();
 }
 
 void TForm1::closeCurrentPort()
 {
-    if (state_.ComPort)
+    if (!state_.PortClosed && state_.ComPort)
         state_.ComPort->close();
+    state_.PortClosed = true;
 }
 
 void TForm1::SelectPort()
@@ -62,12 +63,7 @@ void TForm1::SelectPort()
     SpeedButton4->show();
     SpeedButton5->show();
 
-    // Without a run on screen the plot shows what the store holds over the
-    // current record count (the demo pattern right after start).
-    if (!state_.RunActive) {
-        state_.RunLength = state_.RecordCount;
-        state_.RunAxisCount = state_.RecordCount;
-    }
+    ShowStoreAsRun(state_);  // the demo pattern right after start
     DrawFrame(MonitorColour, true);
 
     central->setToolTip(QString());

@@ -53,7 +53,7 @@ void TForm1::SpeedButton3Click()
     StaticText2->show();
     for (UpDown* ud : {UpDown1, UpDown2, UpDown3, UpDown4})
         ud->setEnabled(false);
-    state_.StartTime = NowInDays();
+    StartRunClocks(state_, NowInDays());
 }
 
 void TForm1::CaptureSample(std::int64_t period)
@@ -61,7 +61,7 @@ void TForm1::CaptureSample(std::int64_t period)
     if (!state_.ComPort || !state_.Recording || state_.CaptureDone)
         return;
     const int previous = state_.SampleIndex;
-    const bool done = lumetra::CaptureSample(state_, *state_.ComPort, period);
+    const bool done = lumetra::TakeRunSample(state_, *state_.ComPort, period);
     // The step wrote the records after the previous one up to its own (the
     // same one again in slow mode); the last record's step has reset the index.
     const int taken = done ? state_.RecordCount : state_.SampleIndex;
@@ -112,7 +112,6 @@ void TForm1::SpeedButton1Click()
     Image3->setAccessibleDescription(QString());
     SpeedButton5->setEnabled(true);
     setRunButtonDown(SpeedButton5, false);
-    state_.Recording = false;
     Timer1->start(DisplayTickMs);
     state_.ComPort->purge();
 }
@@ -126,9 +125,6 @@ void TForm1::SpeedButton6Click()
         stopCapture();
     ReturnToMonitor(state_);
     keeper_->forget();  // the run is gone from the store
-    // An ended run whose end-of-run steps are still pending is over as well:
-    // the next tick must not turn the monitor display into a finished run.
-    state_.CaptureDone = false;
     StaticText1->hide();
     StaticText2->hide();
     setRunButtonDown(SpeedButton6, true);
@@ -157,7 +153,7 @@ void TForm1::MenuItem13Click()
 {
     const QString fileName = askDataFileName();
     if (fileName.isEmpty()) {
-        state_.Recording = false;
+        SaveCancelled(state_);
         setRunButtonDown(SpeedButton5, false);
         return;
     }
@@ -177,7 +173,6 @@ void TForm1::MenuItem13Click()
         return;
     }
     keeper_->forget();  // saved: nothing to offer at the next start
-    ClearRecords(state_, 0, MonitorClearLast);
-    state_.Recording = false;
+    RunSaved(state_);
     setRunButtonDown(SpeedButton5, false);
 }

@@ -17,89 +17,114 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cmath>
 
 using namespace lumetra;
 
+// One tick, its steps in this order: later steps see what earlier ones wrote
+// (the simulated channel 1 of the monitor trace is what the readouts, the
+// spoken value and the alarms see).
 void TForm1::Timer1Timer()
 {
     if (!state_.Recording)
-        for (UpDown* ud : {UpDown1, UpDown2, UpDown3, UpDown4})
-            ud->setEnabled(true);
-
-    if (!state_.Recording && state_.ComPort) {
-        const LinkTestResult link = TestLink(*state_.ComPort);
-        ReadLiveSample(*state_.ComPort, state_);
-        Label8->setText(LinkCaption(link));
-        Label8->adjustSize();
-        if (link.singleShotBoard)
-            SpeedButton1->show();
-        const LinkDisplay shown = ApplyLinkResult(state_, link);
-        Label8->setVisible(shown.labelVisible);
-        if (!shown.announce.isEmpty())
-            announceLink(shown.announce);
-    }
-
-    setRunButtonDown(SpeedButton4, false);
-
+        enableParameterControls();
+    if (!state_.Recording && state_.ComPort)
+        pollBoard();
+    setRunButtonDown(SpeedButton4, false);  // STOP stays down one tick at most
     if (state_.Recording && state_.SampleIndex < state_.RecordCount)
         ProgressBar1->setValue(state_.SampleIndex);
-
-    if (!state_.Recording && !state_.RunActive) {
-        MonitorTraceStep(canvas_, state_, unit());
-        refreshPlot();
-    }
-
+    if (!state_.Recording && !state_.RunActive)
+        monitorTraceStep();
     if (state_.Recording) {
-        RecordingTraceStep(canvas_, state_);
-        refreshPlot();
-        if (!state_.SlowMode) {
-            state_.ElapsedTime = NowInDays() - state_.StartTime;
-            StaticText1->setText(TimeOfDayText(state_.ElapsedTime));
-            StaticText2->setText(TimeOfDayText(state_.RunDuration - state_.ElapsedTime));
-        } else if (state_.SlowTickCount != state_.LastShownTick) {
-            state_.LastShownTick = state_.SlowTickCount;
-            StaticText1->setText(ClockText(state_.SlowTickCount));
-            state_.RemainingSeconds = static_cast<int>(std::trunc(state_.TotalSeconds - state_.SlowTickCount));
-            StaticText2->setText(ClockText(state_.RemainingSeconds));
-        }
+        recordingTraceStep();
+        showRunClocks();
     }
 
-    const SampleRecord& shownRecord = state_.Samples[static_cast<std::size_t>(state_.SampleIndex)];
-    const ReadoutTexts readouts = MakeReadouts(shownRecord, unit(), state_.CalFactor, sep_);
+    // The end-of-run steps leave SampleIndex alone: every step below sees the shown record.
+    const SampleRecord& shown = state_.Samples[static_cast<std::size_t>(state_.SampleIndex)];
+    showReadouts(shown);
+    if (state_.MonitorTickCount % 2 == 0 && CheckBox1->isChecked() && !state_.Recording)
+        SpeakValue(state_, shown.Ch1, sep_, announcer_);
+    if (state_.CaptureDone)
+        endOfRunSteps();
+    if (IsOverrange(shown))
+        showOverrange();
+    if (state_.AlarmMode)
+        checkAlarms(shown);
+}
+
+void TForm1::enableParameterControls()
+{
+    // REC disabled them; they come back with the first tick after the run.
+    for (UpDown* ud : {UpDown1, UpDown2, UpDown3, UpDown4})
+        ud->setEnabled(true);
+}
+
+void TForm1::pollBoard()
+{
+    const LinkTestResult link = TestLink(*state_.ComPort);
+    ReadLiveSample(*state_.ComPort, state_);
+    Label8->setText(LinkCaption(link));
+    Label8->adjustSize();
+    if (link.singleShotBoard)
+        SpeedButton1->show();
+    const LinkDisplay shown = ApplyLinkResult(state_, link);
+    Label8->setVisible(shown.labelVisible);
+    if (!shown.announce.isEmpty())
+        announceLink(shown.announce);
+}
+
+void TForm1::monitorTraceStep()
+{
+    MonitorTraceStep(canvas_, state_, unit());
+    refreshPlot();
+}
+
+void TForm1::recordingTraceStep()
+{
+    RecordingTraceStep(canvas_, state_);
+    refreshPlot();
+}
+
+void TForm1::showRunClocks()
+{
+    const RunClockTexts clocks = UpdateRunClocks(state_, NowInDays());
+    if (!clocks.elapsed.isEmpty())
+        StaticText1->setText(clocks.elapsed);
+    if (!clocks.remaining.isEmpty())
+        StaticText2->setText(clocks.remaining);
+}
+
+void TForm1::showReadouts(const SampleRecord& record)
+{
+    const ReadoutTexts readouts = MakeReadouts(record, unit(), state_.CalFactor, sep_);
     Label1->setText(readouts.labels[0]);
     Label2->setText(readouts.labels[1]);
     Label4->setText(readouts.labels[2]);
     Label5->setText(readouts.labels[3]);
     setWindowIconText(readouts.applicationTitle);
+}
 
-    if (state_.MonitorTickCount % 2 == 0 && CheckBox1->isChecked() && !state_.Recording)
-        SpeakValue(state_, shownRecord.Ch1, sep_, announcer_);
+void TForm1::showOverrange()
+{
+    Image7->show();
+    Label11->setEnabled(true);
+}
 
-    if (state_.CaptureDone)
-        endOfRunSteps();
-
-    // The end-of-run steps leave SampleIndex alone: the checks see the shown record.
-    const SampleRecord& checked = shownRecord;
-    if (IsOverrange(checked)) {
-        Image7->show();
-        Label11->setEnabled(true);
-    }
-
-    if (state_.AlarmMode && CheckAlarms(state_, checked.Ch1, announcer_) && !Timer2->isActive())
+void TForm1::checkAlarms(const SampleRecord& record)
+{
+    if (CheckAlarms(state_, record.Ch1, announcer_) && !Timer2->isActive())
         Timer2->start();
 }
 
 void TForm1::endOfRunSteps()
 {
     setRunButtonDown(SpeedButton3, false);
-    state_.Recording = false;
+    FinishRun(state_);
     ProgressBar1->hide();
     SpeedButton5->setEnabled(true);
     DrawFrame(FinishedColour, true);
     showRecordsWithoutReply();
     SpeedButton4->setEnabled(false);
-    state_.CaptureDone = false;
 }
 
 void TForm1::showRecordsWithoutReply()

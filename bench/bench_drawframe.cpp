@@ -1,4 +1,4 @@
-// DrawFrame with the stored traces of a full store (4 x 32000 segments), as
+// RepaintPlot with the stored traces of a full store (4 x 32000 segments), as
 // at the end of the longest run. Prints the time per call against its budget.
 
 #include "bench_support.h"
@@ -47,11 +47,11 @@ void Measure(const QString& name, ModuleState& state, PlotCanvas& canvas)
 {
     std::vector<double> ms;
     ms.reserve(Repeats);
-    DrawFrame(canvas, state, FinishedColour, true);  // warm-up: fonts, glyph cache
+    RepaintPlot(canvas, state, FinishedColour, true);  // warm-up: fonts, glyph cache
     for (int i = 0; i < Repeats; ++i) {
         QElapsedTimer timer;
         timer.start();
-        DrawFrame(canvas, state, FinishedColour, true);
+        RepaintPlot(canvas, state, FinishedColour, true);
         ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     const double median = bench::Percentile(ms, 0.5);
@@ -61,7 +61,7 @@ void Measure(const QString& name, ModuleState& state, PlotCanvas& canvas)
         << bench::Fixed(p95, 2) << " ms   max " << bench::Fixed(worst, 2)
         << " ms   budget " << bench::Fixed(BudgetMs, 0) << " ms: "
         << (p95 <= BudgetMs ? "within" : "OVER") << Qt::endl;
-    bench::Row(QStringLiteral("DrawFrame, 32000 records x 4, %1: p95").arg(name),
+    bench::Row(QStringLiteral("RepaintPlot, 32000 records x 4, %1: p95").arg(name),
                bench::Fixed(p95, 2) + QStringLiteral(" ms (max ") + bench::Fixed(worst, 2) + QStringLiteral(")"),
                QStringLiteral("<= 20 ms"), p95 <= BudgetMs);
 }
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     state->RunLength = MaxRecordCount;
     PlotCanvas canvas;
 
-    bench::out() << "DrawFrame with traces, " << MaxRecordCount << " records x 4 channels, " << Repeats
+    bench::out() << "RepaintPlot with traces, " << MaxRecordCount << " records x 4 channels, " << Repeats
         << " calls each" << Qt::endl;
     FillNoise(*state);
     Measure(QStringLiteral("full-range noise"), *state, canvas);

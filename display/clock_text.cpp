@@ -30,4 +30,25 @@ double NowInDays()
     return static_cast<double>(localMs) / MsPerDay;
 }
 
+void StartRunClocks(ModuleState& state, double nowDays)
+{
+    state.StartTime = nowDays;
+}
+
+RunClockTexts UpdateRunClocks(ModuleState& state, double nowDays)
+{
+    RunClockTexts texts;
+    if (!state.SlowMode) {
+        state.ElapsedTime = nowDays - state.StartTime;
+        texts.elapsed = TimeOfDayText(state.ElapsedTime);
+        texts.remaining = TimeOfDayText(state.RunDuration - state.ElapsedTime);
+    } else if (state.SlowTickCount != state.LastShownTick) {
+        state.LastShownTick = state.SlowTickCount;
+        texts.elapsed = ClockText(state.SlowTickCount);
+        state.RemainingSeconds = static_cast<int>(std::trunc(state.TotalSeconds - state.SlowTickCount));
+        texts.remaining = ClockText(state.RemainingSeconds);
+    }
+    return texts;
+}
+
 }  // namespace lumetra

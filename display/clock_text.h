@@ -1,7 +1,10 @@
 #pragma once
 // Clock texts of a run. ClockText itself (hh:mm:ss) is in the base library.
+//
+// State written here: StartTime, ElapsedTime, RemainingSeconds, LastShownTick.
 
 #include "clock_format.h"
+#include "module_state.h"
 
 #include <QString>
 
@@ -15,5 +18,20 @@ QString TimeOfDayText(double days);
 // The local date-time now, in days since 1970-01-01 local time (the fraction
 // being the time of day). Only differences and the fraction carry meaning.
 double NowInDays();
+
+// What the two run clocks show: StaticText1 the elapsed, StaticText2 the
+// remaining time. An empty text leaves that clock as it is.
+struct RunClockTexts {
+    QString elapsed;
+    QString remaining;
+};
+
+// REC: the run's clocks count from `nowDays`.
+void StartRunClocks(ModuleState& state, double nowDays);
+
+// The clocks at a display tick while recording. Fast mode, every tick: the
+// time of day since StartTime and what is left of RunDuration. Slow mode, only
+// when SlowTickCount moved on: that many seconds, and TotalSeconds minus them.
+RunClockTexts UpdateRunClocks(ModuleState& state, double nowDays);
 
 }  // namespace lumetra

@@ -199,7 +199,7 @@ QString PlotHeader(const ModuleState& state, Unit unit)
            + QString::number(seconds) + QStringLiteral(" [s]");
 }
 
-void DrawFrame(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundColour,
+void RepaintPlot(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundColour,
                bool drawTraces)
 {
     CanvasPainter cp(canvas);
@@ -213,7 +213,7 @@ void DrawFrame(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundC
 
     // The run on screen keeps its own time axis; the recording position of the
     // next run follows the record count as it is now.
-    state.PixelsPerRecord = static_cast<double>(PlotWidth) / std::clamp(state.RecordCount, 1, MaxRecordCount);
+    SetPlotScale(state);
     const double runPixelsPerRecord = static_cast<double>(PlotWidth) / axis;
     for (int c = 0; c < 4; ++c) {
         cp.setPenColour(StoredChannelColours[c]);
@@ -221,10 +221,9 @@ void DrawFrame(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundC
     }
 }
 
-int SimulatedChannel1(int x)
+void SetPlotScale(ModuleState& state)
 {
-    const long double angle = DemoAngle(static_cast<long double>(x) / DemoRecordsPerPeriod);
-    return static_cast<int>(std::nearbyint(std::sin(angle) * 60 + 127));
+    state.PixelsPerRecord = static_cast<double>(PlotWidth) / std::clamp(state.RecordCount, 1, MaxRecordCount);
 }
 
 void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, Unit unit)
@@ -235,9 +234,9 @@ void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, Unit unit)
         state.MonitorX = 0;
         PaintFrame(cp, state, MonitorColour, unit);
     }
-    SampleRecord& live = state.Samples[0];
     if (state.DemoMode)
-        live.Ch1 = static_cast<std::uint8_t>(SimulatedChannel1(state.MonitorX));
+        SimulateLiveChannel1(state, state.MonitorX);
+    const SampleRecord& live = state.Samples[0];
 
     for (int c = 0; c < 4; ++c) {
         const int value = Channel(live, c);

@@ -3,8 +3,7 @@
 // kept between calls, so that notices written later use what the last drawing
 // left, as on a real canvas. All coordinates are pixels of the image.
 //
-// State written here: MonitorX, LastPlotted, PixelsPerRecord (when a frame is
-// drawn), and record 0's Ch1 while DemoMode (the simulated channel 1).
+// State written here: MonitorX, LastPlotted, PixelsPerRecord.
 
 #include "module_state.h"
 #include "units.h"
@@ -39,6 +38,10 @@ struct PlotCanvas {
     PlotCanvas();
 };
 
+// PixelsPerRecord := PlotWidth / RecordCount: where the next run's recording
+// trace puts its records. Every change of the record count calls it.
+void SetPlotScale(ModuleState& state);
+
 // Repaints the frame (border, background, dotted grid, "5 Volt" header and
 // labels) and, when drawTraces, the stored traces of records 0..RunLength,
 // PlotWidth / RunAxisCount pixels apart, and sets PixelsPerRecord :=
@@ -47,7 +50,7 @@ struct PlotCanvas {
 // 0..RecordCount are drawn on a RecordCount axis. Leaves a solid grey pen of
 // width 2 and the background brush on the canvas. The window's separator line
 // is the window's own business.
-void DrawFrame(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundColour,
+void RepaintPlot(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundColour,
                bool drawTraces);
 
 // Scale labels of the grid lines y = 51, 102, 153, 204 (top to bottom).
@@ -59,11 +62,9 @@ QString PlotHeader(const ModuleState& state, Unit unit);
 
 // Monitor trace step of the display tick (record 0): advance MonitorX by 6,
 // wrap with a light-yellow frame in the selected unit, substitute the
-// simulated channel 1 while DemoMode, draw one segment per channel.
+// simulated channel 1 while DemoMode (acquisition/demo_pattern.h), draw one
+// segment per channel.
 void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, Unit unit);
-
-// The simulated channel 1 at trace position x.
-int SimulatedChannel1(int x);
 
 // Recording trace step: a short stroke for record SampleIndex.
 void RecordingTraceStep(PlotCanvas& canvas, ModuleState& state);

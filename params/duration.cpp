@@ -27,7 +27,7 @@ long long PlannedSeconds(int intervalMs, int intervalMin, int intervalSec, int r
     return static_cast<long long>(std::nearbyint(total));
 }
 
-QString ShowDuration(ModuleState& state)
+QString UpdatePlannedDuration(ModuleState& state)
 {
     const long long t =
         PlannedSeconds(state.IntervalMs, state.IntervalMin, state.IntervalSec, state.RecordCount);
@@ -51,7 +51,7 @@ IntervalView AfterWholeSecondsChanged(ModuleState& state)
         state.SlowMode = true;
     }
     view.millisecondsEnabled = state.IntervalSec == 0 && state.IntervalMin == 0;
-    view.durationText = ShowDuration(state);
+    view.durationText = UpdatePlannedDuration(state);
     return view;
 }
 
@@ -86,16 +86,14 @@ IntervalView SetMilliseconds(ModuleState& state, int position)
     state.IntervalMs = position;
     view.millisecondsText = QString::number(position);
     state.SlowMode = false;
-    view.durationText = ShowDuration(state);
+    view.durationText = UpdatePlannedDuration(state);
     return view;
 }
 
-QString SetRecordCount(ModuleState& state, int position, int plotWidth)
+QString SetRecordCount(ModuleState& state, int position)
 {
     state.RecordCount = position;
-    if (position > 0)
-        state.PixelsPerRecord = static_cast<double>(plotWidth) / static_cast<double>(position);
-    return ShowDuration(state);
+    return UpdatePlannedDuration(state);
 }
 
 }  // namespace lumetra

@@ -3,7 +3,7 @@
 // planned run duration.
 //
 // State written here: IntervalMs, IntervalMin, IntervalSec, SlowMode,
-// RecordCount, PixelsPerRecord (record-count up-down), TotalSeconds, RunDuration.
+// RecordCount (record-count up-down), TotalSeconds, RunDuration.
 
 #include "module_state.h"
 
@@ -14,8 +14,8 @@ namespace lumetra {
 // Recomputes T = (IntervalMs / 1000 + IntervalMin * 60 + IntervalSec) * RecordCount
 // in 80-bit extended precision, rounded to nearest, ties to even. Sets
 // TotalSeconds, and RunDuration ((T + 1) / 86400 days) while SlowMode is false.
-// Returns the text "MESSDAUER: hh:mm:ss".
-QString ShowDuration(ModuleState& state);
+// Returns the text "MESSDAUER: hh:mm:ss" for StaticText7.
+QString UpdatePlannedDuration(ModuleState& state);
 
 // The duration computation alone.
 long long PlannedSeconds(int intervalMs, int intervalMin, int intervalSec, int recordCount);
@@ -34,8 +34,8 @@ IntervalView SetMinutes(ModuleState& state, int position);      // UpDown3
 IntervalView SetSeconds(ModuleState& state, int position);      // UpDown1
 IntervalView SetMilliseconds(ModuleState& state, int position); // UpDown2
 
-// UpDown4: RecordCount, PixelsPerRecord := plotWidth / RecordCount, duration.
-// Returns the duration text.
-QString SetRecordCount(ModuleState& state, int position, int plotWidth);
+// UpDown4: RecordCount and the planned duration; returns the duration text.
+// The plot's scale follows it (display/plot.h, SetPlotScale).
+QString SetRecordCount(ModuleState& state, int position);
 
 }  // namespace lumetra

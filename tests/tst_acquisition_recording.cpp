@@ -81,7 +81,7 @@ bool IsZero(const SampleRecord& r)
 // A capture step for the period after the last one taken: a consumer that keeps up.
 bool Step(ModuleState& state, FakeSerialLine& line)
 {
-    return CaptureSample(state, line, state.LastCapturePeriod + 1);
+    return TakeRunSample(state, line, state.LastCapturePeriod + 1);
 }
 
 // The records 1..last that are marked as holding no whole reply.
@@ -511,7 +511,7 @@ void TestRecording::periodsWithoutAnExchangeAreMarked()
     BeginRun(*state);
     bool ended = false;
     for (int period : periods)
-        ended = CaptureSample(*state, board.line, period);
+        ended = TakeRunSample(*state, board.line, period);
     QVERIFY(ended);
     QCOMPARE(board.samplesAnswered, int(periods.size()));
 
@@ -533,8 +533,8 @@ void TestRecording::runEndsAtItsLastPeriodWhateverWasMissed()
     BoardOnLine board;
     SetFast(*state, 10, 300);
     BeginRun(*state);
-    QVERIFY(!CaptureSample(*state, board.line, 1));
-    QVERIFY(CaptureSample(*state, board.line, 1000));
+    QVERIFY(!TakeRunSample(*state, board.line, 1));
+    QVERIFY(TakeRunSample(*state, board.line, 1000));
     QVERIFY(state->CaptureDone);
     QCOMPARE(board.samplesAnswered, 2);
     QVERIFY(WrittenBy(state->Samples[1], 1));
@@ -572,7 +572,7 @@ void TestRecording::countCoversTheRunOnly()
     board.replyLength = 4;
     for (int i = 0; i < 5; ++i)
         QVERIFY(!Step(*state, board.line));
-    QVERIFY(!CaptureSample(*state, board.line, 9));  // 7 and 8 passed
+    QVERIFY(!TakeRunSample(*state, board.line, 9));  // 7 and 8 passed
     QCOMPARE(RecordsWithoutWholeReply(*state), 3);
 
     EndRunEarly(*state);

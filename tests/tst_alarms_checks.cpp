@@ -402,13 +402,13 @@ void TestAlarmsChecks::valueThatFailsWhileSpokenIsSpokenAgain()
 void TestAlarmsChecks::failureIsReportedOnceUntilSpeechWorks()
 {
     SpeechFailureReporter reporter;
-    QVERIFY(reporter.failed());
-    QVERIFY(!reporter.failed());
-    QVERIFY(!reporter.failed());
-    reporter.succeeded();
-    reporter.succeeded();
-    QVERIFY(reporter.failed());
-    QVERIFY(!reporter.failed());
+    QVERIFY(reporter.noteFailure());
+    QVERIFY(!reporter.noteFailure());
+    QVERIFY(!reporter.noteFailure());
+    reporter.noteSuccess();
+    reporter.noteSuccess();
+    QVERIFY(reporter.noteFailure());
+    QVERIFY(!reporter.noteFailure());
 }
 
 QTEST_GUILESS_MAIN(TestAlarmsChecks)

@@ -1,4 +1,5 @@
 // Choosing a port and the display tick, with a scripted line and speaker.
+#include "demo_pattern.h"
 #include "form_fixture.h"
 
 #include <QAction>

@@ -1,5 +1,7 @@
 #include "plot.h"
 
+#include "demo_pattern.h"
+
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -112,7 +114,7 @@ private slots:
     void frameBackgroundAndBorder()
     {
         QFETCH(QColor, background);
-        DrawFrame(*canvas, *state, background, false);
+        RepaintPlot(*canvas, *state, background, false);
 
         QCOMPARE(At(*canvas, 200, 120), background);
         QCOMPARE(At(*canvas, 1, 120), background);
@@ -131,7 +133,7 @@ private slots:
 
     void dottedGrid()
     {
-        DrawFrame(*canvas, *state, MonitorColour, false);
+        RepaintPlot(*canvas, *state, MonitorColour, false);
         auto grey = [this](int x, int y) { return At(*canvas, x, y) == GridColour; };
 
         for (int y = 0; y < PlotHeight; ++y) {
@@ -208,8 +210,8 @@ private slots:
     }
 
     // A wrap repaints steps 2-10 of the frame in light yellow with the selected
-    // unit's texts; DrawFrame itself always writes the volt texts.
-    void wrapFrameFollowsUnitAndDrawFrameStaysVolt()
+    // unit's texts; RepaintPlot itself always writes the volt texts.
+    void wrapFrameFollowsUnitAndRepaintPlotStaysVolt()
     {
         // Live values of 255 draw at y = -1, outside the picture, so only the
         // frame shows.
@@ -218,7 +220,7 @@ private slots:
         state->DemoMode = false;
 
         PlotCanvas voltFrame;
-        DrawFrame(voltFrame, *state, MonitorColour, false);
+        RepaintPlot(voltFrame, *state, MonitorColour, false);
 
         state->MonitorX = 372;
         MonitorTraceStep(*canvas, *state, Unit::Volt);
@@ -243,13 +245,13 @@ private slots:
         QVERIFY(headerDiffers);
         QVERIFY(labelsDiffer);
 
-        DrawFrame(*canvas, *state, MonitorColour, false);
+        RepaintPlot(*canvas, *state, MonitorColour, false);
         QCOMPARE(canvas->image, voltFrame.image);
     }
 
     void monitorWrapsAfter63Steps()
     {
-        DrawFrame(*canvas, *state, MonitorColour, false);
+        RepaintPlot(*canvas, *state, MonitorColour, false);
         Fill(*state, 0, 0, {255, 255, 255, 255});
         state->LastPlotted = {255, 255, 255, 255};
         state->DemoMode = false;
@@ -333,7 +335,7 @@ private slots:
     void liveTraceColoursAndRows()
     {
         QFETCH(ChannelValues, values);
-        DrawFrame(*canvas, *state, MonitorColour, false);
+        RepaintPlot(*canvas, *state, MonitorColour, false);
         state->DemoMode = false;
         Fill(*state, 0, 0, values);
         state->LastPlotted = values;
@@ -351,7 +353,7 @@ private slots:
 
     void liveValue255IsAbovePicture()
     {
-        DrawFrame(*canvas, *state, MonitorColour, false);
+        RepaintPlot(*canvas, *state, MonitorColour, false);
         const QImage before = canvas->image;
         state->DemoMode = false;
         Fill(*state, 0, 0, {255, 255, 255, 255});
@@ -377,7 +379,7 @@ private slots:
         QFETCH(double, pixelsPerRecord);
         QFETCH(int, index);
         QFETCH(int, x);
-        DrawFrame(*canvas, *state, RecordingColour, false);
+        RepaintPlot(*canvas, *state, RecordingColour, false);
         const std::array<int, 4> values{40, 90, 140, 190};
         Fill(*state, index, index, values);
         state->LastPlotted = values;
@@ -397,7 +399,7 @@ private slots:
 
     void recordingTraceJoinsLastPlotted()
     {
-        DrawFrame(*canvas, *state, RecordingColour, false);
+        RepaintPlot(*canvas, *state, RecordingColour, false);
         state->PixelsPerRecord = 373.0 / 300;
         state->SampleIndex = 100;
         state->LastPlotted = {20, 20, 20, 20};
@@ -413,7 +415,7 @@ private slots:
     {
         state->RecordCount = 300;
         Fill(*state, 0, 300, {255, 100, 150, 0});
-        DrawFrame(*canvas, *state, FinishedColour, true);
+        RepaintPlot(*canvas, *state, FinishedColour, true);
 
         QCOMPARE(state->PixelsPerRecord, 373.0 / 300);
         // 255 lies at y = 0, 0 at y = 255 (only its upper row is in the picture).
@@ -428,7 +430,7 @@ private slots:
     {
         state->RecordCount = 300;
         Fill(*state, 0, 300, {120, 120, 120, 120});
-        DrawFrame(*canvas, *state, FinishedColour, true);
+        RepaintPlot(*canvas, *state, FinishedColour, true);
         QCOMPARE(At(*canvas, 200, 135), StoredGreen);
     }
 
@@ -463,7 +465,7 @@ private slots:
         state->RecordCount = records;
 
         PlotCanvas reference;
-        DrawFrame(reference, *state, FinishedColour, false);
+        RepaintPlot(reference, *state, FinishedColour, false);
         {
             QPainter p(&reference.image);
             const double ppr = double(PlotWidth) / records;
@@ -476,7 +478,7 @@ private slots:
             }
         }
 
-        DrawFrame(*canvas, *state, FinishedColour, true);
+        RepaintPlot(*canvas, *state, FinishedColour, true);
         QCOMPARE(canvas->image, reference.image);
     }
 
@@ -507,7 +509,7 @@ private slots:
         state->PixelsPerRecord = 1.0;
         Fill(*state, 0, MaxRecordCount, {100, 100, 100, 100});
 
-        DrawFrame(*canvas, *state, FinishedColour, true);
+        RepaintPlot(*canvas, *state, FinishedColour, true);
         QCOMPARE(state->PixelsPerRecord, 373.0 / recordCount);
         const int right = RightmostTraceColumn(*canvas);
         if (lastX < 0) {

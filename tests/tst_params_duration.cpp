@@ -30,7 +30,7 @@ private slots:
     void millisecondsIgnoredWhileWholeSecondsSet_data();
     void millisecondsIgnoredWhileWholeSecondsSet();
     void minutesAndSecondsTogether();
-    void recordCountSetsHorizontalScale();
+    void recordCountSetsDuration();
 
 private:
     std::unique_ptr<ModuleState> state_;
@@ -75,7 +75,7 @@ void TestParamsDuration::plannedDuration()
     state_->IntervalSec = sec;
     state_->RecordCount = count;
     state_->SlowMode = false;
-    QCOMPARE(ShowDuration(*state_), text);
+    QCOMPARE(UpdatePlannedDuration(*state_), text);
     QCOMPARE(state_->TotalSeconds, double(seconds));
     // One second more than the duration shown.
     QCOMPARE(RunDurationSeconds(*state_), seconds + 1);
@@ -87,7 +87,7 @@ void TestParamsDuration::slowModeKeepsRunDuration()
     state_->SlowMode = true;
     state_->IntervalMs = 0;
     state_->IntervalSec = 2;
-    QCOMPARE(ShowDuration(*state_), QStringLiteral("MESSDAUER: 00:10:00"));
+    QCOMPARE(UpdatePlannedDuration(*state_), QStringLiteral("MESSDAUER: 00:10:00"));
     QCOMPARE(state_->TotalSeconds, 600.0);
     QCOMPARE(RunDurationSeconds(*state_), 123LL);
 }
@@ -95,7 +95,7 @@ void TestParamsDuration::slowModeKeepsRunDuration()
 void TestParamsDuration::intervalEditingSequence()
 {
     ModuleState& s = *state_;
-    QCOMPARE(ShowDuration(s), QStringLiteral("MESSDAUER: 00:01:00"));
+    QCOMPARE(UpdatePlannedDuration(s), QStringLiteral("MESSDAUER: 00:01:00"));
     QCOMPARE(RunDurationSeconds(s), 61LL);
 
     // Seconds up to 1: milliseconds give way, slow mode, RunDuration untouched.
@@ -178,18 +178,15 @@ void TestParamsDuration::minutesAndSecondsTogether()
     QVERIFY(!SetMilliseconds(s, 500).changed);
 }
 
-void TestParamsDuration::recordCountSetsHorizontalScale()
+void TestParamsDuration::recordCountSetsDuration()
 {
     ModuleState& s = *state_;
-    s.PixelsPerRecord = 373.0 / 300.0;
-    QCOMPARE(SetRecordCount(s, 310, 373), QStringLiteral("MESSDAUER: 00:01:02"));
+    QCOMPARE(SetRecordCount(s, 310), QStringLiteral("MESSDAUER: 00:01:02"));
     QCOMPARE(s.RecordCount, 310);
-    QCOMPARE(s.PixelsPerRecord, 373.0 / 310.0);
     QCOMPARE(s.TotalSeconds, 62.0);
     QCOMPARE(RunDurationSeconds(s), 63LL);
 
-    QCOMPARE(SetRecordCount(s, 32000, 373), QStringLiteral("MESSDAUER: 01:46:40"));
-    QCOMPARE(s.PixelsPerRecord, 373.0 / 32000.0);
+    QCOMPARE(SetRecordCount(s, 32000), QStringLiteral("MESSDAUER: 01:46:40"));
 }
 
 QTEST_GUILESS_MAIN(TestParamsDuration)
