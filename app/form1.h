@@ -61,7 +61,7 @@ public:
     explicit TForm1(FormSeams seams, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    lumetra::ModuleState& state() { return state_; }
+    const lumetra::ModuleState& state() const { return state_; }
     const lumetra::PlotCanvas& plot() const { return canvas_; }
     const lumetra::Announcer& announcer() const { return announcer_; }
     QChar decimalSeparator() const { return sep_; }

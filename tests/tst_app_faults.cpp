@@ -363,18 +363,18 @@ private slots:
         QTest::addColumn<QList<int>>("record");  // every record of the run
         QTest::addColumn<bool>("marked");
 
-        // The reply buffer holds 1 2 3 4 before the run; a position no reply
-        // fills keeps it. What a spoiled reply leaves behind never reaches the
+        // The reply buffer holds zeros before the first run; a position no
+        // reply fills keeps what it held. What a spoiled reply leaves behind never reaches the
         // next record: it is dropped before the next command.
         QTest::newRow("none") << QStringList{} << QList<int>{10, 20, 30, 40} << false;
         // 60 ms late: well past the 20 ms receive window even when this
         // process is slow to start waiting, and well before the next request.
-        QTest::newRow("late last byte") << QStringList{"--late", "60"} << QList<int>{10, 20, 30, 4} << true;
+        QTest::newRow("late last byte") << QStringList{"--late", "60"} << QList<int>{10, 20, 30, 0} << true;
         // The reply itself is whole, but the stray byte after it could as well
         // have been one of its own.
         QTest::newRow("extra byte") << QStringList{"--extra"} << QList<int>{10, 20, 30, 40} << true;
-        QTest::newRow("byte 1 dropped") << QStringList{"--drop", "1"} << QList<int>{10, 30, 40, 4} << true;
-        QTest::newRow("byte 3 dropped") << QStringList{"--drop", "3"} << QList<int>{10, 20, 30, 4} << true;
+        QTest::newRow("byte 1 dropped") << QStringList{"--drop", "1"} << QList<int>{10, 30, 40, 0} << true;
+        QTest::newRow("byte 3 dropped") << QStringList{"--drop", "3"} << QList<int>{10, 20, 30, 0} << true;
     }
 
     void spoiledRepliesDuringARun()
@@ -390,7 +390,6 @@ private slots:
         QVERIFY(w.waitForLink(Ok));
         w.setIntervalMs(100);
         w.setRecordCount(Records);
-        w.state().ReplyBuffer = {1, 2, 3, 4};
 
         const qsizetype before = w.board.commands().size();
         w.rec();

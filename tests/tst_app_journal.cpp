@@ -78,7 +78,7 @@ struct Start : FormFixture {
     }
     void rec(int records)
     {
-        state().RecordCount = records;
+        SetRecordCount(*form, records);
         form->SpeedButton3->click();
     }
     void steps(int n)
@@ -135,7 +135,7 @@ private slots:
             Start a(journalFolder());
             QVERIFY(a.saidNothing());
             a.connect();
-            a.finishedRun(25);
+            a.finishedRun(30);
             a.form->Timer1Timer();  // the live record moves on after the run
             a.form->MenuItem31Click();  // 50 °C
             a.form->MenuItem16Click();
@@ -143,7 +143,7 @@ private slots:
             a.form->UpDown5->step(true);
             QCOMPARE(a.state().CalFactor, 0.01975);
             expected = a.saveBytesNow(out(QStringLiteral("expected.txt")));
-            QVERIFY(expected.startsWith("Anzahl: 25 Intervall [ms]: 200 Kalibrierfaktor: 0"));
+            QVERIFY(expected.startsWith("Anzahl: 30 Intervall [ms]: 200 Kalibrierfaktor: 0"));
             a.form->MenuItem5Click();  // "&Quit"
             QVERIFY(a.saidNothing());  // quitting asks nothing
         }
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(b.prompts->unsavedRunTexts.size(), 1);
         const QString text = b.prompts->unsavedRunTexts[0];
         QVERIFY2(text.startsWith(QStringLiteral("An unsaved run")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral(", 25 records.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(", 30 records.")), qPrintable(text));
         QVERIFY2(text.contains(QDate::currentDate().toString(Qt::ISODate)), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("damaged")));
         QCOMPARE(b.prompts->saveDialogs, 1);
@@ -172,7 +172,7 @@ private slots:
         {
             Start a(journalFolder());
             a.connect();
-            a.finishedRun(8);
+            a.finishedRun(20);
         }
         {
             Start cancelled(journalFolder(), {Answer::Save}, {});
@@ -184,7 +184,7 @@ private slots:
         {
             Start again(journalFolder(), {Answer::Discard});
             QVERIFY(again.asked());
-            QVERIFY2(again.prompts->unsavedRunTexts[0].contains(QStringLiteral(", 8 records.")),
+            QVERIFY2(again.prompts->unsavedRunTexts[0].contains(QStringLiteral(", 20 records.")),
                      qPrintable(again.prompts->unsavedRunTexts[0]));
             QCOMPARE(again.prompts->saveDialogs, 0);
             QVERIFY(!QFile::exists(journalPath()));
@@ -199,7 +199,7 @@ private slots:
         {
             Start a(journalFolder());
             a.connect();
-            a.finishedRun(5);
+            a.finishedRun(10);
         }
         Start b(journalFolder(), {Answer::Save}, {out(QStringLiteral("no/such/folder/x.txt"))});
         QCOMPARE(b.prompts->errors.size(), 1);
@@ -213,7 +213,7 @@ private slots:
         QTest::addColumn<int>("offeredRecords");  // 0: nothing is offered
         QTest::newRow("SAVE") << QStringLiteral("save") << 0;
         QTest::newRow("MONITOR") << QStringLiteral("monitor") << 0;
-        QTest::newRow("REC replaces it") << QStringLiteral("rec") << 4;
+        QTest::newRow("REC replaces it") << QStringLiteral("rec") << 20;
         QTest::newRow("single shot replaces it") << QStringLiteral("shot") << 1000;
         QTest::newRow("STOP keeps what was taken") << QStringLiteral("stop") << 3;
         QTest::newRow("closed while recording") << QStringLiteral("recording") << 6;
@@ -242,7 +242,8 @@ private slots:
             } else if (after == QStringLiteral("monitor")) {
                 a.form->SpeedButton6->click();
             } else if (after == QStringLiteral("rec")) {
-                a.finishedRun(4);
+                a.form->Timer1Timer();  // the record count can be changed again
+                a.finishedRun(20);
             } else if (after == QStringLiteral("shot")) {
                 QVERIFY(a.form->SpeedButton1->isVisible());
                 a.form->SpeedButton1->click();
@@ -334,7 +335,7 @@ private slots:
             {
                 Start a(journalFolder());
                 a.connect();
-                a.rec(5);
+                a.rec(10);
                 a.steps(1);
             }
             bytes = ReadAll(journalPath());
@@ -373,12 +374,12 @@ private slots:
             one.connect();
             two.connect();
             one.rec(30);
-            two.rec(12);
-            for (int k = 0; k < 12; ++k) {
+            two.rec(20);
+            for (int k = 0; k < 20; ++k) {
                 one.steps(1);
                 two.steps(1);
             }
-            one.steps(18);
+            one.steps(10);
             two.form->Timer1Timer();
             one.form->Timer1Timer();
             two.form->SpeedButton6->click();  // MONITOR in the second window: not its journal to delete
@@ -401,8 +402,8 @@ private slots:
         QCOMPARE(a.prompts->errors.size(), 1);
         QVERIFY2(a.prompts->errors[0].contains(QStringLiteral("No run journal is kept")), qPrintable(a.prompts->errors[0]));
         a.connect();
-        a.finishedRun(3);
-        QCOMPARE(a.state().RunLength, 3);
+        a.finishedRun(10);
+        QCOMPARE(a.state().RunLength, 10);
         QCOMPARE(a.prompts->errors.size(), 1);
     }
 
@@ -412,7 +413,7 @@ private slots:
         {
             Start a(journalFolder());
             a.connect();
-            a.finishedRun(3);
+            a.finishedRun(10);
         }
         FormFixture b(false);
         b.journalFolder = journalFolder();

@@ -262,7 +262,7 @@ private slots:
         w.show();
         w.MenuItem7Click();
         w.Timer1Timer();
-        w.state().IntervalMs = 10;
+        SetIntervalMs(w, 10);
         w.SpeedButton3->click();
         QVERIFY(w.captureTimerRunning());
         w.MenuItem5Click();

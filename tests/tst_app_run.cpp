@@ -33,7 +33,7 @@ struct RunFixture : FormFixture {
     // REC, ten capture steps and the tick that ends the run.
     void finishTenRecordRun()
     {
-        state().RecordCount = 10;
+        SetRecordCount(*form, 10);
         form->SpeedButton3->click();
         for (int k = 0; k < 10; ++k)
             NextCaptureStep(*form);
@@ -50,8 +50,8 @@ private slots:
     void aFastRunEndsAndTheNextTickFinishesIt()
     {
         RunFixture f;
-        f.state().RecordCount = 10;
-        f.state().IntervalMs = 10;
+        SetRecordCount(f.w(), 10);
+        SetIntervalMs(f.w(), 10);
         f.w().SpeedButton3->click();
 
         QVERIFY(f.state().Recording);
@@ -101,13 +101,13 @@ private slots:
     void recIsIgnoredWithoutAnIntervalOrALink()
     {
         RunFixture f;
-        f.state().IntervalMs = 0;
+        ClearInterval(f.w());
         f.w().SpeedButton3->click();
         QVERIFY(!f.state().Recording);
         QVERIFY(!f.w().Image4->isHidden());
         QVERIFY(f.w().Image5->isHidden());
 
-        f.state().IntervalMs = 200;
+        SetIntervalMs(f.w(), 200);
         f.line->board = nullptr;
         f.w().Timer1Timer();  // " ? "
         f.w().SpeedButton3->click();
@@ -198,7 +198,7 @@ private slots:
             QCOMPARE(ud->position(), target);
         };
         set(runWith, position);
-        f.state().RecordCount = 10;
+        SetRecordCount(f.w(), 10);
         f.w().SpeedButton3->click();
         QVERIFY(f.state().Recording);
         for (int k = 0; k < 100 && !f.state().CaptureDone; ++k)
@@ -246,18 +246,32 @@ private slots:
                  QFileInfo(home.path() + QStringLiteral("/Documents")).canonicalFilePath());
     }
 
+    // The next run's trace follows a new record count before any frame is drawn.
+    void theRecordCountSetsThePlotScaleAtOnce()
+    {
+        RunFixture f;
+        SetRecordCount(f.w(), 310);
+        QCOMPARE(f.w().StaticText8->text(), QStringLiteral("310"));
+        QCOMPARE(f.state().PixelsPerRecord, 373.0 / 310);
+        SetRecordCount(f.w(), 32000);
+        QCOMPARE(f.state().PixelsPerRecord, 373.0 / 32000);
+    }
+
     void monitorCancelsTheRunAndClearsTheFirstRecords()
     {
         RunFixture f;
-        f.state().Samples[2001].Ch3 = 77;
+        SetRecordCount(f.w(), 2010);
         f.w().SpeedButton3->click();
-        NextCaptureStep(f.w());
+        f.w().CaptureSample(2001);  // far behind: records 1..2000 keep record 0's values, 2001 is read
+        const lumetra::SampleRecord beyond = f.state().Samples[2001];
+        QVERIFY(beyond.Ch1 != 0 && beyond.Ch3 != 0);
         f.w().SpeedButton6->click();
         QVERIFY(!f.state().Recording && !f.state().RunActive && !f.state().CaptureDone);
         QVERIFY(!f.w().captureTimerRunning());
         for (int i : {0, 1, 2000})
             QCOMPARE(int(f.state().Samples[std::size_t(i)].Ch1), 0);
-        QCOMPARE(int(f.state().Samples[2001].Ch3), 77);
+        QCOMPARE(int(f.state().Samples[2001].Ch1), int(beyond.Ch1));
+        QCOMPARE(int(f.state().Samples[2001].Ch3), int(beyond.Ch3));
         QVERIFY(!f.w().Image4->isHidden() && f.w().Image5->isHidden() && f.w().Image6->isHidden());
         QVERIFY(f.w().StaticText1->isHidden());
         QVERIFY(f.w().SpeedButton6->isChecked());
@@ -332,8 +346,8 @@ private slots:
     void theCaptureTimerPacesARun()
     {
         RunFixture f;
-        f.state().RecordCount = 10;
-        f.state().IntervalMs = 10;
+        SetRecordCount(f.w(), 10);
+        SetIntervalMs(f.w(), 10);
         f.w().SpeedButton3->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.state().CaptureDone, 5000);
         QVERIFY(!f.w().captureTimerRunning());
@@ -347,8 +361,8 @@ private slots:
     void closingDuringARunStopsTheCapture()
     {
         RunFixture f;
-        f.state().IntervalMs = 10;
-        f.state().RecordCount = 32000;
+        SetIntervalMs(f.w(), 10);
+        SetRecordCount(f.w(), 32000);
         f.w().SpeedButton3->click();
         QTest::qWait(50);
         f.w().close();

@@ -6,6 +6,7 @@
 #include "fake_serial_line.h"
 #include "fake_speaker.h"
 #include "form1.h"
+#include "window_controls.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -75,7 +76,7 @@ struct FormFixture {
         form = std::make_unique<TForm1>(std::move(seams));
     }
 
-    lumetra::ModuleState& state() { return form->state(); }
+    const lumetra::ModuleState& state() const { return form->state(); }
 };
 
 // The capture step the window's timer would ask for next, taken at once.

@@ -2,6 +2,7 @@
 
 #include "com_names.h"
 #include "link_status.h"
+#include "window_controls.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -91,25 +92,14 @@ bool RealLineWindow::waitTicks(int n, int ms)
     return true;
 }
 
-void RealLineWindow::setUpDown(lumetra::UpDown* upDown, int target, int increment)
-{
-    if (target + increment <= upDown->maximum()) {
-        upDown->setPosition(target + increment);
-        upDown->downButton()->click();
-    } else {
-        upDown->setPosition(target - increment);
-        upDown->upButton()->click();
-    }
-}
-
 void RealLineWindow::setIntervalMs(int ms)
 {
-    setUpDown(form->UpDown2, ms, 10);
+    SetIntervalMs(*form, ms);
 }
 
 void RealLineWindow::setRecordCount(int n)
 {
-    setUpDown(form->UpDown4, n, 10);
+    SetRecordCount(*form, n);
 }
 
 void RealLineWindow::rec()

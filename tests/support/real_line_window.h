@@ -42,7 +42,7 @@ struct RealLineWindow {
     // Builds the window (not shown).
     void make(std::unique_ptr<lumetra::Speaker> ownSpeaker = nullptr);
 
-    lumetra::ModuleState& state() { return form->state(); }
+    const lumetra::ModuleState& state() const { return form->state(); }
     QString linkText() const;
 
     // COMn (1..8) from the menu, as a click on its item does.
@@ -55,9 +55,7 @@ struct RealLineWindow {
     // Runs the event loop until `n` more display ticks have passed.
     bool waitTicks(int n, int ms = 10000);
 
-    // Sets an up-down as the user would, ending with one click on an arrow so
-    // that its handler runs.
-    static void setUpDown(lumetra::UpDown* upDown, int target, int increment);
+    // As the user sets them (window_controls.h).
     void setIntervalMs(int ms);
     void setRecordCount(int n);
 
