@@ -1,100 +1,13 @@
-#include "module_state.h"
-#include "recording.h"
-#include "counting_board.h"
-#include "fake_serial_line.h"
+#include "recording_fixture.h"
 
 #include <QTest>
 
-#include <array>
-
 #include <algorithm>
-#include <memory>
+#include <array>
 #include <vector>
 
 using namespace lumetra;
-
-namespace {
-
-// Marks records that no capture step wrote.
-constexpr std::uint8_t Untouched = 250;
-
-// The counting board on an open line, as the capture steps find it; it does
-// not answer the identify command.
-struct BoardOnLine : CountingBoard {
-    FakeSerialLine line;
-
-    BoardOnLine()
-    {
-        identify = 0;
-        line.opened = true;
-        line.openedName = QStringLiteral("COM3");
-        Play(line, *this);
-    }
-};
-
-std::unique_ptr<ModuleState> MakeState()
-{
-    auto state = std::make_unique<ModuleState>();
-    for (SampleRecord& r : state->Samples)
-        r = SampleRecord{Untouched, Untouched, Untouched, Untouched};
-    return state;
-}
-
-void SetFast(ModuleState& state, int intervalMs, int recordCount)
-{
-    state.IntervalMs = intervalMs;
-    state.IntervalMin = 0;
-    state.IntervalSec = 0;
-    state.RecordCount = recordCount;
-}
-
-void SetSlow(ModuleState& state, int minutes, int seconds, int recordCount)
-{
-    state.IntervalMs = 0;
-    state.IntervalMin = minutes;
-    state.IntervalSec = seconds;
-    state.RecordCount = recordCount;
-}
-
-// Ch1 of a record written by capture step n.
-int WriterOf(const SampleRecord& r)
-{
-    return r.Ch1;
-}
-
-bool WrittenBy(const SampleRecord& r, int step)
-{
-    return r.Ch1 == step % 256 && r.Ch2 == (step + 1) % 256 && r.Ch3 == (step + 2) % 256
-           && r.Ch4 == (step + 3) % 256;
-}
-
-bool IsUntouched(const SampleRecord& r)
-{
-    return r.Ch1 == Untouched && r.Ch2 == Untouched && r.Ch3 == Untouched && r.Ch4 == Untouched;
-}
-
-bool IsZero(const SampleRecord& r)
-{
-    return r.Ch1 == 0 && r.Ch2 == 0 && r.Ch3 == 0 && r.Ch4 == 0;
-}
-
-// A capture step for the period after the last one taken: a consumer that keeps up.
-bool Step(ModuleState& state, FakeSerialLine& line)
-{
-    return TakeRunSample(state, line, state.LastCapturePeriod + 1);
-}
-
-// The records 1..last that are marked as holding no whole reply.
-QList<int> Marked(const ModuleState& state, int last)
-{
-    QList<int> marked;
-    for (int i = 1; i <= last; ++i)
-        if (state.WithoutWholeReply[std::size_t(i)])
-            marked << i;
-    return marked;
-}
-
-}  // namespace
+using namespace recording_fixture;
 
 class TestRecording : public QObject {
     Q_OBJECT
@@ -117,19 +30,6 @@ private slots:
     void runEndsAtItsLastPeriodWhateverWasMissed();
     void strayBytesAfterTheLastReplyMarkIt();
     void countCoversTheRunOnly();
-
-    void hasValidInterval_data();
-    void hasValidInterval();
-    void beginRunSetsModeAndPeriod_data();
-    void beginRunSetsModeAndPeriod();
-    void beginRunResetsCounters();
-
-    void endRunEarlyKeepsRecordsTaken_data();
-    void endRunEarlyKeepsRecordsTaken();
-    void endRunEarlyAfterCompletionKeepsFullLength();
-
-    void singleShotStateChanges();
-    void returnToMonitorClearsFirstTwoThousand();
 };
 
 void TestRecording::fastRunWritesRecordsOneToCount()
@@ -332,90 +232,6 @@ void TestRecording::stepAfterRunEndedLeavesStoreAlone()
     QCOMPARE(board.line.calls.size(), callsBefore);
 }
 
-void TestRecording::hasValidInterval_data()
-{
-    QTest::addColumn<int>("ms");
-    QTest::addColumn<int>("minutes");
-    QTest::addColumn<int>("seconds");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("all zero") << 0 << 0 << 0 << false;
-    QTest::newRow("ms only") << 10 << 0 << 0 << true;
-    QTest::newRow("seconds only") << 0 << 0 << 1 << true;
-    QTest::newRow("minutes only") << 0 << 1 << 0 << true;
-    QTest::newRow("all set") << 990 << 59 << 59 << true;
-}
-
-void TestRecording::hasValidInterval()
-{
-    QFETCH(int, ms);
-    QFETCH(int, minutes);
-    QFETCH(int, seconds);
-    QFETCH(bool, valid);
-    ModuleState state;
-    state.IntervalMs = ms;
-    state.IntervalMin = minutes;
-    state.IntervalSec = seconds;
-    QCOMPARE(HasValidInterval(state), valid);
-}
-
-void TestRecording::beginRunSetsModeAndPeriod_data()
-{
-    QTest::addColumn<int>("ms");
-    QTest::addColumn<int>("minutes");
-    QTest::addColumn<int>("seconds");
-    QTest::addColumn<int>("period");
-    QTest::addColumn<bool>("slow");
-    QTest::addColumn<int>("secondsPerRecord");  // 7 is the value left from before
-
-    QTest::newRow("200 ms") << 200 << 0 << 0 << 200 << false << 7;
-    QTest::newRow("ms beats minutes and seconds") << 10 << 2 << 30 << 10 << false << 7;
-    QTest::newRow("1 s") << 0 << 0 << 1 << 1000 << true << 1;
-    QTest::newRow("1 min 30 s") << 0 << 1 << 30 << 1000 << true << 90;
-    QTest::newRow("59 min 59 s") << 0 << 59 << 59 << 1000 << true << 3599;
-}
-
-void TestRecording::beginRunSetsModeAndPeriod()
-{
-    QFETCH(int, ms);
-    QFETCH(int, minutes);
-    QFETCH(int, seconds);
-    QFETCH(int, period);
-    QFETCH(bool, slow);
-    QFETCH(int, secondsPerRecord);
-
-    ModuleState state;
-    state.SecondsPerRecord = 7;
-    state.SlowMode = !slow;
-    state.IntervalMs = ms;
-    state.IntervalMin = minutes;
-    state.IntervalSec = seconds;
-    QCOMPARE(BeginRun(state), period);
-    QCOMPARE(state.SlowMode, slow);
-    QCOMPARE(state.SecondsPerRecord, secondsPerRecord);
-}
-
-void TestRecording::beginRunResetsCounters()
-{
-    ModuleState state;
-    state.RecordCount = 1234;
-    state.SampleIndex = 55;
-    state.SlowTickCount = 9;
-    state.CaptureDone = true;
-    state.Recording = false;
-    state.RunActive = false;
-    state.RunLength = 40;
-    state.RunAxisCount = 1000;
-
-    BeginRun(state);
-    QVERIFY(state.Recording);
-    QVERIFY(state.RunActive);
-    QVERIFY(!state.CaptureDone);
-    QCOMPARE(state.SampleIndex, 0);
-    QCOMPARE(state.SlowTickCount, 0);
-    QCOMPARE(state.RunLength, 1234);
-    QCOMPARE(state.RunAxisCount, 1234);
-}
-
 void TestRecording::spoiledRepliesAreDroppedAndMarked_data()
 {
     // Before step `at` (1-based), `stray` bytes wait in the held input, or the
@@ -581,115 +397,6 @@ void TestRecording::countCoversTheRunOnly()
 
     ReturnToMonitor(*state);
     QCOMPARE(RecordsWithoutWholeReply(*state), 0);
-}
-
-void TestRecording::endRunEarlyKeepsRecordsTaken_data()
-{
-    QTest::addColumn<int>("ms");
-    QTest::addColumn<int>("seconds");
-    QTest::addColumn<int>("steps");
-    QTest::addColumn<int>("runLength");
-
-    QTest::newRow("fast, 40 of 300") << 200 << 0 << 40 << 40;
-    QTest::newRow("fast, before the first step") << 200 << 0 << 0 << 0;
-    QTest::newRow("slow 2 s, tick 5 is in record 2") << 0 << 2 << 5 << 2;
-    QTest::newRow("slow 2 s, tick 1 is in record 0") << 0 << 2 << 1 << 0;
-}
-
-void TestRecording::endRunEarlyKeepsRecordsTaken()
-{
-    QFETCH(int, ms);
-    QFETCH(int, seconds);
-    QFETCH(int, steps);
-    QFETCH(int, runLength);
-
-    auto state = MakeState();
-    BoardOnLine board;
-    state->IntervalMs = ms;
-    state->IntervalSec = seconds;
-    state->RecordCount = 300;
-    BeginRun(*state);
-    for (int i = 0; i < steps; ++i)
-        QVERIFY(!Step(*state, board.line));
-
-    EndRunEarly(*state);
-    QCOMPARE(state->RunLength, runLength);
-    QCOMPARE(state->RunAxisCount, 300);
-    QCOMPARE(state->SampleIndex, 0);
-    QVERIFY(state->CaptureDone);
-    QVERIFY(!state->Recording);
-    QVERIFY(state->RunActive);
-    QCOMPARE(state->RecordCount, 300);
-    // The records taken stay; STOP does not purge the line.
-    if (runLength > 0)
-        QVERIFY(!IsUntouched(state->Samples[runLength]));
-    QVERIFY(IsUntouched(state->Samples[runLength + 1]));
-    QCOMPARE(board.line.count(FakeSerialLine::Op::Purge), 0);
-}
-
-void TestRecording::endRunEarlyAfterCompletionKeepsFullLength()
-{
-    auto state = MakeState();
-    BoardOnLine board;
-    SetFast(*state, 10, 10);
-    BeginRun(*state);
-    int steps = 0;
-    while (!Step(*state, board.line) && steps < 20)
-        ++steps;
-    QVERIFY(state->CaptureDone);
-    QVERIFY(state->Recording);
-
-    EndRunEarly(*state);
-    QCOMPARE(state->RunLength, 10);
-    QCOMPARE(state->SampleIndex, 0);
-    QVERIFY(state->CaptureDone);
-    QVERIFY(!state->Recording);
-    QVERIFY(state->RunActive);
-}
-
-void TestRecording::singleShotStateChanges()
-{
-    auto state = MakeState();
-    state->RecordCount = 300;
-    state->RunLength = 40;
-    state->RunAxisCount = 300;
-    state->CaptureDone = true;
-    state->Recording = false;
-    state->RunActive = false;
-
-    BeginSingleShot(*state);
-    QVERIFY(!state->CaptureDone);
-    QVERIFY(state->Recording);
-    QVERIFY(!state->RunActive);
-    for (int k = 0; k <= 1000; ++k)
-        QVERIFY2(IsZero(state->Samples[k]), qPrintable(QString::number(k)));
-    QVERIFY(IsUntouched(state->Samples[1001]));
-    QCOMPARE(state->RecordCount, 300);
-
-    FinishSingleShot(*state);
-    QCOMPARE(state->RecordCount, 1000);
-    QCOMPARE(state->RunLength, 1000);
-    QCOMPARE(state->RunAxisCount, 1000);
-    QVERIFY(state->RunActive);
-    QVERIFY(!state->Recording);
-    QVERIFY(!state->CaptureDone);
-}
-
-void TestRecording::returnToMonitorClearsFirstTwoThousand()
-{
-    auto state = MakeState();
-    BoardOnLine board;
-    SetFast(*state, 10, 300);
-    BeginRun(*state);
-    Step(*state, board.line);
-
-    ReturnToMonitor(*state);
-    QVERIFY(!state->Recording);
-    QVERIFY(!state->RunActive);
-    for (int k = 0; k <= 2000; ++k)
-        QVERIFY2(IsZero(state->Samples[k]), qPrintable(QString::number(k)));
-    QVERIFY(IsUntouched(state->Samples[2001]));
-    QVERIFY(IsUntouched(state->Samples[MaxRecordCount]));
 }
 
 QTEST_GUILESS_MAIN(TestRecording)

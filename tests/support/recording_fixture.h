@@ -1,0 +1,98 @@
+#pragma once
+// A sample store and a counting board on a scripted line, as the capture
+// steps and the run's state changes find them.
+
+#include "counting_board.h"
+#include "fake_serial_line.h"
+#include "module_state.h"
+#include "recording.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace recording_fixture {
+
+using lumetra::ModuleState;
+using lumetra::SampleRecord;
+
+// Marks records that no capture step wrote.
+constexpr std::uint8_t Untouched = 250;
+
+// The counting board on an open line, as the capture steps find it; it does
+// not answer the identify command.
+struct BoardOnLine : CountingBoard {
+    FakeSerialLine line;
+
+    BoardOnLine()
+    {
+        identify = 0;
+        line.opened = true;
+        line.openedName = QStringLiteral("COM3");
+        Play(line, *this);
+    }
+};
+
+inline std::unique_ptr<ModuleState> MakeState()
+{
+    auto state = std::make_unique<ModuleState>();
+    for (SampleRecord& r : state->Samples)
+        r = SampleRecord{Untouched, Untouched, Untouched, Untouched};
+    return state;
+}
+
+inline void SetFast(ModuleState& state, int intervalMs, int recordCount)
+{
+    state.IntervalMs = intervalMs;
+    state.IntervalMin = 0;
+    state.IntervalSec = 0;
+    state.RecordCount = recordCount;
+}
+
+inline void SetSlow(ModuleState& state, int minutes, int seconds, int recordCount)
+{
+    state.IntervalMs = 0;
+    state.IntervalMin = minutes;
+    state.IntervalSec = seconds;
+    state.RecordCount = recordCount;
+}
+
+// Ch1 of a record written by capture step n.
+inline int WriterOf(const SampleRecord& r)
+{
+    return r.Ch1;
+}
+
+inline bool WrittenBy(const SampleRecord& r, int step)
+{
+    return r.Ch1 == step % 256 && r.Ch2 == (step + 1) % 256 && r.Ch3 == (step + 2) % 256
+           && r.Ch4 == (step + 3) % 256;
+}
+
+inline bool IsUntouched(const SampleRecord& r)
+{
+    return r.Ch1 == Untouched && r.Ch2 == Untouched && r.Ch3 == Untouched && r.Ch4 == Untouched;
+}
+
+inline bool IsZero(const SampleRecord& r)
+{
+    return r.Ch1 == 0 && r.Ch2 == 0 && r.Ch3 == 0 && r.Ch4 == 0;
+}
+
+// A capture step for the period after the last one taken: a consumer that keeps up.
+inline bool Step(ModuleState& state, FakeSerialLine& line)
+{
+    return lumetra::TakeRunSample(state, line, state.LastCapturePeriod + 1);
+}
+
+// The records 1..last that are marked as holding no whole reply.
+inline QList<int> Marked(const ModuleState& state, int last)
+{
+    QList<int> marked;
+    for (int i = 1; i <= last; ++i)
+        if (state.WithoutWholeReply[std::size_t(i)])
+            marked << i;
+    return marked;
+}
+
+}  // namespace recording_fixture
