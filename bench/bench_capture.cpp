@@ -454,13 +454,10 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenByDefault();
     QApplication app(argc, argv);
-    if (BoardProgram().isEmpty()) {
-        out() << "bench_capture: set LUMETRA_BOARDSIM to the simulated board" << Qt::endl;
+    if (!HaveBoardProgram("bench_capture"))
         return 1;
-    }
     std::vector<Scenario> scenarios;
     for (const QString& arg : app.arguments().mid(1)) {
         if (arg == QStringLiteral("quiet"))

@@ -70,8 +70,7 @@ void Measure(const QString& name, ModuleState& state, PlotCanvas& canvas)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::UseOffscreenByDefault();
     QGuiApplication app(argc, argv);
 
     auto state = std::make_unique<ModuleState>();

@@ -87,10 +87,8 @@ void OpenAsProgramDoes(QtSerialLine& line)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (BoardProgram().isEmpty()) {
-        out() << "bench_exchanges: set LUMETRA_BOARDSIM to the simulated board" << Qt::endl;
+    if (!HaveBoardProgram("bench_exchanges"))
         return 1;
-    }
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("board"));
     qputenv("LUMETRA_COM1", link.toLocal8Bit());

@@ -111,8 +111,7 @@ void Show(const char* when, const Memory& m)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenByDefault();
     QApplication app(argc, argv);
     out() << "Peak resident memory through a " << lumetra::MaxRecordCount
           << "-record run (instant scripted line, window shown offscreen)" << Qt::endl;

@@ -59,13 +59,10 @@ void ReportTicks(const QString& name, const std::vector<double>& ms, double budg
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenByDefault();
     QApplication app(argc, argv);
-    if (BoardProgram().isEmpty()) {
-        out() << "bench_monitor: set LUMETRA_BOARDSIM to the simulated board" << Qt::endl;
+    if (!HaveBoardProgram("bench_monitor"))
         return 1;
-    }
     bool secondsOk = false;
     int cpuSeconds = qEnvironmentVariableIntValue("LUMETRA_BENCH_CPU_SECONDS", &secondsOk);
     if (!secondsOk || cpuSeconds <= 0)

@@ -89,6 +89,22 @@ inline QString BoardProgram()
     return BoardSim::program();
 }
 
+// False, after saying so, when `bench` cannot find the simulated board.
+inline bool HaveBoardProgram(const char* bench)
+{
+    if (!BoardProgram().isEmpty())
+        return true;
+    out() << bench << ": set LUMETRA_BOARDSIM to the simulated board" << Qt::endl;
+    return false;
+}
+
+// Benchmarks draw offscreen unless a platform was asked for; call before the application is made.
+inline void UseOffscreenByDefault()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // The times (CLOCK_MONOTONIC ns) at which a board's log saw `command`, within [fromNs, toNs].
 inline std::vector<std::int64_t> CommandTimes(const QList<LoggedCommand>& log, int command, std::int64_t fromNs,
                                               std::int64_t toNs)

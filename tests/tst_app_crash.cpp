@@ -5,6 +5,7 @@
 // save it, and the file holds exactly what the board sent. Also two such
 // processes started at once: one journal, never mixed.
 #include "board_window.h"
+#include "box_answer.h"
 #include "form_fixture.h"
 #include "run_journal.h"
 #include "run_keeper.h"
@@ -133,21 +134,13 @@ struct NextStart : FormFixture {
         make();
         prompts->realUnsavedRunBox = true;
         prompts->saveAnswers << saveAs;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            answer.stop();
-            question = box->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        answer.start(20);
+        BoxAnswer answer;
         form->show();
         QElapsedTimer clock;
         clock.start();
-        while (question.isEmpty() && clock.elapsed() < 10000)
+        while (!answer.answered() && clock.elapsed() < 10000)
             QTest::qWait(20);
+        question = answer.text;
         QTest::qWait(50);
     }
 };

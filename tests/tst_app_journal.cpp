@@ -4,6 +4,7 @@
 // up to the damage or set aside, and two windows share one folder safely.
 // Runs come from a scripted board; each window is a new "start" on the same
 // journal folder.
+#include "box_answer.h"
 #include "data_file.h"
 #include "folders.h"
 #include "form_fixture.h"
@@ -45,12 +46,6 @@ void CountingBoard(FakeSerialLine& l)
         }
         return {};
     };
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // One start of the program on the shared journal folder, on a scripted board.
@@ -421,28 +416,12 @@ private slots:
         b.make();
         b.prompts->realUnsavedRunBox = true;
         b.prompts->saveAnswers << out(QStringLiteral("saved.txt"));
-        QString boxText;
-        QStringList buttons;
-        bool saveIsDefault = false;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            answer.stop();
-            boxText = box->text();
-            for (QAbstractButton* button : box->buttons())
-                buttons << button->text().remove(QLatin1Char('&'));
-            saveIsDefault = box->defaultButton() == box->button(QMessageBox::Save);
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        answer.start(20);
+        BoxAnswer answer;
         b.form->show();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out(QStringLiteral("saved.txt"))), 10000);
-        QVERIFY2(boxText.startsWith(QStringLiteral("An unsaved run")), qPrintable(boxText));
-        QVERIFY(saveIsDefault);
-        buttons.sort();
-        QCOMPARE(buttons, (QStringList{QStringLiteral("Discard"), QStringLiteral("Save")}));
+        QVERIFY2(answer.text.startsWith(QStringLiteral("An unsaved run")), qPrintable(answer.text));
+        QCOMPARE(answer.defaultButton, QStringLiteral("Save"));
+        QCOMPARE(answer.buttons, (QStringList{QStringLiteral("Discard"), QStringLiteral("Save")}));
         QVERIFY(!QFile::exists(journalPath()));
     }
 };

@@ -15,14 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-// A number text with the system's decimal separator in place of the point.
-QString localised(QString text)
-{
-    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
-}
-}  // namespace
-
 using Op = FakeSerialLine::Op;
 
 namespace {
@@ -194,7 +186,7 @@ private slots:
         w.Button5->click();
         QVERIFY(w.GroupBox2->isHidden());
         const QString sep = QLocale::system().decimalPoint();
-        QCOMPARE(calLines().value(0), localised("0.01950\r").toLatin1());
+        QCOMPARE(calLines().value(0), Localised("0.01950\r").toLatin1());
 
         // Reopened, the up-down continues where it was left.
         w.MenuItem16Click();

@@ -11,14 +11,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
-// A number text with the system's decimal separator in place of the point.
-QString localised(QString text)
-{
-    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
-}
-}  // namespace
-
 using Op = FakeSerialLine::Op;
 
 namespace {
@@ -186,10 +178,10 @@ private slots:
         const QString sep = QLocale::system().decimalPoint();
         w.MenuItem7Click();
         w.Timer1Timer();
-        QCOMPARE(w.Label1->text(), localised("5.01 V"));
-        QCOMPARE(w.Label2->text(), localised("2.52 V"));
-        QCOMPARE(w.Label4->text(), localised("0.00 V"));
-        QCOMPARE(w.windowIconText(), localised("    5.01 V    2.52 V"));
+        QCOMPARE(w.Label1->text(), Localised("5.01 V"));
+        QCOMPARE(w.Label2->text(), Localised("2.52 V"));
+        QCOMPARE(w.Label4->text(), Localised("0.00 V"));
+        QCOMPARE(w.windowIconText(), Localised("    5.01 V    2.52 V"));
         QCOMPARE(w.windowTitle(), MainWindowTitle());
         QVERIFY(!w.Image7->isHidden());  // 255 lights the overrange indicator
         QVERIFY(w.Label11->isEnabled());
@@ -197,9 +189,9 @@ private slots:
         w.MenuItem32->trigger();
         QVERIFY(w.MenuItem32->isChecked() && !w.MenuItem30->isChecked() && !w.MenuItem31->isChecked());
         w.Timer1Timer();
-        QCOMPARE(w.Label1->text(), localised("100.2°C"));
-        QCOMPARE(w.Label4->text(), localised("0.00 V"));
-        QCOMPARE(w.Label5->text(), localised("5.01 V"));
+        QCOMPARE(w.Label1->text(), Localised("100.2°C"));
+        QCOMPARE(w.Label4->text(), Localised("0.00 V"));
+        QCOMPARE(w.Label5->text(), Localised("5.01 V"));
 
         w.MenuItem31->trigger();
         w.MenuItem30->trigger();

@@ -12,14 +12,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
-// A number text with the system's decimal separator in place of the point.
-QString localised(QString text)
-{
-    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
-}
-}  // namespace
-
 class StartTest : public QObject {
     Q_OBJECT
 
@@ -27,7 +19,7 @@ private:
     static QString sep() { return QLocale::system().decimalPoint(); }
     static QByteArray defaultCalFile()
     {
-        return localised("0.01965\r\n200\r\n300\r\n").toLatin1();
+        return Localised("0.01965\r\n200\r\n300\r\n").toLatin1();
     }
 
 private slots:
@@ -151,7 +143,7 @@ private slots:
         FormFixture f(false);
         QFile file(QStringLiteral("REROR.cal"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(localised("0.02000\r\n50\r\n1000\r\n").toLatin1());
+        file.write(Localised("0.02000\r\n50\r\n1000\r\n").toLatin1());
         file.close();
         f.make();
         QCOMPARE(f.state().CalFactor, 0.02);

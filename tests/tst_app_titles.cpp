@@ -22,11 +22,6 @@
 
 namespace {
 
-QString localised(QString text)
-{
-    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
-}
-
 bool onX11()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -118,8 +113,8 @@ private slots:
         w.MenuItem7Click();
         w.Timer1Timer();  // 128 and 51: 2.52 V and 1.00 V
         QTest::qWait(50);
-        QCOMPARE(w.windowIconText(), localised("    2.52 V    1.00 V"));
-        QCOMPARE(ShownTaskBarText(&w), localised("    2.52 V    1.00 V"));
+        QCOMPARE(w.windowIconText(), Localised("    2.52 V    1.00 V"));
+        QCOMPARE(ShownTaskBarText(&w), Localised("    2.52 V    1.00 V"));
         QCOMPARE(ShownTitle(&w), MainWindowTitle());
         SaveScreen(QStringLiteral("working-state.png"));
     }

@@ -10,19 +10,6 @@
 
 using namespace lumetra;
 
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-
-}  // namespace
-
 class TestParamsCalibration : public QObject {
     Q_OBJECT
 

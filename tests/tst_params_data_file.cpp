@@ -12,19 +12,6 @@ using namespace lumetra;
 
 Q_DECLARE_METATYPE(lumetra::Unit)
 
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-
-}  // namespace
-
 class TestParamsDataFile : public QObject {
     Q_OBJECT
 

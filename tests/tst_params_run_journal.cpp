@@ -49,12 +49,6 @@ QByteArray FinishedRun(int n)
     return bytes + JournalEndEntry(RunStanding::Ended, n);
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Size of one record entry: kind, size, 6 payload bytes, check.
 constexpr int RecordEntrySize = 10;
 

@@ -7,6 +7,16 @@
 #include <QString>
 #include <QStringList>
 
+// A file's whole contents; "<unreadable>" when it cannot be opened, so that
+// a comparison with what was expected fails instead of matching nothing.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
 inline bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

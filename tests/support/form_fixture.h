@@ -9,11 +9,19 @@
 #include "window_controls.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <functional>
 
 #include <memory>
+
+// A number text with the system's decimal separator in place of the point,
+// as the window shows it.
+inline QString Localised(QString text)
+{
+    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
 
 struct FormFixture {
     QTemporaryDir folder;

@@ -16,13 +16,12 @@
 #include "monotonic_clock.h"
 #include "qt_serial_line.h"
 #include "run_keeper.h"
-#include "widgets.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 
 #include <cstdio>
 
@@ -39,18 +38,6 @@ public:
     void error(QWidget*, const QString& text) override { Say(QStringLiteral("error: ") + text.simplified()); }
     void info(QWidget*, const QString&, const QString& text) override { Say(QStringLiteral("info: ") + text.simplified()); }
 };
-
-// As a user sets an up-down: one arrow click that lands on `target`.
-void SetUpDown(lumetra::UpDown* upDown, int target, int increment)
-{
-    if (target + increment <= upDown->maximum()) {
-        upDown->setPosition(target + increment);
-        upDown->downButton()->click();
-    } else {
-        upDown->setPosition(target - increment);
-        upDown->upButton()->click();
-    }
-}
 
 }  // namespace
 
@@ -94,8 +81,8 @@ int main(int argc, char* argv[])
             return;
         }
         poll.stop();
-        SetUpDown(form.UpDown2, intervalMs, 10);
-        SetUpDown(form.UpDown4, records, 10);
+        SetIntervalMs(form, intervalMs);
+        SetRecordCount(form, records);
         if (form.state().IntervalMs != intervalMs || form.state().RecordCount != records) {
             Say(QStringLiteral("failed: the up-downs did not take the interval and the count"));
             QApplication::exit(1);
