@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-
 using namespace lumetra;
 
 // One tick, its steps in this order: later steps see what earlier ones wrote
