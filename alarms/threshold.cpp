@@ -25,7 +25,7 @@ QString TrimBlanks(const QString& text)
 
 }  // namespace
 
-std::optional<double> ParseThreshold(const QString& text, QChar sep)
+Parsed<double> ParseThreshold(const QString& text, QChar sep)
 {
     const QString point = sep == QLatin1Char('.')
                               ? QStringLiteral("\\.")
@@ -36,15 +36,15 @@ std::optional<double> ParseThreshold(const QString& text, QChar sep)
 
     QString number = TrimBlanks(text);
     if (!grammar.match(number).hasMatch())
-        return std::nullopt;
+        return Parsed<double>::failed(QStringLiteral("not a decimal number"));
     if (sep != QLatin1Char('.'))
         number.replace(sep, QLatin1Char('.'));
 
     bool ok = false;
     const double value = QLocale::c().toDouble(number, &ok);
     if (!ok)
-        return std::nullopt;
-    return value;
+        return Parsed<double>::failed(QStringLiteral("out of range"));
+    return Parsed<double>::of(value);
 }
 
 QString InvalidFloatMessage(const QString& text)

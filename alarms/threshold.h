@@ -1,17 +1,17 @@
 #pragma once
 // The HI and LO thresholds typed by the user.
 
+#include "outcome.h"
+
 #include <QChar>
 #include <QString>
-
-#include <optional>
 
 namespace lumetra {
 
 // Blanks around are ignored; an optional sign, digits, one decimal point (the
 // regional separator or '.'), an optional exponent. Nothing else: no "nan",
 // "inf" or hexadecimal.
-std::optional<double> ParseThreshold(const QString& text, QChar sep);
+Parsed<double> ParseThreshold(const QString& text, QChar sep);
 
 // The error text for a rejected entry: the text in double quotes + " is an invalid float".
 QString InvalidFloatMessage(const QString& text);

@@ -100,13 +100,13 @@ void TForm1::FormCreate()
     keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder);
 
     const CalibrationLoad load = LoadCalibration(CalibrationFileName, state_, sep_);
-    if (load.unusable) {
+    if (!load.factor) {
         const QString shown = load.unusableText.isEmpty()
             ? QString()
             : QStringLiteral(" (\"%1\")").arg(load.unusableText);
         calibrationProblem_ = QStringLiteral("The calibration file %1 could not be used: %2%3.\n"
                                              "The built-in factor %4 is in effect.")
-                                  .arg(QDir::current().absoluteFilePath(CalibrationFileName), load.reason,
+                                  .arg(QDir::current().absoluteFilePath(CalibrationFileName), load.factor.why(),
                                        shown, FormatFixed(state_.CalFactor, 5, sep_));
         QTimer::singleShot(0, this, &TForm1::showCalibrationProblem);
     }

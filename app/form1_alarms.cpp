@@ -15,12 +15,12 @@ void TForm1::setThreshold(bool hi)
         ? seams_.prompts->textInput(this, hi ? QStringLiteral("Set HI-ALARM") : QStringLiteral("Set LO-ALARM"),
                                     QStringLiteral("[0.0 - 5.0]"))
         : QString();
-    const std::optional<double> value = ParseThreshold(text, sep_);
+    const Parsed<double> value = ParseThreshold(text, sep_);
     if (!value) {
         reportError(InvalidFloatMessage(text));
         return;
     }
-    SetAlarmThreshold(state_, hi ? AlarmSide::Hi : AlarmSide::Lo, *value);
+    SetAlarmThreshold(state_, hi ? AlarmSide::Hi : AlarmSide::Lo, value.value());
 }
 
 void TForm1::MenuItem26Click() { setThreshold(true); }

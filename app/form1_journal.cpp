@@ -96,9 +96,9 @@ void TForm1::saveUnsavedRun(const JournalReading& reading)
         return;
     auto restored = std::make_unique<ModuleState>();
     const int count = RestoreRun(reading, *restored);
-    const QString error = WriteDataFile(fileName, *restored, count, reading.unit, sep_);
-    if (!error.isEmpty()) {
-        reportError(error);
+    const Written written = WriteDataFile(fileName, *restored, count, reading.unit, sep_);
+    if (!written.ok()) {
+        reportError(written.why());
         return;
     }
     keeper_->forget();

@@ -65,9 +65,9 @@ void TForm1::UpDown5Click()
 
 void TForm1::Button5Click()
 {
-    const QString error = SaveCalibration(CalibrationFileName, state_, sep_);
-    if (!error.isEmpty()) {
-        reportError(error);
+    const Written saved = SaveCalibration(CalibrationFileName, state_, sep_);
+    if (!saved.ok()) {
+        reportError(saved.why());
         return;
     }
     Button5->hide();

@@ -160,15 +160,15 @@ void TForm1::MenuItem13Click()
     const int count = state_.RunLength;
     ProgressBar1->setRange(0, count);
     ProgressBar1->show();
-    const QString error = WriteDataFile(fileName, state_, count, unit(), sep_, [this](int i) {
+    const Written written = WriteDataFile(fileName, state_, count, unit(), sep_, [this](int i) {
         if (i % 256 == 0)
             ProgressBar1->setValue(i);
     });
     ProgressBar1->hide();
     ProgressBar1->setValue(1);
-    if (!error.isEmpty()) {
+    if (!written.ok()) {
         // The run stays in the store so that it can be saved elsewhere.
-        reportError(error);
+        reportError(written.why());
         setRunButtonDown(SpeedButton5, false);
         return;
     }

@@ -78,11 +78,11 @@ int main(int argc, char** argv)
 
         int lastProgress = -1;
         timer.restart();
-        const QString error = WriteDataFile(path, *state, MaxRecordCount, Unit::Celsius50,
-                                            QLatin1Char(','), [&lastProgress](int i) { lastProgress = i; });
+        const Written written = WriteDataFile(path, *state, MaxRecordCount, Unit::Celsius50,
+                                              QLatin1Char(','), [&lastProgress](int i) { lastProgress = i; });
         saveMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        if (!error.isEmpty() || lastProgress != MaxRecordCount) {
-            out << "save failed: " << error << Qt::endl;
+        if (!written.ok() || lastProgress != MaxRecordCount) {
+            out << "save failed: " << written.why() << Qt::endl;
             return 1;
         }
         bytes = QFileInfo(path).size();

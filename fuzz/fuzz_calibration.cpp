@@ -20,17 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     QBuffer device(&file);
     device.open(QIODevice::ReadOnly);
-    constexpr double current = 0.01965;
-    const lumetra::CalibrationLoad load = lumetra::ReadCalibration(device, current, sep);
+    const lumetra::CalibrationLoad load = lumetra::ReadCalibration(device, sep);
 
-    if (load.unusable) {
-        if (load.factor != current || load.reason.isEmpty())
-            std::abort();  // an unusable file never changes the factor, and says why
+    if (!load.factor) {
         if (load.unusableText.size() > 61)
             std::abort();  // shown text is shortened to 60 characters and an ellipsis
         return 0;
     }
-    if (!std::isfinite(load.factor))
+    const double factor = load.factor.value();
+    if (!std::isfinite(factor))
         std::abort();
     // The factor is line 1 as a plain decimal: digits, at most one separator, a sign.
     qsizetype end = 0;
@@ -44,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             ++integerDigits;
     }
-    if (integerDigits < 300 && std::fabs(load.factor) > std::pow(10.0, integerDigits))
+    if (integerDigits < 300 && std::fabs(factor) > std::pow(10.0, integerDigits))
         std::abort();
-    double again = 0.0;
-    if (!lumetra::ParseFactor(line, sep, &again) || again != load.factor)
+    const lumetra::Parsed<double> again = lumetra::ParseFactor(line, sep);
+    if (!again || again.value() != factor)
         std::abort();
     return 0;
 }

@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QChar sep = (data[0] & 1) ? QLatin1Char(',') : QLatin1Char('.');
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    const std::optional<double> value = lumetra::ParseThreshold(text, sep);
-    if (!value)
+    const lumetra::Parsed<double> parsed = lumetra::ParseThreshold(text, sep);
+    if (!parsed)
         return 0;
-    if (!std::isfinite(*value))
+    const double value = parsed.value();
+    if (!std::isfinite(value))
         std::abort();
     int integerDigits = 0;
     bool exponent = false;
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  && c != QLatin1Char('\t'))
             std::abort();  // accepted a character the grammar does not have
     }
-    if (!exponent && integerDigits < 300 && std::fabs(*value) > std::pow(10.0, integerDigits))
+    if (!exponent && integerDigits < 300 && std::fabs(value) > std::pow(10.0, integerDigits))
         std::abort();
     return 0;
 }

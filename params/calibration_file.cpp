@@ -31,11 +31,10 @@ QString ShownText(const QByteArray& line)
     return text;
 }
 
-// Writes the file's contents whole; empty on success, else the error text.
-QString WriteCalibrationFile(const QString& path, const ModuleState& state, QChar sep)
+// The file cannot be used; the state's factor stays.
+CalibrationLoad Unusable(const QString& why, const QString& shown = QString())
 {
-    const QByteArray contents = CalibrationFileContents(state, sep);
-    return WriteWholeFile(path, [&contents](QSaveFile& file) { return file.write(contents) == contents.size(); });
+    return CalibrationLoad{Parsed<double>::failed(why), false, shown};
 }
 
 }  // namespace
@@ -48,7 +47,7 @@ QByteArray CalibrationFileContents(const ModuleState& state, QChar sep)
     return text.toUtf8();
 }
 
-bool ParseFactor(const QString& text, QChar sep, double* value)
+Parsed<double> ParseFactor(const QString& text, QChar sep)
 {
     const QString trimmed = text.trimmed();
     QString plain;
@@ -68,80 +67,58 @@ bool ParseFactor(const QString& text, QChar sep, double* value)
             plain += QLatin1Char('.');
             separatorSeen = true;
         } else {
-            return false;
+            return Parsed<double>::failed(QStringLiteral("not a decimal number"));
         }
     }
     if (digits == 0)
-        return false;
+        return Parsed<double>::failed(QStringLiteral("no digits"));
     if (plain.endsWith(QLatin1Char('.')))
         plain += QLatin1Char('0');
     bool ok = false;
     const double parsed = QLocale::c().toDouble(plain, &ok);
     if (!ok || !std::isfinite(parsed))
-        return false;
-    if (value)
-        *value = parsed;
-    return true;
+        return Parsed<double>::failed(QStringLiteral("out of range"));
+    return Parsed<double>::of(parsed);
 }
 
-CalibrationLoad ReadCalibration(QIODevice& device, double current, QChar sep)
+CalibrationLoad ReadCalibration(QIODevice& device, QChar sep)
 {
-    CalibrationLoad load;
-    load.factor = current;
     const QByteArray head = device.read(MaxFirstLineBytes);
     qsizetype end = 0;
     while (end < head.size() && head[end] != '\r' && head[end] != '\n')
         ++end;
     const QByteArray line = head.left(end);
-    if (end == head.size() && !device.atEnd()) {
-        load.unusable = true;
-        load.unusableText = ShownText(line);
-        load.reason = QStringLiteral("the first line is too long");
-        return load;
-    }
-    double factor = 0.0;
-    if (!ParseFactor(QString::fromUtf8(line), sep, &factor)) {
-        load.unusable = true;
-        load.unusableText = ShownText(line);
-        load.reason = line.trimmed().isEmpty() ? QStringLiteral("the first line is empty")
-                                               : QStringLiteral("the first line is not a number");
-        return load;
-    }
-    load.factor = factor;
-    return load;
+    if (end == head.size() && !device.atEnd())
+        return Unusable(QStringLiteral("the first line is too long"), ShownText(line));
+    Parsed<double> factor = ParseFactor(QString::fromUtf8(line), sep);
+    if (!factor)
+        return Unusable(line.trimmed().isEmpty() ? QStringLiteral("the first line is empty")
+                                                 : QStringLiteral("the first line is not a number"),
+                        ShownText(line));
+    return CalibrationLoad{std::move(factor), false, QString()};
 }
 
 CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        CalibrationLoad load;
-        load.factor = state.CalFactor;
-        if (QFileInfo::exists(path)) {
-            // There is something by that name that we cannot read: never replace it.
-            load.unusable = true;
-            load.reason = file.errorString();
-            return load;
-        }
-        load.created = WriteCalibrationFile(path, state, sep).isEmpty();
+        // There is something by that name that we cannot read: never replace it.
+        if (QFileInfo::exists(path))
+            return Unusable(file.errorString());
+        const bool created = SaveCalibration(path, state, sep).ok();
         // Whether or not it could be written, the factor is the built-in one as the
         // file would hold it.
-        double factor = 0.0;
-        if (ParseFactor(FormatFixed(state.CalFactor, 5, sep), sep, &factor))
-            load.factor = factor;
-        state.CalFactor = load.factor;
-        return load;
+        const Parsed<double> asWritten = ParseFactor(FormatFixed(state.CalFactor, 5, sep), sep);
+        if (asWritten)
+            state.CalFactor = asWritten.value();
+        return CalibrationLoad{Parsed<double>::of(state.CalFactor), created, QString()};
     }
     // A read error shows in QFile::error(), which QIODevice does not offer.
-    CalibrationLoad load = ReadCalibration(file, state.CalFactor, sep);
-    if (file.error() != QFileDevice::NoError) {
-        load = CalibrationLoad();
-        load.factor = state.CalFactor;
-        load.unusable = true;
-        load.reason = file.errorString();
-        return load;
-    }
-    state.CalFactor = load.factor;
+    CalibrationLoad load = ReadCalibration(file, sep);
+    if (file.error() != QFileDevice::NoError)
+        return Unusable(file.errorString());
+    if (load.factor)
+        state.CalFactor = load.factor.value();
     return load;
 }
 
@@ -156,9 +133,10 @@ void CalibrationClick(ModuleState& state, int position)
     state.LastCalPosition = position;
 }
 
-QString SaveCalibration(const QString& path, const ModuleState& state, QChar sep)
+Written SaveCalibration(const QString& path, const ModuleState& state, QChar sep)
 {
-    return WriteCalibrationFile(path, state, sep);
+    const QByteArray contents = CalibrationFileContents(state, sep);
+    return WriteWholeFile(path, [&contents](QSaveFile& file) { return file.write(contents) == contents.size(); });
 }
 
 }  // namespace lumetra

@@ -5,6 +5,7 @@
 // State written here: CalFactor, LastCalPosition.
 
 #include "module_state.h"
+#include "outcome.h"
 
 #include <QChar>
 #include <QString>
@@ -24,38 +25,35 @@ constexpr int CalibrationMaxPosition = 200;
 QByteArray CalibrationFileContents(const ModuleState& state, QChar sep);
 
 struct CalibrationLoad {
-    double factor = 0.01965;
-    bool created = false;       // the file could not be opened and was written anew
-    QString unusableText;       // line 1 as read, shortened to 60 characters + "…" for display
-    // True when line 1 was empty or not a number, or the file exists but cannot be
-    // read: then the state's factor stays and the file is left as it is.
-    bool unusable = false;
-    // Why it is unusable ("the first line is not a number", or the read error of a
-    // file that exists but cannot be read); empty when it is usable.
-    QString reason;
+    // The factor line 1 gives, or why the file cannot be used: line 1 is
+    // empty or not a number, or the file exists but cannot be read. Then the
+    // state's factor stays and the file is left as it is.
+    Parsed<double> factor;
+    bool created = false;    // the file could not be opened and was written anew
+    QString unusableText;    // line 1 as read, shortened to 60 characters + "…" for display
 };
 
 // Start-up: make sure `path` exists (written with the built-in values when it
 // cannot be opened; errors ignored), read line 1 and convert it with `sep`.
 // A first line that is not a number leaves the state's factor and reports it.
-// Also stores the factor in state.CalFactor; load.factor is the same value.
+// A usable factor is also stored in state.CalFactor.
 CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep);
 
 // Reads line 1 of an open calibration file from `device` and converts it with
-// `sep`; `current` is the factor when the file is unusable. Reads at most a
-// few kilobytes. What LoadCalibration does with a file it could open.
-CalibrationLoad ReadCalibration(QIODevice& device, double current, QChar sep);
+// `sep`. Reads at most a few kilobytes. What LoadCalibration does with a file
+// it could open.
+CalibrationLoad ReadCalibration(QIODevice& device, QChar sep);
 
-// Parses a factor text in the system format; false when it is not a number.
-bool ParseFactor(const QString& text, QChar sep, double* value);
+// Parses a factor text in the system format: an optional sign, digits and at
+// most one `sep`, blanks around.
+Parsed<double> ParseFactor(const QString& text, QChar sep);
 
 // One click on the calibration up-down that left it at `position`: lower than
 // the last position steps the factor down, higher steps it up, unchanged (an
 // end of the range) leaves it. Sum in extended precision.
 void CalibrationClick(ModuleState& state, int position);
 
-// "ok": writes the file atomically. Returns an empty string on success, else
-// the error text to show.
-QString SaveCalibration(const QString& path, const ModuleState& state, QChar sep);
+// "ok": writes the file atomically.
+Written SaveCalibration(const QString& path, const ModuleState& state, QChar sep);
 
 }  // namespace lumetra

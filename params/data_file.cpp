@@ -40,7 +40,7 @@ QByteArray DataFileRecordLine(int index, const SampleRecord& record, Unit unit, 
     return line.toUtf8();
 }
 
-QString WriteDataFile(const QString& path, const ModuleState& state, int recordCount, Unit unit,
+Written WriteDataFile(const QString& path, const ModuleState& state, int recordCount, Unit unit,
                       QChar sep, const std::function<void(int)>& progress)
 {
     Q_ASSERT(recordCount >= 0 && recordCount <= MaxRecordCount);

@@ -3,6 +3,7 @@
 // values with two decimals and the separator found at start, CR LF line ends.
 
 #include "module_state.h"
+#include "outcome.h"
 #include "units.h"
 
 #include <QByteArray>
@@ -23,8 +24,8 @@ QByteArray DataFileRecordLine(int index, const SampleRecord& record, Unit unit, 
 // Writes records 0..recordCount to `path` with QSaveFile, the header naming
 // the run's own interval (RunIntervalMs): an existing file is replaced only
 // when the whole new file was written. progress(i) is called
-// after record line i. Returns an empty string on success, else the error text.
-QString WriteDataFile(const QString& path, const ModuleState& state, int recordCount, Unit unit,
+// after record line i.
+Written WriteDataFile(const QString& path, const ModuleState& state, int recordCount, Unit unit,
                       QChar sep, const std::function<void(int)>& progress = {});
 
 }  // namespace lumetra

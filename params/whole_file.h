@@ -4,6 +4,8 @@
 // write and the commit succeeded, so a failure never leaves half a file where
 // a good one was.
 
+#include "outcome.h"
+
 #include <QSaveFile>
 #include <QString>
 
@@ -12,10 +14,10 @@
 namespace lumetra {
 
 // Opens `path`, lets `write` fill it (write returns false when a write came
-// short) and commits. Returns an empty string on success, else the text to
-// show: "Cannot write <path>: <reason>", the reason being the system's (after
-// a failed write the commit discards the temporary and keeps the real one,
-// e.g. no space left). An empty path is refused before anything is opened.
-QString WriteWholeFile(const QString& path, const std::function<bool(QSaveFile&)>& write);
+// short) and commits. A failure's text to show is "Cannot write <path>:
+// <reason>", the reason being the system's (after a failed write the commit
+// discards the temporary and keeps the real one, e.g. no space left). An
+// empty path is refused before anything is opened.
+Written WriteWholeFile(const QString& path, const std::function<bool(QSaveFile&)>& write);
 
 }  // namespace lumetra

@@ -67,10 +67,10 @@ void TestAlarmsThreshold::parse()
     QFETCH(bool, isNumber);
     QFETCH(double, value);
 
-    const std::optional<double> result = ParseThreshold(text, sep);
-    QCOMPARE(result.has_value(), isNumber);
+    const lumetra::Parsed<double> result = ParseThreshold(text, sep);
+    QCOMPARE(bool(result), isNumber);
     if (isNumber)
-        QCOMPARE(*result, value);
+        QCOMPARE(result.value(), value);
 }
 
 void TestAlarmsThreshold::invalidFloatMessage_data()

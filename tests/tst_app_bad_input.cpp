@@ -315,9 +315,9 @@ private slots:
         f.prompts->saveAnswers << good;
         w.SpeedButton5->click();
         QCOMPARE(f.prompts->errors.size(), 1);
-        bool crlf = false;
-        const QStringList lines = CrLfLines(good, &crlf);
-        QVERIFY(crlf);
+        const lumetra::Parsed<QStringList> read = CrLfLines(good);
+        QVERIFY2(read, qPrintable(read.why()));
+        const QStringList& lines = read.value();
         QCOMPARE(lines.size(), Records + 2);  // 32002 lines, each ended by CR LF
         const QChar sep = w.decimalSeparator();
         QCOMPARE(lines[0], QStringLiteral("Anzahl: 32000 Intervall [ms]: 10 Kalibrierfaktor: 0") + sep + QStringLiteral("01965"));

@@ -162,10 +162,10 @@ std::vector<bool> JournalMarks()
 QString CheckSavedRun(const QString& path, const Board::Run& run, int records, QChar sep,
                       const std::vector<bool>& marks)
 {
-    bool crlf = false;
-    const QStringList lines = CrLfLines(path, &crlf);
-    if (!crlf)
-        return QStringLiteral("a line does not end with CR LF");
+    const Parsed<QStringList> read = CrLfLines(path);
+    if (!read)
+        return read.why();
+    const QStringList& lines = read.value();
     if (lines.size() != records + 2)
         return QStringLiteral("%1 lines for %2 records").arg(lines.size()).arg(records);
     const QString header = QStringLiteral("Anzahl: %1 Intervall [ms]: %2 Kalibrierfaktor: 0%3%4")
@@ -241,7 +241,9 @@ private slots:
         QVERIFY(next.prompts->errors.isEmpty());
         QVERIFY(!QFile::exists(RunJournalFolder() + QStringLiteral("/run.journal")));
 
-        const int records = int(CrLfLines(path).size()) - 2;
+        const Parsed<QStringList> saved = CrLfLines(path);
+        QVERIFY2(saved, qPrintable(saved.why()));
+        const int records = int(saved.value().size()) - 2;
         QVERIFY2(next.question.contains(QStringLiteral(", %1 records").arg(records)), qPrintable(next.question));
         // Every record whose command was sent a second before the kill is there.
         int dueSecondBefore = 0;
@@ -292,7 +294,9 @@ private slots:
         QVERIFY(!marks.empty());
         NextStart next(path);
         QVERIFY2(next.question.startsWith(QStringLiteral("An unsaved run")), qPrintable(next.question));
-        const int records = int(CrLfLines(path).size()) - 2;
+        const Parsed<QStringList> saved = CrLfLines(path);
+        QVERIFY2(saved, qPrintable(saved.why()));
+        const int records = int(saved.value().size()) - 2;
         QVERIFY(records >= 1000 / IntervalMs);
         const QString wrong = CheckSavedRun(path, run, records, next.form->decimalSeparator(), marks);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));

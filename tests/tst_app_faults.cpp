@@ -227,7 +227,9 @@ private slots:
         const QString path = w.folder.filePath(QStringLiteral("unplugged.txt"));
         w.save(path);
         QVERIFY(w.prompts->errors.isEmpty());
-        const QStringList lines = CrLfLines(path);
+        const lumetra::Parsed<QStringList> read = CrLfLines(path);
+        QVERIFY2(read, qPrintable(read.why()));
+        const QStringList& lines = read.value();
         QCOMPARE(lines.size(), Records + 2);
         for (int i = 0; i <= Records; ++i)
             QCOMPARE(lines[i + 1], ExpectedRecordLine(i, Channels(run[std::size_t(i)]), 0.01965,

@@ -31,7 +31,9 @@ private slots:
         const QString wrong = RecordSaveAndCheck(w, 32000, 10, path);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(w.form->StaticText7->text(), QStringLiteral("MESSDAUER: 00:05:20"));
-        QCOMPARE(CrLfLines(path).size(), 32002);
+        const lumetra::Parsed<QStringList> saved = CrLfLines(path);
+        QVERIFY2(saved, qPrintable(saved.why()));
+        QCOMPARE(saved.value().size(), 32002);
         QVERIFY(w.prompts->errors.isEmpty());
         QCOMPARE(w.line->lostCount(), 0);
     }

@@ -91,7 +91,7 @@ struct Start : FormFixture {
     // The bytes SAVE writes now (the same call it makes), to `path`.
     QByteArray saveBytesNow(const QString& path)
     {
-        if (!WriteDataFile(path, state(), state().RunLength, form->unit(), form->decimalSeparator()).isEmpty())
+        if (!WriteDataFile(path, state(), state().RunLength, form->unit(), form->decimalSeparator()).ok())
             return {};
         return ReadAll(path);
     }

@@ -138,7 +138,9 @@ private slots:
         const QString path = f.folder.filePath(QStringLiteral("run.txt"));
         f.prompts->saveAnswers << path;
         f.w().SpeedButton5->click();
-        const QStringList lines = CrLfLines(path);
+        const lumetra::Parsed<QStringList> read = CrLfLines(path);
+        QVERIFY2(read, qPrintable(read.why()));
+        const QStringList& lines = read.value();
         QCOMPARE(lines.size(), 42);
         QVERIFY(lines[0].startsWith(QStringLiteral("Anzahl: 40 Intervall [ms]: 200 Kalibrierfaktor: ")));
         QVERIFY(lines[41].startsWith(QStringLiteral("  40; ")));
@@ -211,7 +213,9 @@ private slots:
         const QString path = f.folder.filePath(QStringLiteral("run.txt"));
         f.prompts->saveAnswers << path;
         f.w().SpeedButton5->click();
-        const QStringList lines = CrLfLines(path);
+        const lumetra::Parsed<QStringList> read = CrLfLines(path);
+        QVERIFY2(read, qPrintable(read.why()));
+        const QStringList& lines = read.value();
         QCOMPARE(lines.size(), 12);
         QVERIFY2(lines[0].startsWith(QStringLiteral("Anzahl: 10 Intervall [ms]: %1 Kalibrierfaktor: ").arg(headerMs)),
                  qPrintable(lines[0]));

@@ -128,12 +128,10 @@ void TestParamsCalibration::parseFactor()
     QFETCH(QChar, sep);
     QFETCH(bool, ok);
     QFETCH(double, value);
-    double parsed = -123.0;
-    QCOMPARE(ParseFactor(text, sep, &parsed), ok);
+    const Parsed<double> parsed = ParseFactor(text, sep);
+    QCOMPARE(bool(parsed), ok);
     if (ok)
-        QCOMPARE(parsed, value);
-    else
-        QCOMPARE(parsed, -123.0);
+        QCOMPARE(parsed.value(), value);
 }
 
 void TestParamsCalibration::missingFileIsCreated_data()
@@ -151,9 +149,8 @@ void TestParamsCalibration::missingFileIsCreated()
 
     const CalibrationLoad load = LoadCalibration(calPath(), *state_, sep);
     QVERIFY(load.created);
-    QVERIFY(!load.unusable);
-    QVERIFY(load.reason.isEmpty());
-    QCOMPARE(load.factor, 0.01965);
+    QVERIFY2(load.factor, qPrintable(load.factor.why()));
+    QCOMPARE(load.factor.value(), 0.01965);
     QCOMPARE(state_->CalFactor, 0.01965);
     QCOMPARE(ReadAll(calPath()), expected);
     QCOMPARE(Entries(dir_->path()), QStringList{CalibrationFileName});
@@ -164,7 +161,7 @@ void TestParamsCalibration::missingFileIsCreated()
     ModuleState next;
     const CalibrationLoad again = LoadCalibration(calPath(), next, sep);
     QVERIFY(!again.created);
-    QVERIFY(!again.unusable);
+    QVERIFY2(again.factor, qPrintable(again.factor.why()));
     QCOMPARE(next.CalFactor, 0.01965);
 }
 
@@ -192,8 +189,8 @@ void TestParamsCalibration::onlyTheFirstLineIsApplied()
 
     const CalibrationLoad load = LoadCalibration(calPath(), *state_, sep);
     QVERIFY(!load.created);
-    QVERIFY(!load.unusable);
-    QCOMPARE(load.factor, factor);
+    QVERIFY2(load.factor, qPrintable(load.factor.why()));
+    QCOMPARE(load.factor.value(), factor);
     QCOMPARE(state_->CalFactor, factor);
     QCOMPARE(state_->IntervalMs, 200);
     QCOMPARE(state_->RecordCount, 300);
@@ -231,11 +228,10 @@ void TestParamsCalibration::unusableFirstLineKeepsFactorAndFile()
     QVERIFY(WriteBytes(calPath(), contents));
 
     const CalibrationLoad load = LoadCalibration(calPath(), *state_, sep);
-    QVERIFY(load.unusable);
+    QVERIFY(!load.factor);
     QVERIFY(!load.created);
     QCOMPARE(load.unusableText, shown);
-    QCOMPARE(load.reason, reason);
-    QCOMPARE(load.factor, 0.01965);
+    QCOMPARE(load.factor.why(), reason);
     QCOMPARE(state_->CalFactor, 0.01965);
     QCOMPARE(ReadAll(calPath()), contents);
 }
@@ -247,9 +243,8 @@ void TestParamsCalibration::hugeSingleLineIsNotANumber()
     QVERIFY(WriteBytes(calPath(), contents));
 
     const CalibrationLoad load = LoadCalibration(calPath(), *state_, QChar('.'));
-    QVERIFY(load.unusable);
+    QVERIFY(!load.factor);
     QCOMPARE(load.unusableText, QStringLiteral("0.") + QString(58, QLatin1Char('1')) + QChar(0x2026));
-    QVERIFY(!load.reason.isEmpty());
     QCOMPARE(state_->CalFactor, 0.01965);
     QCOMPARE(QFileInfo(calPath()).size(), qint64(contents.size()));
 }
@@ -260,9 +255,8 @@ void TestParamsCalibration::folderByThatNameIsLeftAlone()
     QVERIFY(WriteBytes(calPath() + QStringLiteral("/inside.txt"), "keep"));
 
     const CalibrationLoad load = LoadCalibration(calPath(), *state_, QChar('.'));
-    QVERIFY(load.unusable);
+    QVERIFY(!load.factor);
     QVERIFY(!load.created);
-    QVERIFY(!load.reason.isEmpty());
     QCOMPARE(state_->CalFactor, 0.01965);
     QVERIFY(QFileInfo(calPath()).isDir());
     QCOMPARE(ReadAll(calPath() + QStringLiteral("/inside.txt")), QByteArray("keep"));
@@ -283,9 +277,8 @@ void TestParamsCalibration::unreadableFileIsLeftAlone()
     }
 
     const CalibrationLoad load = LoadCalibration(calPath(), *state_, QChar('.'));
-    QVERIFY(load.unusable);
+    QVERIFY(!load.factor);
     QVERIFY(!load.created);
-    QVERIFY(!load.reason.isEmpty());
     QCOMPARE(state_->CalFactor, 0.01965);
     QFile::setPermissions(calPath(), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(ReadAll(calPath()), contents);
@@ -300,9 +293,8 @@ void TestParamsCalibration::missingFileThatCannotBeCreated()
 
     const CalibrationLoad load = LoadCalibration(path, *state_, QChar(','));
     QVERIFY(!load.created);
-    QVERIFY(!load.unusable);
     // The built-in factor as the file would have held it.
-    QCOMPARE(load.factor, 0.01965);
+    QCOMPARE(load.factor.value(), 0.01965);
     QCOMPARE(state_->CalFactor, 0.01965);
     QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("file.txt")});
 }
@@ -316,7 +308,7 @@ void TestParamsCalibration::missingFileInReadOnlyFolder()
 
     const CalibrationLoad load = LoadCalibration(calPath(), *state_, QChar('.'));
     QVERIFY(!load.created);
-    QVERIFY(!load.unusable);
+    QVERIFY2(load.factor, qPrintable(load.factor.why()));
     QCOMPARE(state_->CalFactor, 0.01965);
     QVERIFY(Entries(dir_->path()).isEmpty());
 }
@@ -359,9 +351,9 @@ void TestParamsCalibration::threeStepsDownThenStore()
     for (int p : {99, 98, 97})
         CalibrationClick(*state_, p);
     QCOMPARE(state_->LastCalPosition, 97);
-    QCOMPARE(SaveCalibration(calPath(), *state_, QChar(',')), QString());
+    VERIFY_WRITTEN(SaveCalibration(calPath(), *state_, QChar(',')));
     QCOMPARE(ReadAll(calPath()), QByteArray("0,01950\r\n200\r\n300\r\n"));
-    QCOMPARE(SaveCalibration(calPath(), *state_, QChar('.')), QString());
+    VERIFY_WRITTEN(SaveCalibration(calPath(), *state_, QChar('.')));
     QCOMPARE(ReadAll(calPath()), QByteArray("0.01950\r\n200\r\n300\r\n"));
 }
 
@@ -370,7 +362,7 @@ void TestParamsCalibration::storeWithIntervalInSeconds()
     state_->IntervalMs = 0;
     state_->IntervalSec = 1;
     state_->RecordCount = 1000;
-    QCOMPARE(SaveCalibration(calPath(), *state_, QChar('.')), QString());
+    VERIFY_WRITTEN(SaveCalibration(calPath(), *state_, QChar('.')));
     const QList<QByteArray> lines = ReadAll(calPath()).split('\n');
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(1), QByteArray("0\r"));
@@ -381,11 +373,11 @@ void TestParamsCalibration::storedFactorReadsBack()
 {
     for (int p = 101; p <= 137; ++p)
         CalibrationClick(*state_, p);
-    QCOMPARE(SaveCalibration(calPath(), *state_, QChar(',')), QString());
+    VERIFY_WRITTEN(SaveCalibration(calPath(), *state_, QChar(',')));
 
     ModuleState next;
     const CalibrationLoad load = LoadCalibration(calPath(), next, QChar(','));
-    QVERIFY(!load.unusable);
+    QVERIFY2(load.factor, qPrintable(load.factor.why()));
     QCOMPARE(FormatFixed(next.CalFactor, 5, QChar(',')), QStringLiteral("0,02150"));
     QCOMPARE(next.CalFactor, 0.0215);
 }
@@ -393,7 +385,7 @@ void TestParamsCalibration::storedFactorReadsBack()
 void TestParamsCalibration::storeReplacesExistingFile()
 {
     QVERIFY(WriteBytes(calPath(), QByteArray("0.03000\r\n10\r\n10\r\nextra line\r\n")));
-    QCOMPARE(SaveCalibration(calPath(), *state_, QChar('.')), QString());
+    VERIFY_WRITTEN(SaveCalibration(calPath(), *state_, QChar('.')));
     QCOMPARE(ReadAll(calPath()), QByteArray("0.01965\r\n200\r\n300\r\n"));
     QCOMPARE(Entries(dir_->path()), QStringList{CalibrationFileName});
 }
@@ -418,7 +410,9 @@ void TestParamsCalibration::storeFailureNamesFileAndReason()
     }
     const QStringList before = Entries(dir_->path());
 
-    const QString error = SaveCalibration(path, *state_, QChar('.'));
+    const Written saved = SaveCalibration(path, *state_, QChar('.'));
+    QVERIFY(!saved.ok());
+    const QString& error = saved.why();
     QVERIFY(error.startsWith(QStringLiteral("Cannot write ")));
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
     QVERIFY2(error.size() > QStringLiteral("Cannot write : ").size() + path.size(), qPrintable(error));
@@ -438,9 +432,9 @@ void TestParamsCalibration::storeIntoReadOnlyFolder()
         QSKIP("Permission bits do not stop this process from writing (running as root); "
               "storeFailureNamesFileAndReason covers the failure");
 
-    const QString error = SaveCalibration(calPath(), *state_, QChar('.'));
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(calPath())),
-             qPrintable(error));
+    const Written saved = SaveCalibration(calPath(), *state_, QChar('.'));
+    QVERIFY2(saved.why().startsWith(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(calPath())),
+             qPrintable(saved.why()));
     QCOMPARE(ReadAll(calPath()), old);
     QCOMPARE(Entries(dir_->path()), QStringList{CalibrationFileName});
 }

@@ -136,9 +136,7 @@ void TestParamsDataFile::wholeSmallRun()
 
     const QString path = dir_->filePath(QStringLiteral("run.txt"));
     QList<int> progress;
-    const QString error =
-        WriteDataFile(path, s, 3, Unit::Celsius50, QChar(','), [&progress](int i) { progress << i; });
-    QCOMPARE(error, QString());
+    VERIFY_WRITTEN(WriteDataFile(path, s, 3, Unit::Celsius50, QChar(','), [&progress](int i) { progress << i; }));
     QCOMPARE(ReadAll(path), QByteArray("Anzahl: 3 Intervall [ms]: 200 Kalibrierfaktor: 0,01965\r\n"
                                        "   0; 2,36; 0,39; 0,59; 0,79\r\n"
                                        "   1; 39,30; 1,00; 0,00; 5,01\r\n"
@@ -153,11 +151,11 @@ void TestParamsDataFile::headerAndLinesFollowTheGivenCount()
     // The planned count says 300; the run really holds 40 records.
     state_->RecordCount = 300;
     const QString path = dir_->filePath(QStringLiteral("short.txt"));
-    QCOMPARE(WriteDataFile(path, *state_, 40, Unit::Volt, QChar('.')), QString());
+    VERIFY_WRITTEN(WriteDataFile(path, *state_, 40, Unit::Volt, QChar('.')));
 
-    bool crlf = false;
-    const QStringList lines = CrLfLines(ReadAll(path), &crlf);
-    QVERIFY(crlf);
+    const Parsed<QStringList> read = CrLfLines(ReadAll(path));
+    QVERIFY2(read, qPrintable(read.why()));
+    const QStringList& lines = read.value();
     QCOMPARE(lines.size(), 42);
     QCOMPARE(lines.first(), QStringLiteral("Anzahl: 40 Intervall [ms]: 200 Kalibrierfaktor: 0.01965"));
     QVERIFY(lines.at(1).startsWith("   0; "));
@@ -175,18 +173,17 @@ void TestParamsDataFile::longestRun()
     int calls = 0;
     int last = -1;
     bool ascending = true;
-    const QString error = WriteDataFile(path, s, MaxRecordCount, Unit::Volt, QChar(','), [&](int i) {
+    VERIFY_WRITTEN(WriteDataFile(path, s, MaxRecordCount, Unit::Volt, QChar(','), [&](int i) {
         ascending = ascending && i == last + 1;
         last = i;
         ++calls;
-    });
-    QCOMPARE(error, QString());
+    }));
     QVERIFY(ascending);
     QCOMPARE(calls, MaxRecordCount + 1);
 
-    bool crlf = false;
-    const QStringList lines = CrLfLines(ReadAll(path), &crlf);
-    QVERIFY(crlf);
+    const Parsed<QStringList> read = CrLfLines(ReadAll(path));
+    QVERIFY2(read, qPrintable(read.why()));
+    const QStringList& lines = read.value();
     QCOMPARE(lines.size(), MaxRecordCount + 2);
     QVERIFY(lines.first().startsWith("Anzahl: 32000 "));
     QCOMPARE(lines.at(1), QStringLiteral("   0; 0,00; 0,00; 0,00; 0,00"));
@@ -201,10 +198,10 @@ void TestParamsDataFile::replacesExistingFile()
 {
     const QString path = dir_->filePath(QStringLiteral("old.txt"));
     QVERIFY(WriteBytes(path, QByteArray(100000, 'o')));
-    QCOMPARE(WriteDataFile(path, *state_, 10, Unit::Volt, QChar('.')), QString());
-    bool crlf = false;
-    const QStringList lines = CrLfLines(ReadAll(path), &crlf);
-    QVERIFY(crlf);
+    VERIFY_WRITTEN(WriteDataFile(path, *state_, 10, Unit::Volt, QChar('.')));
+    const Parsed<QStringList> read = CrLfLines(ReadAll(path));
+    QVERIFY2(read, qPrintable(read.why()));
+    const QStringList& lines = read.value();
     QCOMPARE(lines.size(), 12);
     QVERIFY(lines.first().startsWith("Anzahl: 10 "));
     QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("old.txt")});
@@ -237,8 +234,10 @@ void TestParamsDataFile::failureLeavesExistingFileIntact()
     const QStringList before = Entries(dir_->path());
     bool progressed = false;
 
-    const QString error = WriteDataFile(path, *state_, 300, Unit::Volt, QChar(','),
-                                        [&progressed](int) { progressed = true; });
+    const Written written = WriteDataFile(path, *state_, 300, Unit::Volt, QChar(','),
+                                          [&progressed](int) { progressed = true; });
+    QVERIFY(!written.ok());
+    const QString& error = written.why();
     QVERIFY2(error.startsWith(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path)),
              qPrintable(error));
     QVERIFY2(error.size() > QStringLiteral("Cannot write : ").size() + path.size(), qPrintable(error));
@@ -257,9 +256,9 @@ void TestParamsDataFile::unwritableFolder()
         QSKIP("Permission bits do not stop this process from writing (running as root); "
               "failureLeavesExistingFileIntact covers the failure");
 
-    const QString error = WriteDataFile(path, *state_, 300, Unit::Volt, QChar(','));
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path)),
-             qPrintable(error));
+    const Written written = WriteDataFile(path, *state_, 300, Unit::Volt, QChar(','));
+    QVERIFY2(written.why().startsWith(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path)),
+             qPrintable(written.why()));
     QCOMPARE(ReadAll(path), old);
     QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("data.txt")});
 }

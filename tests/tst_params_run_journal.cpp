@@ -142,7 +142,7 @@ private slots:
         for (int i = 1; i <= n; ++i)
             store->Samples[std::size_t(i)] = RecordFor(i);
         const QString expectedPath = dir.filePath(QStringLiteral("save.txt"));
-        QVERIFY(WriteDataFile(expectedPath, *store, n, Unit::Celsius50, sep).isEmpty());
+        VERIFY_WRITTEN(WriteDataFile(expectedPath, *store, n, Unit::Celsius50, sep));
 
         JournalBegin b = TimedBegin(20000);
         QByteArray bytes = JournalHead() + JournalBeginEntry(b);
@@ -159,7 +159,7 @@ private slots:
         restored->Samples[n + 1] = Rec(1, 1, 1, 1);  // beyond the run: never written
         QCOMPARE(RestoreRun(r, *restored), n);
         const QString restoredPath = dir.filePath(QStringLiteral("restored.txt"));
-        QVERIFY(WriteDataFile(restoredPath, *restored, n, r.unit, sep).isEmpty());
+        VERIFY_WRITTEN(WriteDataFile(restoredPath, *restored, n, r.unit, sep));
         const QByteArray expected = ReadAll(expectedPath);
         QVERIFY(expected.startsWith("Anzahl: 12345 Intervall [ms]: 50 Kalibrierfaktor: 0"));
         QCOMPARE(ReadAll(restoredPath), expected);

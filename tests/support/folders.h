@@ -1,6 +1,8 @@
 #pragma once
 // Small file and folder helpers for tests that write into temporary folders.
 
+#include "outcome.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -49,3 +51,10 @@ inline bool MakeReadOnly(const QString& folder)
     }
     return true;
 }
+
+// Fails the test with the text the user would be shown unless the write succeeded.
+#define VERIFY_WRITTEN(expression)                               \
+    do {                                                         \
+        const lumetra::Written written_ = (expression);          \
+        QVERIFY2(written_.ok(), qPrintable(written_.why()));     \
+    } while (false)

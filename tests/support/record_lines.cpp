@@ -20,27 +20,24 @@ QString ExpectedRecordLine(int index, const std::array<int, 4>& raw, double fact
     return line;
 }
 
-QStringList CrLfLines(const QByteArray& bytes, bool* ok)
+lumetra::Parsed<QStringList> CrLfLines(const QByteArray& bytes)
 {
+    using Lines = lumetra::Parsed<QStringList>;
+    if (!bytes.endsWith("\r\n"))
+        return Lines::failed(QStringLiteral("the text does not end with CR LF"));
     QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
-    const bool endsWell = bytes.endsWith("\r\n");
-    if (endsWell)
-        lines.removeLast();
-    bool stray = false;
-    for (const QString& l : lines)
-        stray = stray || l.contains(QLatin1Char('\r')) || l.contains(QLatin1Char('\n'));
-    if (ok)
-        *ok = endsWell && !stray;
-    return lines;
+    lines.removeLast();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QLatin1Char('\r')) || lines[i].contains(QLatin1Char('\n')))
+            return Lines::failed(QStringLiteral("line %1 holds a CR or LF of its own").arg(i + 1));
+    }
+    return Lines::of(std::move(lines));
 }
 
-QStringList CrLfLines(const QString& path, bool* ok)
+lumetra::Parsed<QStringList> CrLfLines(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (ok)
-            *ok = false;
-        return {};
-    }
-    return CrLfLines(file.readAll(), ok);
+    if (!file.open(QIODevice::ReadOnly))
+        return lumetra::Parsed<QStringList>::failed(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return CrLfLines(file.readAll());
 }

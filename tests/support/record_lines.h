@@ -4,6 +4,7 @@
 // writer, and the lines of a file that must end every line with CR LF.
 
 #include "module_state.h"
+#include "outcome.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -21,8 +22,8 @@ QString ChannelsText(const std::array<int, 4>& c);
 QString ExpectedRecordLine(int index, const std::array<int, 4>& raw, double factor, QChar sep);
 
 // The lines of a text that must end every line with CR LF, without their line
-// ends. `ok` is false when the text does not end with CR LF or holds a CR or
-// LF that is not part of a CR LF.
-QStringList CrLfLines(const QByteArray& bytes, bool* ok = nullptr);
-// The same for a file; `ok` is also false when it cannot be read.
-QStringList CrLfLines(const QString& path, bool* ok = nullptr);
+// ends; a failure when the text does not end with CR LF or holds a CR or LF
+// that is not part of a CR LF.
+lumetra::Parsed<QStringList> CrLfLines(const QByteArray& bytes);
+// The same for a file, which also fails when it cannot be read.
+lumetra::Parsed<QStringList> CrLfLines(const QString& path);

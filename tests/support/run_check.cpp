@@ -159,10 +159,10 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
     if (w.prompts->errors.size() != errorsBefore)
         return QStringLiteral("SAVE failed: ") + w.prompts->errors.last();
 
-    bool crlf = false;
-    const QStringList lines = CrLfLines(path, &crlf);
-    if (!crlf)
-        return QStringLiteral("a line of the file does not end with CR LF");
+    const lumetra::Parsed<QStringList> read = CrLfLines(path);
+    if (!read)
+        return QStringLiteral("the saved file: ") + read.why();
+    const QStringList& lines = read.value();
     if (lines.size() != records + 2)
         return QStringLiteral("the file has %1 lines, expected %2").arg(lines.size()).arg(records + 2);
     const QChar sep = w.form->decimalSeparator();
