@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <stdexcept>
+#include <string>
+
 using namespace lumetra;
 
 namespace {
@@ -38,18 +41,30 @@ private:
     std::int64_t period_;
 };
 
+void RequireSeams(const FormSeams& seams)
+{
+    const char* missing = !seams.makeSerialLine    ? "makeSerialLine"
+                          : !seams.systemPortNames ? "systemPortNames"
+                          : !seams.speaker         ? "speaker"
+                          : !seams.prompts         ? "prompts"
+                          : !seams.urlOpener       ? "urlOpener"
+                                                   : nullptr;
+    if (missing)
+        throw std::invalid_argument(std::string("the main window needs the seam FormSeams::") + missing);
+}
+
 }  // namespace
 
+// The seams are checked before the base or any member is built; every later
+// use calls them without a check.
 TForm1::TForm1(FormSeams seams, QWidget* parent)
-    : QMainWindow(parent), seams_(std::move(seams)), announcer_(seams_.speaker.get())
+    : QMainWindow((RequireSeams(seams), parent)), seams_(std::move(seams)), announcer_(seams_.speaker.get())
 {
     setObjectName(QStringLiteral("Form1"));
     buildWindow();
 
-    if (seams_.speaker) {
-        connect(seams_.speaker.get(), &Speaker::failed, this, &TForm1::onSpeakerFailed);
-        connect(seams_.speaker.get(), &Speaker::spoke, this, [this] { speechFailures_.noteSuccess(); });
-    }
+    connect(seams_.speaker.get(), &Speaker::failed, this, &TForm1::onSpeakerFailed);
+    connect(seams_.speaker.get(), &Speaker::spoke, this, [this] { speechFailures_.noteSuccess(); });
     FormCreate();
 }
 
@@ -76,7 +91,7 @@ void TForm1::FormCreate()
 
     FillDemoPattern(state_);
 
-    const QStringList ports = seams_.systemPortNames ? seams_.systemPortNames() : QStringList();
+    const QStringList ports = seams_.systemPortNames();
     Label3->setText(PortListCaption(ports));
     Label3->adjustSize();
     const auto enabled = ComItemsEnabledBy(Label3->text());
@@ -176,8 +191,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::reportError(const QString& text)
 {
-    if (seams_.prompts)
-        seams_.prompts->error(this, text);
+    seams_.prompts->error(this, text);
 }
 
 void TForm1::onSpeakerFailed(const QString& reason)

@@ -38,14 +38,18 @@ class SerialLine;
 }
 
 // What the window talks to; main() passes the real ones, tests pass fakes.
+// makeSerialLine, systemPortNames, speaker, prompts and urlOpener are
+// required: TForm1 throws std::invalid_argument naming the first one missing.
 struct FormSeams {
     std::function<std::unique_ptr<lumetra::SerialLine>()> makeSerialLine;
     std::function<QStringList()> systemPortNames;
-    std::array<QString, 8> comHints{};  // COMn's hint at index n-1: what the item opens
+    std::array<QString, 8> comHints{};  // COMn's hint at index n-1: what the item opens; may stay empty
     std::unique_ptr<lumetra::Speaker> speaker;
     std::unique_ptr<lumetra::Prompts> prompts;
     std::unique_ptr<lumetra::UrlOpener> urlOpener;
-    // Where the run journal lives (main passes RunJournalFolder()); empty keeps none.
+    // Where the run journal lives (main passes RunJournalFolder()). Empty keeps
+    // no journal: runs live in memory until saved, and no earlier run is
+    // offered. For windows that must leave the user's journal alone.
     QString journalFolder;
 };
 
@@ -58,6 +62,7 @@ constexpr int DisplayTickMs = 333;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
+    // Throws std::invalid_argument, before anything is built, when a required seam is missing.
     explicit TForm1(FormSeams seams, QWidget* parent = nullptr);
     ~TForm1() override;
 

@@ -11,10 +11,8 @@ using namespace lumetra;
 
 void TForm1::setThreshold(bool hi)
 {
-    const QString text = seams_.prompts
-        ? seams_.prompts->textInput(this, hi ? QStringLiteral("Set HI-ALARM") : QStringLiteral("Set LO-ALARM"),
-                                    QStringLiteral("[0.0 - 5.0]"))
-        : QString();
+    const QString text = seams_.prompts->textInput(
+        this, hi ? QStringLiteral("Set HI-ALARM") : QStringLiteral("Set LO-ALARM"), QStringLiteral("[0.0 - 5.0]"));
     const Parsed<double> value = ParseThreshold(text, sep_);
     if (!value) {
         reportError(InvalidFloatMessage(text));

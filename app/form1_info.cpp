@@ -11,8 +11,6 @@ using namespace lumetra;
 
 void TForm1::MenuItem19Click()
 {
-    if (!seams_.prompts)
-        return;
     seams_.prompts->info(this, QStringLiteral("Last Edition  "),
                          QStringLiteral("Lumetra\n") + contact::AuthorshipNote
                              + QStringLiteral("\nPlease send bug reports to ") + contact::MaintainerEmail
@@ -21,8 +19,6 @@ void TForm1::MenuItem19Click()
 
 void TForm1::MenuItem21Click()
 {
-    if (!seams_.prompts)
-        return;
     seams_.prompts->info(this, QStringLiteral("Lumetra  "),
                          QStringLiteral("Bausatz \"") + contact::KitOrderNumber + QStringLiteral("\" erhältlich\nbei ")
                              + contact::AssociationHost);
@@ -30,20 +26,17 @@ void TForm1::MenuItem21Click()
 
 void TForm1::MenuItem20Click()
 {
-    if (seams_.urlOpener)
-        seams_.urlOpener->open(QUrl(contact::AssociationUrl));
+    seams_.urlOpener->open(QUrl(contact::AssociationUrl));
 }
 
 void TForm1::Label10Click()
 {
-    if (seams_.urlOpener)
-        seams_.urlOpener->open(QUrl(contact::AssociationUrl));
+    seams_.urlOpener->open(QUrl(contact::AssociationUrl));
 }
 
 void TForm1::MenuItem24Click()
 {
-    if (seams_.urlOpener)
-        seams_.urlOpener->open(QUrl(contact::HomePageUrl));
+    seams_.urlOpener->open(QUrl(contact::HomePageUrl));
 }
 
 void TForm1::MenuItem5Click()

@@ -50,10 +50,9 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::offerUnsavedRun()
 {
     if (keeper_->slot() == RunKeeper::Slot::Busy) {
-        if (seams_.prompts)
-            seams_.prompts->info(this, QStringLiteral("Lumetra"),
-                                 QStringLiteral("Another Lumetra is running and keeps the run journal. "
-                                                "Runs of this window are not kept on disk until they are saved."));
+        seams_.prompts->info(this, QStringLiteral("Lumetra"),
+                             QStringLiteral("Another Lumetra is running and keeps the run journal. "
+                                            "Runs of this window are not kept on disk until they are saved."));
         return;
     }
     if (keeper_->slot() == RunKeeper::Slot::Failed) {
@@ -78,8 +77,6 @@ void TForm1::offerUnsavedRun()
         keeper_->forget();  // the program ended before the run's first record: nothing to save
         return;
     }
-    if (!seams_.prompts)
-        return;
     if (seams_.prompts->unsavedRun(this, UnsavedRunText(reading)) == UnsavedRunAnswer::Discard) {
         keeper_->forget();
         return;

@@ -146,7 +146,7 @@ QString TForm1::askDataFileName()
     QString initialFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (initialFolder.isEmpty() || !QFileInfo(initialFolder).isDir())
         initialFolder = QDir::homePath();
-    return seams_.prompts ? seams_.prompts->saveFileName(this, initialFolder) : QString();
+    return seams_.prompts->saveFileName(this, initialFolder);
 }
 
 void TForm1::MenuItem13Click()

@@ -1,5 +1,6 @@
 // The window right after start: controls, menus, port list, demo pattern and
 // the calibration file.
+#include "folders.h"
 #include "form_fixture.h"
 
 #include <QAction>
@@ -11,6 +12,19 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+// Each seam the window cannot do without, and how to leave it out.
+const std::pair<const char*, void (*)(FormSeams&)> RequiredSeams[] = {
+    {"makeSerialLine", [](FormSeams& s) { s.makeSerialLine = nullptr; }},
+    {"systemPortNames", [](FormSeams& s) { s.systemPortNames = nullptr; }},
+    {"speaker", [](FormSeams& s) { s.speaker.reset(); }},
+    {"prompts", [](FormSeams& s) { s.prompts.reset(); }},
+    {"urlOpener", [](FormSeams& s) { s.urlOpener.reset(); }},
+};
+}  // namespace
 
 class StartTest : public QObject {
     Q_OBJECT
@@ -112,6 +126,30 @@ private slots:
         for (int n = 1; n <= 8; ++n)
             QCOMPARE(f.form->ComItems[static_cast<std::size_t>(n - 1)]->isEnabled(), enabled.contains(n));
         QCOMPARE(f.form->ComItems[0]->text(), QStringLiteral("COM&1"));
+    }
+
+    void aMissingSeamIsRefusedByName_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(RequiredSeams)); ++i)
+            QTest::newRow(RequiredSeams[i].first) << i;
+    }
+
+    void aMissingSeamIsRefusedByName()
+    {
+        QFETCH(int, row);
+        const auto& [seam, leaveOut] = RequiredSeams[row];
+        FormFixture f(false);
+        f.alterSeams = leaveOut;
+        try {
+            f.make();
+            QFAIL("the window was made without it");
+        } catch (const std::invalid_argument& refused) {
+            QVERIFY2(QString::fromLatin1(refused.what()).contains(QStringLiteral("FormSeams::") + seam),
+                     refused.what());
+        }
+        // Refused before anything was built: not even the calibration file was written.
+        QCOMPARE(Entries(f.folder.path()), QStringList());
     }
 
     void demoPatternInStore()

@@ -37,6 +37,7 @@ struct FormFixture {
     std::function<std::unique_ptr<lumetra::Speaker>()> makeSpeaker;
     std::function<std::unique_ptr<lumetra::Prompts>()> makePrompts;
     QString journalFolder;  // the run journal's folder; empty keeps none
+    std::function<void(FormSeams&)> alterSeams;  // applied to the seams last, before the window is made
     std::unique_ptr<TForm1> form;
 
     explicit FormFixture(bool create = true)
@@ -81,6 +82,8 @@ struct FormFixture {
             return l;
         };
         seams.journalFolder = journalFolder;
+        if (alterSeams)
+            alterSeams(seams);
         form = std::make_unique<TForm1>(std::move(seams));
     }
 
