@@ -70,6 +70,43 @@ QString CheckRunReadings(const lumetra::ModuleState& state, const QList<TimedRec
     return QString();
 }
 
+bool LateExchange(const TimedReceive& exchange, const LoggedCommand& command)
+{
+    constexpr qint64 late = LateDeliveryMs * 1000000;
+    return exchange.received < exchange.count || exchange.endNs - exchange.startNs > late
+           || command.ns - exchange.startNs > late;
+}
+
+MarkCauses ExplainMarks(const lumetra::ModuleState& state, const QList<TimedReceive>& exchanges,
+                        const QList<LoggedCommand>& commands, int firstRecord, int lastRecord)
+{
+    std::vector<bool> taken(std::size_t(lastRecord + 2), false);
+    std::vector<bool> late(std::size_t(lastRecord + 2), false);
+    MarkCauses causes;
+    for (qsizetype j = 0; j < exchanges.size() && j < commands.size(); ++j) {
+        const int r = exchanges[j].record;
+        if (!LateExchange(exchanges[j], commands[j]))
+            continue;
+        ++causes.lateExchanges;
+        if (r >= 0 && r <= lastRecord)
+            late[std::size_t(r)] = true;
+    }
+    for (const TimedReceive& e : exchanges)
+        if (e.record >= 0 && e.record <= lastRecord)
+            taken[std::size_t(e.record)] = true;
+    for (int r = firstRecord; r <= lastRecord; ++r) {
+        if (!state.WithoutWholeReply[std::size_t(r)])
+            continue;
+        if (!taken[std::size_t(r)])
+            ++causes.skipped;
+        else if (late[std::size_t(r)] || late[std::size_t(r + 1)] || (r > 0 && late[std::size_t(r - 1)]))
+            ++causes.besideLate;
+        else
+            ++causes.unexplained;
+    }
+    return causes;
+}
+
 QList<qint64> ConsecutiveReadings(qint64 first, qsizetype n)
 {
     QList<qint64> out;
@@ -81,10 +118,9 @@ QList<qint64> ConsecutiveReadings(qint64 first, qsizetype n)
 QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QString& path, int maxMarked)
 {
     // A healthy board on a shared machine: now and then a reply the machine
-    // delivered late (about one in 30000 when idle, stretches of a few when
-    // another process holds both cores); never a good part of the run.
-    if (maxMarked < 0)
-        maxMarked = std::max(3, records / 100);
+    // delivered late (one in 30000 on a quiet day, a few in a hundred on a
+    // busy one). Such a record is marked, and so may be its neighbours; a
+    // mark far from any late delivery is the program's fault.
     w.setIntervalMs(intervalMs);
     w.setRecordCount(records);
     if (w.state().IntervalMs != intervalMs || w.state().RecordCount != records)
@@ -130,10 +166,17 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
         CheckRunReadings(w.state(), exchanges, ConsecutiveReadings(firstReading, exchanges.size()), 1, records, &marked);
     if (!wrong.isEmpty())
         return wrong;
-    if (marked > 0)
-        qInfo("%d record(s) without a whole reply (a reply this busy machine delivered late)", marked);
-    if (marked > maxMarked)
-        return QStringLiteral("%1 of %2 records without a whole reply from a healthy board").arg(marked).arg(records);
+    const MarkCauses causes = ExplainMarks(w.state(), exchanges, run, 1, records);
+    if (marked > 0 || causes.lateExchanges > 0)
+        qInfo("%d record(s) without a whole reply: %d in periods the window skipped, %d beside one of the %d "
+              "exchange(s) this machine delivered late, %d otherwise",
+              marked, causes.skipped, causes.besideLate, causes.lateExchanges, causes.unexplained);
+    if (maxMarked >= 0 && marked > maxMarked)
+        return QStringLiteral("%1 of %2 records without a whole reply, at most %3 expected")
+            .arg(marked).arg(records).arg(maxMarked);
+    if (maxMarked < 0 && causes.unexplained > 3)
+        return QStringLiteral("%1 of %2 marked records lie beside no late delivery and no skipped period: "
+                              "a healthy board, yet marked").arg(causes.unexplained).arg(marked);
     if (w.form->Image3->accessibleDescription() != lumetra::WithoutReplyNotice(marked))
         return QStringLiteral("the finished plot says \"%1\" for %2 records without a whole reply")
             .arg(w.form->Image3->accessibleDescription()).arg(marked);

@@ -52,8 +52,31 @@ QList<qint64> ConsecutiveReadings(qint64 first, qsizetype n);
 // monitoring with " OK ": sets the interval and the record count, REC, waits
 // for the end of the run, SAVE to `path`, and checks against the board's log
 // that the run sent one sample command per exchange and at most one per
-// record, that every record holds its command's reply or is marked (a few at
-// most, as a healthy board gives; `maxMarked` < 0: records / 100, at least
-// 3), that the finished plot says how many are marked, and that every line of
-// the file holds the store. Returns what is wrong, or nothing.
+// record, that every record holds its command's reply or is marked, that the
+// finished plot says how many are marked, and that every line of the file
+// holds the store. How many may be marked: `maxMarked` >= 0 caps them all;
+// by default (< 0) a healthy board's marks must each have a cause the
+// machine gave (ExplainMarks), apart from at most 3. How many there are is a
+// figure of the machine, printed, not a verdict.
+// Returns what is wrong, or nothing.
 QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QString& path, int maxMarked = -1);
+
+// An exchange this machine delivered late, though the board answers at once:
+// its reply came short, or took over LateDeliveryMs, or the board saw the
+// command over LateDeliveryMs after the receive began.
+constexpr qint64 LateDeliveryMs = 6;
+bool LateExchange(const TimedReceive& exchange, const LoggedCommand& command);
+
+// Why the marked records of firstRecord..lastRecord are marked: a period the
+// window skipped (no exchange took the record: it fell more than the capture
+// timer's limit behind), beside a late exchange for the record itself, the one
+// before or the one after (a late reply spoils its own record and may mark its
+// neighbours), or neither. `exchanges` and `commands` pair one to one.
+struct MarkCauses {
+    int skipped = 0;
+    int besideLate = 0;
+    int unexplained = 0;
+    int lateExchanges = 0;  // exchanges of the run that LateExchange calls late
+};
+MarkCauses ExplainMarks(const lumetra::ModuleState& state, const QList<TimedReceive>& exchanges,
+                        const QList<LoggedCommand>& commands, int firstRecord, int lastRecord);
