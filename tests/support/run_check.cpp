@@ -84,16 +84,14 @@ MarkCauses ExplainMarks(const lumetra::ModuleState& state, const QList<TimedRece
     std::vector<bool> late(std::size_t(lastRecord + 2), false);
     MarkCauses causes;
     for (qsizetype j = 0; j < exchanges.size() && j < commands.size(); ++j) {
+        const bool isLate = LateExchange(exchanges[j], commands[j]);
+        causes.lateExchanges += isLate ? 1 : 0;
         const int r = exchanges[j].record;
-        if (!LateExchange(exchanges[j], commands[j]))
+        if (r < 0 || r > lastRecord)
             continue;
-        ++causes.lateExchanges;
-        if (r >= 0 && r <= lastRecord)
-            late[std::size_t(r)] = true;
+        taken[std::size_t(r)] = true;
+        late[std::size_t(r)] = late[std::size_t(r)] || isLate;
     }
-    for (const TimedReceive& e : exchanges)
-        if (e.record >= 0 && e.record <= lastRecord)
-            taken[std::size_t(e.record)] = true;
     for (int r = firstRecord; r <= lastRecord; ++r) {
         if (!state.WithoutWholeReply[std::size_t(r)])
             continue;
