@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the benchmarks: summaries of samples, event-loop waits and
+// Shared pieces of the benchmarks: summaries of samples and
 // the result rows that bench/run.sh gathers into one table. The simulated
 // board (BoardSim) and the window on the real serial line (RealLineWindow)
 // come from the test harness in tests/support, as for the tests.
@@ -9,6 +9,7 @@
 // Like the simulated board, the benchmarks need a POSIX system.
 
 #include "boardsim_process.h"
+#include "event_waits.h"
 #include "form1.h"
 #include "link_status.h"
 #include "monotonic_clock.h"
@@ -16,9 +17,7 @@
 #include "real_line_window.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QTextStream>
 #include <QTimer>
 
@@ -114,26 +113,6 @@ inline std::vector<std::int64_t> CommandTimes(const QList<LoggedCommand>& log, i
         if (c.byte == command && c.ns >= fromNs && c.ns <= toNs)
             times.push_back(c.ns);
     return times;
-}
-
-// Runs the event loop as the program would (sleeping until something
-// happens) until `done` holds or timeoutMs passes. Returns done().
-inline bool RunUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QTimer wake;  // only so that the condition is looked at even when nothing else happens
-    wake.start(250);
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
-// Runs the event loop for ms milliseconds, adding no wake-ups of its own.
-inline void RunFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Finishes every phrase at once, so that no speech engine runs.

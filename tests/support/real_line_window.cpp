@@ -1,11 +1,11 @@
 #include "real_line_window.h"
 
 #include "com_names.h"
+#include "event_waits.h"
 #include "link_status.h"
 #include "window_controls.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -69,27 +69,13 @@ bool RealLineWindow::chooseComAndWaitForLink(int n, int ms)
 
 bool RealLineWindow::waitForLink(const QString& text, int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (linkText() != text) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return RunUntil([&] { return linkText() == text; }, ms);
 }
 
 bool RealLineWindow::waitTicks(int n, int ms)
 {
     const int target = ticks + n;
-    QElapsedTimer clock;
-    clock.start();
-    while (ticks < target) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return RunUntil([&] { return ticks >= target; }, ms);
 }
 
 void RealLineWindow::setIntervalMs(int ms)
@@ -115,14 +101,7 @@ bool RealLineWindow::finished() const
 
 bool RealLineWindow::waitFinished(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return RunUntil([this] { return finished(); }, ms);
 }
 
 void RealLineWindow::save(const QString& path)
