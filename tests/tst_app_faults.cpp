@@ -193,17 +193,17 @@ private slots:
         w.rec();
         QVERIFY(w.state().Recording);
         if (killed) {
-            QTRY_VERIFY_WITH_TIMEOUT(w.state().SampleIndex >= 80, 5000);
+            QVERIFY(RunUntil([&] { return w.state().SampleIndex >= 80; }, 5000));
             w.board.kill();
             // An unplugged adapter's device node goes away with it; a dangling link
             // could lead to a pty number that another board has taken meanwhile.
             QFile::remove(w.board.link());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(!w.board.running(), 5000);
+            QVERIFY(RunUntil([&] { return !w.board.running(); }, 5000));
         }
         const int oldReplies = int(RunCommands(w.board.commands(), before.size()).size());
 
-        QTest::qWait(1500);  // unplugged; the capture goes on
+        RunFor(1500);  // unplugged; the capture goes on
         QVERIFY(w.state().Recording);
         QVERIFY(w.board.start(PredictableSignals));  // plugged in again
         QVERIFY(w.waitFinished(15000));
@@ -293,13 +293,13 @@ private slots:
         w.setIntervalMs(10);
         w.setRecordCount(600);
         w.rec();
-        QTRY_VERIFY_WITH_TIMEOUT(w.state().SampleIndex >= 50, 5000);
+        QVERIFY(RunUntil([&] { return w.state().SampleIndex >= 50; }, 5000));
 
         w.board.kill();
         QVERIFY(QFile::remove(w.link));
         QVERIFY(QFile::link(deadDevice, w.link));
         opens.take();
-        QTest::qWait(3000);
+        RunFor(3000);
         const int duringRun = opens.take();
         QVERIFY(w.state().Recording);
         QVERIFY2(duringRun >= 2 && duringRun <= 4,

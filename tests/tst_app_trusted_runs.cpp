@@ -81,7 +81,7 @@ class TrustedRunsTest : public QObject {
         w.rec();
         [&] {
             QVERIFY(w.state().Recording);
-            QTRY_VERIFY_WITH_TIMEOUT(w.state().SampleIndex >= 100, 5000);
+            QVERIFY(RunUntil([&] { return w.state().SampleIndex >= 100; }, 5000));
         }();
         ::kill(pid_t(w.board.pid()), SIGUSR1);  // the board spoils its next reply
         [&] { QVERIFY(w.waitFinished(15000)); }();
@@ -223,7 +223,7 @@ private slots:
         Pulse pulse(*w.form);
         const qint64 recNs = MonotonicNs();
         w.rec();
-        QTRY_VERIFY_WITH_TIMEOUT(w.state().SampleIndex >= 200, 5000);
+        QVERIFY(RunUntil([&] { return w.state().SampleIndex >= 200; }, 5000));
         const pid_t board = pid_t(w.board.pid());
         ::kill(board, SIGSTOP);
         const qint64 silenceNs = MonotonicNs();
@@ -247,13 +247,10 @@ private slots:
                 QVERIFY(!w.state().Recording);
             });
         }
-        QTest::qWait(int(SilenceMs));
+        RunFor(int(SilenceMs));
         ::kill(board, SIGCONT);
 
-        QElapsedTimer clock;
-        clock.start();
-        while (w.state().Recording && !w.state().CaptureDone && clock.elapsed() < 20000)
-            QTest::qWait(2);
+        RunUntil([&] { return !w.state().Recording || w.state().CaptureDone; }, 20000);
         const qint64 endNs = MonotonicNs();
         QVERIFY(w.waitFinished(5000));
         pulse.beat.stop();

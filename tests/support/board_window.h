@@ -5,6 +5,7 @@
 
 #include "boardsim_process.h"
 #include "com_names.h"
+#include "event_waits.h"
 #include "real_line_window.h"
 #include "record_lines.h"
 #include "run_check.h"
