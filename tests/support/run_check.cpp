@@ -1,6 +1,7 @@
 #include "run_check.h"
 
 #include "board_window.h"
+#include "capture_timer.h"
 #include "record_lines.h"
 #include "run_notice.h"
 
@@ -175,6 +176,14 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
     if (maxMarked < 0 && causes.unexplained > 3)
         return QStringLiteral("%1 of %2 marked records lie beside no late delivery and no skipped period: "
                               "a healthy board, yet marked").arg(causes.unexplained).arg(marked);
+    // A window that runs as the program runs skips no period on a healthy
+    // board; allow one skip of the capture timer's limit, or 1 % of a long run,
+    // for a machine that stalls the window.
+    const int skipsAllowed =
+        std::max(records / 100, int(lumetra::CaptureTimer::MaxLag.count() / std::max(intervalMs, 1)) + 1);
+    if (maxMarked < 0 && causes.skipped > skipsAllowed)
+        return QStringLiteral("%1 of %2 records lie in periods the window skipped, at most %3 expected: "
+                              "the window fell behind its clock").arg(causes.skipped).arg(records).arg(skipsAllowed);
     if (w.form->Image3->accessibleDescription() != lumetra::WithoutReplyNotice(marked))
         return QStringLiteral("the finished plot says \"%1\" for %2 records without a whole reply")
             .arg(w.form->Image3->accessibleDescription()).arg(marked);

@@ -56,8 +56,9 @@ QList<qint64> ConsecutiveReadings(qint64 first, qsizetype n);
 // finished plot says how many are marked, and that every line of the file
 // holds the store. How many may be marked: `maxMarked` >= 0 caps them all;
 // by default (< 0) a healthy board's marks must each have a cause the
-// machine gave (ExplainMarks), apart from at most 3. How many there are is a
-// figure of the machine, printed, not a verdict.
+// machine gave (ExplainMarks), apart from at most 3, and the window may skip
+// at most one capture timer's limit of periods or 1 % of the run. How many
+// there are is printed.
 // Returns what is wrong, or nothing.
 QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QString& path, int maxMarked = -1);
 
