@@ -34,15 +34,12 @@ void ReadLiveSample(SerialLine& line, ModuleState& state)
     live.Ch4 = line.receiveByte(2);
 }
 
-RunSampleReply ReadRunSample(SerialLine& line, ModuleState& state)
+int ReadRunSample(SerialLine& line, ModuleState& state)
 {
-    static_assert(std::tuple_size<decltype(state.ReplyBuffer)>::value == RunReplySize);
-    RunSampleReply reply;
-    reply.strayBefore = line.discardHeldInput();
+    static_assert(std::tuple_size<decltype(state.ReplyBuffer)>::value == SampleReplySize);
     line.sendByte(SampleCommand);
-    line.pause(2);
-    reply.received = line.receiveBuffer(state.ReplyBuffer.data(), RunReplySize, 18);
-    return reply;
+    line.pause(RunReplyPauseMs);
+    return line.receiveBuffer(state.ReplyBuffer.data(), SampleReplySize, RunReplyWaitMs);
 }
 
 void ReadSingleShot(SerialLine& line, ModuleState& state)

@@ -7,13 +7,12 @@
 // State written here: Samples (record 0 and the single-shot records 1..1000),
 // SampleIndex (the live sample resets it) and ReplyBuffer.
 
+#include "line_trust.h"
 #include "module_state.h"
 #include "protocol.h"
 #include "serial_line.h"
 
 namespace lumetra {
-
-constexpr int RunReplySize = SampleReplySize;
 
 struct LinkTestResult {
     std::uint8_t answer = 0;       // the byte read as the answer (0 when none came)
@@ -28,18 +27,12 @@ LinkTestResult TestLink(SerialLine& line);
 // SampleIndex := 0, then the four channel bytes into record 0.
 void ReadLiveSample(SerialLine& line, ModuleState& state);
 
-struct RunSampleReply {
-    int strayBefore = 0;  // bytes held before the command: late or unasked input
-    int received = 0;     // reply bytes that came into ReplyBuffer, 0..4
-    bool whole() const { return received == RunReplySize; }
-};
-
-// Drops held input, sample command, then four bytes into ReplyBuffer (not
-// cleared before, so positions that get no byte keep the previous reply's).
-// Dropping what is held first keeps a late or extra byte of an earlier reply
-// from being read as this one; the count of what was dropped tells the caller
-// that the previous reply was not clean.
-RunSampleReply ReadRunSample(SerialLine& line, ModuleState& state);
+// Sample command, RunReplyPauseMs, then the four bytes into ReplyBuffer, each
+// waited for up to RunReplyWaitMs (not cleared before, so positions that get
+// no byte keep the previous reply's). Returns how many bytes came, 0..4.
+// Whether they are this command's reply is the capture step's question
+// (line_trust.h): it clears the line before.
+int ReadRunSample(SerialLine& line, ModuleState& state);
 
 // Single-shot command, 1000 receives into Ch1 of records 1..1000, then purge.
 void ReadSingleShot(SerialLine& line, ModuleState& state);

@@ -12,6 +12,8 @@
 // params/run_journal.cpp's RestoreRun fills a state of its own, never the
 // window's.
 
+#include "line_trust.h"
+
 #include <QString>
 
 #include <array>
@@ -68,7 +70,7 @@ struct ModuleState {
     QString PortName;
     std::unique_ptr<SerialLine> ComPort;  // the one serial line, created per port choice
 
-    // Written by acquisition/recording.cpp, down to LastReplyTaken.
+    // Written by acquisition/recording.cpp, down to RunLineTrust.
     // Number of records the current or last run really holds (records 1..RunLength).
     // The planned count at REC, 1000 for a single shot, the records taken after STOP.
     // The finished run's plot and the data file cover records 0..RunLength, so they
@@ -87,6 +89,9 @@ struct ModuleState {
     std::int64_t LastCapturePeriod = 0;
     // When that exchange's receive ended.
     std::chrono::steady_clock::time_point LastReplyTaken{};
+    // What the run's exchanges showed of the line: whether the next reply can
+    // be taken as its own command's (line_trust.h).
+    LineTrust RunLineTrust;
 
     // Sampling interval: IntervalMs alone when not 0, else minutes and seconds.
     // Written by params/duration.cpp.

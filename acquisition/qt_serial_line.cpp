@@ -313,6 +313,13 @@ int QtSerialLine::discardHeldInput()
     return static_cast<int>(std::min<qint64>(held, std::numeric_limits<int>::max()));
 }
 
+bool QtSerialLine::waitForInput(int timeoutMs)
+{
+    if (!d->usable())
+        return false;
+    return d->port.bytesAvailable() > 0 || d->waitForInput(timeoutMs);
+}
+
 void QtSerialLine::purge()
 {
     if (!d->usable())

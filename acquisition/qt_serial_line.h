@@ -30,6 +30,7 @@ public:
     std::uint8_t receiveByte(int timeoutMs) override;
     int receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs) override;
     int discardHeldInput() override;
+    bool waitForInput(int timeoutMs) override;
     void purge() override;
     void close() override;
     void pause(int ms) override;

@@ -67,20 +67,26 @@ bool TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period)
     state.SampleIndex = target;
 
     SettleAfterLastReply(state, line);
-    const RunSampleReply reply = ReadRunSample(line, state);
-    state.LastReplyTaken = std::chrono::steady_clock::now();
-    // Bytes held before the command came after the last exchange had its
-    // four: that record may hold a stray byte in place of one of its own.
-    if (reply.strayBefore > 0 && state.LastCapturePeriod > 0)
+    const LineTrust::BeforeCommand before = state.RunLineTrust.beforeCommand(line);
+    // Bytes after the last exchange had its four: that record may hold a
+    // stray byte in place of one of its own, or another command's reply.
+    if (before.previousSpoiled && state.LastCapturePeriod > 0)
         state.WithoutWholeReply[static_cast<std::size_t>(previous)] = true;
-    StoreReply(state, target, reply.whole());
+    bool whole = false;
+    if (before.sendCommand) {
+        const int received = ReadRunSample(line, state);
+        state.LastReplyTaken = std::chrono::steady_clock::now();
+        whole = state.RunLineTrust.afterReply(received);
+    }
+    // Without a command the record keeps the reply before it, marked.
+    StoreReply(state, target, whole);
     state.LastCapturePeriod = period;
 
     if (state.SampleIndex < state.RecordCount)
         return false;
 
     SettleAfterLastReply(state, line);
-    if (line.discardHeldInput() > 0)
+    if (!state.RunLineTrust.lastReplyStands(line))
         state.WithoutWholeReply[static_cast<std::size_t>(target)] = true;
     state.SampleIndex = 0;
     state.CaptureDone = true;
@@ -117,6 +123,7 @@ int BeginRun(ModuleState& state)
     state.RunIntervalMs = state.IntervalMs;
     state.WithoutWholeReply.reset();
     state.LastCapturePeriod = 0;
+    state.RunLineTrust.restart();
     return state.SlowMode ? SlowModePeriodMs : state.IntervalMs;
 }
 

@@ -6,7 +6,7 @@
 // State written here: the run (SampleIndex, RecordCount at a single shot,
 // Recording, RunActive, CaptureDone, SlowMode at REC, SecondsPerRecord,
 // SlowTickCount, RunLength, RunAxisCount, RunIntervalMs, WithoutWholeReply,
-// LastCapturePeriod, LastReplyTaken) and the records it takes or clears.
+// LastCapturePeriod, LastReplyTaken, RunLineTrust) and the records it takes or clears.
 
 #include "module_state.h"
 #include "serial_line.h"
@@ -26,8 +26,10 @@ constexpr int StraySettleMs = 3;
 // whose periods passed without an exchange keep the previous values and are
 // marked WithoutWholeReply, as is a record whose reply came short or was
 // followed by stray bytes (looked for right before the next sample command,
-// at least StraySettleMs after the reply, and at the end of the run). When the
-// record RecordCount was taken:
+// at least StraySettleMs after the reply, and at the end of the run), and a
+// record taken while the line had not shown that it owes no older reply
+// (line_trust.h: then no command is sent and the record keeps the previous
+// values). When the record RecordCount was taken:
 // SampleIndex := 0, CaptureDone := true, purge the line, and return true; the
 // caller cancels the capture timer and switches the lamps.
 bool TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period);

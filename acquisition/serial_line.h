@@ -40,6 +40,9 @@ public:
     // Drops the input held so far, taken in already or still with the driver,
     // and returns how many bytes that was. Costs no wait.
     virtual int discardHeldInput() = 0;
+    // True as soon as input is held (at once when some already is), false when
+    // timeoutMs passed without any. Takes nothing.
+    virtual bool waitForInput(int timeoutMs) = 0;
     // Discards held input and everything queued in both directions.
     virtual void purge() = 0;
     // Purges, drops RTS and DTR, closes.

@@ -60,6 +60,7 @@ public:
         held_.clear();
         return dropped;
     }
+    bool waitForInput(int) override { return !held_.empty(); }
     void purge() override { held_.clear(); }
     void close() override
     {

@@ -86,7 +86,7 @@ private slots:
 
     void runSampleSequence();
     void runSampleKeepsPreviousBytes();
-    void runSampleDropsLeftoverBytesBeforeTheCommand();
+    void runSampleLeavesWhatFollowsTheReplyHeld();
     void runSampleWithoutBoardKeepsBuffer();
 
     void singleShotSequence();
@@ -263,15 +263,13 @@ void TestExchanges::runSampleSequence()
     line.calls.clear();
     state->SampleIndex = 12;
 
-    const RunSampleReply reply = ReadRunSample(line, *state);
+    const int received = ReadRunSample(line, *state);
 
-    // Held input is dropped (nothing here) right before the command; the count
-    // is the value of a block receive.
-    const std::vector<std::pair<Op, int>> expected{{Op::Discard, 0}, {Op::Send, 0}, {Op::Pause, 2}, {Op::ReceiveBuffer, 4}};
+    // The count is the value of a block receive; clearing the line before is
+    // the capture step's part.
+    const std::vector<std::pair<Op, int>> expected{{Op::Send, 0}, {Op::Pause, 2}, {Op::ReceiveBuffer, 4}};
     QCOMPARE(Sequence(line), expected);
-    QCOMPARE(reply.strayBefore, 0);
-    QCOMPARE(reply.received, 4);
-    QVERIFY(reply.whole());
+    QCOMPARE(received, 4);
     QCOMPARE(line.bufferTimeouts, std::vector<int>{18});
     QCOMPARE(Reply(*state), (std::array<int, 4>{1, 2, 3, 4}));
     QCOMPARE(state->SampleIndex, 12);  // the capture step decides the record
@@ -285,30 +283,20 @@ void TestExchanges::runSampleKeepsPreviousBytes()
     ReadRunSample(line, *state);
 
     line.setBoard(222, Bytes({55, 66}));
-    const RunSampleReply reply = ReadRunSample(line, *state);
+    QCOMPARE(ReadRunSample(line, *state), 2);
     QCOMPARE(Reply(*state), (std::array<int, 4>{55, 66, 33, 44}));
-    QCOMPARE(reply.received, 2);
-    QVERIFY(!reply.whole());
 }
 
-void TestExchanges::runSampleDropsLeftoverBytesBeforeTheCommand()
+void TestExchanges::runSampleLeavesWhatFollowsTheReplyHeld()
 {
-    // A fifth byte, or a late one, never becomes the first byte of the next reply.
+    // A fifth byte stays on the line for the capture step to find.
     FakeSerialLine line;
     line.open(QStringLiteral("COM1"));
     line.setBoard(222, Bytes({1, 2, 3, 4, 5}));
 
-    RunSampleReply reply = ReadRunSample(line, *state);
+    QCOMPARE(ReadRunSample(line, *state), 4);
     QCOMPARE(Reply(*state), (std::array<int, 4>{1, 2, 3, 4}));
-    QCOMPARE(reply.strayBefore, 0);
     QCOMPARE(line.held, Bytes({5}));
-
-    line.setBoard(222, Bytes({6, 7, 8, 9}));
-    line.held.append(Bytes({77}));  // and one more that came late
-    reply = ReadRunSample(line, *state);
-    QCOMPARE(Reply(*state), (std::array<int, 4>{6, 7, 8, 9}));
-    QCOMPARE(reply.strayBefore, 2);
-    QVERIFY(line.held.isEmpty());
 }
 
 void TestExchanges::runSampleWithoutBoardKeepsBuffer()

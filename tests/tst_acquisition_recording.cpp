@@ -29,6 +29,9 @@ private slots:
     void periodsWithoutAnExchangeAreMarked();
     void runEndsAtItsLastPeriodWhateverWasMissed();
     void strayBytesAfterTheLastReplyMarkIt();
+    void owedRepliesNeverPassForFreshOnes_data();
+    void owedRepliesNeverPassForFreshOnes();
+    void aHealthyRunNeverWaitsForSilence();
     void countCoversTheRunOnly();
 };
 
@@ -286,11 +289,20 @@ void TestRecording::spoiledRepliesAreDroppedAndMarked()
         for (int j = 0; j < 4; ++j)
             QCOMPARE(got[j], j < replyLength ? (at + j) % 256 : (at - 1 + j) % 256);
     }
-    // The held input is dropped right before each command, never after it.
+    // The held input is dropped right before each command (then, after a
+    // spoiled reply, the line must stay silent for a whole reply's time),
+    // never after it.
     const auto& calls = board.line.calls;
-    for (std::size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].op == FakeSerialLine::Op::Send)
-            QVERIFY(i > 0 && calls[i - 1].op == FakeSerialLine::Op::Discard);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].op != FakeSerialLine::Op::Send)
+            continue;
+        std::size_t look = i - 1;
+        if (i > 1 && calls[look].op == FakeSerialLine::Op::WaitForInput) {
+            QCOMPARE(calls[look].value, QuietProofMs);
+            --look;
+        }
+        QVERIFY(i > 0 && calls[look].op == FakeSerialLine::Op::Discard);
+    }
 }
 
 void TestRecording::periodsWithoutAnExchangeAreMarked_data()
@@ -372,6 +384,143 @@ void TestRecording::strayBytesAfterTheLastReplyMarkIt()
     QVERIFY(Step(*state, board.line));
     QCOMPARE(Marked(*state, 3), QList<int>{3});
     QVERIFY(board.line.held.isEmpty());
+}
+
+namespace {
+
+// A board that stops answering for a while and then answers what it still
+// holds, one reply after another, in the worst order for the program: each
+// owed reply comes 1 ms after the program looked for stray input, so a look
+// finds the line empty, and once, where asked, 40 ms after a look. Reply n (n-th sample command) is n..n+3, as the
+// counting board's.
+struct BoardThatFallsBehind {
+    FakeSerialLine line;
+    bool stopped = false;
+    int keepWhileStopped = -1;  // how many commands a stopped board keeps (-1: all)
+    int longPauseBefore = -1;   // the owed reply (0-based) before which it pauses 40 ms, longer than any reply
+    int repliesAfterStop = 0;
+    qint64 inFlightUntil = 0;
+    int commands = 0;
+    std::vector<int> owed;      // commands whose replies are still to come, oldest first
+
+    static QByteArray Reply(int n)
+    {
+        QByteArray r;
+        for (int k = 0; k < 4; ++k)
+            r.append(char((n + k) % 256));
+        return r;
+    }
+
+    BoardThatFallsBehind()
+    {
+        line.opened = true;
+        line.openedName = QStringLiteral("COM3");
+        line.board = [this](std::uint8_t command) -> QByteArray {
+            if (command != lumetra::SampleCommand)
+                return {};
+            ++commands;
+            if (!stopped && owed.empty())
+                return Reply(commands);
+            owed.push_back(commands);
+            if (stopped && keepWhileStopped >= 0 && int(owed.size()) > keepWhileStopped)
+                owed.erase(owed.begin());
+            return {};
+        };
+        // One reply at a time: the next is sent after the program's first look
+        // once the previous one is in.
+        line.observer = [this](const FakeSerialLine::Call& call) {
+            if (call.op != FakeSerialLine::Op::Discard || stopped || owed.empty() || line.nowMs < inFlightUntil)
+                return;
+            const bool longPause = longPauseBefore >= 0 && repliesAfterStop >= longPauseBefore;
+            if (longPause)
+                longPauseBefore = -1;
+            inFlightUntil = line.nowMs + (longPause ? 40 : 1);
+            line.arriveAt(inFlightUntil, Reply(owed.front()));
+            owed.erase(owed.begin());
+            ++repliesAfterStop;
+        };
+    }
+};
+
+}  // namespace
+
+void TestRecording::owedRepliesNeverPassForFreshOnes_data()
+{
+    QTest::addColumn<int>("keepWhileStopped");
+    QTest::addColumn<int>("longPauseBefore");
+    QTest::newRow("answers every command it was sent") << -1 << -1;
+    QTest::newRow("keeps the last 16 commands") << 16 << -1;
+    QTest::newRow("keeps nothing") << 0 << -1;
+    QTest::newRow("pauses longer than a reply once while it owes") << -1 << 5;
+}
+
+void TestRecording::owedRepliesNeverPassForFreshOnes()
+{
+    // 10 ms periods; the board is stopped from period 21 to period 60.
+    QFETCH(int, keepWhileStopped);
+    QFETCH(int, longPauseBefore);
+    constexpr int Records = 200;
+    auto state = MakeState();
+    BoardThatFallsBehind board;
+    board.keepWhileStopped = keepWhileStopped;
+    board.longPauseBefore = longPauseBefore;
+    SetFast(*state, 10, Records);
+    BeginRun(*state);
+
+    std::vector<int> commandOf(Records + 1, 0);  // the sample command each record's exchange sent
+    bool ended = false;
+    qint64 period = 0;
+    int lastBehind = 0;
+    while (!ended) {
+        // The capture timer hands out every period, late ones as soon as the
+        // step before is done.
+        ++period;
+        board.line.nowMs = std::max<qint64>(board.line.nowMs, period * 10);
+        board.stopped = period > 20 && period <= 60;
+        const int sentBefore = board.commands;
+        ended = TakeRunSample(*state, board.line, period);
+        const int record = ended ? Records : state->SampleIndex;
+        if (board.commands > sentBefore)
+            commandOf[std::size_t(record)] = board.commands;
+        if (!board.owed.empty() || board.stopped)
+            lastBehind = record;
+    }
+
+    // Every record is its own command's reply or is marked.
+    const QList<int> marked = Marked(*state, Records);
+    for (int k = 1; k <= Records; ++k) {
+        if (marked.contains(k))
+            continue;
+        const SampleRecord& r = state->Samples[std::size_t(k)];
+        QVERIFY2(commandOf[std::size_t(k)] > 0 && WrittenBy(r, commandOf[std::size_t(k)]),
+                 qPrintable(QStringLiteral("record %1 holds the reply to command %2, its own was %3")
+                                .arg(k).arg(WriterOf(r)).arg(commandOf[std::size_t(k)])));
+    }
+    // The silence and the draining after it are marked, and no more than a
+    // few records beyond: the first record after the board caught up is its
+    // own command's reply.
+    QVERIFY(marked.contains(21));
+    QVERIFY2(lastBehind >= 60 && lastBehind < Records - 20, qPrintable(QString::number(lastBehind)));
+    for (int k = lastBehind + 2; k <= Records; ++k)
+        QVERIFY2(!marked.contains(k), qPrintable(QStringLiteral("record %1 marked, the board caught up at %2")
+                                                     .arg(k).arg(lastBehind)));
+    QVERIFY2(marked.first() >= 20, qPrintable(QString::number(marked.first())));
+    QCOMPARE(RecordsWithoutWholeReply(*state), int(marked.size()));
+}
+
+void TestRecording::aHealthyRunNeverWaitsForSilence()
+{
+    // Only the first exchange proves the line, and the second confirms it;
+    // after that a board that answers every command costs no wait.
+    auto state = MakeState();
+    BoardOnLine board;
+    SetFast(*state, 10, 50);
+    BeginRun(*state);
+    while (!Step(*state, board.line)) {
+    }
+    QCOMPARE(Marked(*state, 50), QList<int>{});
+    QCOMPARE(board.line.count(FakeSerialLine::Op::WaitForInput), 2);
+    QCOMPARE(board.samplesAnswered, 50);
 }
 
 void TestRecording::countCoversTheRunOnly()

@@ -91,6 +91,7 @@ private slots:
     void runSamplesArriveInOrder();
     void heldInputServedFirstAndKeptBeyondCount();
     void purgeDiscardsHeldInput();
+    void waitForInputTakesNothing();
     void openDiscardsEarlierInput();
     void openIsExclusive();
     void singleShotBoard();
@@ -272,6 +273,34 @@ void TestSerialLine::heldInputServedFirstAndKeptBeyondCount()
     QCOMPARE(line.receiveBuffer(buffer, 4, 50), 0);
     QVERIFY(clock.elapsed() >= 40);
     QCOMPARE(int(buffer[0]), 10);
+}
+
+void TestSerialLine::waitForInputTakesNothing()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+    QtSerialLine line;
+    OpenAsProgramDoes(line);
+    QVERIFY(line.isOpen());
+
+    // A quiet line: false once the time is up.
+    QElapsedTimer quiet;
+    quiet.start();
+    QVERIFY(!line.waitForInput(30));
+    QVERIFY2(quiet.elapsed() >= 25, qPrintable(QString::number(quiet.elapsed())));
+
+    // A reply on its way ends the wait; it is still there to be received, and
+    // held input ends the next wait at once.
+    line.sendByte(SampleCommand);
+    QVERIFY(line.waitForInput(2000));
+    QVERIFY(line.waitForInput(0));
+    std::uint8_t reply[4] = {};
+    QCOMPARE(line.receiveBuffer(reply, 4, 50), 4);
+
+    // A closed line has nothing to wait for.
+    line.close();
+    QVERIFY(!line.waitForInput(10));
 }
 
 void TestSerialLine::purgeDiscardsHeldInput()
@@ -524,7 +553,7 @@ void TestSerialLine::runSampleFaults_data()
     QTest::addColumn<int>("gapMs");  // between the two reads
     QTest::addColumn<QList<int>>("first");
     QTest::addColumn<QList<int>>("second");
-    QTest::addColumn<int>("strayBeforeSecond");
+    QTest::addColumn<int>("strayBeforeSecond");  // what clearing the line before the second finds
     QTest::addColumn<int>("receivedBySecond");
 
     // The buffer holds 1 2 3 4 before the first read.
@@ -561,11 +590,12 @@ void TestSerialLine::runSampleFaults()
     const std::array<int, 4> a = Reply(*state_);
     QCOMPARE(QList<int>(a.begin(), a.end()), first);
     line.pause(gapMs);
-    const RunSampleReply reply = ReadRunSample(line, *state_);
+    // The capture step clears the line before each command.
+    QCOMPARE(line.discardHeldInput(), strayBeforeSecond);
+    const int received = ReadRunSample(line, *state_);
     const std::array<int, 4> b = Reply(*state_);
     QCOMPARE(QList<int>(b.begin(), b.end()), second);
-    QCOMPARE(reply.strayBefore, strayBeforeSecond);
-    QCOMPARE(reply.received, receivedBySecond);
+    QCOMPARE(received, receivedBySecond);
 }
 
 QTEST_GUILESS_MAIN(TestSerialLine)

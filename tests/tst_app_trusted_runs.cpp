@@ -199,19 +199,28 @@ private slots:
 
     void quietBoardNeverStopsTheWindow_data()
     {
+        // Stopped and continued, the board answers the commands that waited
+        // in the line: all of them, or only the last few, as a board with a
+        // small receive buffer does.
         QTest::addColumn<bool>("pressStop");
-        QTest::newRow("run left alone") << false;
-        QTest::newRow("STOP during the silence") << true;
+        QTest::addColumn<int>("stoppedKeeps");  // -1: all
+        QTest::newRow("run left alone, board answers every command") << false << -1;
+        QTest::newRow("run left alone, board keeps the last 16") << false << 16;
+        QTest::newRow("STOP during the silence") << true << -1;
     }
 
     void quietBoardNeverStopsTheWindow()
     {
 #ifdef Q_OS_LINUX
         QFETCH(bool, pressStop);
+        QFETCH(int, stoppedKeeps);
         constexpr int Records = 1000;
         constexpr qint64 SilenceMs = 3000;
         BoardWindow w;
-        QVERIFY(w.board.start(PredictableSignals));
+        QStringList keeps;
+        if (stoppedKeeps >= 0)
+            keeps << QStringLiteral("--stopped-keeps") << QString::number(stoppedKeeps);
+        QVERIFY(w.board.start(PredictableSignals + keeps));
         w.make();
         w.chooseCom1();
         QVERIFY(w.waitForLink(Ok));
@@ -277,14 +286,20 @@ private slots:
                      qPrintable(QStringLiteral("the run took %1 ms").arg(tookMs)));
         }
 
-        // Every record holds its own command's reply or is marked; the silence is marked.
+        // Every record holds its own command's reply or is marked; the silence
+        // and the owed replies after it are marked.
         const QList<TimedReceive> exchanges = w.timedLine->receivesSince(recNs);
         QList<LoggedCommand> run;
         QTRY_VERIFY_WITH_TIMEOUT((run = RunCommands(w.board.commands(), before)).size() >= exchanges.size(), 5000);
         QCOMPARE(exchanges.size(), run.size());
+        const QList<qint64> readings = BoardReadings(firstReading, run);
+        if (stoppedKeeps >= 0) {
+            const qsizetype dropped = std::count(readings.begin(), readings.end(), qint64(-1));
+            qInfo("the board dropped %lld commands", qint64(dropped));
+            QVERIFY(dropped > 20);
+        }
         int marked = 0;
-        const QString wrong = CheckRunReadings(w.state(), exchanges, ConsecutiveReadings(firstReading, exchanges.size()),
-                                               1, lastRecord, &marked);
+        const QString wrong = CheckRunReadings(w.state(), exchanges, readings, 1, lastRecord, &marked);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY2(marked >= (pressStop ? 100 : 250), qPrintable(QString::number(marked)));
         QCOMPARE(w.form->Image3->accessibleDescription(), lumetra::WithoutReplyNotice(marked));

@@ -24,6 +24,7 @@
 struct LoggedCommand {
     qint64 ns = 0;  // CLOCK_MONOTONIC
     int byte = 0;
+    bool dropped = false;  // lost while the board was stopped (--stopped-keeps)
 };
 
 class BoardSim {
@@ -103,13 +104,15 @@ public:
         const QList<QByteArray> lines = file.readAll().split('\n');
         for (const QByteArray& line : lines) {
             const QList<QByteArray> parts = line.trimmed().split(' ');
-            if (parts.size() != 2)
+            const bool dropped = parts.size() == 3 && parts[2] == "dropped";
+            if (parts.size() != 2 && !dropped)
                 continue;  // the last line may still be half written
             bool okNs = false;
             bool okByte = false;
             LoggedCommand c;
             c.ns = parts[0].toLongLong(&okNs);
             c.byte = parts[1].toInt(&okByte);
+            c.dropped = dropped;
             if (okNs && okByte)
                 out << c;
         }

@@ -6,6 +6,7 @@
 
 void FakeSerialLine::record(Call call)
 {
+    call.atMs = nowMs;
     calls.push_back(call);
     if (observer)
         observer(call);
@@ -34,10 +35,41 @@ void FakeSerialLine::sendByte(std::uint8_t byte)
         held.append(board(byte));
 }
 
+void FakeSerialLine::arriveAt(qint64 atMs, const QByteArray& bytes)
+{
+    arrivals_.emplace(atMs, bytes);
+}
+
+void FakeSerialLine::takeArrivals()
+{
+    while (!arrivals_.empty() && arrivals_.begin()->first <= nowMs) {
+        if (opened)
+            held.append(arrivals_.begin()->second);
+        arrivals_.erase(arrivals_.begin());
+    }
+}
+
+bool FakeSerialLine::waitForArrival(int timeoutMs)
+{
+    takeArrivals();
+    if (!opened)
+        return false;
+    if (!held.isEmpty())
+        return true;
+    const qint64 until = nowMs + std::max(timeoutMs, 0);
+    if (!arrivals_.empty() && arrivals_.begin()->first <= until) {
+        nowMs = std::max(nowMs, arrivals_.begin()->first);
+        takeArrivals();
+        return !held.isEmpty();
+    }
+    nowMs = until;
+    return false;
+}
+
 std::uint8_t FakeSerialLine::receiveByte(int timeoutMs)
 {
     record({Op::ReceiveByte, timeoutMs});
-    if (!opened || held.isEmpty())
+    if (!waitForArrival(timeoutMs))
         return 0;
     const auto b = static_cast<std::uint8_t>(held.at(0));
     held.remove(0, 1);
@@ -47,18 +79,20 @@ std::uint8_t FakeSerialLine::receiveByte(int timeoutMs)
 int FakeSerialLine::receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs)
 {
     record({Op::ReceiveBuffer, count});
-    Q_UNUSED(timeoutMs);
-    if (!opened)
-        return 0;
-    const int n = std::min<int>(count, static_cast<int>(held.size()));
-    for (int i = 0; i < n; ++i)
-        buffer[i] = static_cast<std::uint8_t>(held.at(i));
-    held.remove(0, n);
-    return n;
+    int received = 0;
+    while (received < count && waitForArrival(timeoutMs)) {
+        const int n = std::min<int>(count - received, static_cast<int>(held.size()));
+        for (int i = 0; i < n; ++i)
+            buffer[received + i] = static_cast<std::uint8_t>(held.at(i));
+        held.remove(0, n);
+        received += n;
+    }
+    return received;
 }
 
 int FakeSerialLine::discardHeldInput()
 {
+    takeArrivals();
     const int dropped = opened ? static_cast<int>(held.size()) : 0;
     record({Op::Discard, dropped});
     if (opened)
@@ -66,9 +100,16 @@ int FakeSerialLine::discardHeldInput()
     return dropped;
 }
 
+bool FakeSerialLine::waitForInput(int timeoutMs)
+{
+    record({Op::WaitForInput, timeoutMs});
+    return waitForArrival(timeoutMs);
+}
+
 void FakeSerialLine::purge()
 {
     record({Op::Purge, 0});
+    takeArrivals();
     held.clear();
 }
 
@@ -79,7 +120,11 @@ void FakeSerialLine::close()
     opened = false;
 }
 
-void FakeSerialLine::pause(int ms) { record({Op::Pause, ms}); }
+void FakeSerialLine::pause(int ms)
+{
+    record({Op::Pause, ms});
+    nowMs += std::max(ms, 0);
+}
 
 bool FakeSerialLine::recover(int minIntervalMs)
 {

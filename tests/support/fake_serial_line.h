@@ -1,20 +1,26 @@
 #pragma once
 // A scripted serial line: no real waiting. A board model answers each sent
 // byte by appending bytes to the held input; every operation is recorded.
+// Time is a counter: pauses and waits that run out advance it, and bytes
+// scheduled with arriveAt() are held from their time on, so a test can lay
+// replies, bursts and pauses exactly where the program looks.
 
 #include "serial_line.h"
 
 #include <QByteArray>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class FakeSerialLine : public lumetra::SerialLine {
 public:
-    enum class Op { Open, Settings, Dtr, Rts, Send, ReceiveByte, ReceiveBuffer, Discard, Purge, Close, Pause, Recover };
+    enum class Op { Open, Settings, Dtr, Rts, Send, ReceiveByte, ReceiveBuffer, Discard, WaitForInput, Purge, Close,
+                    Pause, Recover };
     struct Call {
         Op op;
         int value;  // byte sent, time-out, pause ms, DTR/RTS state, requested count
+        qint64 atMs = 0;  // the line's time when the call began
     };
 
     // Bytes that arrive in answer to a sent byte (appended to the held input).
@@ -27,6 +33,11 @@ public:
     // Sees every call as it is made; outlives the line when the test keeps it.
     std::function<void(const Call&)> observer;
     int recoverAttempts = 0;
+    // The line's time in ms.
+    qint64 nowMs = 0;
+
+    // `bytes` arrive at time `atMs` (after bytes scheduled earlier for the same time).
+    void arriveAt(qint64 atMs, const QByteArray& bytes);
 
     void open(const QString& portName) override;
     void applySettings(const lumetra::LineSettings& settings) override;
@@ -36,6 +47,7 @@ public:
     std::uint8_t receiveByte(int timeoutMs) override;
     int receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs) override;
     int discardHeldInput() override;
+    bool waitForInput(int timeoutMs) override;
     void purge() override;
     void close() override;
     void pause(int ms) override;
@@ -48,4 +60,12 @@ public:
     int count(Op op) const;
     void record(Call call);
     std::vector<int> values(Op op) const;
+
+private:
+    // Holds what has arrived by now.
+    void takeArrivals();
+    // Waits up to timeoutMs for the next arrival; true when something is held.
+    bool waitForArrival(int timeoutMs);
+
+    std::multimap<qint64, QByteArray> arrivals_;
 };

@@ -21,8 +21,17 @@ qint64 SampleCommands(const QList<LoggedCommand>& log)
 {
     qint64 n = 0;
     for (const LoggedCommand& c : log)
-        n += c.byte == 0 ? 1 : 0;
+        n += c.byte == 0 && !c.dropped ? 1 : 0;
     return n;
+}
+
+QList<qint64> BoardReadings(qint64 first, const QList<LoggedCommand>& commands)
+{
+    QList<qint64> readings;
+    qint64 next = first;
+    for (const LoggedCommand& c : commands)
+        readings << (c.dropped ? -1 : next++);
+    return readings;
 }
 
 QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizetype from)

@@ -31,7 +31,8 @@ std::array<int, 4> PredictableReading(qint64 k);
 // up to the next identify command (the first display tick after the run).
 QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizetype from);
 
-// How many sample commands a board log holds: the reading the board gives next.
+// How many sample commands a board log holds that the board answered: the
+// reading the board gives next.
 qint64 SampleCommands(const QList<LoggedCommand>& log);
 
 // Checks records firstRecord..lastRecord of a run on a board playing
@@ -44,6 +45,10 @@ qint64 SampleCommands(const QList<LoggedCommand>& log);
 // Returns what is wrong, or nothing.
 QString CheckRunReadings(const lumetra::ModuleState& state, const QList<TimedReceive>& exchanges,
                          const QList<qint64>& readings, int firstRecord, int lastRecord, int* counted = nullptr);
+
+// The readings a board gave `commands` (sample commands, one per exchange),
+// the first that it answered giving `first`: -1 for a command it dropped.
+QList<qint64> BoardReadings(qint64 first, const QList<LoggedCommand>& commands);
 
 // Readings first, first + 1, ... for n exchanges on one board.
 QList<qint64> ConsecutiveReadings(qint64 first, qsizetype n);

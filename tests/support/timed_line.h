@@ -60,6 +60,7 @@ public:
         return r.received;
     }
     int discardHeldInput() override { return real_.discardHeldInput(); }
+    bool waitForInput(int timeoutMs) override { return real_.waitForInput(timeoutMs); }
     void purge() override { real_.purge(); }
     void close() override { real_.close(); }
     void pause(int ms) override { real_.pause(ms); }

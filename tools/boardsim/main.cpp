@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,10 @@ const char* const Usage =
     "  --fault-on-usr1         --drop, --late and --extra spoil only the first sample\n"
     "                          reply after each SIGUSR1\n"
     "  --disconnect-after N    after answering N commands close the line and exit\n"
+    "  --stopped-keeps N       stopped (SIGSTOP) and continued, answer only the last N\n"
+    "                          commands that arrived meanwhile, as a board with a small\n"
+    "                          receive buffer would; the others are logged \"dropped\"\n"
+    "                          (default: answer every command)\n"
     "  --log FILE              one line \"ns byte\" per command byte received\n"
     "                          (CLOCK_MONOTONIC nanoseconds)\n"
     "Ends on SIGINT or SIGTERM.\n";
@@ -49,6 +54,7 @@ struct Options {
     std::string link;
     std::string log;
     long long disconnectAfter = -1;
+    long long stoppedKeeps = -1;  // commands kept from a stop; -1: all
 };
 
 int selfPipe[2] = {-1, -1};
@@ -56,7 +62,7 @@ int selfPipe[2] = {-1, -1};
 extern "C" void OnSignal(int signal)
 {
     const int saved = errno;
-    const char c = signal == SIGUSR1 ? 'u' : 's';
+    const char c = signal == SIGUSR1 ? 'u' : signal == SIGCONT ? 'c' : 's';
     [[maybe_unused]] const ssize_t n = ::write(selfPipe[1], &c, 1);
     errno = saved;
 }
@@ -148,6 +154,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             if (!integer(1, 1LL << 40, n))
                 return false;
             options.disconnectAfter = n;
+        } else if (arg == "--stopped-keeps") {
+            if (!integer(0, 1 << 20, n))
+                return false;
+            options.stoppedKeeps = n;
         } else if (arg == "--log") {
             if (!value(text))
                 return false;
@@ -161,12 +171,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
 
 // Written before the reply is due, so a command whose reply was received is
 // always found in the log, even after the board was killed.
-void LogCommand(int fd, std::int64_t ns, std::uint8_t byte)
+void LogCommand(int fd, std::int64_t ns, std::uint8_t byte, bool dropped = false)
 {
-    char line[48];
+    char line[64];
     char* p = std::to_chars(line, line + 24, ns).ptr;
     *p++ = ' ';
     p = std::to_chars(p, line + 44, static_cast<unsigned>(byte)).ptr;
+    if (dropped) {
+        constexpr std::string_view mark = " dropped";
+        p = std::copy(mark.begin(), mark.end(), p);
+    }
     *p++ = '\n';
     WriteAll(fd, std::string_view(line, static_cast<std::size_t>(p - line)));
 }
@@ -183,6 +197,7 @@ bool InstallSignalHandlers()
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGUSR1, &action, nullptr);
+    ::sigaction(SIGCONT, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     return true;
 }
@@ -233,6 +248,8 @@ int main(int argc, char** argv)
     boardsim::Board board(options.board, NowNs());
     long long commands = 0;
     bool disconnecting = false;
+    bool continuedFromStop = false;
+    std::vector<std::uint8_t> input(256);
     pollfd fds[2] = {{pty.master(), POLLIN, 0}, {selfPipe[0], POLLIN, 0}};
 
     for (;;) {
@@ -252,9 +269,13 @@ int main(int argc, char** argv)
         if (fds[1].revents != 0) {
             char signals[16];
             const ssize_t n = ::read(selfPipe[0], signals, sizeof signals);
-            if (n <= 0 || std::string_view(signals, static_cast<std::size_t>(n)).find('s') != std::string_view::npos)
+            const std::string_view seen(signals, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+            if (n <= 0 || seen.find('s') != std::string_view::npos)
                 break;
-            board.arm();
+            if (seen.find('u') != std::string_view::npos)
+                board.arm();
+            if (seen.find('c') != std::string_view::npos && options.stoppedKeeps >= 0)
+                continuedFromStop = true;
             continue;
         }
         if (fds[0].revents & (POLLERR | POLLNVAL))
@@ -262,12 +283,28 @@ int main(int argc, char** argv)
         if (!(fds[0].revents & POLLIN))
             continue;
 
-        std::uint8_t input[256];
-        const ssize_t got = ::read(pty.master(), input, sizeof input);
+        // Back from a stop, everything that waited in the line is taken at
+        // once and all but the last stoppedKeeps commands are lost.
+        std::size_t got = 0;
+        for (;;) {
+            const ssize_t n = ::read(pty.master(), input.data() + got, input.size() - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+            if (!continuedFromStop)
+                break;
+            if (got == input.size())
+                input.resize(input.size() * 2);
+        }
+        const std::size_t kept = continuedFromStop ? static_cast<std::size_t>(options.stoppedKeeps) : got;
+        continuedFromStop = false;
         const std::int64_t now = NowNs();
-        for (ssize_t i = 0; i < got; ++i) {
+        for (std::size_t i = 0; i < got; ++i) {
+            const bool dropped = got - i > kept;
             if (logFd >= 0)
-                LogCommand(logFd, now, input[i]);
+                LogCommand(logFd, now, input[i], dropped);
+            if (dropped)
+                continue;
             board.command(input[i], now);
             if (++commands == options.disconnectAfter) {
                 disconnecting = true;  // send what is still due, then hang up
