@@ -301,6 +301,7 @@ private slots:
         int marked = 0;
         const QString wrong = CheckRunReadings(w.state(), exchanges, readings, 1, lastRecord, &marked);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        qInfo("%d of %d records marked", marked, lastRecord);
         QVERIFY2(marked >= (pressStop ? 100 : 250), qPrintable(QString::number(marked)));
         QCOMPARE(w.form->Image3->accessibleDescription(), lumetra::WithoutReplyNotice(marked));
 #endif
