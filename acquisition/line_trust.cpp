@@ -6,17 +6,45 @@
 
 namespace lumetra {
 
+namespace {
+
+// Whether the line stays silent for QuietProofMs, counting the silence it has
+// already kept (a short reply's receive has just waited most of it out).
+bool SilentForAReply(SerialLine& line)
+{
+    const int silent = line.silentForMs();
+    return silent >= QuietProofMs || !line.waitForInput(QuietProofMs - silent);
+}
+
+}  // namespace
+
 void LineTrust::restart()
 {
     owed_ = 0;
     quietNeeded_ = true;
     probation_ = false;
+    doubt_ = false;
+}
+
+bool LineTrust::proveBeforeRun(SerialLine& line)
+{
+    restart();
+    line.discardHeldInput();  // the monitor's leftovers belong to no record
+    if (!SilentForAReply(line)) {
+        line.discardHeldInput();
+        doubt_ = true;
+        return false;
+    }
+    quietNeeded_ = false;
+    return true;
 }
 
 int LineTrust::pay(int held)
 {
     const int stray = std::max(0, held - owed_);
     owed_ = std::max(0, owed_ - held);
+    if (stray > 0)
+        doubt_ = true;
     return stray;
 }
 
@@ -30,7 +58,7 @@ LineTrust::BeforeCommand LineTrust::beforeCommand(SerialLine& line)
     if (!quietNeeded_ && !probation_)
         return result;
 
-    if (line.waitForInput(QuietProofMs)) {
+    if (!SilentForAReply(line)) {
         // Still talking: what comes now is owed, or stray after a reply on probation.
         if (pay(line.discardHeldInput()) > 0)
             result.previousSpoiled = true;
@@ -39,9 +67,13 @@ LineTrust::BeforeCommand LineTrust::beforeCommand(SerialLine& line)
         result.sendCommand = false;
         return result;
     }
-    // Silent for longer than any reply: nothing is owed any more.
+    // Silent for longer than any reply: nothing is owed any more. The next
+    // reply goes on probation where a whole reply is forgiven now (the board
+    // may only be slow to answer it) or stray bytes showed that something
+    // forgiven before was owed after all.
+    probation_ = quietNeeded_ && (doubt_ || owed_ >= SampleReplySize);
     owed_ = 0;
-    probation_ = quietNeeded_;
+    doubt_ = false;
     quietNeeded_ = false;
     return result;
 }
@@ -61,7 +93,7 @@ bool LineTrust::lastReplyStands(SerialLine& line)
 {
     bool stands = pay(line.discardHeldInput()) == 0;
     if (stands && probation_)
-        stands = !line.waitForInput(QuietProofMs);
+        stands = SilentForAReply(line);
     if (!stands)
         quietNeeded_ = true;
     probation_ = false;

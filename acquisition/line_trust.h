@@ -14,19 +14,31 @@
 //    is suspect (its record is marked).
 // 2. Once an exchange went wrong (a reply short, stray bytes, or the start of
 //    a run, when nothing is known of the line yet), no reply is trusted until
-//    the line has shown it owes nothing: right before the command it must stay
-//    silent for a whole QuietProofMs, longer than any reply may take
-//    (RunReplyPauseMs + RunReplyWaitMs). Bytes that come meanwhile pay the
+//    the line has shown it owes nothing: right before the command it must have
+//    been silent (nothing sent, nothing arrived) for a whole QuietProofMs,
+//    longer than any reply may take (RunReplyPauseMs + RunReplyWaitMs). The
+//    silence the line has already kept counts, so after a reply that came
+//    short (its receive waited out RunReplyWaitMs) little or no wait is left. Bytes that come meanwhile pay the
 //    debt (or are stray) and the period sends no command: its record is
 //    marked, and the board is not handed one more command to catch up on.
 //    A silence of QuietProofMs forgives what is still owed: a board that
 //    dropped commands owes nothing. A pause between owed replies is far
 //    shorter than a reply's whole time, so it cannot pass for that silence.
-// 3. The first reply trusted after such a silence is on probation: it stands
-//    only if the line is silent for another QuietProofMs after it (at the next
-//    period, or at the end of the run). A board that was only paused longer
-//    than QuietProofMs in the middle of owed replies goes on with them, and
-//    the bytes beyond the probation reply mark it.
+// 3. A silence proves only that nothing came, not that nothing will: a board
+//    that is stopped or busy may answer old commands later. Where the silence
+//    forgives a whole reply, or stray bytes (more than was owed) showed that
+//    something forgiven before was owed after all, the first reply trusted
+//    after it is on probation: it stands only if the line is silent for
+//    another QuietProofMs after it (at the next period, or at the end of the
+//    run). A board that goes on with owed replies then, or was only paused in
+//    the middle of them, sends bytes beyond the probation reply, which mark
+//    it. Where only part of a reply was forgiven (a byte lost), the board
+//    answered that command and is not behind: no probation.
+// 4. At REC the silence is asked for before the run's clock starts
+//    (proveBeforeRun), so a healthy run's first records are taken on time.
+//    That reply needs no probation: only the monitor's few commands can be
+//    owed then, and a board would have to pause longer than a reply takes
+//    exactly at REC and then answer them.
 //
 // Why that is enough: a reply taken while nothing is owed and the line was
 // silent is the answer to its own command unless the board answers old
@@ -58,6 +70,11 @@ public:
     // A run starts: nothing is known of the line yet.
     void restart();
 
+    // Before the run's clock starts: what the line holds is dropped, and a
+    // silence of QuietProofMs proves it (true); otherwise the first capture
+    // step asks again.
+    bool proveBeforeRun(SerialLine& line);
+
     // Right before a sample command: takes held input against the debt and,
     // while the line has not shown it owes nothing, waits for its silence.
     BeforeCommand beforeCommand(SerialLine& line);
@@ -80,6 +97,7 @@ private:
     int owed_ = 0;               // reply bytes the board still owes
     bool quietNeeded_ = true;    // no reply trusted before a silence of QuietProofMs
     bool probation_ = false;     // the last reply stands only after such a silence
+    bool doubt_ = false;         // stray bytes came since the line was last proven
 };
 
 }  // namespace lumetra

@@ -62,6 +62,7 @@ struct QtSerialLine::Impl {
     std::optional<bool> dtr;
     std::optional<bool> rts;
     QElapsedTimer lastAttempt;
+    QElapsedTimer lastTraffic;    // a byte sent or taken in; invalid before any
 #ifndef Q_OS_UNIX
     QElapsedTimer lastReadError;
 #endif
@@ -165,6 +166,18 @@ struct QtSerialLine::Impl {
         }
     }
 
+    // Input taken in by the port object or still with the driver.
+    qint64 heldBytes()
+    {
+        qint64 held = port.bytesAvailable();
+#ifdef Q_OS_UNIX
+        int pending = 0;
+        if (::ioctl(port.handle(), FIONREAD, &pending) == 0 && pending > 0)
+            held += pending;
+#endif
+        return held;
+    }
+
     void applySettings()
     {
         if (!settings)
@@ -263,6 +276,7 @@ void QtSerialLine::sendByte(std::uint8_t byte)
         return;
     const char c = static_cast<char>(byte);
     d->port.write(&c, 1);
+    d->lastTraffic.start();
     if (d->port.isOpen() && d->port.bytesToWrite() > 0)
         d->port.waitForBytesWritten(SendBoundMs);
     d->afterCall();
@@ -278,6 +292,7 @@ std::uint8_t QtSerialLine::receiveByte(int timeoutMs)
     char c = 0;
     if (!d->port.getChar(&c))
         return 0;
+    d->lastTraffic.start();
     return static_cast<std::uint8_t>(c);
 }
 
@@ -293,6 +308,7 @@ int QtSerialLine::receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs)
         if (n <= 0)
             break;
         received += static_cast<int>(n);
+        d->lastTraffic.start();
     }
     return received;
 }
@@ -301,13 +317,9 @@ int QtSerialLine::discardHeldInput()
 {
     if (!d->usable())
         return 0;
-    qint64 held = d->port.bytesAvailable();
-#ifdef Q_OS_UNIX
-    // Bytes the driver has that the port object has not read in yet.
-    int pending = 0;
-    if (::ioctl(d->port.handle(), FIONREAD, &pending) == 0 && pending > 0)
-        held += pending;
-#endif
+    const qint64 held = d->heldBytes();
+    if (held > 0)
+        d->lastTraffic.start();
     d->port.clear(QSerialPort::Input);
     d->afterCall();
     return static_cast<int>(std::min<qint64>(held, std::numeric_limits<int>::max()));
@@ -318,6 +330,15 @@ bool QtSerialLine::waitForInput(int timeoutMs)
     if (!d->usable())
         return false;
     return d->port.bytesAvailable() > 0 || d->waitForInput(timeoutMs);
+}
+
+int QtSerialLine::silentForMs()
+{
+    if (d->usable() && d->heldBytes() > 0)
+        return 0;
+    if (!d->lastTraffic.isValid())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(std::min<qint64>(d->lastTraffic.elapsed(), std::numeric_limits<int>::max()));
 }
 
 void QtSerialLine::purge()

@@ -31,6 +31,7 @@ public:
     int receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs) override;
     int discardHeldInput() override;
     bool waitForInput(int timeoutMs) override;
+    int silentForMs() override;
     void purge() override;
     void close() override;
     void pause(int ms) override;

@@ -127,6 +127,11 @@ int BeginRun(ModuleState& state)
     return state.SlowMode ? SlowModePeriodMs : state.IntervalMs;
 }
 
+void ProveLineBeforeRun(ModuleState& state, SerialLine& line)
+{
+    state.RunLineTrust.proveBeforeRun(line);
+}
+
 void EndRunEarly(ModuleState& state)
 {
     // A run that completed by itself already holds all its records (and its

@@ -46,6 +46,10 @@ bool HasValidInterval(const ModuleState& state);
 // Returns the capture period in milliseconds.
 int BeginRun(ModuleState& state);
 
+// After BeginRun, before the capture timer starts: the line must show it owes
+// no older reply (line_trust.h), so the first capture step need not wait.
+void ProveLineBeforeRun(ModuleState& state, SerialLine& line);
+
 // State changes of STOP steps 3 and 5 (only while Recording): the run keeps
 // the records taken so far, RunLength becomes their number.
 void EndRunEarly(ModuleState& state);

@@ -43,6 +43,10 @@ public:
     // True as soon as input is held (at once when some already is), false when
     // timeoutMs passed without any. Takes nothing.
     virtual bool waitForInput(int timeoutMs) = 0;
+    // How long the line has been silent: nothing is held now, and nothing was
+    // sent or taken in for that many ms (INT_MAX before any traffic). 0 while
+    // input is held.
+    virtual int silentForMs() = 0;
     // Discards held input and everything queued in both directions.
     virtual void purge() = 0;
     // Purges, drops RTS and DTR, closes.

@@ -43,6 +43,8 @@ void TForm1::SpeedButton3Click()
     ProgressBar1->setValue(0);
     SpeedButton4->setEnabled(true);
     SpeedButton5->setEnabled(false);
+    if (state_.ComPort)
+        ProveLineBeforeRun(state_, *state_.ComPort);
     startCapture(periodMs);
     DrawFrame(RecordingColour, false);
     Image3->setAccessibleDescription(QString());

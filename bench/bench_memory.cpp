@@ -61,6 +61,7 @@ public:
         return dropped;
     }
     bool waitForInput(int) override { return !held_.empty(); }
+    int silentForMs() override { return held_.empty() ? 1000 : 0; }
     void purge() override { held_.clear(); }
     void close() override
     {

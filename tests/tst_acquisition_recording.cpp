@@ -298,7 +298,7 @@ void TestRecording::spoiledRepliesAreDroppedAndMarked()
             continue;
         std::size_t look = i - 1;
         if (i > 1 && calls[look].op == FakeSerialLine::Op::WaitForInput) {
-            QCOMPARE(calls[look].value, QuietProofMs);
+            QVERIFY(calls[look].value > 0 && calls[look].value <= QuietProofMs);
             --look;
         }
         QVERIFY(i > 0 && calls[look].op == FakeSerialLine::Op::Discard);
@@ -510,17 +510,30 @@ void TestRecording::owedRepliesNeverPassForFreshOnes()
 
 void TestRecording::aHealthyRunNeverWaitsForSilence()
 {
-    // Only the first exchange proves the line, and the second confirms it;
-    // after that a board that answers every command costs no wait.
-    auto state = MakeState();
-    BoardOnLine board;
-    SetFast(*state, 10, 50);
-    BeginRun(*state);
-    while (!Step(*state, board.line)) {
+    // The line proves itself before the run's clock starts; after that a
+    // board that answers every command costs no wait. Without that proof the
+    // first exchange finds a line silent since it opened, which needs no wait.
+    for (const bool provedAtRec : {true, false}) {
+        auto state = MakeState();
+        BoardOnLine board;
+        SetFast(*state, 10, 50);
+        BeginRun(*state);
+        if (provedAtRec) {
+            board.line.held = QByteArray(3, char(9));  // the monitor's leftovers
+            ProveLineBeforeRun(*state, board.line);
+            QCOMPARE(board.line.calls.back().op, FakeSerialLine::Op::WaitForInput);
+            QCOMPARE(board.line.calls.back().value, QuietProofMs);  // the leftovers just came
+        }
+        const std::size_t before = board.line.calls.size();
+        while (!Step(*state, board.line)) {
+        }
+        QCOMPARE(Marked(*state, 50), QList<int>{});
+        const auto waits = std::count_if(board.line.calls.begin() + before, board.line.calls.end(),
+                                         [](const FakeSerialLine::Call& c) { return c.op == FakeSerialLine::Op::WaitForInput; });
+        QCOMPARE(int(waits), 0);
+        QCOMPARE(board.samplesAnswered, 50);
+        QVERIFY(WrittenBy(state->Samples[1], 1));
     }
-    QCOMPARE(Marked(*state, 50), QList<int>{});
-    QCOMPARE(board.line.count(FakeSerialLine::Op::WaitForInput), 2);
-    QCOMPARE(board.samplesAnswered, 50);
 }
 
 void TestRecording::countCoversTheRunOnly()

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -295,8 +296,18 @@ void TestSerialLine::waitForInputTakesNothing()
     line.sendByte(SampleCommand);
     QVERIFY(line.waitForInput(2000));
     QVERIFY(line.waitForInput(0));
+    QCOMPARE(line.silentForMs(), 0);  // input is held
     std::uint8_t reply[4] = {};
     QCOMPARE(line.receiveBuffer(reply, 4, 50), 4);
+
+    // The silence counts from the last byte taken in or sent.
+    QVERIFY2(line.silentForMs() < 20, qPrintable(QString::number(line.silentForMs())));
+    QThread::msleep(30);
+    QVERIFY2(line.silentForMs() >= 25, qPrintable(QString::number(line.silentForMs())));
+    line.sendByte(IdentifyCommand);
+    QVERIFY2(line.silentForMs() < 20, qPrintable(QString::number(line.silentForMs())));
+    QVERIFY(line.waitForInput(2000));
+    QCOMPARE(line.discardHeldInput(), 1);
 
     // A closed line has nothing to wait for.
     line.close();

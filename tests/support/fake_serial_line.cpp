@@ -3,6 +3,7 @@
 #include "protocol.h"
 
 #include <algorithm>
+#include <limits>
 
 void FakeSerialLine::record(Call call)
 {
@@ -31,6 +32,7 @@ void FakeSerialLine::setRts(bool on) { record({Op::Rts, on ? 1 : 0}); }
 void FakeSerialLine::sendByte(std::uint8_t byte)
 {
     record({Op::Send, byte});
+    lastTrafficMs_ = nowMs;
     if (opened && board)
         held.append(board(byte));
 }
@@ -73,6 +75,7 @@ std::uint8_t FakeSerialLine::receiveByte(int timeoutMs)
         return 0;
     const auto b = static_cast<std::uint8_t>(held.at(0));
     held.remove(0, 1);
+    lastTrafficMs_ = nowMs;
     return b;
 }
 
@@ -86,6 +89,7 @@ int FakeSerialLine::receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs
             buffer[received + i] = static_cast<std::uint8_t>(held.at(i));
         held.remove(0, n);
         received += n;
+        lastTrafficMs_ = nowMs;
     }
     return received;
 }
@@ -95,6 +99,8 @@ int FakeSerialLine::discardHeldInput()
     takeArrivals();
     const int dropped = opened ? static_cast<int>(held.size()) : 0;
     record({Op::Discard, dropped});
+    if (dropped > 0)
+        lastTrafficMs_ = nowMs;
     if (opened)
         held.clear();
     return dropped;
@@ -104,6 +110,14 @@ bool FakeSerialLine::waitForInput(int timeoutMs)
 {
     record({Op::WaitForInput, timeoutMs});
     return waitForArrival(timeoutMs);
+}
+
+int FakeSerialLine::silentForMs()
+{
+    takeArrivals();
+    if (opened && !held.isEmpty())
+        return 0;
+    return lastTrafficMs_ < 0 ? std::numeric_limits<int>::max() : int(nowMs - lastTrafficMs_);
 }
 
 void FakeSerialLine::purge()

@@ -48,6 +48,7 @@ public:
     int receiveBuffer(std::uint8_t* buffer, int count, int timeoutMs) override;
     int discardHeldInput() override;
     bool waitForInput(int timeoutMs) override;
+    int silentForMs() override;
     void purge() override;
     void close() override;
     void pause(int ms) override;
@@ -68,4 +69,5 @@ private:
     bool waitForArrival(int timeoutMs);
 
     std::multimap<qint64, QByteArray> arrivals_;
+    qint64 lastTrafficMs_ = -1;  // a byte sent or taken in; -1 before any
 };

@@ -61,6 +61,7 @@ public:
     }
     int discardHeldInput() override { return real_.discardHeldInput(); }
     bool waitForInput(int timeoutMs) override { return real_.waitForInput(timeoutMs); }
+    int silentForMs() override { return real_.silentForMs(); }
     void purge() override { real_.purge(); }
     void close() override { real_.close(); }
     void pause(int ms) override { real_.pause(ms); }
