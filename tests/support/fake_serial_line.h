@@ -27,6 +27,9 @@ public:
     // Sees every call as it is made; outlives the line when the test keeps it.
     std::function<void(const Call&)> observer;
     int recoverAttempts = 0;
+    // Why open() and recover() fail while openSucceeds is false (systemError
+    // and systemText; the device is the name opened).
+    lumetra::OpenFailure failure;
 
     void open(const QString& portName) override;
     void applySettings(const lumetra::LineSettings& settings) override;
@@ -41,6 +44,8 @@ public:
     void pause(int ms) override;
     bool isOpen() const override { return opened; }
     bool recover(int minIntervalMs) override;
+    lumetra::OpenFailure openFailure() const override;
+    QString device() const override { return openedName; }
 
     // Convenience: a board that answers identify with `identify` and the sample
     // command with the four given bytes.
