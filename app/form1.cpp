@@ -6,7 +6,6 @@
 #include "exchanges.h"
 #include "link_status.h"
 #include "number_format.h"
-#include "port_list.h"
 #include "serial_line.h"
 
 #include <QAction>

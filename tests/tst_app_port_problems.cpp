@@ -1,5 +1,7 @@
 // What the window says about the port itself, with a scripted line: the COM
 // menu read again at each opening, and a port that cannot be opened.
+#include "com_seams.h"
+#include "com_table.h"
 #include "form_fixture.h"
 #include "link_status.h"
 
@@ -75,6 +77,52 @@ private slots:
         QCOMPARE(f.form->Label8->text(), lumetra::LinkOkText);
         QCOMPARE(f.linesMade, 1);
         QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{true, true}));
+    }
+
+    // The window over the live COM table, the system's ports injected: the
+    // same adapter keeps its item across unplugging, a second one takes the
+    // next number.
+    void comMenuKeepsEachAdaptersNumber()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the COM numbers follow the system's ports on Linux");
+#endif
+        QList<lumetra::SystemPort> ports;
+        auto usb = [](const QString& name) {
+            return lumetra::SystemPort{name, QStringLiteral("/nonexistent/") + name, QStringLiteral("FT232R USB UART"),
+                                       true};
+        };
+        FormFixture f(false);
+        f.alterSeams = [&ports](FormSeams& seams) {
+            auto keepLine = seams.makeSerialLine;
+            UseLiveComTable(seams, std::make_shared<lumetra::LiveComTable>(lumetra::NamedDevices{},
+                                                                            [&ports] { return ports; }));
+            seams.makeSerialLine = keepLine;
+        };
+        f.make();
+        f.form->show();
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{}));
+
+        ports = {usb("ttyUSB0")};
+        OpenComMenu(*f.form);
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{true}));
+        QCOMPARE(f.form->ComItems[0]->toolTip(), QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
+
+        ports = {};
+        OpenComMenu(*f.form);
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{}));
+        QCOMPARE(f.form->ComItems[0]->toolTip(), QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
+
+        ports = {usb("ttyUSB1")};
+        OpenComMenu(*f.form);
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{false, true}));
+        QCOMPARE(f.form->Label3->text(), QStringLiteral("Verfügbare Ports: COM2"));
+
+        ports = {usb("ttyUSB1"), usb("ttyUSB0")};
+        OpenComMenu(*f.form);
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{true, true}));
+        QCOMPARE(f.form->ComItems[0]->toolTip(), QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
+        QCOMPARE(f.form->ComItems[1]->toolTip(), QStringLiteral("/nonexistent/ttyUSB1 - FT232R USB UART"));
     }
 
     // Each cause the line reports is shown in the window with the device and
