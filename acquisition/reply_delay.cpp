@@ -37,21 +37,31 @@ bool ReplyDelayWatch::strayFound(int stray)
 
 void ReplyDelayWatch::measured(int ms)
 {
-    if (ms > LinkAnswerWaitMs)
-        delayMs_ = ms;
-    else if (ms >= 0)
+    if (ms > LinkAnswerWaitMs) {
+        // Named once two measurements in a row agree that it is late, so one
+        // answer a busy machine held up names nothing; a busy machine only
+        // ever adds, so the smaller is nearer the adapter's own delay.
+        if (lastLateMs_ >= 0)
+            delayMs_ = std::min(lastLateMs_, ms);
+        lastLateMs_ = ms;
+    } else if (ms >= 0) {
         delayMs_ = -1;  // the answer came in time: the strays had another cause
+        lastLateMs_ = -1;
+    }
 }
 
 void ReplyDelayWatch::linkAnswered(bool answered)
 {
-    if (answered && !strayThisTick_)
+    if (answered && !strayThisTick_) {
         delayMs_ = -1;
+        lastLateMs_ = -1;
+    }
 }
 
 void ReplyDelayWatch::reset()
 {
     delayMs_ = -1;
+    lastLateMs_ = -1;
     strayThisTick_ = false;
 }
 

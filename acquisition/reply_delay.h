@@ -32,7 +32,8 @@ public:
     // the previous tick's exchanges stopped waiting). True when the tick
     // should measure now.
     bool strayFound(int stray);
-    // The measurement's result (MeasureReplyDelay).
+    // The measurement's result (MeasureReplyDelay). Two late ones in a row
+    // name the delay (the smaller of them).
     void measured(int ms);
     // After the link test: a tick without stray bytes whose answer came in
     // time ends the notice.
@@ -45,6 +46,7 @@ public:
 
 private:
     int delayMs_ = -1;
+    int lastLateMs_ = -1;  // the latest measurement, when it was late
     bool strayThisTick_ = false;
 };
 

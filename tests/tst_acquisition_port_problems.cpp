@@ -151,6 +151,10 @@ private slots:
         QCOMPARE(watch.delayMs(), -1);
 
         QVERIFY(watch.strayFound(4));
+        watch.measured(19);
+        watch.linkAnswered(false);
+        QCOMPARE(watch.delayMs(), -1);  // one late answer alone may be the machine's
+        QVERIFY(watch.strayFound(4));
         watch.measured(17);
         watch.linkAnswered(false);
         QCOMPARE(watch.delayMs(), 17);
@@ -173,8 +177,13 @@ private slots:
         QCOMPARE(watch.delayMs(), -1);
 
         QVERIFY(watch.strayFound(1));
-        watch.measured(30);
+        watch.measured(30);  // the one before was in time: not named yet
+        QCOMPARE(watch.delayMs(), -1);
+        watch.measured(40);
+        QCOMPARE(watch.delayMs(), 30);
         watch.reset();
+        QCOMPARE(watch.delayMs(), -1);
+        watch.measured(30);  // nothing before it since the new port
         QCOMPARE(watch.delayMs(), -1);
     }
 
