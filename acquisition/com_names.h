@@ -1,8 +1,8 @@
 #pragma once
 // COM port names and the devices behind them, looked up anew at each call:
 // on Windows a COM name is the system's own; elsewhere LUMETRA_COMn names the
-// device when set, else COMn is /dev/ttyS<n-1>. The program itself fixes a
-// table at start instead (com_table.h); tests and benches that set the
+// device when set, else COMn is /dev/ttyS<n-1>. The program itself keeps a
+// table instead (com_table.h); tests and benches that set the
 // variables as they go use these.
 
 #include <QString>

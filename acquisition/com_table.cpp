@@ -74,24 +74,32 @@ QList<SystemPort> InComOrder(QList<SystemPort> ports)
     return ports;
 }
 
-ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& ports)
+ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& ports, const ComTable& before)
 {
-    ComTable table;
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i].device = named[i];
+    ComTable table = before;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!named[i].isEmpty())
+            table[i] = ComPort{named[i], QString()};
+    }
+    auto hasNumber = [&table](const QString& location) {
+        return std::any_of(table.cbegin(), table.cend(), [&](const ComPort& com) { return com.device == location; });
+    };
 
-    const QList<SystemPort> ordered = InComOrder(ports);
-    auto next = ordered.cbegin();
-    for (ComPort& com : table) {
-        if (!com.device.isEmpty())
+    auto freeNumber = table.begin();
+    for (const SystemPort& port : InComOrder(ports)) {
+        if (std::find(named.cbegin(), named.cend(), port.location) != named.cend())
             continue;
-        while (next != ordered.cend() && std::find(named.cbegin(), named.cend(), next->location) != named.cend())
-            ++next;
-        if (next == ordered.cend())
+        if (hasNumber(port.location)) {
+            for (ComPort& com : table)
+                if (com.device == port.location)
+                    com.description = port.description;
+            continue;
+        }
+        while (freeNumber != table.end() && !freeNumber->device.isEmpty())
+            ++freeNumber;
+        if (freeNumber == table.end())
             break;
-        com.device = next->location;
-        com.description = next->description;
-        ++next;
+        *freeNumber = ComPort{port.location, port.description};
     }
     return table;
 }
@@ -117,12 +125,12 @@ QList<SystemPort> SystemSerialPorts()
     return ports;
 }
 
-ComTable ChooseComTable(const NamedDevices& named)
+ComTable ChooseComTable(const NamedDevices& named, const QList<SystemPort>& ports, const ComTable& before)
 {
     ComTable table;
 #if defined(Q_OS_WIN)
     Q_UNUSED(named);
-    const QList<SystemPort> ports = SystemSerialPorts();
+    Q_UNUSED(before);
     for (int n = 1; n <= ComCount; ++n) {
         ComPort& com = table[std::size_t(n - 1)];
         com.device = QStringLiteral("COM%1").arg(n);
@@ -136,16 +144,23 @@ ComTable ChooseComTable(const NamedDevices& named)
     for (const QString& device : named)
         if (!device.isEmpty())
             namedCanonical << Canonical(device);
-    QList<SystemPort> ports = SystemSerialPorts();
-    ports.removeIf([&](const SystemPort& port) { return namedCanonical.contains(Canonical(port.location)); });
-    table = AssignComPorts(named, ports);
+    QList<SystemPort> unnamed = ports;
+    unnamed.removeIf([&](const SystemPort& port) { return namedCanonical.contains(Canonical(port.location)); });
+    table = AssignComPorts(named, unnamed, before);
 #else
+    Q_UNUSED(ports);
+    Q_UNUSED(before);
     for (int n = 1; n <= ComCount; ++n) {
         const QString& device = named[std::size_t(n - 1)];
         table[std::size_t(n - 1)].device = device.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(n - 1) : device;
     }
 #endif
     return table;
+}
+
+ComTable ChooseComTable(const NamedDevices& named)
+{
+    return ChooseComTable(named, SystemSerialPorts());
 }
 
 QString DeviceInTable(const ComTable& table, const QString& comName)
@@ -170,6 +185,40 @@ QStringList AvailableComNames(const ComTable& table)
     }
 #endif
     return names;
+}
+
+}  // namespace lumetra
+
+namespace lumetra {
+
+LiveComTable::LiveComTable(const NamedDevices& named, Scan scan) : named_(named), scan_(std::move(scan)) {}
+
+const ComTable& LiveComTable::refresh()
+{
+    latest_ = scan_();
+    table_ = ChooseComTable(named_, latest_, table_);
+    return table_;
+}
+
+QStringList LiveComTable::availableNames() const
+{
+#ifdef Q_OS_WIN
+    QStringList names;
+    for (const SystemPort& port : latest_)
+        names << port.name;
+    return names;
+#else
+    auto scanned = [this](const QString& device) {
+        return std::any_of(latest_.cbegin(), latest_.cend(), [&](const SystemPort& p) { return p.location == device; });
+    };
+    QStringList names;
+    for (int n = 1; n <= ComCount; ++n) {
+        const QString& device = table_[std::size_t(n - 1)].device;
+        if (!device.isEmpty() && (scanned(device) || QFileInfo::exists(device)))
+            names.append(QStringLiteral("COM%1").arg(n));
+    }
+    return names;
+#endif
 }
 
 }  // namespace lumetra

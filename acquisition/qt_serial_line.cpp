@@ -1,6 +1,8 @@
 #include "qt_serial_line.h"
 
 #include "com_names.h"
+#include "low_latency.h"
+#include "open_failure.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -56,6 +58,7 @@ QSerialPort::DataBits DataBitsFor(int bits)
 
 struct QtSerialLine::Impl {
     QString name;                 // as given to open(); empty before
+    QString device;               // what the name stood for at the latest attempt
     std::optional<ComTable> table;
     bool wanted = false;          // opened by name and not closed on purpose since
     std::optional<LineSettings> settings;
@@ -67,6 +70,9 @@ struct QtSerialLine::Impl {
     QElapsedTimer lastReadError;
 #endif
     int lost = 0;
+    OpenFailure failure;          // of the latest attempt; empty while open
+    std::function<bool(qintptr)> lowLatencyRequest = RequestLowLatency;
+    bool lowLatency = false;
     bool quiet = false;           // set-up calls and our own close fail harmlessly (a pty has no modem lines)
     bool lossPending = false;     // a device error was seen; the port closes at the next chance
     QMetaObject::Connection errorConnection;
@@ -217,10 +223,18 @@ struct QtSerialLine::Impl {
     void openNow()
     {
         lastAttempt.start();
-        port.setPortName(table ? DeviceInTable(*table, name) : DeviceForComName(name));
+        device = table ? DeviceInTable(*table, name) : DeviceForComName(name);
+        port.setPortName(device);
         quiet = true;
-        if (port.open(QIODevice::ReadWrite))
+        failure = {};
+        lowLatency = false;
+        if (port.open(QIODevice::ReadWrite)) {
             port.clear(QSerialPort::AllDirections);  // open() keeps what arrived before it
+            lowLatency = lowLatencyRequest(port.handle());
+        } else {
+            failure = OpenFailure{device, OpenFailureCause(device, port.error() == QSerialPort::PermissionError),
+                                  port.errorString()};
+        }
         quiet = false;
         port.clearError();
     }
@@ -389,6 +403,26 @@ bool QtSerialLine::recover(int minIntervalMs)
     d->applyDtr();
     d->applyRts();
     return true;
+}
+
+OpenFailure QtSerialLine::openFailure() const
+{
+    return d->port.isOpen() || !d->wanted ? OpenFailure{} : d->failure;
+}
+
+QString QtSerialLine::device() const
+{
+    return d->device;
+}
+
+void QtSerialLine::setLowLatencyRequest(std::function<bool(qintptr)> request)
+{
+    d->lowLatencyRequest = std::move(request);
+}
+
+bool QtSerialLine::lowLatency() const
+{
+    return d->port.isOpen() && d->lowLatency;
 }
 
 int QtSerialLine::lostCount() const

@@ -5,6 +5,8 @@
 // recover() reopens it.
 // A COM name is opened as the device its table gives; without a table, as
 // com_names.h looks it up at that moment.
+// Every open (the first and each reopening) asks the driver for low latency
+// (low_latency.h); a device that refuses is used as it is.
 
 #include "com_table.h"
 #include "serial_line.h"
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QSerialPort>
 
+#include <functional>
 #include <memory>
 
 namespace lumetra {
@@ -37,6 +40,14 @@ public:
     void pause(int ms) override;
     bool isOpen() const override;
     bool recover(int minIntervalMs) override;
+    OpenFailure openFailure() const override;
+    QString device() const override;
+
+    // What asks the driver for low latency at each open; RequestLowLatency
+    // unless a test puts its own here. Gets the open device's handle.
+    void setLowLatencyRequest(std::function<bool(qintptr)> request);
+    // The driver took the request at the latest open.
+    bool lowLatency() const;
 
     // How many times the line closed itself after a device error (for tests).
     int lostCount() const;

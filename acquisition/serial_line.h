@@ -18,6 +18,17 @@ struct LineSettings {
     bool hardwareFlow = false;
 };
 
+// Why the latest attempt to open the line failed. Empty (no device) while
+// the line is open or was never opened by name.
+struct OpenFailure {
+    QString device;       // the device that was tried
+    int systemError = 0;  // errno's code for the cause: ENOENT (not there),
+                          // EACCES (no permission), EBUSY (in use); 0 when
+                          // none of these, systemText then tells
+    QString systemText;   // the system's own words for it
+    bool failed() const { return !device.isEmpty(); }
+};
+
 class SerialLine {
 public:
     virtual ~SerialLine() = default;
@@ -62,6 +73,12 @@ public:
     // the last attempt, reopen the same name with the same settings, DTR and RTS.
     // Returns true when the line is open afterwards.
     virtual bool recover(int minIntervalMs) = 0;
+
+    // Why the line did not open at its latest attempt (open() or recover()).
+    // The exchanges never look at it; the window shows it.
+    virtual OpenFailure openFailure() const { return {}; }
+    // The device the name opened stands for; empty when not known.
+    virtual QString device() const { return QString(); }
 };
 
 }  // namespace lumetra

@@ -3,10 +3,33 @@
 #include "port_list.h"
 #include "qt_serial_line.h"
 
+namespace {
+
+std::array<QString, lumetra::ComCount> Hints(const lumetra::ComTable& table)
+{
+    std::array<QString, lumetra::ComCount> hints;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        hints[i] = lumetra::ComItemHint(table[i]);
+    return hints;
+}
+
+}  // namespace
+
 void UseComTable(FormSeams& seams, const lumetra::ComTable& table)
 {
     seams.makeSerialLine = [table] { return std::make_unique<lumetra::QtSerialLine>(table); };
     seams.systemPortNames = [table] { return lumetra::AvailableComNames(table); };
-    for (std::size_t i = 0; i < table.size(); ++i)
-        seams.comHints[i] = lumetra::ComItemHint(table[i]);
+    seams.comHints = [table] { return Hints(table); };
+}
+
+void UseLiveComTable(FormSeams& seams, std::shared_ptr<lumetra::LiveComTable> table)
+{
+    // A COM number never changes its device once given, so the line may keep
+    // the table as it is when the line is made.
+    seams.makeSerialLine = [table] { return std::make_unique<lumetra::QtSerialLine>(table->table()); };
+    seams.systemPortNames = [table] {
+        table->refresh();
+        return table->availableNames();
+    };
+    seams.comHints = [table] { return Hints(table->table()); };
 }

@@ -6,7 +6,6 @@
 #include "exchanges.h"
 #include "link_status.h"
 #include "number_format.h"
-#include "port_list.h"
 #include "serial_line.h"
 
 #include <QAction>
@@ -91,17 +90,7 @@ void TForm1::FormCreate()
 
     FillDemoPattern(state_);
 
-    const QStringList ports = seams_.systemPortNames();
-    Label3->setText(PortListCaption(ports));
-    Label3->adjustSize();
-    const auto enabled = ComItemsEnabledBy(Label3->text());
-    for (std::size_t i = 0; i < ComItems.size(); ++i) {
-        if (enabled[i])
-            ComItems[i]->setEnabled(true);
-        ComItems[i]->setStatusTip(seams_.comHints[i]);
-        if (!seams_.comHints[i].isEmpty())
-            ComItems[i]->setToolTip(seams_.comHints[i]);
-    }
+    refreshPortList();
     // The window has no status bar: the menu shows the hints as tool tips.
     MenuItem6->setToolTipsVisible(true);
 
@@ -186,6 +175,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     Timer1->stop();
     Timer2->stop();
     closeCurrentPort();
+    simulation_.stop();
     event->accept();
 }
 

@@ -9,7 +9,9 @@
 #include "module_state.h"
 #include "plot.h"
 #include "prompts.h"
+#include "reply_delay.h"
 #include "run_keeper.h"
+#include "simulated_board.h"
 #include "speaker.h"
 #include "speech_reporter.h"
 #include "units.h"
@@ -42,8 +44,15 @@ class SerialLine;
 // required: TForm1 throws std::invalid_argument naming the first one missing.
 struct FormSeams {
     std::function<std::unique_ptr<lumetra::SerialLine>()> makeSerialLine;
+    // The COM names whose device is there now; asked at start and each time
+    // the COM menu opens.
     std::function<QStringList()> systemPortNames;
-    std::array<QString, 8> comHints{};  // COMn's hint at index n-1: what the item opens; may stay empty
+    // COMn's hint at index n-1 (what the item opens), asked right after
+    // systemPortNames; may be left unset (no hints).
+    std::function<std::array<QString, 8>()> comHints;
+    // The simulated board's program that "&Simulation" starts (main passes
+    // FindBoardSimProgram()); empty leaves the item disabled.
+    QString boardSimProgram;
     std::unique_ptr<lumetra::Speaker> speaker;
     std::unique_ptr<lumetra::Prompts> prompts;
     std::unique_ptr<lumetra::UrlOpener> urlOpener;
@@ -73,6 +82,7 @@ public:
     lumetra::Unit unit() const;
     bool captureTimerRunning() const { return captureTimer_.isRunning(); }
     const lumetra::RunKeeper& runKeeper() const { return *keeper_; }
+    const lumetra::SimulatedBoard& simulatedBoard() const { return simulation_; }
 
     // Handlers, named after their control and event.
     void FormCreate();
@@ -84,6 +94,7 @@ public:
     void MenuItem12Click();
     void MenuItem17Click();
     void MenuItem18Click();
+    void SimulationClick();
     void MenuItem22Click();
     void Image2Click();
     void MenuItem16Click();
@@ -133,6 +144,7 @@ private:
     void buildParameterBox();
     void buildCalibrationBox();
     void chooseComPort(int n);
+    void refreshPortList();
     void closeCurrentPort();
     void setRunButtonDown(QPushButton* button, bool down);
     void applyIntervalView(const lumetra::IntervalView& view);
@@ -146,6 +158,8 @@ private:
     // The steps of the display tick (Timer1Timer), in their order.
     void enableParameterControls();
     void pollBoard();
+    void watchReplyDelay();
+    void showPortNotice();
     void monitorTraceStep();
     void recordingTraceStep();
     void showRunClocks();
@@ -170,6 +184,9 @@ private:
     std::atomic<quint64> captureGeneration_{0};
     lumetra::SpeechFailureReporter speechFailures_;
     QString calibrationProblem_;
+    lumetra::ReplyDelayWatch replyDelay_;  // written by the display tick and the port choice
+    lumetra::SimulatedBoard simulation_;     // runs while "&Simulation" is the port
+    QString portProblem_;                    // a port choice that found nothing to open; by the port choice
     std::unique_ptr<lumetra::RunKeeper> keeper_;
     bool offered_ = false;  // the unsaved-run question had its turn at the first show
 
@@ -189,6 +206,7 @@ public:
     QLabel* StaticText2 = nullptr;
     QLabel* StaticText1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QLabel* PortNotice = nullptr;  // why the chosen port does not work; hidden while nothing is wrong
     QFrame* Panel1 = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QGroupBox* GroupBox2 = nullptr;
@@ -230,6 +248,7 @@ public:
     QAction* MenuItem5 = nullptr;
     QMenu* MenuItem6 = nullptr;
     std::array<QAction*, 8> ComItems{};  // MenuItem7..12, 17, 18
+    QAction* MenuItemSimulation = nullptr;  // "&Simulation": the simulated board
     QMenu* MenuItem14 = nullptr;
     QAction* MenuItem22 = nullptr;
     QAction* MenuItem23 = nullptr;

@@ -194,6 +194,17 @@ void TForm1::buildWindow()
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 
+    // Over the clocks' row, above the plot: seen at once, no hovering needed.
+    PortNotice = place(new QLabel(central), "PortNotice", 8, 206, 373, 62);
+    PortNotice->setWordWrap(true);
+    PortNotice->setFont(arial(12));
+    PortNotice->setFrameStyle(QFrame::Box | QFrame::Plain);
+    PortNotice->setMargin(3);
+    PortNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setColours(PortNotice, clMaroon, &clYellow);
+    PortNotice->setAccessibleName(QStringLiteral("Port problem"));
+    PortNotice->hide();
+
     buildRunPanel();
     buildParameterBox();
     buildCalibrationBox();
@@ -373,6 +384,8 @@ void TForm1::buildMenus()
             item(MenuItem6, comNames[n], QStringLiteral("COM&%1").arg(n + 1), comHandlers[n]);
         ComItems[static_cast<std::size_t>(n)]->setEnabled(false);
     }
+    MenuItemSimulation = item(MenuItem6, "MenuItemSimulation", QStringLiteral("&Simulation"), &TForm1::SimulationClick);
+    connect(MenuItem6, &QMenu::aboutToShow, this, &TForm1::refreshPortList);
 
     MenuItem14 = menu("MenuItem14", QStringLiteral("&Interface"));
     MenuItem22 = item(MenuItem14, "MenuItem22", QStringLiteral("Minimal C&ircuit"), &TForm1::MenuItem22Click);

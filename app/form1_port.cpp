@@ -2,12 +2,14 @@
 #include "form1.h"
 
 #include "link_status.h"
+#include "port_list.h"
 #include "recording.h"
 #include "serial_line.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -22,9 +24,45 @@ void TForm1::MenuItem12Click() { chooseComPort(6); }
 void TForm1::MenuItem17Click() { chooseComPort(7); }
 void TForm1::MenuItem18Click() { chooseComPort(8); }
 
+// At start and each time the COM menu opens: adapters plugged in meanwhile
+// appear, items whose device went away are disabled.
+void TForm1::refreshPortList()
+{
+    Label3->setText(PortListCaption(seams_.systemPortNames()));
+    Label3->adjustSize();
+    const auto enabled = ComItemsEnabledBy(Label3->text());
+    const std::array<QString, 8> hints = seams_.comHints ? seams_.comHints() : std::array<QString, 8>{};
+    for (std::size_t i = 0; i < ComItems.size(); ++i) {
+        ComItems[i]->setEnabled(enabled[i]);
+        ComItems[i]->setStatusTip(hints[i]);
+        ComItems[i]->setToolTip(hints[i]);  // empty: the caption, Qt's default
+    }
+    const bool simulation = !seams_.boardSimProgram.isEmpty();
+    MenuItemSimulation->setEnabled(simulation);
+    const QString simulationHint = simulation
+        ? QStringLiteral("The simulated board (%1): Lumetra without a board").arg(seams_.boardSimProgram)
+        : QStringLiteral("The simulated board (lumetra-boardsim) is not installed");
+    MenuItemSimulation->setStatusTip(simulationHint);
+    MenuItemSimulation->setToolTip(simulationHint);
+}
+
+// Starts the simulated board and chooses its line as the port.
+void TForm1::SimulationClick()
+{
+    closeCurrentPort();
+    const QString device = simulation_.start(seams_.boardSimProgram);
+    portProblem_ = device.isEmpty() ? QStringLiteral("The simulated board %1 did not start: %2.")
+                                          .arg(seams_.boardSimProgram, simulation_.why())
+                                    : QString();
+    state_.PortName = device.isEmpty() ? seams_.boardSimProgram : device;
+    SelectPort();
+}
+
 void TForm1::chooseComPort(int n)
 {
     closeCurrentPort();
+    simulation_.stop();
+    portProblem_.clear();
     state_.PortName = QStringLiteral("COM%1").arg(n);
     SelectPort();
 }
@@ -44,6 +82,8 @@ void TForm1::SelectPort()
     line.applySettings(LineSettings{});
     line.setDtr(true);
     line.setRts(true);
+    replyDelay_.reset();
+    showPortNotice();
     Timer1->start(DisplayTickMs);
     state_.PortClosed = false;
 

@@ -60,12 +60,15 @@ void TForm1::enableParameterControls()
 
 void TForm1::pollBoard()
 {
+    watchReplyDelay();
     const LinkTestResult link = TestLink(*state_.ComPort);
     ReadLiveSample(*state_.ComPort, state_);
     Label8->setText(LinkCaption(link));
     Label8->adjustSize();
     if (link.singleShotBoard)
         SpeedButton1->show();
+    replyDelay_.linkAnswered(link.answered);
+    showPortNotice();
     const LinkDisplay shown = ApplyLinkResult(state_, link);
     Label8->setVisible(shown.labelVisible);
     if (!shown.announce.isEmpty())

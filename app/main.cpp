@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "prompts.h"
 #include "run_keeper.h"
+#include "simulated_board.h"
 #include "start_options.h"
 #include "tts_speaker.h"
 
@@ -31,7 +32,8 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMETRA_APP_ID));
 
     FormSeams seams;
-    UseComTable(seams, lumetra::ChooseComTable(lumetra::NamedComDevices(options.comDevices)));
+    UseLiveComTable(seams, std::make_shared<lumetra::LiveComTable>(lumetra::NamedComDevices(options.comDevices)));
+    seams.boardSimProgram = lumetra::FindBoardSimProgram();
     seams.speaker = std::make_unique<lumetra::TtsSpeaker>();
     seams.prompts = std::make_unique<lumetra::QtPrompts>();
     seams.urlOpener = std::make_unique<lumetra::DesktopUrlOpener>();

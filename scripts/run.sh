@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts Lumetra. Unless LUMETRA_COM1 names
-# a device, COM1 is the simulated board, which ends together with Lumetra.
+# Installs what is missing, builds and starts Lumetra. Unless a LUMETRA_COMn
+# names a device, the simulated board is started too and ends together with
+# Lumetra: it is COM1 when no USB or ACM adapter is plugged in, else the COM
+# number after them (the adapters keep COM1 and up).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -16,7 +18,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [[ -z "${LUMETRA_COM1:-}" ]]; then
+named=""
+for n in 1 2 3 4 5 6 7 8; do
+  var="LUMETRA_COM$n"
+  [[ -n "${!var:-}" ]] && named=1
+done
+
+# The adapters Lumetra numbers first.
+adapters=0
+for device in /dev/ttyUSB* /dev/ttyACM*; do
+  [[ -e "$device" ]] && adapters=$((adapters + 1))
+done
+sim_com=$((adapters + 1))
+
+if [[ -z "$named" && $sim_com -gt 8 ]]; then
+  echo "$adapters adapters are plugged in: no COM number is left for the simulated board." >&2
+elif [[ -z "$named" ]]; then
   link="${XDG_RUNTIME_DIR:-/tmp}/lumetra-board-$$"
   "$build/lumetra-boardsim" --link "$link" --ch1 sine:4000:100:128 --ch2 ramp:10000:0:255 --ch3 const:128 --ch4 sine:7000:60:100 >/dev/null &
   sim_pid=$!
@@ -35,8 +52,8 @@ if [[ -z "${LUMETRA_COM1:-}" ]]; then
     echo "The simulated board gave no link at $link within 5 s; not starting Lumetra." >&2
     exit 1
   fi
-  export LUMETRA_COM1="$link"
-  echo "Simulated board on COM1 ($link)"
+  export "LUMETRA_COM$sim_com=$link"
+  echo "Simulated board on COM$sim_com ($link)"
 fi
 
 # Lumetra keeps its calibration file in the folder it runs in.

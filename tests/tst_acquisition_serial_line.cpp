@@ -8,6 +8,7 @@
 #include "boardsim_process.h"
 #include "com_names.h"
 #include "exchanges.h"
+#include "low_latency.h"
 #include "qt_serial_line.h"
 
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 using namespace lumetra;
@@ -102,6 +104,8 @@ private slots:
     void reopensWhenBoardComesBack();
     void recoverWaitsForInterval();
     void closedOnPurposeStaysClosed();
+    void lowLatencyAskedAtEveryOpen();
+    void lowLatencyRefusedByAPseudoTerminal();
     void runSampleFaults_data();
     void runSampleFaults();
 
@@ -368,11 +372,15 @@ void TestSerialLine::openIsExclusive()
     QtSerialLine second;
     OpenAsProgramDoes(second);
     QVERIFY(!second.isOpen());
+    QCOMPARE(second.openFailure().systemError, EBUSY);  // in use, though this user may use the device
+    QCOMPARE(second.openFailure().device, link_);
+    QVERIFY(!first->openFailure().failed());
     QVERIFY(LinkTestSees(*first, true));
 
     first.reset();  // destroying a line releases its device
     OpenAsProgramDoes(second);
     QVERIFY(second.isOpen());
+    QVERIFY(!second.openFailure().failed());
     QVERIFY(LinkTestSees(second, true));
 }
 
@@ -425,6 +433,8 @@ void TestSerialLine::missingDeviceActsAsFailedOpen()
     QtSerialLine line;
     OpenAsProgramDoes(line);  // LUMETRA_COM1 names a path where nothing is
     QVERIFY(!line.isOpen());
+    QCOMPARE(line.openFailure().device, link_);
+    QCOMPARE(line.openFailure().systemError, ENOENT);
 
     QElapsedTimer clock;
     clock.start();
@@ -512,6 +522,62 @@ void TestSerialLine::reopensWhenBoardComesBack()
     QVERIFY(MonitorTickSees(line, *state_, true, {11, 22, 33, 44}));
     QVERIFY(line.isOpen());
     QCOMPARE(line.lostCount(), 1);
+}
+
+// The driver is asked for low latency at the first open and at each
+// reopening; a device that refuses is used as before.
+void TestSerialLine::lowLatencyAskedAtEveryOpen()
+{
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+
+    QtSerialLine line;
+    QList<qintptr> asked;
+    line.setLowLatencyRequest([&asked](qintptr handle) {
+        asked << handle;
+        return false;
+    });
+    OpenAsProgramDoes(line);
+    QVERIFY(line.isOpen());
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0] >= 0);
+    QVERIFY(!line.lowLatency());
+    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
+
+    board->stop();
+    QVERIFY(!TestLink(line).answered);  // lost; its reopen finds nothing and asks nothing
+    QCOMPARE(asked.size(), 1);
+    board = startBoard(ConstChannels);
+    QVERIFY(board);
+    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
+    QCOMPARE(asked.size(), 2);
+
+    // A driver that takes it: the line says so, and works the same.
+    line.setLowLatencyRequest([](qintptr) { return true; });
+    OpenAsProgramDoes(line);
+    QVERIFY(line.lowLatency());
+    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
+}
+
+void TestSerialLine::lowLatencyRefusedByAPseudoTerminal()
+{
+    QVERIFY(!RequestLowLatency(-1));
+    REQUIRE_BOARD();
+    auto board = startBoard(ConstChannels);
+    QVERIFY(board);
+
+    // The request itself, on the terminal: refused, and the terminal works on.
+    QSerialPort port(link_);
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    QVERIFY(!RequestLowLatency(port.handle()));
+    port.close();
+
+    QtSerialLine line;  // asks the real driver
+    OpenAsProgramDoes(line);
+    QVERIFY(line.isOpen());
+    QVERIFY(!line.lowLatency());
+    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
 }
 
 void TestSerialLine::recoverWaitsForInterval()

@@ -183,7 +183,7 @@ private slots:
         const StartOptions options = ParseStartOptions({QStringLiteral("lumetra"), QStringLiteral("--com1"), link});
         QVERIFY(!options.exitNow);
         FormSeams seams;
-        UseComTable(seams, lumetra::ChooseComTable(lumetra::NamedComDevices(options.comDevices)));
+        UseLiveComTable(seams, std::make_shared<lumetra::LiveComTable>(lumetra::NamedComDevices(options.comDevices)));
         qunsetenv("LUMETRA_COM1");
         seams.speaker = std::make_unique<FakeSpeaker>();
         seams.prompts = std::make_unique<FakePrompts>();

@@ -4,6 +4,8 @@
 #include "com_table.h"
 #include "port_list.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using lumetra::ComTable;
@@ -34,6 +36,31 @@ QStringList Hints(const ComTable& table)
     for (const lumetra::ComPort& port : table)
         hints << lumetra::ComItemHint(port);
     return hints;
+}
+
+// The ports of one scan, "ttyUSB0,ttyS0", under a folder where no real device is.
+QList<SystemPort> Scan(const QString& names)
+{
+    QList<SystemPort> ports;
+    for (const QString& name : names.split(u',', Qt::SkipEmptyParts))
+        ports << SystemPort{name, QStringLiteral("/nonexistent/") + name, QString(), name.startsWith("ttyUSB")};
+    return ports;
+}
+
+// "COM1 ttyUSB0, COM2 ttyS0 gone": each COM number with a device, by the
+// device's name, and whether its item would be enabled.
+QString Describe(const lumetra::LiveComTable& live)
+{
+    const QStringList available = live.availableNames();
+    QStringList parts;
+    for (int n = 1; n <= lumetra::ComCount; ++n) {
+        const QString& device = live.table()[std::size_t(n - 1)].device;
+        if (device.isEmpty())
+            continue;
+        const QString com = QStringLiteral("COM%1").arg(n);
+        parts << com + u' ' + QFileInfo(device).fileName() + (available.contains(com) ? "" : " gone");
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 // Eight hints, COM1 first; those not given are empty.
@@ -106,6 +133,80 @@ private slots:
             QCOMPARE(table[i].device, items[qsizetype(i)].section(QStringLiteral(" - "), 0, 0));
         QCOMPARE(lumetra::DeviceInTable(table, QStringLiteral("COM1")), table[0].device);
         QCOMPARE(lumetra::DeviceInTable(table, QStringLiteral("COM8")), table[7].device);
+    }
+
+    // The table read again at each opening of the menu: each step is one scan
+    // and the table it leaves.
+    void followsAdapters_data()
+    {
+        QTest::addColumn<QStringList>("scans");
+        QTest::addColumn<QStringList>("tables");
+
+        QTest::newRow("plugged in after start")
+            << QStringList{"", "ttyUSB0"} << QStringList{"", "COM1 ttyUSB0"};
+        QTest::newRow("unplugged: disabled, not renumbered")
+            << QStringList{"ttyUSB0,ttyUSB1", "ttyUSB1"}
+            << QStringList{"COM1 ttyUSB0, COM2 ttyUSB1", "COM1 ttyUSB0 gone, COM2 ttyUSB1"};
+        QTest::newRow("plugged back: the same COM number")
+            << QStringList{"ttyUSB0", "", "ttyUSB0"}
+            << QStringList{"COM1 ttyUSB0", "COM1 ttyUSB0 gone", "COM1 ttyUSB0"};
+        QTest::newRow("a new adapter takes the next free number, not a gone one's")
+            << QStringList{"ttyS0,ttyUSB0", "ttyS0", "ttyS0,ttyUSB1", "ttyS0,ttyUSB0,ttyUSB1"}
+            << QStringList{"COM1 ttyUSB0, COM2 ttyS0", "COM1 ttyUSB0 gone, COM2 ttyS0",
+                           "COM1 ttyUSB0 gone, COM2 ttyS0, COM3 ttyUSB1", "COM1 ttyUSB0, COM2 ttyS0, COM3 ttyUSB1"};
+        QTest::newRow("two adapters at once: adapters first, by name")
+            << QStringList{"ttyS0", "ttyS0,ttyUSB1,ttyACM0"}
+            << QStringList{"COM1 ttyS0", "COM1 ttyS0, COM2 ttyACM0, COM3 ttyUSB1"};
+        QTest::newRow("all numbers given: a ninth device finds none")
+            << QStringList{"ttyS0,ttyS1,ttyS2,ttyS3,ttyS4,ttyS5,ttyS6,ttyS7", "ttyS0,ttyS1,ttyS2,ttyS3,ttyS4,ttyS5,ttyS6,ttyUSB0"}
+            << QStringList{"COM1 ttyS0, COM2 ttyS1, COM3 ttyS2, COM4 ttyS3, COM5 ttyS4, COM6 ttyS5, COM7 ttyS6, COM8 ttyS7",
+                           "COM1 ttyS0, COM2 ttyS1, COM3 ttyS2, COM4 ttyS3, COM5 ttyS4, COM6 ttyS5, COM7 ttyS6, COM8 ttyS7 gone"};
+    }
+
+    void followsAdapters()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the COM numbers follow the system's ports on Linux; elsewhere the system names them");
+#endif
+        QFETCH(QStringList, scans);
+        QFETCH(QStringList, tables);
+        QString scan;
+        lumetra::LiveComTable live(NamedDevices{}, [&scan] { return Scan(scan); });
+        for (qsizetype step = 0; step < scans.size(); ++step) {
+            scan = scans[step];
+            live.refresh();
+            QVERIFY2(Describe(live) == tables[step],
+                     qPrintable(QStringLiteral("after scan %1 (%2): %3").arg(step + 1).arg(scan, Describe(live))));
+        }
+    }
+
+    // A device named on purpose keeps its number and is enabled once it is
+    // there; the system port it links to is not offered a second time.
+    void namedDeviceAppearsLater()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the COM numbers follow the system's ports on Linux");
+#endif
+        QTemporaryDir dir;
+        const QString device = dir.filePath(QStringLiteral("ttyUSB5"));
+        const QString link = dir.filePath(QStringLiteral("by-id-board"));
+        NamedDevices named;
+        named[1] = link;
+        QList<SystemPort> ports = Scan("ttyS0");
+        lumetra::LiveComTable live(named, [&ports] { return ports; });
+
+        live.refresh();
+        QCOMPARE(Describe(live), QStringLiteral("COM1 ttyS0, COM2 by-id-board gone"));
+
+        // The adapter comes: the system reports its device, the named link points at it.
+        QFile file(device);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::link(device, link));
+        ports << SystemPort{QStringLiteral("ttyUSB5"), device, QStringLiteral("FT232R USB UART"), true};
+        live.refresh();
+        QCOMPARE(Describe(live), QStringLiteral("COM1 ttyS0, COM2 by-id-board"));
+        QCOMPARE(lumetra::ComItemHint(live.table()[1]), link);
     }
 
     void hint_data()

@@ -150,6 +150,16 @@ bool FakeSerialLine::recover(int minIntervalMs)
     return opened;
 }
 
+lumetra::OpenFailure FakeSerialLine::openFailure() const
+{
+    if (opened || openedName.isEmpty())
+        return {};
+    lumetra::OpenFailure f = failure;
+    if (f.device.isEmpty())
+        f.device = openedName;
+    return f;
+}
+
 void FakeSerialLine::setBoard(std::uint8_t identify, QByteArray sample)
 {
     board = [identify, sample](std::uint8_t cmd) -> QByteArray {

@@ -35,6 +35,9 @@ public:
     int recoverAttempts = 0;
     // The line's time in ms.
     qint64 nowMs = 0;
+    // Why open() and recover() fail while openSucceeds is false (systemError
+    // and systemText; the device is the name opened).
+    lumetra::OpenFailure failure;
 
     // `bytes` arrive at time `atMs` (after bytes scheduled earlier for the same time).
     void arriveAt(qint64 atMs, const QByteArray& bytes);
@@ -54,6 +57,8 @@ public:
     void pause(int ms) override;
     bool isOpen() const override { return opened; }
     bool recover(int minIntervalMs) override;
+    lumetra::OpenFailure openFailure() const override;
+    QString device() const override { return openedName; }
 
     // Convenience: a board that answers identify with `identify` and the sample
     // command with the four given bytes.

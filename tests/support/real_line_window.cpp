@@ -38,6 +38,7 @@ void RealLineWindow::make(std::unique_ptr<lumetra::Speaker> ownSpeaker)
     seams.prompts = std::move(pr);
     seams.urlOpener = std::make_unique<FakeUrlOpener>();
     seams.journalFolder = journalFolder;
+    seams.boardSimProgram = boardSimProgram;
     seams.systemPortNames = [] { return lumetra::AvailableComNames(); };
     seams.makeSerialLine = [this] {
         auto l = std::make_unique<TimedLine>();

@@ -32,6 +32,7 @@ struct RealLineWindow {
     int linesMade = 0;
     int ticks = 0;  // display ticks since the window was made
     QString journalFolder;  // where the window keeps its run journal; empty keeps none
+    QString boardSimProgram;  // what "&Simulation" starts; empty leaves it disabled
     std::unique_ptr<TForm1> form;
 
     RealLineWindow();

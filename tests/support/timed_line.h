@@ -67,6 +67,8 @@ public:
     void pause(int ms) override { real_.pause(ms); }
     bool isOpen() const override { return real_.isOpen(); }
     bool recover(int minIntervalMs) override { return real_.recover(minIntervalMs); }
+    lumetra::OpenFailure openFailure() const override { return real_.openFailure(); }
+    QString device() const override { return real_.device(); }
 
 private:
     lumetra::QtSerialLine real_;

@@ -79,11 +79,27 @@ std::vector<std::uint8_t> Board::takeDue(std::int64_t nowNs)
         schedule(nextGarbageNs_, static_cast<std::uint8_t>(garbageState_ >> 16));
         nextGarbageNs_ += std::max<std::int64_t>(1, static_cast<std::int64_t>(1e9 / config_.garbagePerSecond));
     }
+    auto release = [&] {
+        out.insert(out.end(), held_.begin(), held_.end());
+        held_.clear();
+        releaseNs_ = -1;
+    };
     auto it = pending_.begin();
     while (it != pending_.end() && it->first <= nowNs) {
-        out.push_back(it->second);
+        if (config_.holdNs <= 0) {
+            out.push_back(it->second);
+        } else {
+            // A byte that comes due once the timer ran out starts the next batch.
+            if (!held_.empty() && it->first >= releaseNs_)
+                release();
+            if (held_.empty())
+                releaseNs_ = it->first + config_.holdNs;
+            held_.push_back(it->second);
+        }
         it = pending_.erase(it);
     }
+    if (!held_.empty() && nowNs >= releaseNs_)
+        release();
     return out;
 }
 
@@ -92,6 +108,8 @@ std::int64_t Board::nextDue() const
     std::int64_t next = pending_.empty() ? -1 : pending_.begin()->first;
     if (nextGarbageNs_ >= 0 && (next < 0 || nextGarbageNs_ < next))
         next = nextGarbageNs_;
+    if (!held_.empty() && (next < 0 || releaseNs_ < next))
+        next = releaseNs_;
     return next;
 }
 

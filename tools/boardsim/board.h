@@ -9,6 +9,9 @@
 // after the line is free again). The 1000 readings of a single shot are one
 // per millisecond. Bytes wait in an ordered queue that the main loop drains at
 // their due times, so the board keeps listening while it answers.
+//
+// Hold-back: as a USB adapter with a latency timer, bytes that came due are
+// held and handed on together holdNs after the first of them came due.
 
 #include "protocol.h"
 #include "signals.h"
@@ -34,6 +37,7 @@ struct BoardConfig {
     bool extra = false;            // one more byte after every sample reply
     double garbagePerSecond = 0.0; // unasked bytes
     bool faultsWhenArmed = false;  // drop/late/extra spoil only the first sample reply after arm()
+    std::int64_t holdNs = 0;       // adapter hold-back; 0 = off
 };
 
 class Board {
@@ -49,7 +53,7 @@ public:
     // The next time something is due, or -1 when nothing is scheduled.
     std::int64_t nextDue() const;
 
-    bool idle() const { return pending_.empty(); }
+    bool idle() const { return pending_.empty() && held_.empty(); }
 
     // With faultsWhenArmed: the next sample reply gets the configured faults.
     void arm() { armed_ = true; }
@@ -67,6 +71,8 @@ private:
     std::int64_t nextGarbageNs_ = -1;
     std::uint32_t garbageState_ = 12345;
     bool armed_ = false;
+    std::vector<std::uint8_t> held_;  // came due, held back until releaseNs_
+    std::int64_t releaseNs_ = -1;
 };
 
 }  // namespace boardsim

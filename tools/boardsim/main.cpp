@@ -38,6 +38,9 @@ const char* const Usage =
     "  --late MS               delay the last byte of every sample reply by MS\n"
     "  --extra                 append the byte 165 to every sample reply\n"
     "  --garbage BYTES_PER_S   send unasked bytes at this rate\n"
+    "  --hold MS               hold reply bytes back as a USB adapter's latency timer\n"
+    "                          does: they are handed on MS after the first one held\n"
+    "                          (default 0 = off)\n"
     "  --fault-on-usr1         --drop, --late and --extra spoil only the first sample\n"
     "                          reply after each SIGUSR1\n"
     "  --disconnect-after N    after answering N commands close the line and exit\n"
@@ -141,6 +144,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.board.lateNs = n * 1000000;
         } else if (arg == "--extra") {
             options.board.extra = true;
+        } else if (arg == "--hold") {
+            if (!integer(0, 1000, n))
+                return false;
+            options.board.holdNs = n * 1000000;
         } else if (arg == "--fault-on-usr1") {
             options.board.faultsWhenArmed = true;
         } else if (arg == "--garbage") {

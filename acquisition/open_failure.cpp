@@ -1,0 +1,104 @@
+#include "open_failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace lumetra {
+
+int OpenFailureCause(const QString& device, bool permissionReported)
+{
+#ifdef Q_OS_UNIX
+    if (!QFileInfo::exists(device))
+        return ENOENT;
+    if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0 && errno == EACCES)
+        return EACCES;
+    return permissionReported ? EBUSY : 0;
+#else
+    // Windows names ports, not files; a port another program has open is
+    // refused as a permission error.
+    Q_UNUSED(device);
+    return permissionReported ? EBUSY : 0;
+#endif
+}
+
+QString LockHolder(const QString& device)
+{
+#ifdef Q_OS_UNIX
+    // The serial port object locks a device by a file "LCK..<name>" in the
+    // first of the usual lock folders it may write to; the name is the path
+    // as opened, without "/dev/", with '/' turned into '_'. Another program
+    // may have opened the same device by its own path.
+    auto lockName = [](QString path) {
+        if (path.startsWith(QLatin1String("/dev/")))
+            path = path.mid(5);
+        return path.replace(u'/', u'_');
+    };
+    QStringList candidates{lockName(device)};
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    if (!canonical.isEmpty() && !candidates.contains(lockName(canonical)))
+        candidates << lockName(canonical);
+    const char* folders[] = {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
+                             "/var/tmp", "/var/lock/lockdev", "/run/lock"};
+    for (const char* folder : folders) {
+        for (const QString& candidate : candidates) {
+            const QString path = QString::fromLatin1(folder) + QStringLiteral("/LCK..") + candidate;
+            if (!QFileInfo::exists(path))
+                continue;
+            qint64 pid = 0;
+            QString host;
+            QString program;
+            QLockFile lock(path);
+            if (!lock.getLockInfo(&pid, &host, &program) || pid <= 0)
+                continue;
+            return program.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                                     : QStringLiteral("%1 (process %2)").arg(program).arg(pid);
+        }
+    }
+    return QString();
+#else
+    Q_UNUSED(device);
+    return QString();
+#endif
+}
+
+QString OpenFailureNotice(const QString& comName, const OpenFailure& failure, const QString& holder)
+{
+    if (!failure.failed())
+        return QString();
+    const QString head = comName.isEmpty() || comName == failure.device
+        ? QStringLiteral("%1 cannot be opened: ").arg(failure.device)
+        : QStringLiteral("%1 (%2) cannot be opened: ").arg(comName, failure.device);
+    switch (failure.systemError) {
+    case EACCES:
+    case EPERM: {
+        const QString group = QFileInfo(failure.device).group();
+        if (group.isEmpty())
+            return head + QStringLiteral("no permission. Join the group that owns the device, "
+                                         "then log out and in again.");
+        return head + QStringLiteral("no permission. The device belongs to the group \"%1\": join it "
+                                     "(sudo adduser $USER %1), then log out and in again.")
+                          .arg(group);
+    }
+    case EBUSY:
+        return head + (holder.isEmpty() ? QStringLiteral("in use by another program.")
+                                        : QStringLiteral("in use by another program, %1.").arg(holder))
+               + QStringLiteral(" Lumetra opens it once that program lets it go.");
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return head + QStringLiteral("the device is not present. Lumetra opens it once it is plugged in.");
+    default: {
+        const QString text = failure.systemText.isEmpty() ? QStringLiteral("unknown error") : failure.systemText;
+        return head + text + (text.endsWith(u'.') ? QString() : QStringLiteral("."));
+    }
+    }
+}
+
+}  // namespace lumetra

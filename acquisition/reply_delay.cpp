@@ -1,0 +1,89 @@
+#include "reply_delay.h"
+
+#include "protocol.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace lumetra {
+
+int MeasureReplyDelay(SerialLine& line, int limitMs, const std::function<qint64()>& nowMs)
+{
+    line.discardHeldInput();
+    const qint64 start = nowMs();
+    line.sendByte(IdentifyCommand);
+    // Bounded also by the bytes passed over, for a line whose receives do not wait.
+    for (int passed = 0; passed < 64; ++passed) {
+        const qint64 left = limitMs - (nowMs() - start);
+        if (left <= 0 || !line.isOpen())
+            return -1;
+        const std::uint8_t byte = line.receiveByte(int(left));
+        const qint64 after = nowMs() - start;
+        if (IsBoardReply(byte))
+            return int(after);
+        // Nothing came in the time left, or a byte that is no answer.
+        if (after >= limitMs)
+            return -1;
+    }
+    return -1;
+}
+
+bool ReplyDelayWatch::strayFound(int stray)
+{
+    strayThisTick_ = stray > 0;
+    return strayThisTick_;
+}
+
+void ReplyDelayWatch::measured(int ms)
+{
+    if (ms > LinkAnswerWaitMs) {
+        // Named once two measurements in a row agree that it is late, so one
+        // answer a busy machine held up names nothing; a busy machine only
+        // ever adds, so the smaller is nearer the adapter's own delay.
+        if (lastLateMs_ >= 0)
+            delayMs_ = std::min(lastLateMs_, ms);
+        lastLateMs_ = ms;
+    } else if (ms >= 0) {
+        delayMs_ = -1;  // the answer came in time: the strays had another cause
+        lastLateMs_ = -1;
+    }
+}
+
+void ReplyDelayWatch::linkAnswered(bool answered)
+{
+    if (answered && !strayThisTick_) {
+        delayMs_ = -1;
+        lastLateMs_ = -1;
+    }
+}
+
+void ReplyDelayWatch::reset()
+{
+    delayMs_ = -1;
+    lastLateMs_ = -1;
+    strayThisTick_ = false;
+}
+
+QString ReplyDelayNotice(const QString& comName, const QString& device, int delayMs)
+{
+    if (delayMs < 0)
+        return QString();
+    QString kernelName = QFileInfo(device).canonicalFilePath();
+    kernelName = QFileInfo(kernelName.isEmpty() ? device : kernelName).fileName();
+    const QString remedy = kernelName.startsWith(QLatin1String("ttyUSB"))
+        ? QStringLiteral("Set its latency timer to 1 ms: echo 1 | sudo tee "
+                         "/sys/bus/usb-serial/devices/%1/latency_timer")
+              .arg(kernelName)
+        : QStringLiteral("Set its latency timer to 1 ms (in the driver's settings of the port).");
+    const QString port = comName.isEmpty() || comName == device ? device
+                                                                : QStringLiteral("%1 (%2)").arg(comName, device);
+    return QStringLiteral("The adapter on %1 delays replies by about %2 ms; Lumetra waits %3 ms for the "
+                          "board's answer. %4")
+        .arg(port)
+        .arg(delayMs)
+        .arg(LinkAnswerWaitMs)
+        .arg(remedy);
+}
+
+}  // namespace lumetra

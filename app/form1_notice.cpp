@@ -1,0 +1,46 @@
+// The port notice: why the chosen port does not work, in the window itself
+// (a port that cannot be opened, an adapter that holds replies back).
+#include "form1.h"
+
+#include "open_failure.h"
+#include "reply_delay.h"
+#include "serial_line.h"
+
+#include <QDeadlineTimer>
+#include <QLabel>
+
+#include <cerrno>
+
+using namespace lumetra;
+
+// Before the link test: bytes still held came after the previous tick's
+// exchanges stopped waiting. Then the board's answer is timed once.
+void TForm1::watchReplyDelay()
+{
+    SerialLine& line = *state_.ComPort;
+    if (!line.isOpen())
+        return;
+    if (replyDelay_.strayFound(line.discardHeldInput()))
+        replyDelay_.measured(
+            MeasureReplyDelay(line, ReplyDelayLimitMs, [] { return QDeadlineTimer::current().deadline(); }));
+}
+
+void TForm1::showPortNotice()
+{
+    QString text = portProblem_;
+    if (text.isEmpty() && state_.ComPort) {
+        const OpenFailure failure = state_.ComPort->openFailure();
+        if (failure.failed()) {
+            const QString holder = failure.systemError == EBUSY ? LockHolder(failure.device) : QString();
+            text = OpenFailureNotice(state_.PortName, failure, holder);
+        } else if (state_.ComPort->isOpen()) {
+            text = ReplyDelayNotice(state_.PortName, state_.ComPort->device(), replyDelay_.delayMs());
+        }
+    }
+    if (PortNotice->text() == text)
+        return;
+    PortNotice->setText(text);
+    PortNotice->setAccessibleDescription(text);  // screen readers get it without moving there
+    PortNotice->setVisible(!text.isEmpty());
+    PortNotice->raise();
+}

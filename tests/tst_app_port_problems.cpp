@@ -1,0 +1,221 @@
+// What the window says about the port itself, with a scripted line: the COM
+// menu read again at each opening, and a port that cannot be opened.
+#include "com_seams.h"
+#include "com_table.h"
+#include "form_fixture.h"
+#include "link_status.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+
+#include <cerrno>
+
+namespace {
+
+// Opens the "&COM-Port" menu as a click on it does, and closes it again.
+void OpenComMenu(TForm1& form)
+{
+    form.MenuItem6->popup(QPoint(0, 0));
+    form.MenuItem6->hide();
+}
+
+std::array<bool, 8> Enabled(const TForm1& form)
+{
+    std::array<bool, 8> enabled{};
+    for (std::size_t i = 0; i < enabled.size(); ++i)
+        enabled[i] = form.ComItems[i]->isEnabled();
+    return enabled;
+}
+
+bool NoticeShown(const TForm1& form)
+{
+    return form.PortNotice->isVisible() && !form.PortNotice->text().isEmpty();
+}
+
+}  // namespace
+
+class PortProblemsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Plugged in after start, then unplugged: the items, the port list and
+    // the hints follow at each opening of the menu.
+    void comMenuFollowsThePorts()
+    {
+        FormFixture f(false);
+        f.ports = {};
+        std::array<QString, 8> hints{};
+        f.alterSeams = [&hints](FormSeams& seams) { seams.comHints = [&hints] { return hints; }; };
+        f.make();
+        f.form->show();
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{}));
+        QCOMPARE(f.form->Label3->text(), QStringLiteral("Verfügbare Ports: "));
+
+        f.ports = {QStringLiteral("COM1"), QStringLiteral("COM2")};
+        hints[0] = QStringLiteral("/dev/ttyUSB0 - FT232R USB UART");
+        hints[1] = QStringLiteral("/dev/ttyUSB1");
+        OpenComMenu(*f.form);
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{true, true}));
+        QCOMPARE(f.form->Label3->text(), QStringLiteral("Verfügbare Ports: COM1,COM2"));
+        QCOMPARE(f.form->ComItems[0]->statusTip(), hints[0]);
+        QCOMPARE(f.form->ComItems[0]->toolTip(), hints[0]);
+
+        f.ports = {QStringLiteral("COM2")};
+        OpenComMenu(*f.form);
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{false, true}));
+        QCOMPARE(f.form->Label3->text(), QStringLiteral("Verfügbare Ports: COM2"));
+
+        // The open port keeps working while the menu is read again.
+        f.ports = {QStringLiteral("COM1"), QStringLiteral("COM2")};
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\x10\x20\x30\x40", 4)); };
+        f.form->ComItems[1]->trigger();
+        OpenComMenu(*f.form);
+        f.form->Timer1Timer();
+        QCOMPARE(f.form->Label8->text(), lumetra::LinkOkText);
+        QCOMPARE(f.linesMade, 1);
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{true, true}));
+    }
+
+    // The window over the live COM table, the system's ports injected: the
+    // same adapter keeps its item across unplugging, a second one takes the
+    // next number.
+    void comMenuKeepsEachAdaptersNumber()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the COM numbers follow the system's ports on Linux");
+#endif
+        QList<lumetra::SystemPort> ports;
+        auto usb = [](const QString& name) {
+            return lumetra::SystemPort{name, QStringLiteral("/nonexistent/") + name, QStringLiteral("FT232R USB UART"),
+                                       true};
+        };
+        FormFixture f(false);
+        f.alterSeams = [&ports](FormSeams& seams) {
+            auto keepLine = seams.makeSerialLine;
+            UseLiveComTable(seams, std::make_shared<lumetra::LiveComTable>(lumetra::NamedDevices{},
+                                                                            [&ports] { return ports; }));
+            seams.makeSerialLine = keepLine;
+        };
+        f.make();
+        f.form->show();
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{}));
+
+        ports = {usb("ttyUSB0")};
+        OpenComMenu(*f.form);
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{true}));
+        QCOMPARE(f.form->ComItems[0]->toolTip(), QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
+
+        ports = {};
+        OpenComMenu(*f.form);
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{}));
+        QCOMPARE(f.form->ComItems[0]->toolTip(), QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
+
+        ports = {usb("ttyUSB1")};
+        OpenComMenu(*f.form);
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{false, true}));
+        QCOMPARE(f.form->Label3->text(), QStringLiteral("Verfügbare Ports: COM2"));
+
+        ports = {usb("ttyUSB1"), usb("ttyUSB0")};
+        OpenComMenu(*f.form);
+        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{true, true}));
+        QCOMPARE(f.form->ComItems[0]->toolTip(), QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
+        QCOMPARE(f.form->ComItems[1]->toolTip(), QStringLiteral("/nonexistent/ttyUSB1 - FT232R USB UART"));
+    }
+
+    // Each cause the line reports is shown in the window with the device and
+    // the remedy, stays while the port stays unopened and goes away once a
+    // later attempt opens it.
+    void openFailureShownUntilThePortOpens_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<bool>("deviceIsFile");  // the device is a file of the test (for its group)
+        QTest::addColumn<QString>("systemText");
+        QTest::addColumn<QStringList>("says");
+
+        QTest::newRow("no permission") << EACCES << true << QStringLiteral("Permission denied")
+                                       << QStringList{"cannot be opened: no permission", "the group \"%group\"",
+                                                      "log out and in again"};
+        QTest::newRow("not present") << ENOENT << false << QStringLiteral("No such file or directory")
+                                     << QStringList{"cannot be opened: the device is not present"};
+        QTest::newRow("in use") << EBUSY << true << QString()
+                                << QStringList{"cannot be opened: in use by another program."};
+        QTest::newRow("the system's words") << 0 << true << QStringLiteral("Input/output error")
+                                            << QStringList{"cannot be opened: Input/output error."};
+    }
+
+    void openFailureShownUntilThePortOpens()
+    {
+        QFETCH(int, systemError);
+        QFETCH(bool, deviceIsFile);
+        QFETCH(QString, systemText);
+        QFETCH(QStringList, says);
+
+        FormFixture f(false);
+        const QString device =
+            deviceIsFile ? f.folder.filePath(QStringLiteral("ttyUSB0")) : QStringLiteral("/nonexistent/ttyUSB0");
+        if (deviceIsFile) {
+            QFile file(device);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        f.configureLine = [&](FakeSerialLine& l) {
+            l.openSucceeds = false;
+            l.failure = lumetra::OpenFailure{device, systemError, systemText};
+            l.setBoard(222, QByteArray("\x10\x20\x30\x40", 4));
+        };
+        f.make();
+        f.form->show();
+        QVERIFY(!NoticeShown(*f.form));
+
+        f.form->ComItems[0]->trigger();
+        QVERIFY(NoticeShown(*f.form));
+        const QString text = f.form->PortNotice->text();
+        QVERIFY2(text.startsWith(QStringLiteral("COM1 (%1) cannot be opened: ").arg(device)), qPrintable(text));
+        for (QString part : says) {
+            part.replace(QStringLiteral("%group"), QFileInfo(device).group());
+            QVERIFY2(text.contains(part), qPrintable(text + " lacks: " + part));
+        }
+        QCOMPARE(f.form->PortNotice->accessibleDescription(), text);
+        // The window's state otherwise is that of a port without a board.
+        QCOMPARE(f.form->Label8->text(), lumetra::LinkChosenText);
+        QVERIFY(f.form->Panel1->isVisible());
+
+        f.form->Timer1Timer();
+        QCOMPARE(f.form->Label8->text(), lumetra::LinkMissingText);
+        QVERIFY(f.state().DemoMode);
+        QVERIFY(NoticeShown(*f.form));
+        QCOMPARE(f.form->PortNotice->text(), text);
+
+        // The device becomes usable: the tick's link test reopens the line.
+        f.line->openSucceeds = true;
+        f.form->Timer1Timer();
+        QCOMPARE(f.form->Label8->text(), lumetra::LinkOkText);
+        QVERIFY(!NoticeShown(*f.form));
+        QVERIFY(f.form->PortNotice->accessibleDescription().isEmpty());
+    }
+
+    // A port that opens shows nothing, and choosing another port starts afresh.
+    void openedPortShowsNoNotice()
+    {
+        FormFixture f(false);
+        bool fail = true;
+        f.configureLine = [&fail](FakeSerialLine& l) {
+            l.openSucceeds = !fail;
+            l.failure = lumetra::OpenFailure{QStringLiteral("/nonexistent/ttyUSB0"), ENOENT, QString()};
+        };
+        f.make();
+        f.form->show();
+        f.form->ComItems[0]->trigger();
+        QVERIFY(NoticeShown(*f.form));
+        fail = false;
+        f.form->ComItems[2]->trigger();
+        QVERIFY(!NoticeShown(*f.form));
+        f.form->Timer1Timer();
+        QVERIFY(!NoticeShown(*f.form));
+    }
+};
+
+QTEST_MAIN(PortProblemsTest)
+#include "tst_app_port_problems.moc"
