@@ -90,15 +90,28 @@ TimeTicks ChooseTimeTicks(double from, double to, int maxTicks, QChar sep)
     const double unit = UnitSeconds(t.scale);
     // Room for maxTicks ticks means maxTicks - 1 steps across the span.
     const double raw = (to - from) / unit / (maxTicks - 1);
-    const double step = RoundStep(std::max(raw, 1e-4), t.scale);
+    double step = RoundStep(std::max(raw, 1e-4), t.scale);
+    auto ticksWith = [&](double s) {
+        const double slack = s * 1e-9;
+        std::vector<double> ks;
+        for (double k = std::ceil(from / unit / s - 1e-9); k * s <= to / unit + slack; k += 1)
+            ks.push_back(k);
+        return ks;
+    };
+    std::vector<double> ks = ticksWith(step);
+    // A span just short of two steps shows one tick: the next round step down gives two or more.
+    while (ks.size() < 2 && step > 1e-4) {
+        const double smaller = RoundStep(step * 0.39, t.scale);
+        if (smaller >= step)
+            break;
+        step = smaller;
+        ks = ticksWith(step);
+    }
     t.stepSeconds = step * unit;
     const int decimals = DecimalsFor(step);
-
-    const double slack = step * 1e-9;
-    for (double k = std::ceil(from / unit / step - 1e-9); k * step <= to / unit + slack; k += 1) {
-        const double inUnit = k * step;
-        t.seconds.push_back(inUnit * unit);
-        t.labels.append(FormatFixed(inUnit, decimals, sep));
+    for (double k : ks) {
+        t.seconds.push_back(k * step * unit);
+        t.labels.append(FormatFixed(k * step, decimals, sep));
     }
     return t;
 }

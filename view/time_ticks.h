@@ -25,8 +25,9 @@ struct TimeTicks {
 // The scale a span of `seconds` is shown in.
 TimeScale ScaleForSpan(double seconds);
 
-// At most maxTicks (at least 2) ticks between `from` and `to` seconds, with
-// the decimal separator `sep`.
+// About maxTicks (at least 2) ticks between `from` and `to` seconds, with
+// the decimal separator `sep`: never fewer than two, and more than maxTicks
+// (up to twice as many) only where the round step that fits leaves one alone.
 TimeTicks ChooseTimeTicks(double from, double to, int maxTicks, QChar sep);
 
 }  // namespace lumetra
