@@ -148,23 +148,23 @@ void TestViewValues::nearestRecord()
 void TestViewValues::readoutTexts()
 {
     ViewedRun run = EvenRun(40, 10000);
-    run.records[19] = SampleRecord{21, 200, 40, 7};
+    run.records[19] = SampleRecord{22, 200, 40, 7};
     run.records[9] = SampleRecord{10, 200, 20, 7};
     run.whole[29] = false;
 
     QCOMPARE(RecordReadout(run, 19, QLatin1Char(',')),
-             QStringLiteral("Datensatz 20   t = 0,20 s   CH1 = 0,41 V   CH2 = 3,93 V   CH3 = 0,79 V   CH4 = 0,14 V"));
+             QStringLiteral("Datensatz 20   t = 0,20 s   CH1 = 0,43 V   CH2 = 3,93 V   CH3 = 0,79 V   CH4 = 0,14 V"));
     QCOMPARE(RecordReadout(run, 29, QLatin1Char('.')),
              QStringLiteral("Datensatz 30   t = 0.30 s   keine vollständige Antwort"));
     QCOMPARE(DifferenceReadout(run, 9, 19, QLatin1Char(',')),
-             QStringLiteral("Δ zu Datensatz 10:   Δt = 0,10 s   ΔCH1 = 0,22 V (2,16 V/s)   ΔCH2 = 0,00 V (0,00 V/s)"
-                            "   ΔCH3 = 0,39 V (3,93 V/s)   ΔCH4 = 0,00 V (0,00 V/s)"));
+             QStringLiteral("Δ zu Datensatz 10:   Δt = 0,10 s   ΔCH1 = 0,24 V (2,358 V/s)   ΔCH2 = 0,00 V (0,000 V/s)"
+                            "   ΔCH3 = 0,39 V (3,930 V/s)   ΔCH4 = 0,00 V (0,000 V/s)"));
     QCOMPARE(DifferenceReadout(run, 9, 29, QLatin1Char(',')),
              QStringLiteral("Δ zu Datensatz 10:   Δt = 0,20 s   ΔCH1 = –   ΔCH2 = –   ΔCH3 = –   ΔCH4 = –"));
 
     run.unit = Unit::Celsius50;
     QCOMPARE(RecordReadout(run, 19, QLatin1Char(',')),
-             QStringLiteral("Datensatz 20   t = 0,20 s   CH1 = 4,1 °C   CH2 = 39,3 °C   CH3 = 0,79 V   CH4 = 0,14 V"));
+             QStringLiteral("Datensatz 20   t = 0,20 s   CH1 = 4,3 °C   CH2 = 39,3 °C   CH3 = 0,79 V   CH4 = 0,14 V"));
 
     // Times with the decimals the interval needs, whole seconds none; the table shows one more decimal for mean and deviation.
     QCOMPARE(RecordReadout(EvenRun(3, 5000000), 2, QLatin1Char(',')).left(25), QStringLiteral("Datensatz 3   t = 15 s   "));

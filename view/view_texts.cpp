@@ -89,9 +89,9 @@ QStringList StatsRow(const ChannelStats& stats, Unit unit, QChar sep)
 QString SlopeText(double perSecond, QChar sep)
 {
     const double magnitude = std::abs(perSecond);
-    int decimals = 2;
+    int decimals = 3;
     if (magnitude > 0)
-        decimals = std::clamp(2 - static_cast<int>(std::floor(std::log10(magnitude))), 0, 9);
+        decimals = std::clamp(3 - static_cast<int>(std::floor(std::log10(magnitude))), 0, 9);
     return FormatFixed(perSecond, decimals, sep);
 }
 

@@ -26,7 +26,7 @@ QString DifferenceReadout(const ViewedRun& run, int fixed, int moving, QChar sep
 // deviation of `channel` with its unit; "–" where there is no number.
 QStringList StatsRow(const ChannelStats& stats, Unit unit, QChar sep);
 
-// A rate of change with about three significant digits: "0,164".
+// A rate of change with four significant digits: "0,1640", "1,965".
 QString SlopeText(double perSecond, QChar sep);
 
 // Column and row titles of the statistics table.
