@@ -5,6 +5,7 @@
 #include "run_check.h"
 #include "run_view_window.h"
 #include "run_values.h"
+#include "view_mouse.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -65,10 +66,7 @@ struct View {
     }
 
     QCustomPlot* plot() const { return window->plot(); }
-    QPoint at(int record) const  // 1-based
-    {
-        return {window->pixelOfRecord(record - 1), plot()->axisRect()->center().y()};
-    }
+    QPoint at(int record) const { return RecordPoint(*window, record); }
     QString readout() const { return window->findChild<QLabel*>(QStringLiteral("Readout"))->text(); }
     QString difference() const { return window->findChild<QLabel*>(QStringLiteral("Difference"))->text(); }
     QTableWidget* table() const { return window->findChild<QTableWidget*>(QStringLiteral("Statistics")); }
@@ -80,22 +78,8 @@ struct View {
         return cells;
     }
     void escape() { QTest::keyClick(plot(), Qt::Key_Escape); }
-    // The mouse moves over record `record` (1-based), with `buttons` held.
-    // Sent to the plot as the window system would: QTest's own mouse move
-    // goes through the platform cursor, which finds the window by position.
-    void moveTo(int record, Qt::MouseButtons buttons = Qt::NoButton)
-    {
-        const QPoint p = at(record);
-        QMouseEvent move(QEvent::MouseMove, p, plot()->mapToGlobal(p), Qt::NoButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(plot(), &move);
-    }
-    void drag(int from, int to)
-    {
-        QTest::mousePress(plot(), Qt::LeftButton, {}, at(from));
-        moveTo((from + to) / 2, Qt::LeftButton);
-        moveTo(to, Qt::LeftButton);
-        QTest::mouseRelease(plot(), Qt::LeftButton, {}, at(to));
-    }
+    void moveTo(int record) { MoveOverRecord(*window, record); }
+    void drag(int from, int to) { DragAcross(*window, from, to); }
 };
 
 }  // namespace
