@@ -225,7 +225,10 @@ void RunViewWindow::fillGraphs()
         QCPGraph* graph = plot_->addGraph(plot_->xAxis, valueAxis);
         graph->setName(ChannelTitle(c) + QStringLiteral(" [") + UnitSymbol(ChannelUnit(run_.unit, c))
                        + QLatin1Char(']'));
-        graph->setPen(QPen(ChannelColours[c], 1.5));
+        // Thin and not antialiased: 4 x 32000 points then draw in milliseconds;
+        // smoothed or wider lines take half a second to seconds (bench_view).
+        graph->setPen(QPen(ChannelColours[c], 1));
+        graph->setAntialiased(false);
         graph->setData(keys, values, true);
     }
 }
