@@ -93,6 +93,7 @@ private slots:
     void wheelZoomsAroundTheMouse();
     void twoCursorsShowDifferencesAndTable();
     void doubleClickReturnsToTheWholeRun();
+    void keysMoveAndFixTheCursor();
     void channelsSwitchOnAndOff();
     void temperatureRunKeepsVoltsForChannelsThreeAndFour();
     void exportsInTheChosenConvention();
@@ -225,6 +226,28 @@ void TestViewWindow::doubleClickReturnsToTheWholeRun()
     QCOMPARE(v.window->shownTo(), 3.0);
     // The fixed cursor set before stays; the double-click's clicks set none.
     QCOMPARE(v.window->fixedRecord(), 49);
+}
+
+void TestViewWindow::keysMoveAndFixTheCursor()
+{
+    View v;
+    v.plot()->setFocus();
+    QTest::keyClick(v.plot(), Qt::Key_Right);  // from the left edge: record 1
+    QCOMPARE(v.window->cursorRecord(), 0);
+    QTest::keyClick(v.plot(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(v.window->cursorRecord(), 10);
+    QTest::keyClick(v.plot(), Qt::Key_Space);
+    QCOMPARE(v.window->fixedRecord(), 10);
+    QTest::keyClick(v.plot(), Qt::Key_End);
+    QCOMPARE(v.window->cursorRecord(), 299);
+    QVERIFY(v.readout().startsWith(QStringLiteral("Datensatz 300   t = 3,00 s")));
+    QVERIFY(v.difference().startsWith(QStringLiteral("Δ zu Datensatz 11:   Δt = 2,89 s")));
+    QTest::keyClick(v.plot(), Qt::Key_Right);  // stays on the last record
+    QCOMPARE(v.window->cursorRecord(), 299);
+    QTest::keyClick(v.plot(), Qt::Key_Home);
+    QCOMPARE(v.window->cursorRecord(), 0);
+    QTest::keyClick(v.plot(), Qt::Key_Left);
+    QCOMPARE(v.window->cursorRecord(), 0);
 }
 
 void TestViewWindow::channelsSwitchOnAndOff()

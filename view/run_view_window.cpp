@@ -357,8 +357,9 @@ void RunViewWindow::clearFixedCursor()
 void RunViewWindow::showReadout()
 {
     if (cursor_ < 0) {
-        readout_->setText(QStringLiteral("Maus über den Verlauf: Werte am Cursor. Klick: fester Cursor. "
-                                         "Ziehen oder Mausrad: Zoom. Doppelklick oder Esc: ganze Messung."));
+        readout_->setText(QStringLiteral("Maus über den Verlauf (oder Pfeiltasten): Werte am Cursor. "
+                                         "Klick (Leertaste): fester Cursor. Ziehen oder Mausrad: Zoom. "
+                                         "Doppelklick oder Esc: ganze Messung."));
     } else {
         readout_->setText(RecordReadout(run_, cursor_, sep_));
     }
@@ -396,15 +397,36 @@ void RunViewWindow::setChannelShown(int channel, bool shown)
 
 void RunViewWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Escape) {
-        QWidget::keyPressEvent(event);
+    // Without a mouse: the arrows move the cursor a record (with Shift ten),
+    // Home and End to the ends of the run, Space sets the fixed cursor there.
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    const int last = run_.count() - 1;
+    const int here = cursor_ >= 0 ? cursor_ : NearestRecord(run_, shownFrom());
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        // One step back at a time: first the fixed cursor, then the zoom.
+        if (fixed_ >= 0)
+            clearFixedCursor();
+        else
+            showWholeRun();
         return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (last >= 0)
+            moveCursorTo(std::clamp(here + (event->key() == Qt::Key_Left ? -step : step), 0, last));
+        return;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (last >= 0)
+            moveCursorTo(event->key() == Qt::Key_Home ? 0 : last);
+        return;
+    case Qt::Key_Space:
+        if (cursor_ >= 0)
+            setFixedCursor(cursor_);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
     }
-    // One step back at a time: first the fixed cursor, then the zoom.
-    if (fixed_ >= 0)
-        clearFixedCursor();
-    else
-        showWholeRun();
 }
 
 void RunViewWindow::resizeEvent(QResizeEvent* event)
@@ -437,7 +459,6 @@ SaveChoice RunViewWindow::askSaveFile(const QString& title, const QStringList& f
     QFileDialog dialog(this, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
     auto suffixFor = [](const QString& filter) { return filter.section(QStringLiteral("*."), 1).chopped(1); };
     dialog.setDefaultSuffix(suffixFor(filters.value(0)));
     connect(&dialog, &QFileDialog::filterSelected, &dialog,

@@ -77,6 +77,7 @@ public:
     Written writePicture(const QString& path, bool svg) const;
 
 protected:
+    // Escape; the arrows, Home and End move the cursor, Space fixes it.
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
