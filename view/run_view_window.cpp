@@ -401,7 +401,9 @@ void RunViewWindow::keyPressEvent(QKeyEvent* event)
     // Home and End to the ends of the run, Space sets the fixed cursor there.
     const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
     const int last = run_.count() - 1;
+    // The first arrow puts the cursor on the first record on screen.
     const int here = cursor_ >= 0 ? cursor_ : NearestRecord(run_, shownFrom());
+    const int move = cursor_ >= 0 ? step : 0;
     switch (event->key()) {
     case Qt::Key_Escape:
         // One step back at a time: first the fixed cursor, then the zoom.
@@ -413,7 +415,7 @@ void RunViewWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (last >= 0)
-            moveCursorTo(std::clamp(here + (event->key() == Qt::Key_Left ? -step : step), 0, last));
+            moveCursorTo(std::clamp(here + (event->key() == Qt::Key_Left ? -move : move), 0, last));
         return;
     case Qt::Key_Home:
     case Qt::Key_End:
