@@ -15,10 +15,12 @@
 #include "speaker.h"
 #include "speech_reporter.h"
 #include "units.h"
+#include "viewed_run.h"
 #include "widgets.h"
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <atomic>
@@ -36,6 +38,7 @@ class QPushButton;
 class QTimer;
 
 namespace lumetra {
+class RunViewWindow;
 class SerialLine;
 }
 
@@ -83,6 +86,8 @@ public:
     bool captureTimerRunning() const { return captureTimer_.isRunning(); }
     const lumetra::RunKeeper& runKeeper() const { return *keeper_; }
     const lumetra::SimulatedBoard& simulatedBoard() const { return simulation_; }
+    // The run view opened last, while it is open.
+    lumetra::RunViewWindow* runView() const;
 
     // Handlers, named after their control and event.
     void FormCreate();
@@ -124,6 +129,8 @@ public:
     void SpeedButton1Click();
     void SpeedButton6Click();
     void MenuItem13Click();
+    void ViewRunItemClick();  // "Messung &ansehen…"
+    void Image3DblClick();
 
     // Module routines
     void SelectPort();
@@ -174,6 +181,9 @@ private:
     void saveUnsavedRun(const lumetra::JournalReading& reading);
     void journalRunBegun(lumetra::JournalRunKind kind);
     void showJournalWriteError();
+    void buildRunViewEntry();
+    bool finishedRunOnScreen() const;
+    void noteRunInStore(bool inStore, lumetra::StoredRunKind kind = lumetra::StoredRunKind::Timed);
 
     lumetra::ModuleState state_;
     lumetra::PlotCanvas canvas_;
@@ -189,6 +199,12 @@ private:
     QString portProblem_;                    // a port choice that found nothing to open; by the port choice
     std::unique_ptr<lumetra::RunKeeper> keeper_;
     bool offered_ = false;  // the unsaved-run question had its turn at the first show
+    // Whether the store still holds the run on screen (REC and the single
+    // shot put one there, MONITOR and SAVE clear it), and its kind. Written
+    // by noteRunInStore alone.
+    bool runInStore_ = false;
+    lumetra::StoredRunKind storedRunKind_ = lumetra::StoredRunKind::Timed;
+    QPointer<lumetra::RunViewWindow> runView_;
 
 public:
     // Controls, named as on the form.
@@ -245,6 +261,7 @@ public:
 
     QMenu* MenuItem1 = nullptr;
     QAction* MenuItem13 = nullptr;
+    QAction* ViewRunItem = nullptr;  // "Messung &ansehen…"
     QAction* MenuItem5 = nullptr;
     QMenu* MenuItem6 = nullptr;
     std::array<QAction*, 8> ComItems{};  // MenuItem7..12, 17, 18

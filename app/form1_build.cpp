@@ -209,6 +209,7 @@ void TForm1::buildWindow()
     buildParameterBox();
     buildCalibrationBox();
     buildMenus();
+    buildRunViewEntry();
 
     // Drawn with each frame of the plot: between the left-hand controls and the readouts.
     SeparatorLine = place(new QFrame(central), "SeparatorLine", 404, 0, 2, 541);

@@ -37,6 +37,7 @@ void TForm1::SpeedButton3Click()
         return;
 
     const int periodMs = BeginRun(state_);
+    noteRunInStore(true, StoredRunKind::Timed);
     journalRunBegun(JournalRunKind::Timed);
     ProgressBar1->setRange(0, state_.RecordCount);
     ProgressBar1->show();
@@ -101,6 +102,7 @@ void TForm1::SpeedButton1Click()
         return;  // no single shot while a run records
     Timer1->stop();
     BeginSingleShot(state_);
+    noteRunInStore(true, StoredRunKind::SingleShot);
     journalRunBegun(JournalRunKind::SingleShot);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ReadSingleShot(*state_.ComPort, state_);
@@ -126,6 +128,7 @@ void TForm1::SpeedButton6Click()
     if (state_.Recording)
         stopCapture();
     ReturnToMonitor(state_);
+    noteRunInStore(false);
     keeper_->forget();  // the run is gone from the store
     StaticText1->hide();
     StaticText2->hide();
@@ -176,5 +179,6 @@ void TForm1::MenuItem13Click()
     }
     keeper_->forget();  // saved: nothing to offer at the next start
     RunSaved(state_);
+    noteRunInStore(false);
     setRunButtonDown(SpeedButton5, false);
 }

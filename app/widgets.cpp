@@ -113,4 +113,10 @@ void PlotView::enterEvent(QEnterEvent* event)
     emit entered();
 }
 
+void PlotView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
 }  // namespace lumetra

@@ -96,10 +96,12 @@ public:
 
 signals:
     void entered();
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     const QImage* image_;

@@ -31,6 +31,8 @@ echo "== desktop-file-validate"
 desktop-file-validate "$dest/usr/share/applications/$id.desktop"
 echo "== appstreamcli validate --no-net"
 appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$dest/usr/share/metainfo/$id.metainfo.xml" \
+  || fail "the metainfo does not name the licence GPL-3.0-or-later"
 
 echo "== the installed program answers without a display"
 version="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dest/usr/bin/lumetra" --version)"
@@ -52,13 +54,15 @@ echo "== dependencies"
 depends="$(dpkg-deb --field "$deb" Depends)"
 echo "Depends: $depends"
 echo "Recommends: $(dpkg-deb --field "$deb" Recommends)"
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6texttospeech6; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6texttospeech6 libqt6svg6 \
+           libqcustomplot2.1-qt6; do
   [[ "$depends" =~ (^|, )$lib( |,|$) ]] || fail "Depends lacks $lib"
 done
 [[ -n "$(dpkg-deb --field "$deb" Maintainer)" ]] || fail "no maintainer"
 contents="$(dpkg-deb --contents "$deb")"
 for f in ./usr/bin/lumetra ./usr/bin/lumetra-boardsim "./usr/share/applications/$id.desktop" \
-         "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/256x256/apps/$id.png"; do
+         "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/256x256/apps/$id.png" \
+         ./usr/share/doc/lumetra/copyright; do
   grep -q " $f\$" <<<"$contents" || fail "$f is not in the package"
 done
 echo "package check passed: $deb"

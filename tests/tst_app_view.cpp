@@ -1,0 +1,144 @@
+// The run view from the main window: a run on the simulated board, then a
+// double-click on the plot (and "Messung &ansehen…") opens it; the readout,
+// the zoom and the two cursors' table are read back against the records the
+// window took.
+#include "board_window.h"
+#include "view_mouse.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+
+#include <cmath>
+
+using namespace lumetra;
+
+namespace {
+
+// The menu as the user opens it: the item's state is settled then.
+bool ViewItemEnabled(TForm1& form)
+{
+    form.MenuItem1->popup(form.mapToGlobal(QPoint(10, 10)));
+    const bool enabled = form.ViewRunItem->isEnabled();
+    form.MenuItem1->hide();
+    return enabled;
+}
+
+QString Number(double value, int decimals, QChar sep)
+{
+    return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), sep);
+}
+
+}  // namespace
+
+class AppViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!BoardSim::available())
+            QSKIP("LUMETRA_BOARDSIM does not name the simulated board");
+    }
+
+    void finishedRunOpensInTheView()
+    {
+        BoardWindow w;
+        QVERIFY(w.board.start(PredictableSignals));
+        w.make();
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
+        QCOMPARE(w.form->ViewRunItem->text(), QStringLiteral("Messung &ansehen…"));
+        QVERIFY(!ViewItemEnabled(*w.form));  // monitoring: no run to look at
+        QTest::mouseDClick(w.form->Image3, Qt::LeftButton);
+        QVERIFY(!w.form->runView());
+
+        w.setIntervalMs(10);
+        w.setRecordCount(120);
+        w.rec();
+        QVERIFY(!ViewItemEnabled(*w.form));  // still recording
+        QVERIFY(w.waitFinished(15000));
+        QVERIFY(ViewItemEnabled(*w.form));
+
+        QTest::mouseDClick(w.form->Image3, Qt::LeftButton);
+        RunViewWindow* view = w.form->runView();
+        QVERIFY(view);
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        view->plot()->replot();
+        const ModuleState& s = w.state();
+        const QChar sep = w.form->decimalSeparator();
+        QCOMPARE(view->run().count(), 120);
+        QCOMPARE(view->shownTo(), 1.2);
+
+        // The readout of record 60: its time and the four values the board gave.
+        MoveOverRecord(*view, 60);
+        const SampleRecord& r60 = s.Samples[60];
+        QString expected = QStringLiteral("Datensatz 60   t = ") + Number(0.6, 2, sep) + QStringLiteral(" s");
+        if (s.WithoutWholeReply[60]) {
+            expected += QStringLiteral("   keine vollständige Antwort");
+        } else {
+            for (int c = 0; c < 4; ++c) {
+                const int counts[4] = {r60.Ch1, r60.Ch2, r60.Ch3, r60.Ch4};
+                expected += QStringLiteral("   CH%1 = %2 V").arg(c + 1).arg(Number(counts[c] * s.CalFactor, 2, sep));
+            }
+        }
+        QCOMPARE(view->findChild<QLabel*>(QStringLiteral("Readout"))->text(), expected);
+
+        // Zoom to records 30..90.
+        DragAcross(*view, 30, 90);
+        QVERIFY(std::abs(view->shownFrom() - 0.3) < 0.01);
+        QVERIFY(std::abs(view->shownTo() - 0.9) < 0.01);
+
+        // Two cursors: records 40 and 80, the table over the whole replies between.
+        ClickRecord(*view, 40);
+        MoveOverRecord(*view, 80);
+        QCOMPARE(view->fixedRecord(), 39);
+        QCOMPARE(view->cursorRecord(), 79);
+        auto* table = view->findChild<QTableWidget*>(QStringLiteral("Statistics"));
+        QVERIFY(table->isVisible());
+        for (int c = 0; c < 4; ++c) {
+            double lo = 1e9, hi = -1e9, sum = 0, squares = 0;
+            int n = 0;
+            for (int k = 40; k <= 80; ++k) {
+                if (s.WithoutWholeReply[std::size_t(k)])
+                    continue;
+                const SampleRecord& r = s.Samples[std::size_t(k)];
+                const int counts[4] = {r.Ch1, r.Ch2, r.Ch3, r.Ch4};
+                const double v = counts[c] * s.CalFactor;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+                sum += v;
+                squares += v * v;
+                ++n;
+            }
+            QVERIFY(n > 30);
+            const double mean = sum / n;
+            const double deviation = std::sqrt(std::max(0.0, (squares - n * mean * mean) / (n - 1)));
+            const QStringList want{Number(lo, 2, sep) + " V", Number(hi, 2, sep) + " V",
+                                   Number(mean, 3, sep) + " V", Number(deviation, 3, sep) + " V"};
+            QStringList got;
+            for (int col = 0; col < 4; ++col)
+                got << table->item(c, col)->text();
+            QCOMPARE(got, want);
+        }
+        QTest::keyClick(view->plot(), Qt::Key_Escape);
+        QCOMPARE(view->fixedRecord(), -1);
+        QVERIFY(table->isHidden());
+
+        // The menu item opens the run afresh in place of the open view.
+        QPointer<RunViewWindow> first = view;
+        w.form->ViewRunItem->trigger();
+        QVERIFY(w.form->runView() && w.form->runView() != first);
+        QVERIFY(RunUntil([&] { return first.isNull(); }, 2000));
+
+        // SAVE clears the store: nothing left to look at.
+        w.save(w.folder.filePath(QStringLiteral("run.txt")));
+        QVERIFY(!ViewItemEnabled(*w.form));
+        w.form->runView()->close();
+    }
+};
+
+QTEST_MAIN(AppViewTest)
+#include "tst_app_view.moc"

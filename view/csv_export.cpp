@@ -1,0 +1,74 @@
+#include "csv_export.h"
+
+#include "number_format.h"
+#include "run_values.h"
+#include "whole_file.h"
+
+namespace lumetra {
+
+namespace {
+
+const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+constexpr int ValueDecimals = 2;         // as the data file
+constexpr int PlannedDecimals = 3;       // planned times are whole milliseconds
+constexpr int MeasuredDecimals = 6;      // measured times are microseconds
+
+QChar FieldSeparator(CsvConvention convention)
+{
+    return convention == CsvConvention::CommaPoint ? QLatin1Char(',') : QLatin1Char(';');
+}
+
+QChar DecimalSeparator(CsvConvention convention, QChar regional)
+{
+    return convention == CsvConvention::CommaPoint ? QLatin1Char('.') : regional;
+}
+
+}  // namespace
+
+QByteArray CsvHeading(Unit unit, CsvConvention convention)
+{
+    // Channel 1 follows the temperature scale, as in the data file.
+    const QString ch1Unit = UnitSymbol(unit);
+    const QStringList fields{QStringLiteral("Zeit [s]"),
+                             QStringLiteral("CH1 [%1]").arg(ch1Unit),
+                             QStringLiteral("CH2 [V]"),
+                             QStringLiteral("CH3 [V]"),
+                             QStringLiteral("CH4 [V]"),
+                             QStringLiteral("gemessen [s]"),
+                             QStringLiteral("vollständig")};
+    return fields.join(FieldSeparator(convention)).toUtf8();
+}
+
+QByteArray CsvLine(const ViewedRun& run, int i, CsvConvention convention, QChar regionalSeparator)
+{
+    const QChar sep = DecimalSeparator(convention, regionalSeparator);
+    const SampleRecord& r = run.records[static_cast<std::size_t>(i)];
+    const double values[4] = {InUnit(r.Ch1 * run.calFactor, run.unit), r.Ch2 * run.calFactor,
+                              r.Ch3 * run.calFactor, r.Ch4 * run.calFactor};
+    QStringList fields;
+    fields << FormatFixed(PlannedSeconds(run, i), PlannedDecimals, sep);
+    for (double v : values)
+        fields << FormatFixed(v, ValueDecimals, sep);
+    fields << FormatFixed(MeasuredSeconds(run, i), MeasuredDecimals, sep);
+    fields << (run.whole[static_cast<std::size_t>(i)] ? QStringLiteral("1") : QStringLiteral("0"));
+    return fields.join(FieldSeparator(convention)).toUtf8();
+}
+
+QByteArray CsvBytes(const ViewedRun& run, CsvConvention convention, QChar regionalSeparator)
+{
+    QByteArray bytes = ByteOrderMark + CsvHeading(run.unit, convention) + LineEnd;
+    bytes.reserve(bytes.size() + run.count() * 48);
+    for (int i = 0; i < run.count(); ++i)
+        bytes += CsvLine(run, i, convention, regionalSeparator) + LineEnd;
+    return bytes;
+}
+
+Written WriteCsv(const QString& path, const ViewedRun& run, CsvConvention convention,
+                 QChar regionalSeparator)
+{
+    const QByteArray bytes = CsvBytes(run, convention, regionalSeparator);
+    return WriteWholeFile(path, [&](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
+}
+
+}  // namespace lumetra

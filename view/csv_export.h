@@ -1,0 +1,35 @@
+#pragma once
+// The run as a CSV file for a spreadsheet: a heading line with units, then
+// one line per record of the run (1..N): planned time [s], the four values
+// as the data file has them (channel 1 on the run's temperature scale, the
+// others in volts, two decimals), measured time [s] and 1 or 0 for a whole
+// reply. UTF-8 with a byte-order mark (so that a spreadsheet knows it without
+// being told), CR LF after every line.
+//
+// Two conventions, because a spreadsheet reads numbers by its own locale:
+// semicolons with the regional decimal separator (German: decimal comma),
+// or commas with a decimal point (English).
+
+#include "outcome.h"
+#include "viewed_run.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+namespace lumetra {
+
+enum class CsvConvention { SemicolonRegional, CommaPoint };
+
+// "Zeit [s];CH1 [V];CH2 [V];CH3 [V];CH4 [V];gemessen [s];vollständig"
+QByteArray CsvHeading(Unit unit, CsvConvention convention);
+// Record i (0-based) of the run, without its line end.
+QByteArray CsvLine(const ViewedRun& run, int i, CsvConvention convention, QChar regionalSeparator);
+// The whole file.
+QByteArray CsvBytes(const ViewedRun& run, CsvConvention convention, QChar regionalSeparator);
+// Writes CsvBytes to `path` whole (an existing file is replaced only when
+// all of it was written).
+Written WriteCsv(const QString& path, const ViewedRun& run, CsvConvention convention,
+                 QChar regionalSeparator);
+
+}  // namespace lumetra

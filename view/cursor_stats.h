@@ -1,0 +1,37 @@
+#pragma once
+// What two cursors on a run tell: the differences from the fixed cursor to
+// the moving one, and each channel's minimum, maximum, mean and standard
+// deviation over the records between them that hold a whole reply. Values
+// in each channel's unit (run_values.h); indices 0-based.
+
+#include "run_values.h"
+
+#include <array>
+#include <optional>
+
+namespace lumetra {
+
+struct ChannelStats {
+    int count = 0;  // records with a whole reply between the cursors
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double mean = 0.0;
+    // Sample standard deviation (divided by count - 1); empty below two records.
+    std::optional<double> deviation;
+};
+
+// Over records first..last, both included, in either order.
+std::array<ChannelStats, ViewChannels> StatsBetween(const ViewedRun& run, int first, int last);
+
+struct CursorDifference {
+    double seconds = 0.0;  // planned time of `moving` minus that of `fixed`
+    // Value at `moving` minus value at `fixed`; empty when either record
+    // holds no whole reply.
+    std::array<std::optional<double>, ViewChannels> values;
+    // values per second; empty also when both cursors stand on one record.
+    std::array<std::optional<double>, ViewChannels> slopes;
+};
+
+CursorDifference DifferenceBetween(const ViewedRun& run, int fixed, int moving);
+
+}  // namespace lumetra

@@ -1,0 +1,39 @@
+#pragma once
+// The numbers the run view shows, from a ViewedRun: each channel's value in
+// the unit the readouts use, the time of each record since REC, and which
+// record lies nearest to a time on the axis. Indices are 0-based (index i is
+// record i + 1 of the run); channels are 0..3.
+
+#include "viewed_run.h"
+
+#include <QString>
+
+namespace lumetra {
+
+constexpr int ViewChannels = 4;
+
+// The unit of a channel on screen: channels 1 and 2 follow the run's
+// temperature scale, 3 and 4 are always volts (as the readouts convert).
+Unit ChannelUnit(Unit runUnit, int channel);
+// "V" or "°C".
+QString UnitSymbol(Unit unit);
+// Decimals shown for a value in `unit`: 2 for volts, 1 for degrees.
+int UnitDecimals(Unit unit);
+
+// Record i's reading of `channel` in its ChannelUnit.
+double ChannelValue(const ViewedRun& run, int i, int channel);
+// The largest value a channel can show (full scale, count 255).
+double FullScale(const ViewedRun& run, int channel);
+
+// Seconds from REC to record i: planned, and measured (planned when the run
+// kept no times).
+double PlannedSeconds(const ViewedRun& run, int i);
+double MeasuredSeconds(const ViewedRun& run, int i);
+// Planned seconds from REC to the run's last record.
+double RunSeconds(const ViewedRun& run);
+
+// The index of the record planned nearest to `seconds`, clamped to the run;
+// -1 for an empty run. Halfway between two records the later one.
+int NearestRecord(const ViewedRun& run, double seconds);
+
+}  // namespace lumetra

@@ -1,0 +1,530 @@
+#include "run_view_window.h"
+
+#include "run_time_ticker.h"
+#include "run_values.h"
+#include "view_texts.h"
+#include "whole_file.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSvgGenerator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace lumetra {
+
+namespace {
+
+// The colours of the main window's stored traces.
+const QColor ChannelColours[4] = {QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)};
+const QColor CursorColour(96, 96, 96);
+const QColor FixedCursorColour(160, 0, 160);
+const QString CursorLayerName = QStringLiteral("cursor");
+
+// A press and release closer than this (Manhattan, pixels) is a click, not a drag.
+constexpr int ClickSlack = 3;
+// Pixels per time label on the axis.
+constexpr int PixelsPerTick = 90;
+// The window's size at which fonts are as the system sets them; larger
+// windows (a projector) scale them up, up to three times.
+constexpr double BaseWidth = 900.0;
+constexpr double BaseHeight = 600.0;
+constexpr double MaxFontScale = 3.0;
+
+QString ValueAxisTitle(Unit unit)
+{
+    return unit == Unit::Volt ? QStringLiteral("Spannung [V]") : QStringLiteral("Temperatur [°C]");
+}
+
+QString TakenText(const ViewedRun& run)
+{
+    QString text = QStringLiteral("Messung: %1 Datensätze").arg(run.count());
+    if (run.taken.isValid())
+        text += QStringLiteral(" vom ") + run.taken.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    return text;
+}
+
+}  // namespace
+
+QStringList CsvFileTypes(QChar regionalSeparator)
+{
+    const QString regional = regionalSeparator == QLatin1Char(',') ? QStringLiteral("Dezimalkomma")
+                                                                   : QStringLiteral("Dezimalpunkt");
+    return {QStringLiteral("CSV mit Semikolon und %1 (*.csv)").arg(regional),
+            QStringLiteral("CSV mit Komma und Dezimalpunkt (*.csv)")};
+}
+
+QStringList PictureFileTypes()
+{
+    return {QStringLiteral("PNG-Bild (*.png)"), QStringLiteral("SVG-Grafik (*.svg)")};
+}
+
+RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams seams, QWidget* parent)
+    : QWidget(parent, Qt::Window), run_(std::move(run)), sep_(decimalSeparator), seams_(std::move(seams))
+{
+    setObjectName(QStringLiteral("RunView"));
+    setWindowTitle(TakenText(run_));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildPlot();
+    buildControls();
+    fillGraphs();
+    showWholeRun();
+    showReadout();
+    showStatistics();
+    resize(static_cast<int>(BaseWidth), static_cast<int>(BaseHeight));
+}
+
+RunViewWindow::~RunViewWindow() = default;
+
+void RunViewWindow::buildPlot()
+{
+    plot_ = new QCustomPlot(this);
+    plot_->setObjectName(QStringLiteral("RunPlot"));
+    plot_->setAccessibleName(QStringLiteral("Verlauf der Messung"));
+    plot_->setMouseTracking(true);
+    plot_->setFocusPolicy(Qt::StrongFocus);
+
+    ticker_ = QSharedPointer<RunTimeTicker>::create(sep_);
+    plot_->xAxis->setTicker(ticker_);
+    plot_->yAxis->setLabel(ValueAxisTitle(run_.unit));
+    plot_->yAxis->setRange(0.0, FullScale(run_, 0) * 1.02);
+    // On a temperature scale channels 3 and 4 stay in volts: they get their own axis.
+    if (run_.unit != Unit::Volt) {
+        plot_->yAxis2->setVisible(true);
+        plot_->yAxis2->setLabel(ValueAxisTitle(Unit::Volt));
+        plot_->yAxis2->setRange(0.0, FullScale(run_, 2) * 1.02);
+    }
+
+    // Drag across the plot to zoom in time; the wheel zooms around the mouse.
+    plot_->setInteractions(QCP::iRangeZoom);
+    plot_->axisRect()->setRangeZoom(Qt::Horizontal);
+    plot_->axisRect()->setRangeZoomAxes({plot_->xAxis}, {});
+    plot_->setSelectionRectMode(QCP::srmCustom);
+
+    // The cursors live on a buffered layer of their own: moving one repaints
+    // that layer, never the 4 x 32000 points below it.
+    plot_->addLayer(CursorLayerName, plot_->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    cursorLayer_ = plot_->layer(CursorLayerName);
+    cursorLayer_->setMode(QCPLayer::lmBuffered);
+    auto makeLine = [this](const QColor& colour, Qt::PenStyle style) {
+        auto* line = new QCPItemStraightLine(plot_);
+        line->setLayer(cursorLayer_);
+        line->setPen(QPen(colour, 1, style));
+        line->setSelectable(false);
+        line->setVisible(false);
+        return line;
+    };
+    cursorLine_ = makeLine(CursorColour, Qt::SolidLine);
+    fixedLine_ = makeLine(FixedCursorColour, Qt::DashLine);
+
+    plot_->legend->setVisible(true);
+    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+
+    connect(plot_, &QCustomPlot::mouseMove, this, &RunViewWindow::onMouseMove);
+    connect(plot_, &QCustomPlot::mousePress, this, &RunViewWindow::onMousePress);
+    connect(plot_, &QCustomPlot::mouseRelease, this, &RunViewWindow::onMouseRelease);
+    connect(plot_, &QCustomPlot::mouseDoubleClick, this, &RunViewWindow::onDoubleClick);
+    connect(plot_->selectionRect(), &QCPSelectionRect::accepted, this,
+            [this](const QRect& rect, QMouseEvent*) { onZoomRect(rect); });
+    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            &RunViewWindow::onTimeRangeChanged);
+}
+
+void RunViewWindow::buildControls()
+{
+    auto* channels = new QHBoxLayout;
+    for (int c = 0; c < ViewChannels; ++c) {
+        auto* box = new QCheckBox(QStringLiteral("CH&%1").arg(c + 1), this);
+        box->setObjectName(QStringLiteral("ShowCH%1").arg(c + 1));
+        box->setChecked(true);
+        box->setAccessibleDescription(QStringLiteral("Kanal %1 zeigen").arg(c + 1));
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::WindowText, ChannelColours[c]);
+        box->setPalette(palette);
+        connect(box, &QCheckBox::toggled, this, [this, c](bool on) { setChannelShown(c, on); });
+        channels->addWidget(box);
+        channelBoxes_[static_cast<std::size_t>(c)] = box;
+    }
+    channels->addStretch();
+    wholeButton_ = new QPushButton(QStringLiteral("&Ganze Messung"), this);
+    wholeButton_->setObjectName(QStringLiteral("WholeRun"));
+    exportButton_ = new QPushButton(QStringLiteral("&Exportieren…"), this);
+    exportButton_->setObjectName(QStringLiteral("Export"));
+    pictureButton_ = new QPushButton(QStringLiteral("&Bild speichern…"), this);
+    pictureButton_->setObjectName(QStringLiteral("SavePicture"));
+    for (QPushButton* b : {wholeButton_, exportButton_, pictureButton_}) {
+        b->setAutoDefault(false);
+        channels->addWidget(b);
+    }
+    connect(wholeButton_, &QPushButton::clicked, this, &RunViewWindow::showWholeRun);
+    connect(exportButton_, &QPushButton::clicked, this, &RunViewWindow::exportCsv);
+    connect(pictureButton_, &QPushButton::clicked, this, &RunViewWindow::savePicture);
+
+    readout_ = new QLabel(this);
+    readout_->setObjectName(QStringLiteral("Readout"));
+    readout_->setAccessibleName(QStringLiteral("Werte am Cursor"));
+    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    difference_ = new QLabel(this);
+    difference_->setObjectName(QStringLiteral("Difference"));
+    difference_->setAccessibleName(QStringLiteral("Unterschied zum festen Cursor"));
+    difference_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    stats_ = new QTableWidget(ViewChannels, 4, this);
+    stats_->setObjectName(QStringLiteral("Statistics"));
+    stats_->setAccessibleName(QStringLiteral("Statistik zwischen den Cursorn"));
+    stats_->setHorizontalHeaderLabels(StatsColumnTitles());
+    QStringList rows;
+    for (int c = 0; c < ViewChannels; ++c)
+        rows << ChannelTitle(c);
+    stats_->setVerticalHeaderLabels(rows);
+    stats_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stats_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    stats_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    stats_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    stats_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int r = 0; r < ViewChannels; ++r)
+        for (int c = 0; c < 4; ++c)
+            stats_->setItem(r, c, new QTableWidgetItem);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(channels);
+    layout->addWidget(plot_, 1);
+    layout->addWidget(readout_);
+    layout->addWidget(difference_);
+    layout->addWidget(stats_);
+}
+
+void RunViewWindow::fillGraphs()
+{
+    const int n = run_.count();
+    QVector<double> keys(n);
+    for (int i = 0; i < n; ++i)
+        keys[i] = PlannedSeconds(run_, i);
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    for (int c = 0; c < ViewChannels; ++c) {
+        QVector<double> values(n);
+        for (int i = 0; i < n; ++i)
+            values[i] = run_.whole[static_cast<std::size_t>(i)] ? ChannelValue(run_, i, c) : gap;
+        QCPAxis* valueAxis = (c >= 2 && run_.unit != Unit::Volt) ? plot_->yAxis2 : plot_->yAxis;
+        QCPGraph* graph = plot_->addGraph(plot_->xAxis, valueAxis);
+        graph->setName(ChannelTitle(c) + QStringLiteral(" [") + UnitSymbol(ChannelUnit(run_.unit, c))
+                       + QLatin1Char(']'));
+        // Thin and not antialiased: 4 x 32000 points then draw in milliseconds;
+        // smoothed or wider lines take half a second to seconds (bench_view).
+        graph->setPen(QPen(ChannelColours[c], 1));
+        graph->setAntialiased(false);
+        graph->setData(keys, values, true);
+    }
+}
+
+double RunViewWindow::shownFrom() const
+{
+    return plot_->xAxis->range().lower;
+}
+
+double RunViewWindow::shownTo() const
+{
+    return plot_->xAxis->range().upper;
+}
+
+int RunViewWindow::pixelOfRecord(int i) const
+{
+    return static_cast<int>(std::lround(plot_->xAxis->coordToPixel(PlannedSeconds(run_, i))));
+}
+
+int RunViewWindow::recordAtPixel(int x) const
+{
+    return NearestRecord(run_, plot_->xAxis->pixelToCoord(x));
+}
+
+void RunViewWindow::showWholeRun()
+{
+    // From REC (time 0) to the last record.
+    plot_->xAxis->setRange(0.0, std::max(RunSeconds(run_), 1e-3));
+    plot_->replot();
+}
+
+void RunViewWindow::onTimeRangeChanged()
+{
+    if (clampingRange_)
+        return;
+    // Never past the run, never closer than two records apart.
+    const double end = std::max(RunSeconds(run_), 1e-3);
+    const double least = std::min(end, 2.0 * static_cast<double>(run_.plannedIntervalUs) * 1e-6);
+    QCPRange r = plot_->xAxis->range();
+    double span = std::clamp(r.size(), least, end);
+    double lower = std::clamp(r.lower, 0.0, end - span);
+    clampingRange_ = true;
+    plot_->xAxis->setRange(lower, lower + span);
+    clampingRange_ = false;
+    plot_->xAxis->setLabel(ChooseTimeTicks(lower, lower + span, 2, sep_).axisTitle);
+    if (cursor_ >= 0)
+        showReadout();
+    if (fixed_ >= 0)
+        showStatistics();
+}
+
+void RunViewWindow::onZoomRect(const QRect& rect)
+{
+    if (rect.width() <= ClickSlack)
+        return;
+    const double a = plot_->xAxis->pixelToCoord(rect.left());
+    const double b = plot_->xAxis->pixelToCoord(rect.right());
+    plot_->xAxis->setRange(std::min(a, b), std::max(a, b));
+    plot_->replot();
+}
+
+void RunViewWindow::onMouseMove(QMouseEvent* event)
+{
+    if (run_.records.empty())
+        return;
+    moveCursorTo(recordAtPixel(qRound(event->position().x())));
+}
+
+void RunViewWindow::onMousePress(QMouseEvent* event)
+{
+    pressedAt_ = event->position().toPoint();
+}
+
+void RunViewWindow::onMouseRelease(QMouseEvent* event)
+{
+    if (std::exchange(releaseEndsDoubleClick_, false))
+        return;
+    if (event->button() != Qt::LeftButton || run_.records.empty())
+        return;
+    if ((event->position().toPoint() - pressedAt_).manhattanLength() > ClickSlack)
+        return;  // a drag: the zoom rectangle took it
+    fixedBeforeClick_ = fixed_;
+    setFixedCursor(recordAtPixel(qRound(event->position().x())));
+}
+
+void RunViewWindow::onDoubleClick(QMouseEvent*)
+{
+    // The double-click's first click set a fixed cursor: take it back.
+    setFixedCursor(fixedBeforeClick_);
+    releaseEndsDoubleClick_ = true;
+    showWholeRun();
+}
+
+void RunViewWindow::moveCursorTo(int record)
+{
+    cursor_ = record;
+    const double t = PlannedSeconds(run_, record);
+    cursorLine_->point1->setCoords(t, 0.0);
+    cursorLine_->point2->setCoords(t, 1.0);
+    cursorLine_->setVisible(true);
+    showReadout();
+    if (fixed_ >= 0)
+        showStatistics();
+    cursorLayer_->replot();
+}
+
+void RunViewWindow::setFixedCursor(int record)
+{
+    fixed_ = record;
+    if (record >= 0) {
+        const double t = PlannedSeconds(run_, record);
+        fixedLine_->point1->setCoords(t, 0.0);
+        fixedLine_->point2->setCoords(t, 1.0);
+    }
+    fixedLine_->setVisible(record >= 0);
+    showReadout();
+    showStatistics();
+    cursorLayer_->replot();
+}
+
+void RunViewWindow::clearFixedCursor()
+{
+    setFixedCursor(-1);
+}
+
+void RunViewWindow::showReadout()
+{
+    if (cursor_ < 0) {
+        readout_->setText(QStringLiteral("Maus über den Verlauf (oder Pfeiltasten): Werte am Cursor. "
+                                         "Klick (Leertaste): fester Cursor. Ziehen oder Mausrad: Zoom. "
+                                         "Doppelklick oder Esc: ganze Messung."));
+    } else {
+        readout_->setText(RecordReadout(run_, cursor_, sep_));
+    }
+    const bool two = fixed_ >= 0 && cursor_ >= 0;
+    difference_->setVisible(two);
+    if (two)
+        difference_->setText(DifferenceReadout(run_, fixed_, cursor_, sep_));
+}
+
+void RunViewWindow::showStatistics()
+{
+    const bool two = fixed_ >= 0 && cursor_ >= 0;
+    stats_->setVisible(two);
+    if (!two)
+        return;
+    const auto stats = StatsBetween(run_, fixed_, cursor_);
+    for (int c = 0; c < ViewChannels; ++c) {
+        const QStringList cells = StatsRow(stats[static_cast<std::size_t>(c)], ChannelUnit(run_.unit, c), sep_);
+        for (int col = 0; col < cells.size(); ++col)
+            stats_->item(c, col)->setText(cells[col]);
+    }
+}
+
+void RunViewWindow::setChannelShown(int channel, bool shown)
+{
+    QCPGraph* graph = plot_->graph(channel);
+    graph->setVisible(shown);
+    if (shown)
+        graph->addToLegend();
+    else
+        graph->removeFromLegend();
+    stats_->setRowHidden(channel, !shown);
+    plot_->replot();
+}
+
+void RunViewWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Without a mouse: the arrows move the cursor a record (with Shift ten),
+    // Home and End to the ends of the run, Space sets the fixed cursor there.
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    const int last = run_.count() - 1;
+    // The first arrow puts the cursor on the first record on screen.
+    const int here = cursor_ >= 0 ? cursor_ : NearestRecord(run_, shownFrom());
+    const int move = cursor_ >= 0 ? step : 0;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        // One step back at a time: first the fixed cursor, then the zoom.
+        if (fixed_ >= 0)
+            clearFixedCursor();
+        else
+            showWholeRun();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (last >= 0)
+            moveCursorTo(std::clamp(here + (event->key() == Qt::Key_Left ? -move : move), 0, last));
+        return;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (last >= 0)
+            moveCursorTo(event->key() == Qt::Key_Home ? 0 : last);
+        return;
+    case Qt::Key_Space:
+        if (cursor_ >= 0)
+            setFixedCursor(cursor_);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void RunViewWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    scaleFonts();
+}
+
+void RunViewWindow::scaleFonts()
+{
+    const double scale =
+        std::clamp(std::min(width() / BaseWidth, height() / BaseHeight), 1.0, MaxFontScale);
+    QFont font = QApplication::font(this);
+    font.setPointSizeF(font.pointSizeF() * scale);
+    setFont(font);
+    QFont axisFont = font;
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis, plot_->yAxis2}) {
+        axis->setTickLabelFont(axisFont);
+        axis->setLabelFont(axisFont);
+    }
+    plot_->legend->setFont(axisFont);
+    ticker_->setMaxTicks(std::max(2, plot_->axisRect()->width() / qRound(PixelsPerTick * scale)));
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+SaveChoice RunViewWindow::askSaveFile(const QString& title, const QStringList& filters)
+{
+    if (seams_.askSaveFile)
+        return seams_.askSaveFile(this, title, filters);
+    QFileDialog dialog(this, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    auto suffixFor = [](const QString& filter) { return filter.section(QStringLiteral("*."), 1).chopped(1); };
+    dialog.setDefaultSuffix(suffixFor(filters.value(0)));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog, suffixFor](const QString& f) { dialog.setDefaultSuffix(suffixFor(f)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(), std::max(0, int(filters.indexOf(dialog.selectedNameFilter())))};
+}
+
+void RunViewWindow::showError(const QString& text)
+{
+    if (seams_.showError)
+        seams_.showError(this, text);
+    else
+        QMessageBox::critical(this, windowTitle(), text);
+}
+
+void RunViewWindow::exportCsv()
+{
+    const SaveChoice choice = askSaveFile(QStringLiteral("Exportieren"), CsvFileTypes(sep_));
+    if (choice.path.isEmpty())
+        return;
+    const CsvConvention convention =
+        choice.filterIndex == 1 ? CsvConvention::CommaPoint : CsvConvention::SemicolonRegional;
+    const Written written = WriteCsv(choice.path, run_, convention, sep_);
+    if (!written.ok())
+        showError(written.why());
+}
+
+void RunViewWindow::savePicture()
+{
+    const SaveChoice choice = askSaveFile(QStringLiteral("Bild speichern"), PictureFileTypes());
+    if (choice.path.isEmpty())
+        return;
+    // A name ending in .svg or .png says what it wants; otherwise the file type chosen.
+    const QString suffix = QFileInfo(choice.path).suffix().toLower();
+    const bool svg = suffix == QLatin1String("svg") || (suffix != QLatin1String("png") && choice.filterIndex == 1);
+    const Written written = writePicture(choice.path, svg);
+    if (!written.ok())
+        showError(written.why());
+}
+
+Written RunViewWindow::writePicture(const QString& path, bool svg) const
+{
+    const int w = plot_->width();
+    const int h = plot_->height();
+    if (!svg) {
+        const QPixmap pixmap = plot_->toPixmap(w, h);
+        return WriteWholeFile(path, [&](QSaveFile& file) { return pixmap.save(&file, "PNG"); });
+    }
+    return WriteWholeFile(path, [&](QSaveFile& file) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file);
+        generator.setSize(QSize(w, h));
+        generator.setViewBox(QRect(0, 0, w, h));
+        generator.setTitle(windowTitle());
+        QCPPainter painter;
+        if (!painter.begin(&generator))
+            return false;
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        plot_->toPainter(&painter, w, h);
+        return painter.end() && file.error() == QFileDevice::NoError;
+    });
+}
+
+}  // namespace lumetra

@@ -1,0 +1,36 @@
+#pragma once
+// The texts of the run view: the readout under the mouse, the differences
+// from the fixed cursor, and the cells of the statistics table. Numbers with
+// the decimal separator found at start, no thousands separator; values with
+// the decimals of the readouts (2 for volts, 1 for degrees).
+
+#include "cursor_stats.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+namespace lumetra {
+
+// Decimals of a time on this run: as many as its interval needs (3 at most).
+int TimeDecimals(const ViewedRun& run);
+
+// "Datensatz 20   t = 0,200 s   CH1 = 0,39 V   CH2 = 3,93 V   CH3 = 0,79 V   CH4 = 0,14 V";
+// a record without a whole reply says so in place of its values.
+QString RecordReadout(const ViewedRun& run, int i, QChar sep);
+
+// "Δ zu Datensatz 10:   Δt = 0,100 s   ΔCH1 = 0,20 V (2,00 V/s)   ..."
+QString DifferenceReadout(const ViewedRun& run, int fixed, int moving, QChar sep);
+
+// One row of the statistics table: minimum, maximum, mean and standard
+// deviation of `channel` with its unit; "–" where there is no number.
+QStringList StatsRow(const ChannelStats& stats, Unit unit, QChar sep);
+
+// A rate of change with four significant digits: "0,1640", "1,965".
+QString SlopeText(double perSecond, QChar sep);
+
+// Column and row titles of the statistics table.
+QStringList StatsColumnTitles();
+QString ChannelTitle(int channel);  // "CH1".."CH4"
+
+}  // namespace lumetra
