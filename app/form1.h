@@ -113,6 +113,12 @@ public:
     void SpeedButton1Click();
     void SpeedButton6Click();
     void MenuItem13Click();
+    // "&Letzte Messungen" and "Messdaten ö&ffnen…" in "&Datei".
+    void RecentRunsMenuShow();  // fills the menu as it opens
+    void OpenKeptRun(const QString& journalPath);
+    void DeleteShownRunClick();
+    void DeleteSavedRunsClick();
+    void OpenDataFileClick();
 
     // Module routines
     void SelectPort();
@@ -157,9 +163,15 @@ private:
     void showCalibrationProblem();
     QString askDataFileName();
     void offerUnsavedRun();
-    void saveUnsavedRun(const lumetra::JournalReading& reading);
-    void journalRunBegun(lumetra::JournalRunKind kind);
+    bool saveUnsavedRun(const lumetra::JournalReading& reading);
+    void journalRunBegun();
     void showJournalWriteError();
+    // Where the run on screen came from, for SAVE and the kept-runs menu.
+    enum class ShownRun { None, Own, Kept, DataFile };
+    void showFinishedRun(lumetra::Run run, ShownRun source, const QString& file);
+    void letGoOfShownRun();
+    void fileAwayOwnRun();  // the window's own run leaves the screen, still kept
+    void followSettings();  // the factor or unit changed
 
     lumetra::ModuleState state_;
     lumetra::PlotCanvas canvas_;
@@ -172,6 +184,8 @@ private:
     QString calibrationProblem_;
     std::unique_ptr<lumetra::RunKeeper> keeper_;
     bool offered_ = false;  // the unsaved-run question had its turn at the first show
+    ShownRun shownRun_ = ShownRun::None;  // written by the run handlers only
+    QString shownRunFile_;  // the kept journal or data file of the run on screen
 
 public:
     // Controls, named as on the form.
@@ -228,6 +242,8 @@ public:
     QMenu* MenuItem1 = nullptr;
     QAction* MenuItem13 = nullptr;
     QAction* MenuItem5 = nullptr;
+    QMenu* RecentRunsMenu = nullptr;  // "&Letzte Messungen"
+    QAction* OpenDataFileItem = nullptr;  // "Messdaten ö&ffnen…"
     QMenu* MenuItem6 = nullptr;
     std::array<QAction*, 8> ComItems{};  // MenuItem7..12, 17, 18
     QMenu* MenuItem14 = nullptr;

@@ -32,7 +32,7 @@ const QString Missing = QStringLiteral(" ? ");
 
 std::array<int, 4> Record(const lumetra::ModuleState& s, int i)
 {
-    return Channels(s.Samples[std::size_t(i)]);
+    return Channels(s.CurrentRun.record(i));
 }
 
 // A run of n records during which the board was unplugged and plugged in
@@ -406,7 +406,7 @@ private slots:
             const std::array<int, 4> r = Record(w.state(), i);
             if (QList<int>(r.begin(), r.end()) != record) {
                 off << QString::number(i) + QLatin1Char(':') + ChannelsText(r);
-                QVERIFY2(w.state().WithoutWholeReply[static_cast<std::size_t>(i)], qPrintable(off.last()));
+                QVERIFY2(!w.state().CurrentRun.wholeReply(i), qPrintable(off.last()));
             }
         }
         QVERIFY2(off.size() <= 1, qPrintable(off.join(QLatin1Char(' '))));
