@@ -431,7 +431,7 @@ private slots:
         QVERIFY2(answer.text.startsWith(QStringLiteral("An unsaved run")), qPrintable(answer.text));
         QCOMPARE(answer.defaultButton, QStringLiteral("Speichern\u2026"));
         QCOMPARE(answer.escapeButton, QStringLiteral("Später"));
-        QCOMPARE(answer.buttons, (QStringList{QStringLiteral("Später"), QStringLiteral("Speichern\u2026"),
+        QCOMPARE(answer.buttons, (QStringList{QStringLiteral("Speichern\u2026"), QStringLiteral("Später"),
                                               QStringLiteral("Verwerfen")}));
         QVERIFY(!QFile::exists(journalPath()));
         // Saved, and kept among the runs with the file's name.

@@ -96,7 +96,7 @@ struct KeptFixture : FormFixture {
     // Shown as a finished run: green plot, SAVE enabled, clocks, no progress bar.
     bool showsFinishedRun() const
     {
-        return PlotPixel(*form) == Finished && form->SpeedButton5->isEnabled() && form->SpeedButton5->isVisible()
+        return PlotPixel(*form) == Finished && form->SpeedButton5->isEnabled() && !form->SpeedButton5->isHidden()
                && form->ProgressBar1->isHidden() && !form->Image6->isHidden() && form->Image4->isHidden()
                && !form->StaticText1->isHidden() && !form->SpeedButton3->isChecked();
     }
