@@ -223,7 +223,9 @@ private slots:
         // Monitoring again on the same line, and the run saves.
         QVERIFY(w.waitForLink(Ok, 3000));
         QCOMPARE(w.linesMade, 1);
-        std::vector<SampleRecord> run(w.state().Samples.begin(), w.state().Samples.begin() + Records + 1);
+        const lumetra::Run& taken = w.state().CurrentRun;
+        std::vector<SampleRecord> run(taken.records(), taken.records() + Records + 1);
+        run[0] = w.state().Samples[0];  // SAVE writes the live record as record 0
         const QString path = w.folder.filePath(QStringLiteral("unplugged.txt"));
         w.save(path);
         QVERIFY(w.prompts->errors.isEmpty());
