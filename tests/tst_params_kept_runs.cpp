@@ -179,6 +179,32 @@ private slots:
         QVERIFY(keeper.keeping());
     }
 
+    // A journal an earlier Lumetra left (its bytes as that version wrote
+    // them) is filed among the kept runs, listed and opened like any other.
+    void aJournalOfAnEarlierVersionIsKept()
+    {
+        const QString fixture = QFINDTESTDATA("../fuzz/corpus/journal/timed-ended");
+        QVERIFY(!fixture.isEmpty());
+        const QByteArray bytes = ReadAll(fixture);
+        const JournalReading whole = ReadRunJournal(bytes);
+        QVERIFY(whole.usable && whole.recordCount > 0);
+
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath(RunJournalFileName), bytes));
+        RunKeeper keeper(dir.path());
+        QVERIFY(keeper.leftOver() && keeper.leftOver()->usable);
+        QVERIFY(!keeper.fileAway().isEmpty());
+        const QList<KeptRun> runs = keeper.keptRuns();
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].summary.recordCount, whole.recordCount);
+        QCOMPARE(runs[0].summary.begin.startedMsUtc, whole.begin.startedMsUtc);
+        QString problem;
+        const std::optional<Run> run = keeper.openKept(runs[0].path, &problem);
+        QVERIFY2(run, qPrintable(problem));
+        QCOMPARE(run->count(), whole.recordCount);
+        QVERIFY(run->record(1) == whole.records[1]);
+    }
+
     // A kept run that cannot be read is not listed, and says why when opened.
     void anUnreadableKeptRun()
     {
