@@ -114,6 +114,7 @@ public:
     void SpeedButton6Click();
     void MenuItem13Click();
     // "&Letzte Messungen" and "Messdaten ö&ffnen…" in "&Datei".
+    void FileMenuShow();        // "&Datei" opens: what is available while no run records
     void RecentRunsMenuShow();  // fills the menu as it opens
     void OpenKeptRun(const QString& journalPath);
     void DeleteShownRunClick();

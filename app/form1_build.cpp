@@ -366,6 +366,7 @@ void TForm1::buildMenus()
     RecentRunsMenu->setObjectName(QStringLiteral("RecentRunsMenu"));
     RecentRunsMenu->menuAction()->setObjectName(QStringLiteral("RecentRunsMenu"));
     connect(RecentRunsMenu, &QMenu::aboutToShow, this, &TForm1::RecentRunsMenuShow);
+    connect(MenuItem1, &QMenu::aboutToShow, this, &TForm1::FileMenuShow);
     MenuItem1->addSeparator();
     MenuItem5 = item(MenuItem1, "MenuItem5", QStringLiteral("&Quit"), &TForm1::MenuItem5Click);
 

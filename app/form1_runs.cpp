@@ -20,6 +20,11 @@
 
 using namespace lumetra;
 
+void TForm1::FileMenuShow()
+{
+    OpenDataFileItem->setEnabled(!state_.Recording);
+}
+
 void TForm1::RecentRunsMenuShow()
 {
     RecentRunsMenu->clear();

@@ -206,11 +206,15 @@ private slots:
         f.form->RecentRunsMenuShow();
         for (QAction* a : f.form->RecentRunsMenu->actions())
             QVERIFY2(a->isSeparator() || !a->isEnabled(), qPrintable(a->text()));
-        QVERIFY(f.form->OpenDataFileItem->isEnabled());
+        f.form->FileMenuShow();
+        QVERIFY(!f.form->OpenDataFileItem->isEnabled());
         f.prompts->openAnswers << QStringLiteral("/nowhere");
         f.form->OpenDataFileClick();
         QCOMPARE(f.prompts->openDialogs, 0);
         QVERIFY(f.state().Recording);
+        f.form->SpeedButton4->click();
+        f.form->FileMenuShow();
+        QVERIFY(f.form->OpenDataFileItem->isEnabled());
     }
 
     // A file SAVE wrote, opened and saved again: the same data lines, whichever
