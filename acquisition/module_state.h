@@ -9,15 +9,17 @@
 // and calibration, display/ the link, plot and clock fields, alarms/ the
 // alarm fields, and the window (app/form1_port.cpp) the port alone. The window's
 // other handlers change the state only through those files' functions.
-// params/run_journal.cpp's RestoreRun fills a state of its own, never the
-// window's.
+// The run itself is one value, CurrentRun (run.h); restoring a journal or
+// reading a data file gives a Run of its own, never touches this state.
+
+#include "run.h"
+#include "sample_record.h"
 
 #include "line_trust.h"
 
 #include <QString>
 
 #include <array>
-#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -26,25 +28,21 @@ namespace lumetra {
 
 class SerialLine;
 
-// Raw converter readings of one record, exactly as the board sent them.
-struct SampleRecord {
-    std::uint8_t Ch1 = 0;
-    std::uint8_t Ch2 = 0;
-    std::uint8_t Ch3 = 0;
-    std::uint8_t Ch4 = 0;
-};
-
-constexpr int MaxRecordCount = 32000;
-
-// Record 0 is the live record; a run writes records 1..RecordCount, so the
-// store holds MaxRecordCount + 1 records.
+// Record 0 is the live record; the single shot's burst lands in records
+// 1..1000 before it becomes the run, and the start-up demonstration fills the
+// first records. The store holds MaxRecordCount + 1 records.
 using SampleStore = std::array<SampleRecord, MaxRecordCount + 1>;
 
 struct ModuleState {
     // Written by acquisition: exchanges.cpp (record 0, single-shot records),
-    // recording.cpp (run records, clearing), demo_pattern.cpp (start-up
-    // contents, and record 0's Ch1 while the monitor shows the simulated signal).
+    // recording.cpp (clearing), demo_pattern.cpp (start-up contents, and
+    // record 0's Ch1 while the monitor shows the simulated signal).
     SampleStore Samples{};
+
+    // The run being taken, or the one on screen (the last one taken, or one
+    // opened again). Written by acquisition/recording.cpp alone; the window
+    // puts an opened run here through recording.cpp's ShowRun.
+    Run CurrentRun;
 
     // Run state and counters.
     // Written by acquisition/recording.cpp: Recording, RunActive, CaptureDone,
@@ -70,21 +68,8 @@ struct ModuleState {
     QString PortName;
     std::unique_ptr<SerialLine> ComPort;  // the one serial line, created per port choice
 
-    // Written by acquisition/recording.cpp, down to RunLineTrust.
-    // Number of records the current or last run really holds (records 1..RunLength).
-    // The planned count at REC, 1000 for a single shot, the records taken after STOP.
-    // The finished run's plot and the data file cover records 0..RunLength, so they
-    // never show records that were not measured.
-    int RunLength = 0;
-    // The planned record count of that run: its time axis on the plot.
-    int RunAxisCount = 0;
-    // The millisecond interval that run was taken with (0 in minutes and seconds):
-    // the data file names it even when the up-downs changed since.
-    int RunIntervalMs = 200;
-    // Records of that run that hold no whole reply of their own: a reply that
-    // came short, a period that passed without an exchange, or a reply followed
-    // by bytes nobody asked for. They keep the previous values.
-    std::bitset<MaxRecordCount + 1> WithoutWholeReply;
+    // Capture progress of the run being taken. Written by acquisition/recording.cpp,
+    // down to RunLineTrust.
     // The capture period (counted from 1 at REC) of the run's last exchange; 0 before it.
     std::int64_t LastCapturePeriod = 0;
     // When that exchange's receive ended.
@@ -133,7 +118,7 @@ struct ModuleState {
     ModuleState& operator=(const ModuleState&) = delete;
 };
 
-// Sets all four channels of records first..last (both included) to 0.
+// Sets all four channels of store records first..last (both included) to 0.
 void ClearRecords(ModuleState& state, int first, int last);
 
 }  // namespace lumetra

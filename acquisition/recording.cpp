@@ -12,16 +12,18 @@ namespace {
 constexpr int SingleShotClearLast = SingleShotCount;
 constexpr int SlowModePeriodMs = 1000;
 
+// Stores the reply buffer as run record `index`.
 void StoreReply(ModuleState& state, int index, bool whole)
 {
-    if (index < 0 || index > MaxRecordCount)
-        return;
-    SampleRecord& record = state.Samples[static_cast<std::size_t>(index)];
-    record.Ch1 = state.ReplyBuffer[0];
-    record.Ch2 = state.ReplyBuffer[1];
-    record.Ch3 = state.ReplyBuffer[2];
-    record.Ch4 = state.ReplyBuffer[3];
-    state.WithoutWholeReply[static_cast<std::size_t>(index)] = !whole;
+    const SampleRecord record{state.ReplyBuffer[0], state.ReplyBuffer[1], state.ReplyBuffer[2],
+                              state.ReplyBuffer[3]};
+    state.CurrentRun.store(index, record, whole);
+}
+
+// Marks run record `index` as holding no whole reply of its own.
+void MarkWithoutWholeReply(ModuleState& state, int index)
+{
+    state.CurrentRun.markWithoutWholeReply(index);
 }
 
 // Waits until StraySettleMs have passed since the last reply was taken, when
@@ -45,12 +47,13 @@ int RecordForPeriod(const ModuleState& state, std::int64_t period)
 
 }  // namespace
 
-bool TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period)
+CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period)
 {
+    CaptureStep step;
     // A capture request that was already queued when the run ended (last
-    // record taken, STOP, MONITOR) must leave the store alone.
+    // record taken, STOP, MONITOR) must leave the run alone.
     if (!state.Recording || state.CaptureDone)
-        return false;
+        return step;
     // Periods never go back; a repeated one is taken as the next.
     period = std::max(period, state.LastCapturePeriod + 1);
 
@@ -71,7 +74,7 @@ bool TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period)
     // Bytes after the last exchange had its four: that record may hold a
     // stray byte in place of one of its own, or another command's reply.
     if (before.previousSpoiled && state.LastCapturePeriod > 0)
-        state.WithoutWholeReply[static_cast<std::size_t>(previous)] = true;
+        MarkWithoutWholeReply(state, previous);
     bool whole = false;
     if (before.sendCommand) {
         const int received = ReadRunSample(line, state);
@@ -81,26 +84,35 @@ bool TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period)
     // Without a command the record keeps the reply before it, marked.
     StoreReply(state, target, whole);
     state.LastCapturePeriod = period;
+    // The same record again in slow mode, else the ones after the previous.
+    step.first = std::min(previous + 1, target);
+    step.last = target;
 
     if (state.SampleIndex < state.RecordCount)
-        return false;
+        return step;
 
     SettleAfterLastReply(state, line);
     if (!state.RunLineTrust.lastReplyStands(line))
-        state.WithoutWholeReply[static_cast<std::size_t>(target)] = true;
+        MarkWithoutWholeReply(state, target);
+    state.CurrentRun.finish(RunStanding::Ended, target);
     state.SampleIndex = 0;
     state.CaptureDone = true;
     line.purge();
-    return true;
+    step.runComplete = true;
+    return step;
 }
 
 int RecordsWithoutWholeReply(const ModuleState& state)
 {
-    int count = 0;
-    const int last = std::clamp(state.RunLength, 0, MaxRecordCount);
-    for (int i = 1; i <= last; ++i)
-        count += state.WithoutWholeReply[static_cast<std::size_t>(i)] ? 1 : 0;
-    return count;
+    return state.CurrentRun.recordsWithoutWholeReply();
+}
+
+const SampleRecord& ShownRecord(const ModuleState& state)
+{
+    // Record 0 of a run is the live record at REC, or slow mode's first period.
+    if (state.Recording && !state.CurrentRun.isEmpty())
+        return state.CurrentRun.record(state.SampleIndex);
+    return state.Samples[0];
 }
 
 bool HasValidInterval(const ModuleState& state)
@@ -108,7 +120,7 @@ bool HasValidInterval(const ModuleState& state)
     return state.IntervalMs != 0 || state.IntervalMin != 0 || state.IntervalSec != 0;
 }
 
-int BeginRun(ModuleState& state)
+int BeginRun(ModuleState& state, Unit unit, qint64 startedMsUtc)
 {
     state.Recording = true;
     if (state.IntervalMs == 0)
@@ -118,10 +130,15 @@ int BeginRun(ModuleState& state)
     state.RunActive = true;
     state.SampleIndex = 0;
     state.SlowTickCount = 0;
-    state.RunLength = state.RecordCount;
-    state.RunAxisCount = state.RecordCount;
-    state.RunIntervalMs = state.IntervalMs;
-    state.WithoutWholeReply.reset();
+    RunStart start;
+    start.kind = RunKind::Timed;
+    start.plannedCount = state.RecordCount;
+    start.intervalMs = state.IntervalMs;
+    start.secondsPerRecord = state.SlowMode ? state.SecondsPerRecord : 0;
+    start.calFactor = state.CalFactor;
+    start.unit = unit;
+    start.startedMsUtc = startedMsUtc;
+    state.CurrentRun.begin(start, state.Samples[0]);
     state.LastCapturePeriod = 0;
     state.RunLineTrust.restart();
     return state.SlowMode ? SlowModePeriodMs : state.IntervalMs;
@@ -137,27 +154,36 @@ void EndRunEarly(ModuleState& state)
     // A run that completed by itself already holds all its records (and its
     // SampleIndex is back at 0); otherwise the last record written ends it.
     if (!state.CaptureDone)
-        state.RunLength = std::max(0, std::min({state.SampleIndex, state.RecordCount, MaxRecordCount}));
+        state.CurrentRun.finish(RunStanding::Stopped,
+                                std::max(0, std::min({state.SampleIndex, state.RecordCount, MaxRecordCount})));
     state.SampleIndex = 0;
     state.CaptureDone = true;
     state.Recording = false;
     state.RunActive = true;
 }
 
-void BeginSingleShot(ModuleState& state)
+void BeginSingleShot(ModuleState& state, Unit unit, qint64 startedMsUtc)
 {
     state.CaptureDone = false;
     state.Recording = true;
     ClearRecords(state, 0, SingleShotClearLast);
-    state.WithoutWholeReply.reset();
-    state.RunIntervalMs = state.IntervalMs;
+    RunStart start;
+    start.kind = RunKind::SingleShot;
+    start.plannedCount = SingleShotCount;
+    start.intervalMs = state.IntervalMs;
+    start.calFactor = state.CalFactor;
+    start.unit = unit;
+    start.startedMsUtc = startedMsUtc;
+    state.CurrentRun.begin(start, state.Samples[0]);
 }
 
 void FinishSingleShot(ModuleState& state)
 {
+    // The burst landed in the store; it becomes the run's records.
+    for (int i = 1; i <= SingleShotCount; ++i)
+        state.CurrentRun.store(i, state.Samples[static_cast<std::size_t>(i)], true);
+    state.CurrentRun.finish(RunStanding::Ended, SingleShotCount);
     state.RecordCount = SingleShotCount;
-    state.RunLength = SingleShotCount;
-    state.RunAxisCount = SingleShotCount;
     state.RunActive = true;
     state.Recording = false;
 }
@@ -171,7 +197,9 @@ void FinishRun(ModuleState& state)
 void ReturnToMonitor(ModuleState& state)
 {
     ClearRecords(state, 0, MonitorClearLast);
-    state.WithoutWholeReply.reset();
+    // A run still being taken ends here with what it holds.
+    if (state.Recording && !state.CaptureDone && !state.CurrentRun.isEmpty())
+        state.CurrentRun.finish(RunStanding::Stopped, std::min(state.SampleIndex, state.RecordCount));
     state.Recording = false;
     state.RunActive = false;
     // An ended run whose end-of-run steps are still pending is over as well:
@@ -179,17 +207,24 @@ void ReturnToMonitor(ModuleState& state)
     state.CaptureDone = false;
 }
 
-void ShowStoreAsRun(ModuleState& state)
+void ShowRun(ModuleState& state, Run run)
 {
-    if (state.RunActive)
-        return;
-    state.RunLength = state.RecordCount;
-    state.RunAxisCount = state.RecordCount;
+    state.CurrentRun = std::move(run);
+    state.Recording = false;
+    state.CaptureDone = false;
+    state.RunActive = true;
+    state.SampleIndex = 0;
 }
 
-void RunSaved(ModuleState& state)
+void RunSettingsChanged(ModuleState& state, Unit unit)
 {
-    ClearRecords(state, 0, MonitorClearLast);
+    state.CurrentRun.setCalFactor(state.CalFactor);
+    state.CurrentRun.setUnit(unit);
+}
+
+void RunSaved(ModuleState& state, const QString& path)
+{
+    state.CurrentRun.setSavedPath(path);
     state.Recording = false;
 }
 

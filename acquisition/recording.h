@@ -3,10 +3,11 @@
 // of REC, STOP, the single shot and MONITOR. The window's handlers call these
 // and then show the result.
 //
-// State written here: the run (SampleIndex, RecordCount at a single shot,
-// Recording, RunActive, CaptureDone, SlowMode at REC, SecondsPerRecord,
-// SlowTickCount, RunLength, RunAxisCount, RunIntervalMs, WithoutWholeReply,
-// LastCapturePeriod, LastReplyTaken, RunLineTrust) and the records it takes or clears.
+// State written here: CurrentRun (the only writer while a run is taken), the
+// capture progress (SampleIndex, SlowTickCount, LastCapturePeriod,
+// LastReplyTaken, RunLineTrust), Recording, RunActive, CaptureDone, SlowMode at
+// REC, SecondsPerRecord, RecordCount at a single shot, and the store records
+// the single shot and MONITOR clear.
 
 #include "module_state.h"
 #include "serial_line.h"
@@ -20,63 +21,85 @@ constexpr int RunRecoverIntervalMs = 1000;
 // streaming in behind a stale reply are seen and mark its record.
 constexpr int StraySettleMs = 3;
 
+// The run records one capture step wrote: first..last (none when first > last),
+// and whether the run's last record was among them.
+struct CaptureStep {
+    int first = 1;
+    int last = 0;
+    bool runComplete = false;
+    bool wroteRecords() const { return first <= last; }
+};
+
 // One capture step for capture period `period` (1 at the first period after
 // REC): move the index to that period's record (slow mode: one record per
-// SecondsPerRecord periods), read one run sample and store it there. Records
-// whose periods passed without an exchange keep the previous values and are
-// marked WithoutWholeReply, as is a record whose reply came short or was
-// followed by stray bytes (looked for right before the next sample command,
-// at least StraySettleMs after the reply, and at the end of the run), and a
-// record taken while the line had not shown that it owes no older reply
-// (line_trust.h: then no command is sent and the record keeps the previous
-// values). When the record RecordCount was taken:
-// SampleIndex := 0, CaptureDone := true, purge the line, and return true; the
-// caller cancels the capture timer and switches the lamps.
-bool TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period);
+// SecondsPerRecord periods), read one run sample and store it there in
+// CurrentRun. Records whose periods passed without an exchange keep the
+// previous values and are marked as holding no whole reply, as is a record
+// whose reply came short or was followed by stray bytes (looked for right
+// before the next sample command, at least StraySettleMs after the reply, and
+// at the end of the run), and a record taken while the line had not shown
+// that it owes no older reply (line_trust.h: then no command is sent and the
+// record keeps the previous values). When the record RecordCount was taken:
+// the run is finished (Ended), SampleIndex := 0, CaptureDone := true, the line
+// purged, and runComplete is set; the caller cancels the capture timer and
+// switches the lamps.
+CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period);
 
-// How many records of the current or last run (1..RunLength) hold no whole reply.
+// How many records of the run on screen hold no whole reply.
 int RecordsWithoutWholeReply(const ModuleState& state);
+
+// The record the readouts show: while a run records, its record at
+// SampleIndex (record 0 before the first); otherwise the live record.
+const SampleRecord& ShownRecord(const ModuleState& state);
 
 // The interval has no valid value (all three parts 0): REC does nothing.
 bool HasValidInterval(const ModuleState& state);
 
 // State changes of REC steps 4 to 6 and 10: Recording, SlowMode,
-// SecondsPerRecord, CaptureDone, RunActive, SampleIndex, SlowTickCount and
-// RunLength := RecordCount, RunIntervalMs, and no record marked without reply.
-// Returns the capture period in milliseconds.
-int BeginRun(ModuleState& state);
+// SecondsPerRecord, CaptureDone, RunActive, SampleIndex, SlowTickCount, and a
+// new CurrentRun of RecordCount records at the interval, factor and `unit` in
+// force, record 0 the live record. Returns the capture period in milliseconds.
+int BeginRun(ModuleState& state, Unit unit, qint64 startedMsUtc);
 
 // After BeginRun, before the capture timer starts: the line must show it owes
 // no older reply (line_trust.h), so the first capture step need not wait.
 void ProveLineBeforeRun(ModuleState& state, SerialLine& line);
 
 // State changes of STOP steps 3 and 5 (only while Recording): the run keeps
-// the records taken so far, RunLength becomes their number.
+// the records taken so far and ends Stopped with their number.
 void EndRunEarly(ModuleState& state);
 
 // State changes of the single shot before the burst (Recording, CaptureDone,
-// records 0..1000 cleared) and after it (RecordCount, RunLength := 1000,
+// store records 0..1000 cleared, a new single-shot CurrentRun) and after it
+// (the burst becomes the run's records 1..1000, RecordCount := 1000,
 // RunActive, Recording false).
-void BeginSingleShot(ModuleState& state);
+void BeginSingleShot(ModuleState& state, Unit unit, qint64 startedMsUtc);
 void FinishSingleShot(ModuleState& state);
 
-// The last record that MONITOR and a successful SAVE clear (from record 0).
+// The last store record that MONITOR clears (from record 0).
 constexpr int MonitorClearLast = 2000;
 
 // The end-of-run steps of the display tick: Recording and CaptureDone false;
 // the run stays on screen (RunActive).
 void FinishRun(ModuleState& state);
 
-// State changes of MONITOR: records 0..MonitorClearLast cleared, no record
-// marked, Recording, RunActive and a pending CaptureDone false.
+// State changes of MONITOR: store records 0..MonitorClearLast cleared,
+// Recording, RunActive and a pending CaptureDone false. The run itself is
+// left as it was (it is kept on disk); it is just no longer on screen.
 void ReturnToMonitor(ModuleState& state);
 
-// Without a run on screen (RunActive false) the plot shows what the store
-// holds over the current record count: RunLength and RunAxisCount := RecordCount.
-void ShowStoreAsRun(ModuleState& state);
+// Puts a finished run (opened again, or read from a data file) on screen in
+// place of the current one, as a run that has just ended: RunActive, not
+// Recording, no end-of-run steps pending.
+void ShowRun(ModuleState& state, Run run);
 
-// SAVE wrote the file: records 0..MonitorClearLast cleared, Recording false.
-void RunSaved(ModuleState& state);
+// The window's factor or unit changed while its own run is on screen: the
+// run follows, as SAVE writes what is in force.
+void RunSettingsChanged(ModuleState& state, Unit unit);
+
+// SAVE wrote the run to `path`: the run notes it and stays as it is
+// (a second SAVE writes the same records); Recording false.
+void RunSaved(ModuleState& state, const QString& path);
 // SAVE's file dialog was cancelled: Recording false, the run stays.
 void SaveCancelled(ModuleState& state);
 

@@ -131,6 +131,13 @@ public:
     void MenuItem13Click();
     void ViewRunItemClick();  // "Messung &ansehen…"
     void Image3DblClick();
+    // "&Letzte Messungen" and "Messdaten ö&ffnen…" in "&Datei".
+    void FileMenuShow();        // "&Datei" opens: what is available while no run records
+    void RecentRunsMenuShow();  // fills the menu as it opens
+    void OpenKeptRun(const QString& journalPath);
+    void DeleteShownRunClick();
+    void DeleteSavedRunsClick();
+    void OpenDataFileClick();
 
     // Module routines
     void SelectPort();
@@ -178,12 +185,17 @@ private:
     void showCalibrationProblem();
     QString askDataFileName();
     void offerUnsavedRun();
-    void saveUnsavedRun(const lumetra::JournalReading& reading);
-    void journalRunBegun(lumetra::JournalRunKind kind);
+    bool saveUnsavedRun(const lumetra::JournalReading& reading);
+    void journalRunBegun();
     void showJournalWriteError();
     void buildRunViewEntry();
     bool finishedRunOnScreen() const;
-    void noteRunInStore(bool inStore, lumetra::StoredRunKind kind = lumetra::StoredRunKind::Timed);
+    // Where the run on screen came from, for SAVE and the kept-runs menu.
+    enum class ShownRun { None, Own, Kept, DataFile };
+    void showFinishedRun(lumetra::Run run, ShownRun source, const QString& file);
+    void letGoOfShownRun();
+    void fileAwayOwnRun();  // the window's own run leaves the screen, still kept
+    void followSettings();  // the factor or unit changed
 
     lumetra::ModuleState state_;
     lumetra::PlotCanvas canvas_;
@@ -199,12 +211,9 @@ private:
     QString portProblem_;                    // a port choice that found nothing to open; by the port choice
     std::unique_ptr<lumetra::RunKeeper> keeper_;
     bool offered_ = false;  // the unsaved-run question had its turn at the first show
-    // Whether the store still holds the run on screen (REC and the single
-    // shot put one there, MONITOR and SAVE clear it), and its kind. Written
-    // by noteRunInStore alone.
-    bool runInStore_ = false;
-    lumetra::StoredRunKind storedRunKind_ = lumetra::StoredRunKind::Timed;
     QPointer<lumetra::RunViewWindow> runView_;
+    ShownRun shownRun_ = ShownRun::None;  // written by the run handlers only
+    QString shownRunFile_;  // the kept journal or data file of the run on screen
 
 public:
     // Controls, named as on the form.
@@ -263,6 +272,8 @@ public:
     QAction* MenuItem13 = nullptr;
     QAction* ViewRunItem = nullptr;  // "Messung &ansehen…"
     QAction* MenuItem5 = nullptr;
+    QMenu* RecentRunsMenu = nullptr;  // "&Letzte Messungen"
+    QAction* OpenDataFileItem = nullptr;  // "Messdaten ö&ffnen…"
     QMenu* MenuItem6 = nullptr;
     std::array<QAction*, 8> ComItems{};  // MenuItem7..12, 17, 18
     QAction* MenuItemSimulation = nullptr;  // "&Simulation": the simulated board

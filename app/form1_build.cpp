@@ -372,6 +372,14 @@ void TForm1::buildMenus()
 
     MenuItem1 = menu("MenuItem1", QStringLiteral("&Datei"));
     MenuItem13 = item(MenuItem1, "MenuItem13", QStringLiteral("Schreibe Messdaten"), &TForm1::MenuItem13Click);
+    OpenDataFileItem =
+        item(MenuItem1, "OpenDataFileItem", QStringLiteral("Messdaten ö&ffnen\u2026"), &TForm1::OpenDataFileClick);
+    RecentRunsMenu = MenuItem1->addMenu(QStringLiteral("&Letzte Messungen"));
+    RecentRunsMenu->setObjectName(QStringLiteral("RecentRunsMenu"));
+    RecentRunsMenu->menuAction()->setObjectName(QStringLiteral("RecentRunsMenu"));
+    connect(RecentRunsMenu, &QMenu::aboutToShow, this, &TForm1::RecentRunsMenuShow);
+    connect(MenuItem1, &QMenu::aboutToShow, this, &TForm1::FileMenuShow);
+    MenuItem1->addSeparator();
     MenuItem5 = item(MenuItem1, "MenuItem5", QStringLiteral("&Quit"), &TForm1::MenuItem5Click);
 
     MenuItem6 = menu("MenuItem6", QStringLiteral("&COM-Port"));

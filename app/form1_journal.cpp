@@ -1,6 +1,7 @@
 // The run journal seen from the window: a run left unsaved by an earlier
-// start is offered back once the window is shown, a damaged journal is set
-// aside, and a second instance says once that it keeps no journal.
+// start is offered back once the window is shown (and kept among the runs
+// when it is not saved now), a damaged journal is set aside, and a second
+// instance says once that it keeps no journal.
 #include "form1.h"
 
 #include "data_file.h"
@@ -31,7 +32,7 @@ QString UnsavedRunText(const JournalReading& reading)
     if (reading.damaged)
         text += QStringLiteral("\nThe rest of its journal was damaged (%1); the records before the damage are kept.")
                     .arg(reading.problem);
-    text += QStringLiteral("\n\nSave it now, or discard it?");
+    text += QStringLiteral("\n\nSave it now, keep it for later (\"&Letzte Messungen\"), or discard it?");
     return text;
 }
 
@@ -77,33 +78,47 @@ void TForm1::offerUnsavedRun()
         keeper_->forget();  // the program ended before the run's first record: nothing to save
         return;
     }
-    if (seams_.prompts->unsavedRun(this, UnsavedRunText(reading)) == UnsavedRunAnswer::Discard) {
-        keeper_->forget();
+    if (!reading.savedPath.isEmpty()) {
+        keeper_->fileAway();  // saved before the program ended: only kept
         return;
     }
-    saveUnsavedRun(reading);
+    switch (seams_.prompts->unsavedRun(this, UnsavedRunText(reading))) {
+    case UnsavedRunAnswer::Discard:
+        keeper_->forget();
+        return;
+    case UnsavedRunAnswer::Later:
+        keeper_->fileAway();
+        return;
+    case UnsavedRunAnswer::Save:
+        if (saveUnsavedRun(reading))
+            keeper_->fileAway();
+        return;
+    }
 }
 
 // Writes what SAVE would have written for the journaled run, through the same
-// dialog. The journal goes only once the file is written.
-void TForm1::saveUnsavedRun(const JournalReading& reading)
+// dialog, and notes the file in the journal. A cancelled dialog or a failed
+// write leaves the journal to be offered again.
+bool TForm1::saveUnsavedRun(const JournalReading& reading)
 {
     const QString fileName = askDataFileName();
     if (fileName.isEmpty())
-        return;
-    auto restored = std::make_unique<ModuleState>();
-    const int count = RestoreRun(reading, *restored);
-    const Written written = WriteDataFile(fileName, *restored, count, reading.unit, sep_);
+        return false;
+    const Run run = RestoreRun(reading);
+    const Written written = WriteDataFile(fileName, run, run.record(0), sep_);
     if (!written.ok()) {
         reportError(written.why());
-        return;
+        return false;
     }
-    keeper_->forget();
+    keeper_->keptRunSaved(keeper_->journalPath(), fileName);
+    return true;
 }
 
-void TForm1::journalRunBegun(JournalRunKind kind)
+void TForm1::journalRunBegun()
 {
-    keeper_->runBegun(state_, unit(), kind, QDateTime::currentMSecsSinceEpoch());
+    keeper_->runBegun(state_.CurrentRun);
+    shownRun_ = ShownRun::Own;
+    shownRunFile_.clear();
     showJournalWriteError();
 }
 

@@ -61,6 +61,7 @@ void TForm1::UpDown5Click()
 {
     CalibrationClick(state_, UpDown5->position());
     keeper_->factorChanged(state_.CalFactor);
+    followSettings();
 }
 
 void TForm1::Button5Click()

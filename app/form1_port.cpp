@@ -103,8 +103,8 @@ void TForm1::SelectPort()
     SpeedButton4->show();
     SpeedButton5->show();
 
-    ShowStoreAsRun(state_);  // the demo pattern right after start
-    DrawFrame(MonitorColour, true);
+    if (!state_.RunActive)
+        DrawFrame(MonitorColour, true);  // the demo pattern right after start
 
     central->setToolTip(QString());
     Panel1->show();

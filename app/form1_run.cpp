@@ -9,6 +9,7 @@
 #include "serial_line.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,9 +37,9 @@ void TForm1::SpeedButton3Click()
     if (Label8->text() == LinkMissingText)
         return;
 
-    const int periodMs = BeginRun(state_);
-    noteRunInStore(true, StoredRunKind::Timed);
-    journalRunBegun(JournalRunKind::Timed);
+    fileAwayOwnRun();
+    const int periodMs = BeginRun(state_, unit(), QDateTime::currentMSecsSinceEpoch());
+    journalRunBegun();
     ProgressBar1->setRange(0, state_.RecordCount);
     ProgressBar1->show();
     ProgressBar1->setValue(0);
@@ -63,14 +64,11 @@ void TForm1::CaptureSample(std::int64_t period)
 {
     if (!state_.ComPort || !state_.Recording || state_.CaptureDone)
         return;
-    const int previous = state_.SampleIndex;
-    const bool done = lumetra::TakeRunSample(state_, *state_.ComPort, period);
-    // The step wrote the records after the previous one up to its own (the
-    // same one again in slow mode); the last record's step has reset the index.
-    const int taken = done ? state_.RecordCount : state_.SampleIndex;
-    keeper_->recordsTaken(state_, std::min(previous + 1, taken), taken);
-    if (done) {
-        keeper_->runEnded(RunStanding::Ended, state_.RecordCount);
+    const CaptureStep step = lumetra::TakeRunSample(state_, *state_.ComPort, period);
+    if (step.wroteRecords())
+        keeper_->recordsTaken(state_.CurrentRun, step.first, step.last);
+    if (step.runComplete) {
+        keeper_->runEnded(RunStanding::Ended, state_.CurrentRun.count());
         stopCapture();
         Image5->hide();
         Image6->show();
@@ -88,7 +86,7 @@ void TForm1::SpeedButton4Click()
     const bool wasDone = state_.CaptureDone;
     EndRunEarly(state_);
     if (!wasDone)
-        keeper_->runEnded(RunStanding::Stopped, state_.RunLength);
+        keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
     stopCapture();
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
@@ -101,15 +99,15 @@ void TForm1::SpeedButton1Click()
     if (state_.Recording || !state_.ComPort)
         return;  // no single shot while a run records
     Timer1->stop();
-    BeginSingleShot(state_);
-    noteRunInStore(true, StoredRunKind::SingleShot);
-    journalRunBegun(JournalRunKind::SingleShot);
+    fileAwayOwnRun();
+    BeginSingleShot(state_, unit(), QDateTime::currentMSecsSinceEpoch());
+    journalRunBegun();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ReadSingleShot(*state_.ComPort, state_);
     QApplication::restoreOverrideCursor();
     FinishSingleShot(state_);
-    keeper_->recordsTaken(state_, 1, state_.RunLength);
-    keeper_->runEnded(RunStanding::Ended, state_.RunLength);
+    keeper_->recordsTaken(state_.CurrentRun, 1, state_.CurrentRun.count());
+    keeper_->runEnded(RunStanding::Ended, state_.CurrentRun.count());
     showJournalWriteError();
     setRunButtonDown(SpeedButton6, false);
     DrawFrame(FinishedColour, true);
@@ -125,11 +123,17 @@ void TForm1::SpeedButton6Click()
     Image4->show();
     Image5->hide();
     Image6->hide();
+    const bool wasTaking = state_.Recording && !state_.CaptureDone;
     if (state_.Recording)
         stopCapture();
+    if (!wasTaking)
+        fileAwayOwnRun();  // off the screen, still kept
     ReturnToMonitor(state_);
-    noteRunInStore(false);
-    keeper_->forget();  // the run is gone from the store
+    if (wasTaking) {
+        keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
+        keeper_->fileAway();
+    }
+    letGoOfShownRun();
     StaticText1->hide();
     StaticText2->hide();
     setRunButtonDown(SpeedButton6, true);
@@ -162,10 +166,13 @@ void TForm1::MenuItem13Click()
         setRunButtonDown(SpeedButton5, false);
         return;
     }
-    const int count = state_.RunLength;
-    ProgressBar1->setRange(0, count);
+    const Run& run = state_.CurrentRun;
+    // The run just taken gets the live record as record 0, as it always had;
+    // a run opened again keeps its own.
+    const SampleRecord record0 = shownRun_ == ShownRun::Own ? state_.Samples[0] : run.record(0);
+    ProgressBar1->setRange(0, run.count());
     ProgressBar1->show();
-    const Written written = WriteDataFile(fileName, state_, count, unit(), sep_, [this](int i) {
+    const Written written = WriteDataFile(fileName, run, record0, sep_, [this](int i) {
         if (i % 256 == 0)
             ProgressBar1->setValue(i);
     });
@@ -177,8 +184,14 @@ void TForm1::MenuItem13Click()
         setRunButtonDown(SpeedButton5, false);
         return;
     }
-    keeper_->forget();  // saved: nothing to offer at the next start
-    RunSaved(state_);
-    noteRunInStore(false);
+    // Saved: nothing to offer at the next start; the run stays as it is.
+    if (shownRun_ == ShownRun::Own) {
+        keeper_->liveRecord(record0);  // what this file holds as record 0
+        keeper_->runSaved(fileName);
+    }
+    else if (shownRun_ == ShownRun::Kept)
+        keeper_->keptRunSaved(shownRunFile_, fileName);
+    RunSaved(state_, fileName);
+    showJournalWriteError();
     setRunButtonDown(SpeedButton5, false);
 }

@@ -39,7 +39,7 @@ void TForm1::Timer1Timer()
     }
 
     // The end-of-run steps leave SampleIndex alone: every step below sees the shown record.
-    const SampleRecord& shown = state_.Samples[static_cast<std::size_t>(state_.SampleIndex)];
+    const SampleRecord& shown = ShownRecord(state_);
     showReadouts(shown);
     if (state_.MonitorTickCount % 2 == 0 && CheckBox1->isChecked() && !state_.Recording)
         SpeakValue(state_, shown.Ch1, sep_, announcer_);
@@ -146,6 +146,7 @@ void TForm1::MenuItem30Click()
     MenuItem32->setChecked(false);
     MenuItem30->setChecked(true);
     keeper_->unitChanged(unit());
+    followSettings();
 }
 
 void TForm1::MenuItem31Click()
@@ -154,6 +155,7 @@ void TForm1::MenuItem31Click()
     MenuItem32->setChecked(false);
     MenuItem31->setChecked(true);
     keeper_->unitChanged(unit());
+    followSettings();
 }
 
 void TForm1::MenuItem32Click()
@@ -162,4 +164,5 @@ void TForm1::MenuItem32Click()
     MenuItem32->setChecked(true);
     MenuItem31->setChecked(false);
     keeper_->unitChanged(unit());
+    followSettings();
 }

@@ -26,13 +26,8 @@ RunViewWindow* TForm1::runView() const
 
 bool TForm1::finishedRunOnScreen() const
 {
-    return runInStore_ && state_.RunActive && !state_.Recording && !state_.CaptureDone && state_.RunLength > 0;
-}
-
-void TForm1::noteRunInStore(bool inStore, StoredRunKind kind)
-{
-    runInStore_ = inStore;
-    storedRunKind_ = kind;
+    return shownRun_ != ShownRun::None && state_.RunActive && !state_.Recording && !state_.CaptureDone
+           && state_.CurrentRun.count() > 0;
 }
 
 void TForm1::ViewRunItemClick()
@@ -42,7 +37,7 @@ void TForm1::ViewRunItemClick()
     // One view at a time, always of the run on screen now.
     if (runView_)
         runView_->close();
-    runView_ = new RunViewWindow(ViewedRunFromState(state_, unit(), storedRunKind_), sep_, {}, this);
+    runView_ = new RunViewWindow(ViewedRunOf(state_.CurrentRun), sep_, {}, this);
     runView_->show();
 }
 

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace lumetra {
 
@@ -11,6 +12,19 @@ QString QtPrompts::saveFileName(QWidget* parent, const QString& initialFolder)
 {
     // No filter and no default extension: the name is used as the user gives it.
     return QFileDialog::getSaveFileName(parent, QString(), initialFolder);
+}
+
+QString QtPrompts::openFileName(QWidget* parent, const QString& initialFolder)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), initialFolder);
+}
+
+bool QtPrompts::confirm(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Lumetra"), text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 QString QtPrompts::textInput(QWidget* parent, const QString& caption, const QString& prompt)
@@ -38,13 +52,21 @@ UnsavedRunAnswer QtPrompts::unsavedRun(QWidget* parent, const QString& text)
 
 UnsavedRunAnswer AskUnsavedRun(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Lumetra"), text,
-                    QMessageBox::Save | QMessageBox::Discard, parent);
+    // Captions of our own: the desktop's standard buttons are worded
+    // differently from one desktop to the next.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Lumetra"), text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("UnsavedRunBox"));
-    box.setDefaultButton(QMessageBox::Save);
+    QPushButton* save = box.addButton(SaveRunCaption, QMessageBox::AcceptRole);
+    QPushButton* later = box.addButton(LaterCaption, QMessageBox::RejectRole);
+    QPushButton* discard = box.addButton(DiscardCaption, QMessageBox::DestructiveRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(later);
     box.exec();
-    return box.clickedButton() == box.button(QMessageBox::Discard) ? UnsavedRunAnswer::Discard
-                                                                   : UnsavedRunAnswer::Save;
+    if (box.clickedButton() == discard)
+        return UnsavedRunAnswer::Discard;
+    if (box.clickedButton() == save)
+        return UnsavedRunAnswer::Save;
+    return UnsavedRunAnswer::Later;
 }
 
 void DesktopUrlOpener::open(const QUrl& url)

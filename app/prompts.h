@@ -9,25 +9,36 @@ class QWidget;
 namespace lumetra {
 
 // The answers to the question about a run an earlier start left unsaved.
-enum class UnsavedRunAnswer { Save, Discard };
+// Later keeps it among the kept runs without asking again.
+enum class UnsavedRunAnswer { Save, Later, Discard };
+
+// The question box's own captions.
+inline const QString SaveRunCaption = QStringLiteral("Speichern\u2026");
+inline const QString LaterCaption = QStringLiteral("Später");
+inline const QString DiscardCaption = QStringLiteral("Verwerfen");
 
 class Prompts {
 public:
     virtual ~Prompts() = default;
     // Save dialog; asks before an existing file is replaced. Empty when cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& initialFolder) = 0;
+    // Open dialog for an existing file. Empty when cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& initialFolder) = 0;
+    // A yes-or-no question before something is deleted; true for yes.
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // Input box with an empty default; Cancel yields the empty text.
     virtual QString textInput(QWidget* parent, const QString& caption, const QString& prompt) = 0;
     // The error report: a message box with the error's text.
     virtual void error(QWidget* parent, const QString& text) = 0;
     // A message box with only OK and no icon.
     virtual void info(QWidget* parent, const QString& caption, const QString& text) = 0;
-    // The question about an unsaved run: Save (the default button) or Discard.
+    // The question about an unsaved run: Save (the default button), Later or Discard.
     virtual UnsavedRunAnswer unsavedRun(QWidget* parent, const QString& text) = 0;
 };
 
-// The real question box for unsavedRun: question icon, Save as the default
-// button (Return saves), Discard; it cannot be closed without an answer.
+// The real question box for unsavedRun, with Lumetra's own captions
+// ("Speichern…" the default, so Return saves; "Später", which Escape and
+// the close box answer; "Verwerfen").
 UnsavedRunAnswer AskUnsavedRun(QWidget* parent, const QString& text);
 
 class UrlOpener {
@@ -39,6 +50,8 @@ public:
 class QtPrompts final : public Prompts {
 public:
     QString saveFileName(QWidget* parent, const QString& initialFolder) override;
+    QString openFileName(QWidget* parent, const QString& initialFolder) override;
+    bool confirm(QWidget* parent, const QString& text) override;
     QString textInput(QWidget* parent, const QString& caption, const QString& prompt) override;
     void error(QWidget* parent, const QString& text) override;
     void info(QWidget* parent, const QString& caption, const QString& text) override;

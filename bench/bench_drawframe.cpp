@@ -75,8 +75,7 @@ int main(int argc, char** argv)
 
     auto state = std::make_unique<ModuleState>();
     state->RecordCount = MaxRecordCount;
-    state->RunAxisCount = MaxRecordCount;
-    state->RunLength = MaxRecordCount;
+    // No run on screen: the store's records over the record count, the same drawing.
     PlotCanvas canvas;
 
     bench::out() << "RepaintPlot with traces, " << MaxRecordCount << " records x 4 channels, " << Repeats

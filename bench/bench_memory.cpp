@@ -159,7 +159,7 @@ int main(int argc, char** argv)
         }
     }
     const double runS = static_cast<double>(MonotonicNs() - from) / 1e9;
-    const int taken = form.state().RunLength;
+    const int taken = form.state().CurrentRun.count();
     form.Timer1Timer();  // the end-of-run steps: the whole run drawn
     RunFor(200);
     Show("run taken and drawn", ReadMemory());

@@ -53,6 +53,11 @@ int main(int argc, char** argv)
             SampleRecord{v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v / 2), 200};
     }
     state->RecordCount = MaxRecordCount;
+    Run run;
+    run.begin(RunStart{RunKind::Timed, MaxRecordCount, 10, 0, state->CalFactor, Unit::Celsius50, 0}, state->Samples[0]);
+    for (int i = 1; i <= MaxRecordCount; ++i)
+        run.store(i, state->Samples[static_cast<std::size_t>(i)], true);
+    run.finish(RunStanding::Ended, MaxRecordCount);
 
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -78,8 +83,8 @@ int main(int argc, char** argv)
 
         int lastProgress = -1;
         timer.restart();
-        const Written written = WriteDataFile(path, *state, MaxRecordCount, Unit::Celsius50,
-                                              QLatin1Char(','), [&lastProgress](int i) { lastProgress = i; });
+        const Written written = WriteDataFile(path, run, state->Samples[0], QLatin1Char(','),
+                                              [&lastProgress](int i) { lastProgress = i; });
         saveMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (!written.ok() || lastProgress != MaxRecordCount) {
             out << "save failed: " << written.why() << Qt::endl;

@@ -51,4 +51,14 @@ RunClockTexts UpdateRunClocks(ModuleState& state, double nowDays)
     return texts;
 }
 
+RunClockTexts FinishedRunClocks(const Run& run)
+{
+    const long long perRecordMs =
+        run.intervalMs() > 0 ? run.intervalMs() : static_cast<long long>(run.secondsPerRecord()) * 1000;
+    RunClockTexts texts;
+    texts.elapsed = ClockText(static_cast<long long>(run.count()) * perRecordMs / 1000);
+    texts.remaining = ClockText(0);
+    return texts;
+}
+
 }  // namespace lumetra

@@ -34,4 +34,8 @@ void StartRunClocks(ModuleState& state, double nowDays);
 // when SlowTickCount moved on: that many seconds, and TotalSeconds minus them.
 RunClockTexts UpdateRunClocks(ModuleState& state, double nowDays);
 
+// The clocks as they stand at the end of `run`: its length in time elapsed
+// (count times its interval), nothing remaining.
+RunClockTexts FinishedRunClocks(const Run& run);
+
 }  // namespace lumetra

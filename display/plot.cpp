@@ -136,13 +136,13 @@ void PaintFrame(CanvasPainter& cp, const ModuleState& state, const QColor& backg
 // pixel column are joined into one vertical stroke over their range: with
 // 32000 records about 86 of them share a column, and the joined stroke covers
 // exactly the pixels of the single ones.
-QList<QLine> TraceLines(const SampleStore& samples, int channel, int length, double pixelsPerRecord)
+QList<QLine> TraceLines(const SampleRecord* samples, int channel, int length, double pixelsPerRecord)
 {
     QList<QLine> lines;
     lines.reserve(2 * PlotWidth + 4);
     auto xOf = [pixelsPerRecord](int i) { return Nearest(i * pixelsPerRecord); };
     auto valueOf = [&samples, channel](int i) {
-        return Channel(samples[static_cast<std::size_t>(i)], channel);
+        return Channel(samples[i], channel);
     };
 
     int i = 1;
@@ -207,9 +207,12 @@ void RepaintPlot(PlotCanvas& canvas, ModuleState& state, const QColor& backgroun
     if (!drawTraces)
         return;
 
-    int axis = state.RunAxisCount > 0 ? state.RunAxisCount : state.RecordCount;
-    axis = std::clamp(axis, 1, MaxRecordCount);
-    const int length = state.RunAxisCount > 0 ? std::clamp(state.RunLength, 0, axis) : axis;
+    // The run on screen, or without one what the store holds over the record count.
+    const Run& run = state.CurrentRun;
+    const bool showRun = state.RunActive && !run.isEmpty();
+    const int axis = std::clamp(showRun ? run.axisCount() : state.RecordCount, 1, MaxRecordCount);
+    const int length = showRun ? std::clamp(run.count(), 0, axis) : axis;
+    const SampleRecord* records = showRun ? run.records() : state.Samples.data();
 
     // The run on screen keeps its own time axis; the recording position of the
     // next run follows the record count as it is now.
@@ -217,7 +220,7 @@ void RepaintPlot(PlotCanvas& canvas, ModuleState& state, const QColor& backgroun
     const double runPixelsPerRecord = static_cast<double>(PlotWidth) / axis;
     for (int c = 0; c < 4; ++c) {
         cp.setPenColour(StoredChannelColours[c]);
-        cp.painter().drawLines(TraceLines(state.Samples, c, length, runPixelsPerRecord));
+        cp.painter().drawLines(TraceLines(records, c, length, runPixelsPerRecord));
     }
 }
 
@@ -250,9 +253,8 @@ void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, Unit unit)
 void RecordingTraceStep(PlotCanvas& canvas, ModuleState& state)
 {
     CanvasPainter cp(canvas);
-    const int index = std::clamp(state.SampleIndex, 0, MaxRecordCount);
     const int x = Nearest(state.SampleIndex * state.PixelsPerRecord);
-    const SampleRecord& record = state.Samples[static_cast<std::size_t>(index)];
+    const SampleRecord& record = state.CurrentRun.record(state.SampleIndex);
     for (int c = 0; c < 4; ++c) {
         const int value = Channel(record, c);
         int& last = state.LastPlotted[static_cast<std::size_t>(c)];

@@ -43,11 +43,11 @@ struct PlotCanvas {
 void SetPlotScale(ModuleState& state);
 
 // Repaints the frame (border, background, dotted grid, "5 Volt" header and
-// labels) and, when drawTraces, the stored traces of records 0..RunLength,
-// PlotWidth / RunAxisCount pixels apart, and sets PixelsPerRecord :=
-// PlotWidth / RecordCount for the recording trace of the next run. RunLength
-// is clamped to 0..RunAxisCount; while RunAxisCount <= 0 (no run yet) records
-// 0..RecordCount are drawn on a RecordCount axis. Leaves a solid grey pen of
+// labels) and, when drawTraces, the traces of the run on screen (RunActive:
+// CurrentRun's records 0..count, PlotWidth / its planned count pixels apart)
+// or, without one, of store records 0..RecordCount on a RecordCount axis, and
+// sets PixelsPerRecord := PlotWidth / RecordCount for the recording trace of
+// the next run. Leaves a solid grey pen of
 // width 2 and the background brush on the canvas. The window's separator line
 // is the window's own business.
 void RepaintPlot(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundColour,
@@ -66,7 +66,7 @@ QString PlotHeader(const ModuleState& state, Unit unit);
 // segment per channel.
 void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, Unit unit);
 
-// Recording trace step: a short stroke for record SampleIndex.
+// Recording trace step: a short stroke for the run's record SampleIndex.
 void RecordingTraceStep(PlotCanvas& canvas, ModuleState& state);
 
 // Writes a notice ("WILLKOMMEN bei Lumetra", "MESSUNG LÄUFT") with its top-left

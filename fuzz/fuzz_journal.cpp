@@ -27,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // Raw data, not a copy: a read past the input is a read past the fuzzer's buffer.
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    // The list's summary, from the head and the tail alone.
+    const JournalSummary summary = SummarizeJournal(bytes.left(64), bytes.right(4096));
+    Check(!summary.known || (summary.recordCount >= 0 && summary.recordCount <= summary.begin.plannedCount));
+
     const JournalReading r = ReadRunJournal(bytes);
 
     Check(r.records.size() <= std::size_t(MaxRecordCount) + 1);
@@ -47,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const JournalReading half = ReadRunJournal(bytes.left(bytes.size() / 2));
     Check(half.recordCount <= r.recordCount);
 
-    static auto state = std::make_unique<ModuleState>();
-    Check(RestoreRun(r, *state) == r.recordCount);
-    Check(state->CalFactor == r.calFactor && state->RunIntervalMs == r.begin.intervalMs);
+    const Run run = RestoreRun(r);
+    Check(run.count() == r.recordCount);
+    Check(run.calFactor() == r.calFactor && run.intervalMs() == r.begin.intervalMs);
+
     return 0;
 }

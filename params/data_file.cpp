@@ -40,19 +40,18 @@ QByteArray DataFileRecordLine(int index, const SampleRecord& record, Unit unit, 
     return line.toUtf8();
 }
 
-Written WriteDataFile(const QString& path, const ModuleState& state, int recordCount, Unit unit,
-                      QChar sep, const std::function<void(int)>& progress)
+Written WriteDataFile(const QString& path, const Run& run, const SampleRecord& record0, QChar sep,
+                      const std::function<void(int)>& progress)
 {
-    Q_ASSERT(recordCount >= 0 && recordCount <= MaxRecordCount);
-    const int count = std::clamp(recordCount, 0, MaxRecordCount);
+    const int count = std::clamp(run.count(), 0, MaxRecordCount);
+    const double factor = run.calFactor();
 
     return WriteWholeFile(path, [&](QSaveFile& file) {
-        if (file.write(DataFileHeader(count, state.RunIntervalMs, state.CalFactor, sep) + LineEnd) < 0)
+        if (file.write(DataFileHeader(count, run.intervalMs(), factor, sep) + LineEnd) < 0)
             return false;
         for (int i = 0; i <= count; ++i) {
-            const QByteArray line =
-                DataFileRecordLine(i, state.Samples[static_cast<std::size_t>(i)], unit, state.CalFactor, sep)
-                + LineEnd;
+            const SampleRecord& record = i == 0 ? record0 : run.record(i);
+            const QByteArray line = DataFileRecordLine(i, record, run.unit(), factor, sep) + LineEnd;
             if (file.write(line) != line.size())
                 return false;
             if (progress)

@@ -21,11 +21,12 @@ QByteArray DataFileHeader(int recordCount, int intervalMs, double calFactor, QCh
 QByteArray DataFileRecordLine(int index, const SampleRecord& record, Unit unit, double calFactor,
                               QChar sep);
 
-// Writes records 0..recordCount to `path` with QSaveFile, the header naming
-// the run's own interval (RunIntervalMs): an existing file is replaced only
-// when the whole new file was written. progress(i) is called
-// after record line i.
-Written WriteDataFile(const QString& path, const ModuleState& state, int recordCount, Unit unit,
-                      QChar sep, const std::function<void(int)>& progress = {});
+// Writes `run` to `path` with QSaveFile: the header with the run's count,
+// interval and factor, record 0 as `record0` (the live record when the run is
+// the one just taken, else its own record 0), then records 1..count in the
+// run's unit. An existing file is replaced only when the whole new file was
+// written. progress(i) is called after record line i.
+Written WriteDataFile(const QString& path, const Run& run, const SampleRecord& record0, QChar sep,
+                      const std::function<void(int)>& progress = {});
 
 }  // namespace lumetra

@@ -17,6 +17,8 @@ constexpr char KindLive = 'L';
 constexpr char KindFactor = 'F';
 constexpr char KindUnit = 'U';
 constexpr char KindEnd = 'E';
+constexpr char KindSaved = 'S';
+constexpr int MaxPayload = 255;
 
 constexpr int BeginSize = 1 + 2 + 4 + 4 + 8 + 1 + 8;
 constexpr int RecordSize = 2 + 4;
@@ -134,6 +136,30 @@ int ExpectedSize(char kind)
     }
 }
 
+// Kinds whose payload size varies: the size byte alone bounds it.
+bool SizeFits(char kind, int size)
+{
+    if (kind == KindSaved)
+        return size >= 1;
+    return ExpectedSize(kind) == size;
+}
+
+// The whole entry at `at` of data[0..total): its length, or 0 when it is cut
+// off, fails its check or has the wrong size for its kind.
+int WholeEntryAt(const char* data, qsizetype total, qsizetype at)
+{
+    if (total - at < EntryOverhead)
+        return 0;
+    const char kind = data[at];
+    const int size = quint8(data[at + 1]);
+    if (total - at < EntryOverhead + size || !SizeFits(kind, size))
+        return 0;
+    const quint16 check = qFromLittleEndian<quint16>(data + at + 2 + size);
+    if (qChecksum(QByteArrayView(data + at, 2 + size)) != check)
+        return 0;
+    return EntryOverhead + size;
+}
+
 }  // namespace
 
 QByteArray JournalHead(quint16 version)
@@ -201,6 +227,24 @@ QByteArray JournalEndEntry(RunStanding how, int records)
     return p.entry(KindEnd);
 }
 
+QByteArray JournalSavedEntry(const QString& path)
+{
+    QByteArray utf8 = path.toUtf8();
+    if (utf8.size() > MaxPayload) {
+        // The file's name is what the list shows; keep as much of it as fits.
+        QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+        while (name.toUtf8().size() > MaxPayload)
+            name.chop(1);
+        utf8 = name.toUtf8();
+    }
+    if (utf8.isEmpty())
+        utf8 = QByteArrayLiteral("?");
+    Payload p;
+    for (char c : utf8)
+        p.u8(quint8(c));
+    return p.entry(KindSaved);
+}
+
 JournalReading ReadRunJournal(const QByteArray& bytes)
 {
     JournalReading reading;
@@ -235,7 +279,7 @@ JournalReading ReadRunJournal(const QByteArray& bytes)
             break;
         }
         const quint16 check = qFromLittleEndian<quint16>(data + at + 2 + size);
-        if (qChecksum(QByteArrayView(data + at, 2 + size)) != check || ExpectedSize(kind) != size) {
+        if (qChecksum(QByteArrayView(data + at, 2 + size)) != check || !SizeFits(kind, size)) {
             damage = QStringLiteral("an entry is unreadable");
             break;
         }
@@ -310,6 +354,8 @@ JournalReading ReadRunJournal(const QByteArray& bytes)
             sound = (how == 1 || how == 2) && records <= reading.begin.plannedCount;
             if (sound)
                 reading.standing = how == 2 ? RunStanding::Stopped : RunStanding::Ended;
+        } else if (kind == KindSaved) {
+            reading.savedPath = QString::fromUtf8(data + at + 2, size);
         } else {
             sound = false;  // a second begin
         }
@@ -334,21 +380,89 @@ JournalReading ReadRunJournal(const QByteArray& bytes)
     return reading;
 }
 
-int RestoreRun(const JournalReading& reading, ModuleState& state)
+Run RestoreRun(const JournalReading& reading)
 {
     const int count = std::clamp(reading.recordCount, 0, MaxRecordCount);
-    ClearRecords(state, 0, count);
+    JournalBegin start = reading.begin;
+    start.plannedCount = std::max(start.plannedCount, count);
+    Run run;
     const std::size_t have = std::min(reading.records.size(), std::size_t(count) + 1);
-    state.WithoutWholeReply.reset();
-    for (std::size_t i = 0; i < have; ++i) {
-        state.Samples[i] = reading.records[i];
-        state.WithoutWholeReply[i] = reading.withoutWholeReply[i];
+    SampleRecord record0 = have > 0 ? reading.records[0] : SampleRecord{};
+    if (!reading.record0Known && have > 1)
+        record0 = reading.records[1];
+    run.begin(start, record0);
+    if (have > 0 && reading.withoutWholeReply[0])
+        run.markWithoutWholeReply(0);
+    for (std::size_t i = 1; i < have; ++i)
+        run.store(int(i), reading.records[i], !reading.withoutWholeReply[i]);
+    // Records the journal never named (lost to damage in between) are zero.
+    if (count > 0)
+        run.store(count, run.record(count), run.wholeReply(count));
+    run.finish(reading.standing, count);
+    run.setCalFactor(reading.calFactor);
+    run.setUnit(reading.unit);
+    run.setSavedPath(reading.savedPath);
+    return run;
+}
+
+JournalSummary SummarizeJournal(const JournalReading& reading)
+{
+    JournalSummary summary;
+    summary.known = reading.usable;
+    summary.begin = reading.begin;
+    summary.standing = reading.standing;
+    summary.recordCount = reading.recordCount;
+    summary.savedPath = reading.savedPath;
+    return summary;
+}
+
+JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
+{
+    JournalSummary summary;
+    if (head.size() < RunJournalHeadSize + EntryOverhead + BeginSize || !head.startsWith(JournalHead()))
+        return summary;
+    // The begin entry, through the reader itself.
+    const JournalReading start = ReadRunJournal(head.left(RunJournalHeadSize + EntryOverhead + BeginSize));
+    if (!start.usable)
+        return summary;
+    summary.begin = start.begin;
+
+    // The earliest offset of the tail from which whole entries lead exactly
+    // to its end; a chance match of a check inside a record rarely chains on.
+    const char* data = tail.constData();
+    const qsizetype total = tail.size();
+    std::vector<char> reachesEnd(std::size_t(total) + 1, 0);
+    reachesEnd[std::size_t(total)] = 1;
+    qsizetype first = -1;
+    for (qsizetype at = total - 1; at >= 0; --at) {
+        const int length = WholeEntryAt(data, total, at);
+        if (length > 0 && reachesEnd[std::size_t(at + length)]) {
+            reachesEnd[std::size_t(at)] = 1;
+            first = at;
+        }
     }
-    if (!reading.record0Known && count >= 1)
-        state.Samples[0] = state.Samples[1];
-    state.RunIntervalMs = reading.begin.intervalMs;
-    state.CalFactor = reading.calFactor;
-    return count;
+    if (first < 0)
+        return summary;
+    bool ended = false;
+    for (qsizetype at = first; at < total;) {
+        const int length = WholeEntryAt(data, total, at);
+        const char kind = data[at];
+        Cursor c(data + at + 2);
+        if (kind == KindEnd) {
+            const quint8 how = c.u8();
+            const int records = c.u16();
+            if ((how == 1 || how == 2) && records <= summary.begin.plannedCount) {
+                ended = true;
+                summary.standing = how == 2 ? RunStanding::Stopped : RunStanding::Ended;
+                summary.recordCount = records;
+            }
+        } else if (kind == KindSaved) {
+            summary.savedPath = QString::fromUtf8(data + at + 2, length - EntryOverhead);
+        }
+        at += length;
+    }
+    summary.known = ended;
+    return summary;
 }
 
 }  // namespace lumetra

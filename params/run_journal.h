@@ -21,9 +21,14 @@
 //   'F' factor   f64, the calibration factor from then on.
 //   'U' unit     u8, the unit (Volt 0, 50 °C 1, 100 °C 2) from then on.
 //   'E' end      how (1 the last record was taken, 2 stopped), records (u16).
+//   'S' saved    the data file SAVE wrote it to, UTF-8 (its file name alone
+//                when the whole path does not fit). Journals before it had
+//                none; a reader that does not know it stops there with all
+//                records before it.
 // No widgets and no files here: bytes in, bytes out (see run_keeper.h for the file).
 
 #include "module_state.h"
+#include "run.h"
 #include "units.h"
 
 #include <QByteArray>
@@ -37,19 +42,9 @@ constexpr quint16 RunJournalVersion = 1;
 inline const QByteArray RunJournalMagic = QByteArrayLiteral("LUMRUN");
 constexpr int RunJournalHeadSize = 8;
 
-enum class JournalRunKind : quint8 { Timed = 0, SingleShot = 1 };
-enum class RunStanding { Running, Ended, Stopped };
-
-// What a run starts with.
-struct JournalBegin {
-    JournalRunKind kind = JournalRunKind::Timed;
-    int plannedCount = 0;      // 1..MaxRecordCount
-    int intervalMs = 0;        // the data file's interval field
-    int secondsPerRecord = 0;  // slow mode, else 0
-    double calFactor = 0.0;
-    Unit unit = Unit::Volt;
-    qint64 startedMsUtc = 0;   // ms since the epoch
-};
+using JournalRunKind = RunKind;
+// What a run starts with: its begin entry.
+using JournalBegin = RunStart;
 
 // Encoders, one entry each (the head only for JournalHead).
 QByteArray JournalHead(quint16 version = RunJournalVersion);
@@ -60,6 +55,7 @@ QByteArray JournalLiveEntry(const SampleRecord& record);
 QByteArray JournalFactorEntry(double factor);
 QByteArray JournalUnitEntry(Unit unit);
 QByteArray JournalEndEntry(RunStanding how, int records);
+QByteArray JournalSavedEntry(const QString& path);
 
 // A journal as read back.
 struct JournalReading {
@@ -82,17 +78,35 @@ struct JournalReading {
     std::vector<bool> withoutWholeReply;
     int recordCount = 0;  // highest record index taken (the run's length), 0 when none
     bool record0Known = false;  // record 0 was journaled (live record or slow-mode record 0)
+    QString savedPath;  // the last data file it was saved to; empty when never
 };
 
 // Reads a whole journal. Never reads past `bytes`, never throws; the work is
 // linear in its size.
 JournalReading ReadRunJournal(const QByteArray& bytes);
 
-// Fills what SAVE writes for the journaled run into `state`: records
-// 0..recordCount, RunIntervalMs and CalFactor. Record 0 is the last live
-// record the journal knows (or slow-mode record 0, whichever came last); when
-// it knows none, record 1's values stand in for it, the nearest reading in
-// time. Returns recordCount, the count SAVE writes.
-int RestoreRun(const JournalReading& reading, ModuleState& state);
+// The journaled run as SAVE writes it: records 0..recordCount with their
+// marks, its interval, the factor and unit in force at the last entry, how it
+// stands and where it was saved. Record 0 is the last live record the journal
+// knows (or slow-mode record 0, whichever came last); when it knows none,
+// record 1's values stand in for it, the nearest reading in time.
+Run RestoreRun(const JournalReading& reading);
+
+// What the list of kept runs shows of a journal, read from its first and last
+// bytes only.
+struct JournalSummary {
+    bool known = false;  // false: the head and tail do not tell; read it whole
+    JournalBegin begin;
+    RunStanding standing = RunStanding::Running;
+    int recordCount = 0;
+    QString savedPath;
+};
+// `head` is the journal's start (at least RunJournalHead + the begin entry),
+// `tail` its last bytes, up to its end. Known only when the begin entry is
+// whole and the tail holds, in a chain of whole entries that ends exactly at
+// its end, the run's end entry.
+JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail);
+// The same from a whole reading.
+JournalSummary SummarizeJournal(const JournalReading& reading);
 
 }  // namespace lumetra

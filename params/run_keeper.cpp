@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <QDirIterator>
+
 #include <algorithm>
 
 namespace lumetra {
@@ -68,44 +70,45 @@ QString RunKeeper::journalPath() const
     return folder_.isEmpty() ? QString() : QDir(folder_).filePath(RunJournalFileName);
 }
 
-void RunKeeper::runBegun(const ModuleState& state, Unit unit, JournalRunKind kind, qint64 startedMsUtc)
+void RunKeeper::runBegun(const Run& run)
 {
     if (slot_ != Slot::Ours)
         return;
+    fileAway();
     leftOver_.reset();
     failed_ = false;
-    JournalBegin begin;
-    begin.kind = kind;
-    begin.plannedCount = kind == JournalRunKind::SingleShot ? 1000 : state.RecordCount;
-    begin.intervalMs = state.RunIntervalMs;
-    begin.secondsPerRecord = state.SlowMode ? state.SecondsPerRecord : 0;
-    begin.calFactor = state.CalFactor;
-    begin.unit = unit;
-    begin.startedMsUtc = startedMsUtc;
-    const QByteArray start = JournalHead() + JournalBeginEntry(begin) + JournalLiveEntry(state.Samples[0]);
+    activeBegin_ = run.start();
+    activeHasRecords_ = false;
+    const QByteArray start = JournalHead() + JournalBeginEntry(run.start()) + JournalLiveEntry(run.record(0));
     if (!journal_->replace(start))
         noteFailure();
 }
 
-void RunKeeper::recordsTaken(const ModuleState& state, int first, int last)
+void RunKeeper::recordsTaken(const Run& run, int first, int last)
 {
     if (!keeping())
         return;
     first = std::max(first, 0);
-    last = std::min(last, MaxRecordCount);
+    last = std::min(last, run.axisCount());
     if (first > last)
         return;
     QByteArray bytes;
     bytes.reserve((last - first + 2) * 16);
     // Stray bytes found before this step's command mark the record before it.
-    if (first > 0 && state.WithoutWholeReply[std::size_t(first - 1)])
+    if (first > 0 && !run.wholeReply(first - 1))
         bytes += JournalMarkEntry(first - 1);
     for (int i = first; i <= last; ++i) {
-        bytes += JournalRecordEntry(i, state.Samples[std::size_t(i)]);
-        if (state.WithoutWholeReply[std::size_t(i)])
+        bytes += JournalRecordEntry(i, run.record(i));
+        if (!run.wholeReply(i))
             bytes += JournalMarkEntry(i);
     }
+    activeHasRecords_ = activeHasRecords_ || last >= 1;
     append(bytes);
+}
+
+void RunKeeper::runSaved(const QString& path)
+{
+    append(JournalSavedEntry(path));
 }
 
 void RunKeeper::runEnded(RunStanding how, int records)
@@ -148,7 +151,168 @@ bool RunKeeper::forget()
     if (slot_ != Slot::Ours)
         return false;
     leftOver_.reset();
+    activeHasRecords_ = false;
     return journal_->remove();
+}
+
+QString RunKeeper::keptFolder() const
+{
+    return folder_.isEmpty() ? QString() : QDir(folder_).filePath(KeptRunsFolderName);
+}
+
+namespace {
+
+QString KeptName(qint64 startedMsUtc)
+{
+    return QDateTime::fromMSecsSinceEpoch(startedMsUtc, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+}
+
+// A journal's head and its last bytes: enough for the list in most cases.
+constexpr qint64 SummaryHeadBytes = 64;
+constexpr qint64 SummaryTailBytes = 4096;
+
+JournalSummary ReadSummary(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = file.size();
+    if (size > SummaryHeadBytes + SummaryTailBytes) {
+        const QByteArray head = file.read(SummaryHeadBytes);
+        file.seek(size - SummaryTailBytes);
+        const JournalSummary summary = SummarizeJournal(head, file.read(SummaryTailBytes));
+        if (summary.known)
+            return summary;
+        file.seek(0);
+    }
+    // Small, or cut off before its end entry: read it whole.
+    return SummarizeJournal(ReadRunJournal(file.readAll()));
+}
+
+bool AppendTo(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+QString RunKeeper::fileAway()
+{
+    if (slot_ != Slot::Ours || !QFileInfo::exists(journalPath()))
+        return QString();
+    JournalBegin begin;
+    bool hasRecords = false;
+    if (keeping()) {
+        begin = activeBegin_;
+        hasRecords = activeHasRecords_;
+    } else {
+        QFile left(journalPath());
+        const JournalReading reading =
+            left.open(QIODevice::ReadOnly) ? ReadRunJournal(left.readAll()) : JournalReading{};
+        begin = reading.begin;
+        hasRecords = reading.usable && reading.recordCount > 0;
+    }
+    if (!hasRecords) {
+        forget();
+        return QString();
+    }
+    leftOver_.reset();
+    journal_->close();
+    activeHasRecords_ = false;
+    if (!QDir().mkpath(keptFolder()))
+        return QString();
+    const QString stem = QDir(keptFolder()).filePath(KeptName(begin.startedMsUtc));
+    QString target = stem + QStringLiteral(".journal");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = stem + QStringLiteral("-%1.journal").arg(n);
+    if (!QFile::rename(journalPath(), target))
+        return QString();
+    prune();
+    return target;
+}
+
+QList<KeptRun> RunKeeper::keptRuns() const
+{
+    QList<KeptRun> runs;
+    if (slot_ != Slot::Ours)
+        return runs;
+    QStringList names = QDir(keptFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files, QDir::Name | QDir::Reversed);
+    if (keeping() && activeHasRecords_) {
+        KeptRun own;
+        own.path = journalPath();
+        own.current = true;
+        own.summary = ReadSummary(own.path);
+        if (own.summary.known)
+            runs << own;
+    }
+    for (const QString& name : names) {
+        KeptRun kept;
+        kept.path = QDir(keptFolder()).filePath(name);
+        kept.summary = ReadSummary(kept.path);
+        if (kept.summary.known)
+            runs << kept;
+    }
+    return runs;
+}
+
+std::optional<Run> RunKeeper::openKept(const QString& path, QString* problem) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (problem)
+            *problem = file.errorString();
+        return std::nullopt;
+    }
+    const JournalReading reading = ReadRunJournal(file.readAll());
+    if (!reading.usable || reading.recordCount == 0) {
+        if (problem)
+            *problem = reading.problem.isEmpty() ? QStringLiteral("it holds no records") : reading.problem;
+        return std::nullopt;
+    }
+    return RestoreRun(reading);
+}
+
+void RunKeeper::keptRunSaved(const QString& path, const QString& savedTo)
+{
+    if (path == journalPath() && keeping())
+        runSaved(savedTo);
+    else if (slot_ == Slot::Ours && !AppendTo(path, JournalSavedEntry(savedTo)) && writeError_.isEmpty())
+        writeError_ = QStringLiteral("That the run was saved cannot be noted in %1.").arg(QDir::toNativeSeparators(path));
+}
+
+bool RunKeeper::deleteKept(const QString& path)
+{
+    if (slot_ != Slot::Ours)
+        return false;
+    if (path == journalPath())
+        return forget();
+    return QFile::remove(path);
+}
+
+int RunKeeper::deleteSavedKept()
+{
+    int deleted = 0;
+    for (const KeptRun& run : keptRuns()) {
+        if (!run.summary.savedPath.isEmpty() && deleteKept(run.path))
+            ++deleted;
+    }
+    return deleted;
+}
+
+void RunKeeper::prune()
+{
+    const QStringList names =
+        QDir(keptFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files, QDir::Name | QDir::Reversed);
+    const qint64 youngSince = QDateTime::currentMSecsSinceEpoch() - UnsavedRunGraceMs;
+    for (int i = KeptRunLimit; i < names.size(); ++i) {
+        const QString path = QDir(keptFolder()).filePath(names[i]);
+        const JournalSummary summary = ReadSummary(path);
+        // An unsaved run of the last day stays, however many there are.
+        if (summary.savedPath.isEmpty() && summary.begin.startedMsUtc > youngSince)
+            continue;
+        QFile::remove(path);
+    }
 }
 
 QString RunKeeper::setAside()

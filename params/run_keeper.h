@@ -1,7 +1,12 @@
 #pragma once
-// Keeps the run of the store in the run journal "run.journal" in a folder of
-// its own (the program's data folder) as it is taken, and hands back a run an
-// earlier process left there unsaved.
+// Keeps every run on disk until the user lets it go. The window's own run is
+// journaled to "run.journal" in a folder of its own (the program's data
+// folder) as it is taken; once it is no longer on screen (the next run,
+// MONITOR, another run opened) or at the next start, that journal is filed
+// into "runs/" under the time the run was taken, one journal per run. An
+// earlier process's unsaved run is handed back at start. Of the filed runs the
+// newest KeptRunLimit stay; older ones go, except unsaved runs younger than a
+// day.
 //
 // The folder's journal belongs to one process at a time: the keeper takes
 // "run.journal.lock" (QLockFile) when it is made and holds it for its life.
@@ -14,6 +19,7 @@
 #include "run_journal.h"
 #include "units.h"
 
+#include <QList>
 #include <QLockFile>
 #include <QString>
 
@@ -23,6 +29,16 @@
 namespace lumetra {
 
 inline const QString RunJournalFileName = QStringLiteral("run.journal");
+inline const QString KeptRunsFolderName = QStringLiteral("runs");
+constexpr int KeptRunLimit = 50;
+constexpr qint64 UnsavedRunGraceMs = qint64(24) * 60 * 60 * 1000;
+
+// One kept run as the list shows it.
+struct KeptRun {
+    QString path;  // its journal
+    bool current = false;  // the window's own run, still in run.journal
+    JournalSummary summary;
+};
 
 // The program's data folder for the running application (QStandardPaths'
 // AppDataLocation: $XDG_DATA_HOME/<application name>, else ~/.local/share/...).
@@ -52,20 +68,40 @@ public:
     // Gone once the run in the store is journaled, or after forget() or setAside().
     const std::optional<JournalReading>& leftOver() const { return leftOver_; }
 
-    // A run starts and replaces the journal: REC after BeginRun, the single
-    // shot before its burst. Notes record 0 as the live record.
-    void runBegun(const ModuleState& state, Unit unit, JournalRunKind kind, qint64 startedMsUtc);
-    // Records first..last as the store holds them now, in one write.
-    void recordsTaken(const ModuleState& state, int first, int last);
+    // A run starts: the journal of the one before is filed, and the new run
+    // (its begin and record 0) starts the journal. REC after BeginRun, the
+    // single shot before its burst.
+    void runBegun(const Run& run);
+    // Records first..last of the run as it holds them now, in one write.
+    void recordsTaken(const Run& run, int first, int last);
     void runEnded(RunStanding how, int records);
     void liveRecord(const SampleRecord& record);
     void factorChanged(double factor);
     void unitChanged(Unit unit);
+    // SAVE wrote the journaled run to `path`.
+    void runSaved(const QString& path);
 
     // A run is being journaled.
     bool keeping() const { return journal_ && journal_->isOpen(); }
-    // Deletes the journal (saved, discarded, MONITOR). False when it stays.
+    // Deletes the journal (discarded, no records). False when it stays.
     bool forget();
+    // The window's run is no longer on screen (MONITOR, another run opened),
+    // or the left-over run was answered "later" or saved: its journal is filed
+    // among the kept runs (one without records is deleted). Then the oldest
+    // runs beyond the limit go. Returns the filed journal's path, or empty.
+    QString fileAway();
+
+    // The kept runs, newest first, the window's own run among them.
+    QList<KeptRun> keptRuns() const;
+    // Reads a kept run whole; `problem` says why it cannot be, when it cannot.
+    std::optional<Run> openKept(const QString& path, QString* problem) const;
+    // SAVE wrote the opened kept run at `path` to `savedTo`.
+    void keptRunSaved(const QString& path, const QString& savedTo);
+    // Deletes one kept run (the window's own too); false when it stays.
+    bool deleteKept(const QString& path);
+    // Deletes every kept run that was saved; returns how many went.
+    int deleteSavedKept();
+    QString keptFolder() const;
     // Renames the journal aside, next to it; returns the new path, or empty
     // when it could not be renamed (it is then left as it is).
     QString setAside();
@@ -78,7 +114,11 @@ public:
 private:
     void append(const QByteArray& bytes);
     void noteFailure();
+    void prune();
 
+    // What the open journal's run started with, and whether it holds records.
+    JournalBegin activeBegin_;
+    bool activeHasRecords_ = false;
     QString folder_;
     Slot slot_ = Slot::Off;
     QString slotProblem_;

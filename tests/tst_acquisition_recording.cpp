@@ -40,7 +40,7 @@ void TestRecording::fastRunWritesRecordsOneToCount()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 10);
-    QCOMPARE(BeginRun(*state), 10);
+    QCOMPARE(BeginRun(*state, Unit::Volt, 0), 10);
 
     for (int step = 1; step <= 9; ++step) {
         QVERIFY2(!Step(*state, board.line), qPrintable(QString::number(step)));
@@ -56,10 +56,11 @@ void TestRecording::fastRunWritesRecordsOneToCount()
     QCOMPARE(board.line.count(FakeSerialLine::Op::Purge), 1);
     QCOMPARE(board.line.calls.back().op, FakeSerialLine::Op::Purge);
 
-    QVERIFY(IsUntouched(state->Samples[0]));
+    QVERIFY(IsUntouched(state->CurrentRun.record(0)));
     for (int k = 1; k <= 10; ++k)
-        QVERIFY2(WrittenBy(state->Samples[k], k), qPrintable(QString::number(k)));
-    QVERIFY(IsUntouched(state->Samples[11]));
+        QVERIFY2(WrittenBy(state->CurrentRun.record(k), k), qPrintable(QString::number(k)));
+    QCOMPARE(state->CurrentRun.count(), 10);
+    QCOMPARE(state->CurrentRun.standing(), RunStanding::Ended);
     QCOMPARE(board.line.values(FakeSerialLine::Op::Send), std::vector<int>(10, 0));
 }
 
@@ -89,7 +90,7 @@ void TestRecording::slowRunKeepsLastSampleOfEachPeriod()
     auto state = MakeState();
     BoardOnLine board;
     SetSlow(*state, minutes, seconds, recordCount);
-    QCOMPARE(BeginRun(*state), 1000);
+    QCOMPARE(BeginRun(*state, Unit::Volt, 0), 1000);
     QVERIFY(state->SlowMode);
 
     int tick = 0;
@@ -104,14 +105,14 @@ void TestRecording::slowRunKeepsLastSampleOfEachPeriod()
     QCOMPARE(state->SampleIndex, 0);
 
     for (int k = 0; k <= recordCount; ++k) {
-        const SampleRecord& r = state->Samples[k];
+        const SampleRecord& r = state->CurrentRun.record(k);
         const QByteArray where = "record " + QByteArray::number(k) + " holds " + QByteArray::number(WriterOf(r));
         if (keptTick[k] == 0)
             QVERIFY2(IsUntouched(r), where.constData());
         else
             QVERIFY2(WrittenBy(r, keptTick[k]), where.constData());
     }
-    QVERIFY(IsUntouched(state->Samples[recordCount + 1]));
+    QCOMPARE(state->CurrentRun.count(), recordCount);
 }
 
 void TestRecording::longestRunEndsAtLastRecordOfStore()
@@ -119,7 +120,7 @@ void TestRecording::longestRunEndsAtLastRecordOfStore()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, MaxRecordCount);
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
 
     int steps = 0;
     bool ended = false;
@@ -128,9 +129,9 @@ void TestRecording::longestRunEndsAtLastRecordOfStore()
         ended = Step(*state, board.line);
     }
     QCOMPARE(steps, MaxRecordCount);
-    QVERIFY(WrittenBy(state->Samples[MaxRecordCount], MaxRecordCount));
-    QVERIFY(WrittenBy(state->Samples[MaxRecordCount - 1], MaxRecordCount - 1));
-    QVERIFY(IsUntouched(state->Samples[0]));
+    QVERIFY(WrittenBy(state->CurrentRun.record(MaxRecordCount), MaxRecordCount));
+    QVERIFY(WrittenBy(state->CurrentRun.record(MaxRecordCount - 1), MaxRecordCount - 1));
+    QVERIFY(IsUntouched(state->CurrentRun.record(0)));
     QCOMPARE(state->SampleIndex, 0);
     QCOMPARE(state->RecordCount, MaxRecordCount);
 }
@@ -143,14 +144,15 @@ void TestRecording::indexBeyondStoreIsNotWritten()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, MaxRecordCount + 5);
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
     state->SampleIndex = MaxRecordCount;
     state->LastCapturePeriod = MaxRecordCount;
 
     QVERIFY(!Step(*state, board.line));
     QCOMPARE(state->SampleIndex, MaxRecordCount + 1);
     QCOMPARE(state->RecordCount, MaxRecordCount + 5);
-    QVERIFY(IsUntouched(state->Samples[MaxRecordCount]));
+    QCOMPARE(state->CurrentRun.count(), 0);  // nothing stored past the run's last record
+    QCOMPARE(state->CurrentRun.axisCount(), MaxRecordCount);
 }
 
 void TestRecording::missingBytesKeepPreviousValues()
@@ -158,7 +160,7 @@ void TestRecording::missingBytesKeepPreviousValues()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 300);
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
 
     QVERIFY(!Step(*state, board.line));  // 1, 2, 3, 4
     board.replyLength = 2;
@@ -166,12 +168,12 @@ void TestRecording::missingBytesKeepPreviousValues()
     board.replyLength = 0;
     QVERIFY(!Step(*state, board.line));  // nothing
 
-    const SampleRecord& second = state->Samples[2];
+    const SampleRecord& second = state->CurrentRun.record(2);
     QCOMPARE(int(second.Ch1), 2);
     QCOMPARE(int(second.Ch2), 3);
     QCOMPARE(int(second.Ch3), 3);
     QCOMPARE(int(second.Ch4), 4);
-    const SampleRecord& third = state->Samples[3];
+    const SampleRecord& third = state->CurrentRun.record(3);
     QCOMPARE(int(third.Ch1), 2);
     QCOMPARE(int(third.Ch2), 3);
     QCOMPARE(int(third.Ch3), 3);
@@ -185,18 +187,18 @@ void TestRecording::lostLineIsRecoveredBeforeTheRequest()
     BoardOnLine board;
     board.line.opened = false;  // the device went away
     SetFast(*state, 10, 300);
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
 
     QVERIFY(!Step(*state, board.line));
     QCOMPARE(board.line.recoverAttempts, 1);
     QCOMPARE(board.line.values(FakeSerialLine::Op::Recover), std::vector<int>{RunRecoverIntervalMs});
     QCOMPARE(board.line.calls.front().op, FakeSerialLine::Op::Recover);
-    QVERIFY(WrittenBy(state->Samples[1], 1));
+    QVERIFY(WrittenBy(state->CurrentRun.record(1), 1));
 
     // A healthy line is not reopened.
     QVERIFY(!Step(*state, board.line));
     QCOMPARE(board.line.recoverAttempts, 1);
-    QVERIFY(WrittenBy(state->Samples[2], 2));
+    QVERIFY(WrittenBy(state->CurrentRun.record(2), 2));
 }
 
 void TestRecording::stepAfterRunEndedLeavesStoreAlone_data()
@@ -213,7 +215,7 @@ void TestRecording::stepAfterRunEndedLeavesStoreAlone()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 10);
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
     const int steps = ending == 0 ? 10 : 4;
     for (int i = 0; i < steps; ++i)
         Step(*state, board.line);
@@ -223,14 +225,15 @@ void TestRecording::stepAfterRunEndedLeavesStoreAlone()
         ReturnToMonitor(*state);
 
     const SampleStore before = state->Samples;
+    const Run runBefore = state->CurrentRun;
     const int index = state->SampleIndex;
     const std::size_t callsBefore = board.line.calls.size();
 
     QVERIFY(!Step(*state, board.line));
-    QVERIFY(std::equal(before.begin(), before.end(), state->Samples.begin(),
-                       [](const SampleRecord& a, const SampleRecord& b) {
-                           return a.Ch1 == b.Ch1 && a.Ch2 == b.Ch2 && a.Ch3 == b.Ch3 && a.Ch4 == b.Ch4;
-                       }));
+    QVERIFY(before == state->Samples);
+    QCOMPARE(state->CurrentRun.count(), runBefore.count());
+    QVERIFY(std::equal(runBefore.records(), runBefore.records() + runBefore.axisCount() + 1,
+                       state->CurrentRun.records()));
     QCOMPARE(state->SampleIndex, index);
     QCOMPARE(board.line.calls.size(), callsBefore);
 }
@@ -264,7 +267,7 @@ void TestRecording::spoiledRepliesAreDroppedAndMarked()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 10);
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
     bool ended = false;
     for (int step = 1; step <= 10; ++step) {
         if (step == at)
@@ -279,12 +282,12 @@ void TestRecording::spoiledRepliesAreDroppedAndMarked()
     for (int k = 1; k <= 10; ++k) {
         if (marked.contains(k))
             continue;
-        QVERIFY2(WrittenBy(state->Samples[k], k),
-                 qPrintable(QStringLiteral("record %1 holds %2").arg(k).arg(WriterOf(state->Samples[k]))));
+        QVERIFY2(WrittenBy(state->CurrentRun.record(k), k),
+                 qPrintable(QStringLiteral("record %1 holds %2").arg(k).arg(WriterOf(state->CurrentRun.record(k)))));
     }
     // A short reply leaves the previous reply's bytes where its own did not come.
     if (replyLength < 4) {
-        const SampleRecord& r = state->Samples[at];
+        const SampleRecord& r = state->CurrentRun.record(at);
         const std::array<int, 4> got{r.Ch1, r.Ch2, r.Ch3, r.Ch4};
         for (int j = 0; j < 4; ++j)
             QCOMPARE(got[j], j < replyLength ? (at + j) % 256 : (at - 1 + j) % 256);
@@ -336,10 +339,10 @@ void TestRecording::periodsWithoutAnExchangeAreMarked()
     state->IntervalMs = ms;
     state->IntervalSec = seconds;
     state->RecordCount = 5;
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
     bool ended = false;
     for (int period : periods)
-        ended = TakeRunSample(*state, board.line, period);
+        ended = TakeRunSample(*state, board.line, period).runComplete;
     QVERIFY(ended);
     QCOMPARE(board.samplesAnswered, int(periods.size()));
 
@@ -347,9 +350,9 @@ void TestRecording::periodsWithoutAnExchangeAreMarked()
     for (int k = 1; k <= 5; ++k) {
         const QByteArray where = "record " + QByteArray::number(k);
         if (keptStep[k - 1] == 0)
-            QVERIFY2(IsZero(state->Samples[k]), where.constData());
+            QVERIFY2(IsZero(state->CurrentRun.record(k)), where.constData());
         else
-            QVERIFY2(WrittenBy(state->Samples[k], keptStep[k - 1]), where.constData());
+            QVERIFY2(WrittenBy(state->CurrentRun.record(k), keptStep[k - 1]), where.constData());
     }
 }
 
@@ -360,15 +363,15 @@ void TestRecording::runEndsAtItsLastPeriodWhateverWasMissed()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 300);
-    BeginRun(*state);
-    QVERIFY(!TakeRunSample(*state, board.line, 1));
-    QVERIFY(TakeRunSample(*state, board.line, 1000));
+    BeginRun(*state, Unit::Volt, 0);
+    QVERIFY(!TakeRunSample(*state, board.line, 1).runComplete);
+    QVERIFY(TakeRunSample(*state, board.line, 1000).runComplete);
     QVERIFY(state->CaptureDone);
     QCOMPARE(board.samplesAnswered, 2);
-    QVERIFY(WrittenBy(state->Samples[1], 1));
-    QVERIFY(WrittenBy(state->Samples[300], 2));
-    QVERIFY(WrittenBy(state->Samples[150], 1));
-    QVERIFY(IsUntouched(state->Samples[301]));
+    QVERIFY(WrittenBy(state->CurrentRun.record(1), 1));
+    QVERIFY(WrittenBy(state->CurrentRun.record(300), 2));
+    QVERIFY(WrittenBy(state->CurrentRun.record(150), 1));
+    QCOMPARE(state->CurrentRun.count(), 300);
     QCOMPARE(RecordsWithoutWholeReply(*state), 298);
 }
 
@@ -377,7 +380,7 @@ void TestRecording::strayBytesAfterTheLastReplyMarkIt()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 3);
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
     QVERIFY(!Step(*state, board.line));
     QVERIFY(!Step(*state, board.line));
     board.replyLength = 5;
@@ -491,7 +494,7 @@ void TestRecording::owedRepliesNeverPassForFreshOnes()
     for (int k = 1; k <= Records; ++k) {
         if (marked.contains(k))
             continue;
-        const SampleRecord& r = state->Samples[std::size_t(k)];
+        const SampleRecord& r = state->CurrentRun.record(k);
         QVERIFY2(commandOf[std::size_t(k)] > 0 && WrittenBy(r, commandOf[std::size_t(k)]),
                  qPrintable(QStringLiteral("record %1 holds the reply to command %2, its own was %3")
                                 .arg(k).arg(WriterOf(r)).arg(commandOf[std::size_t(k)])));
@@ -532,7 +535,7 @@ void TestRecording::aHealthyRunNeverWaitsForSilence()
                                          [](const FakeSerialLine::Call& c) { return c.op == FakeSerialLine::Op::WaitForInput; });
         QCOMPARE(int(waits), 0);
         QCOMPARE(board.samplesAnswered, 50);
-        QVERIFY(WrittenBy(state->Samples[1], 1));
+        QVERIFY(WrittenBy(state->CurrentRun.record(1), 1));
     }
 }
 
@@ -541,8 +544,13 @@ void TestRecording::countCoversTheRunOnly()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 300);
-    state->WithoutWholeReply.set(5);  // from an earlier run
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
+    board.replyLength = 2;
+    QVERIFY(!Step(*state, board.line));  // an earlier run with a mark
+    board.replyLength = 4;
+    QCOMPARE(RecordsWithoutWholeReply(*state), 1);
+    EndRunEarly(*state);
+    BeginRun(*state, Unit::Volt, 0);
     QCOMPARE(RecordsWithoutWholeReply(*state), 0);
 
     board.replyLength = 2;
@@ -550,15 +558,17 @@ void TestRecording::countCoversTheRunOnly()
     board.replyLength = 4;
     for (int i = 0; i < 5; ++i)
         QVERIFY(!Step(*state, board.line));
-    QVERIFY(!TakeRunSample(*state, board.line, 9));  // 7 and 8 passed
+    QVERIFY(!TakeRunSample(*state, board.line, 9).runComplete);  // 7 and 8 passed
     QCOMPARE(RecordsWithoutWholeReply(*state), 3);
 
     EndRunEarly(*state);
-    QCOMPARE(state->RunLength, 9);
+    QCOMPARE(state->CurrentRun.count(), 9);
     QCOMPARE(RecordsWithoutWholeReply(*state), 3);
 
+    // MONITOR takes the run off the screen but keeps it as it was.
     ReturnToMonitor(*state);
-    QCOMPARE(RecordsWithoutWholeReply(*state), 0);
+    QCOMPARE(RecordsWithoutWholeReply(*state), 3);
+    QCOMPARE(state->CurrentRun.count(), 9);
 }
 
 QTEST_GUILESS_MAIN(TestRecording)

@@ -22,10 +22,9 @@ private slots:
     void singleShotStateChanges();
     void returnToMonitorClearsFirstTwoThousand();
     void finishRunKeepsTheRunOnScreen();
-    void storeIsShownAsARunOnlyWithoutOne_data();
-    void storeIsShownAsARunOnlyWithoutOne();
-    void saveClearsOnlyWhenWritten_data();
-    void saveClearsOnlyWhenWritten();
+    void showRunPutsAFinishedRunOnScreen();
+    void saveKeepsTheRun_data();
+    void saveKeepsTheRun();
 };
 
 void TestRunChanges::hasValidInterval_data()
@@ -85,7 +84,7 @@ void TestRunChanges::beginRunSetsModeAndPeriod()
     state.IntervalMs = ms;
     state.IntervalMin = minutes;
     state.IntervalSec = seconds;
-    QCOMPARE(BeginRun(state), period);
+    QCOMPARE(BeginRun(state, Unit::Volt, 0), period);
     QCOMPARE(state.SlowMode, slow);
     QCOMPARE(state.SecondsPerRecord, secondsPerRecord);
 }
@@ -99,17 +98,28 @@ void TestRunChanges::beginRunResetsCounters()
     state.CaptureDone = true;
     state.Recording = false;
     state.RunActive = false;
-    state.RunLength = 40;
-    state.RunAxisCount = 1000;
+    state.IntervalMs = 50;
+    state.CalFactor = 0.02;
+    state.Samples[0] = SampleRecord{1, 2, 3, 4};
 
-    BeginRun(state);
+    BeginRun(state, Unit::Celsius50, 1234567);
     QVERIFY(state.Recording);
     QVERIFY(state.RunActive);
     QVERIFY(!state.CaptureDone);
     QCOMPARE(state.SampleIndex, 0);
     QCOMPARE(state.SlowTickCount, 0);
-    QCOMPARE(state.RunLength, 1234);
-    QCOMPARE(state.RunAxisCount, 1234);
+    // A new run of its own: planned count, interval, factor, unit, time and
+    // the live record as record 0; nothing taken yet.
+    const Run& run = state.CurrentRun;
+    QCOMPARE(run.count(), 0);
+    QCOMPARE(run.axisCount(), 1234);
+    QCOMPARE(run.intervalMs(), 50);
+    QCOMPARE(run.calFactor(), 0.02);
+    QCOMPARE(run.unit(), Unit::Celsius50);
+    QCOMPARE(run.startedMsUtc(), qint64(1234567));
+    QCOMPARE(run.standing(), RunStanding::Running);
+    QVERIFY(run.record(0) == (SampleRecord{1, 2, 3, 4}));
+    QVERIFY(!run.isSaved());
 }
 
 void TestRunChanges::endRunEarlyKeepsRecordsTaken_data()
@@ -137,13 +147,14 @@ void TestRunChanges::endRunEarlyKeepsRecordsTaken()
     state->IntervalMs = ms;
     state->IntervalSec = seconds;
     state->RecordCount = 300;
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
     for (int i = 0; i < steps; ++i)
         QVERIFY(!Step(*state, board.line));
 
     EndRunEarly(*state);
-    QCOMPARE(state->RunLength, runLength);
-    QCOMPARE(state->RunAxisCount, 300);
+    QCOMPARE(state->CurrentRun.count(), runLength);
+    QCOMPARE(state->CurrentRun.axisCount(), 300);
+    QCOMPARE(state->CurrentRun.standing(), RunStanding::Stopped);
     QCOMPARE(state->SampleIndex, 0);
     QVERIFY(state->CaptureDone);
     QVERIFY(!state->Recording);
@@ -151,8 +162,7 @@ void TestRunChanges::endRunEarlyKeepsRecordsTaken()
     QCOMPARE(state->RecordCount, 300);
     // The records taken stay; STOP does not purge the line.
     if (runLength > 0)
-        QVERIFY(!IsUntouched(state->Samples[runLength]));
-    QVERIFY(IsUntouched(state->Samples[runLength + 1]));
+        QVERIFY(!IsUntouched(state->CurrentRun.record(runLength)));
     QCOMPARE(board.line.count(FakeSerialLine::Op::Purge), 0);
 }
 
@@ -161,7 +171,7 @@ void TestRunChanges::endRunEarlyAfterCompletionKeepsFullLength()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 10);
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
     int steps = 0;
     while (!Step(*state, board.line) && steps < 20)
         ++steps;
@@ -169,7 +179,8 @@ void TestRunChanges::endRunEarlyAfterCompletionKeepsFullLength()
     QVERIFY(state->Recording);
 
     EndRunEarly(*state);
-    QCOMPARE(state->RunLength, 10);
+    QCOMPARE(state->CurrentRun.count(), 10);
+    QCOMPARE(state->CurrentRun.standing(), RunStanding::Ended);
     QCOMPARE(state->SampleIndex, 0);
     QVERIFY(state->CaptureDone);
     QVERIFY(!state->Recording);
@@ -180,13 +191,11 @@ void TestRunChanges::singleShotStateChanges()
 {
     auto state = MakeState();
     state->RecordCount = 300;
-    state->RunLength = 40;
-    state->RunAxisCount = 300;
     state->CaptureDone = true;
     state->Recording = false;
     state->RunActive = false;
 
-    BeginSingleShot(*state);
+    BeginSingleShot(*state, Unit::Volt, 0);
     QVERIFY(!state->CaptureDone);
     QVERIFY(state->Recording);
     QVERIFY(!state->RunActive);
@@ -195,10 +204,15 @@ void TestRunChanges::singleShotStateChanges()
     QVERIFY(IsUntouched(state->Samples[1001]));
     QCOMPARE(state->RecordCount, 300);
 
+    for (int k = 1; k <= 1000; ++k)
+        state->Samples[std::size_t(k)].Ch1 = std::uint8_t(k % 200);  // the burst
     FinishSingleShot(*state);
     QCOMPARE(state->RecordCount, 1000);
-    QCOMPARE(state->RunLength, 1000);
-    QCOMPARE(state->RunAxisCount, 1000);
+    QCOMPARE(state->CurrentRun.kind(), RunKind::SingleShot);
+    QCOMPARE(state->CurrentRun.count(), 1000);
+    QCOMPARE(state->CurrentRun.axisCount(), 1000);
+    for (int k : {1, 199, 200, 1000})
+        QCOMPARE(int(state->CurrentRun.record(k).Ch1), k % 200);
     QVERIFY(state->RunActive);
     QVERIFY(!state->Recording);
     QVERIFY(!state->CaptureDone);
@@ -209,7 +223,7 @@ void TestRunChanges::returnToMonitorClearsFirstTwoThousand()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 300);
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
     Step(*state, board.line);
 
     state->CaptureDone = true;  // ended, its end-of-run steps still to come
@@ -221,6 +235,9 @@ void TestRunChanges::returnToMonitorClearsFirstTwoThousand()
         QVERIFY2(IsZero(state->Samples[k]), qPrintable(QString::number(k)));
     QVERIFY(IsUntouched(state->Samples[2001]));
     QVERIFY(IsUntouched(state->Samples[MaxRecordCount]));
+    // The run itself is kept as it was, off the screen.
+    QCOMPARE(state->CurrentRun.count(), 1);
+    QVERIFY(WrittenBy(state->CurrentRun.record(1), 1));
 }
 
 void TestRunChanges::finishRunKeepsTheRunOnScreen()
@@ -228,7 +245,7 @@ void TestRunChanges::finishRunKeepsTheRunOnScreen()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 10);
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
     while (!Step(*state, board.line)) {
     }
     QVERIFY(state->Recording && state->CaptureDone);
@@ -237,49 +254,60 @@ void TestRunChanges::finishRunKeepsTheRunOnScreen()
     QVERIFY(!state->Recording);
     QVERIFY(!state->CaptureDone);
     QVERIFY(state->RunActive);
-    QCOMPARE(state->RunLength, 10);
-    QVERIFY(WrittenBy(state->Samples[10], 10));
+    QCOMPARE(state->CurrentRun.count(), 10);
+    QVERIFY(WrittenBy(state->CurrentRun.record(10), 10));
 }
 
-void TestRunChanges::storeIsShownAsARunOnlyWithoutOne_data()
+void TestRunChanges::showRunPutsAFinishedRunOnScreen()
 {
-    QTest::addColumn<bool>("runOnScreen");
-    QTest::addColumn<int>("length");
-    QTest::newRow("no run: the store over the record count") << false << 300;
-    QTest::newRow("a run on screen keeps its length") << true << 40;
+    auto state = MakeState();
+    BoardOnLine board;
+    SetFast(*state, 10, 300);
+    BeginRun(*state, Unit::Volt, 0);
+    Step(*state, board.line);
+    state->CaptureDone = true;  // its end-of-run steps still to come
+
+    Run other;
+    other.begin(RunStart{RunKind::Timed, 5, 100, 0, 0.02, Unit::Celsius100, 42}, SampleRecord{9, 9, 9, 9});
+    for (int k = 1; k <= 5; ++k)
+        other.store(k, SampleRecord{std::uint8_t(k), 0, 0, 0}, k != 3);
+    other.finish(RunStanding::Ended, 5);
+    ShowRun(*state, other);
+    QVERIFY(state->RunActive);
+    QVERIFY(!state->Recording);
+    QVERIFY(!state->CaptureDone);  // no end-of-run steps for it
+    QCOMPARE(state->CurrentRun.count(), 5);
+    QCOMPARE(state->CurrentRun.unit(), Unit::Celsius100);
+    QCOMPARE(RecordsWithoutWholeReply(*state), 1);
 }
 
-void TestRunChanges::storeIsShownAsARunOnlyWithoutOne()
-{
-    QFETCH(bool, runOnScreen);
-    QFETCH(int, length);
-    ModuleState state;
-    state.RecordCount = 300;
-    state.RunLength = 40;
-    state.RunAxisCount = 1000;
-    state.RunActive = runOnScreen;
-    ShowStoreAsRun(state);
-    QCOMPARE(state.RunLength, length);
-    QCOMPARE(state.RunAxisCount, runOnScreen ? 1000 : 300);
-}
-
-void TestRunChanges::saveClearsOnlyWhenWritten_data()
+void TestRunChanges::saveKeepsTheRun_data()
 {
     QTest::addColumn<bool>("written");
     QTest::newRow("written") << true;
     QTest::newRow("cancelled") << false;
 }
 
-void TestRunChanges::saveClearsOnlyWhenWritten()
+// SAVE no longer clears what it wrote: a second SAVE writes the same records.
+void TestRunChanges::saveKeepsTheRun()
 {
     QFETCH(bool, written);
     auto state = MakeState();
-    state->Recording = true;
-    written ? RunSaved(*state) : SaveCancelled(*state);
+    BoardOnLine board;
+    SetFast(*state, 10, 3);
+    BeginRun(*state, Unit::Volt, 0);
+    while (!Step(*state, board.line)) {
+    }
+    const Run before = state->CurrentRun;
+    written ? RunSaved(*state, QStringLiteral("/tmp/x.txt")) : SaveCancelled(*state);
     QVERIFY(!state->Recording);
-    for (int k : {0, 1, 2000})
-        QCOMPARE(IsZero(state->Samples[k]), written);
-    QVERIFY(IsUntouched(state->Samples[2001]));
+    QCOMPARE(state->CurrentRun.isSaved(), written);
+    if (written)
+        QCOMPARE(state->CurrentRun.savedPath(), QStringLiteral("/tmp/x.txt"));
+    QCOMPARE(state->CurrentRun.count(), 3);
+    QVERIFY(std::equal(before.records(), before.records() + 4, state->CurrentRun.records()));
+    QVERIFY(IsUntouched(state->Samples[0]));
+    QVERIFY(IsUntouched(state->Samples[1]));
 }
 
 QTEST_GUILESS_MAIN(TestRunChanges)

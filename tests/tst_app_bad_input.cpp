@@ -284,7 +284,8 @@ private slots:
             NextCaptureStep(w);
         w.Timer1Timer();
         QVERIFY(!f.state().Recording && f.state().RunActive && w.SpeedButton5->isEnabled());
-        const std::vector<lumetra::SampleRecord> run(f.state().Samples.begin(), f.state().Samples.end());
+        const lumetra::Run& taken = f.state().CurrentRun;
+        const std::vector<lumetra::SampleRecord> run(taken.records(), taken.records() + Records + 1);
 
         f.prompts->saveAnswers << path;
         w.SpeedButton5->click();
@@ -304,7 +305,7 @@ private slots:
         QVERIFY(w.SpeedButton5->isEnabled());
         QVERIFY(!w.SpeedButton5->isChecked());
         for (int i = 1; i <= Records; ++i) {
-            const auto& a = f.state().Samples[std::size_t(i)];
+            const auto& a = f.state().CurrentRun.record(i);
             const auto& b = run[std::size_t(i)];
             if (a.Ch1 != b.Ch1 || a.Ch2 != b.Ch2 || a.Ch3 != b.Ch3 || a.Ch4 != b.Ch4)
                 QFAIL(qPrintable(QStringLiteral("record %1 changed").arg(i)));

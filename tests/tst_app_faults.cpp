@@ -32,7 +32,7 @@ const QString Missing = QStringLiteral(" ? ");
 
 std::array<int, 4> Record(const lumetra::ModuleState& s, int i)
 {
-    return Channels(s.Samples[std::size_t(i)]);
+    return Channels(s.CurrentRun.record(i));
 }
 
 // A run of n records during which the board was unplugged and plugged in
@@ -223,7 +223,9 @@ private slots:
         // Monitoring again on the same line, and the run saves.
         QVERIFY(w.waitForLink(Ok, 3000));
         QCOMPARE(w.linesMade, 1);
-        std::vector<SampleRecord> run(w.state().Samples.begin(), w.state().Samples.begin() + Records + 1);
+        const lumetra::Run& taken = w.state().CurrentRun;
+        std::vector<SampleRecord> run(taken.records(), taken.records() + Records + 1);
+        run[0] = w.state().Samples[0];  // SAVE writes the live record as record 0
         const QString path = w.folder.filePath(QStringLiteral("unplugged.txt"));
         w.save(path);
         QVERIFY(w.prompts->errors.isEmpty());
@@ -406,7 +408,7 @@ private slots:
             const std::array<int, 4> r = Record(w.state(), i);
             if (QList<int>(r.begin(), r.end()) != record) {
                 off << QString::number(i) + QLatin1Char(':') + ChannelsText(r);
-                QVERIFY2(w.state().WithoutWholeReply[static_cast<std::size_t>(i)], qPrintable(off.last()));
+                QVERIFY2(!w.state().CurrentRun.wholeReply(i), qPrintable(off.last()));
             }
         }
         QVERIFY2(off.size() <= 1, qPrintable(off.join(QLatin1Char(' '))));

@@ -91,7 +91,7 @@ struct Start : FormFixture {
     // The bytes SAVE writes now (the same call it makes), to `path`.
     QByteArray saveBytesNow(const QString& path)
     {
-        if (!WriteDataFile(path, state(), state().RunLength, form->unit(), form->decimalSeparator()).ok())
+        if (!WriteDataFile(path, state().CurrentRun, state().Samples[0], form->decimalSeparator()).ok())
             return {};
         return ReadAll(path);
     }
@@ -206,18 +206,22 @@ private slots:
     {
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("offeredRecords");  // 0: nothing is offered
-        QTest::newRow("SAVE") << QStringLiteral("save") << 0;
-        QTest::newRow("MONITOR") << QStringLiteral("monitor") << 0;
-        QTest::newRow("REC replaces it") << QStringLiteral("rec") << 20;
-        QTest::newRow("single shot replaces it") << QStringLiteral("shot") << 1000;
-        QTest::newRow("STOP keeps what was taken") << QStringLiteral("stop") << 3;
-        QTest::newRow("closed while recording") << QStringLiteral("recording") << 6;
-        QTest::newRow("closed right after REC") << QStringLiteral("rec only") << 0;
+        // Kept runs after the next start, whose offered run is discarded: a
+        // run saved, left with MONITOR or followed by another stays in the list.
+        QTest::addColumn<QList<int>>("keptRecords");
+        QTest::newRow("SAVE") << QStringLiteral("save") << 0 << QList<int>{10};
+        QTest::newRow("MONITOR") << QStringLiteral("monitor") << 0 << QList<int>{10};
+        QTest::newRow("REC files it") << QStringLiteral("rec") << 20 << QList<int>{10};
+        QTest::newRow("single shot files it") << QStringLiteral("shot") << 1000 << QList<int>{10};
+        QTest::newRow("STOP keeps what was taken") << QStringLiteral("stop") << 3 << QList<int>{};
+        QTest::newRow("closed while recording") << QStringLiteral("recording") << 6 << QList<int>{};
+        QTest::newRow("closed right after REC") << QStringLiteral("rec only") << 0 << QList<int>{};
     }
     void theJournalFollowsTheRun()
     {
         QFETCH(QString, after);
         QFETCH(int, offeredRecords);
+        QFETCH(QList<int>, keptRecords);
         {
             Start a(journalFolder());
             a.connect();
@@ -247,6 +251,10 @@ private slots:
         }
         Start b(journalFolder(), {Answer::Discard});
         QVERIFY(b.prompts->errors.isEmpty());
+        QList<int> kept;
+        for (const KeptRun& run : b.form->runKeeper().keptRuns())
+            kept << run.summary.recordCount;
+        QCOMPARE(kept, keptRecords);
         if (offeredRecords == 0) {
             QVERIFY(b.saidNothing());
             QVERIFY(!QFile::exists(journalPath()));
@@ -398,11 +406,12 @@ private slots:
         QVERIFY2(a.prompts->errors[0].contains(QStringLiteral("No run journal is kept")), qPrintable(a.prompts->errors[0]));
         a.connect();
         a.finishedRun(10);
-        QCOMPARE(a.state().RunLength, 10);
+        QCOMPARE(a.state().CurrentRun.count(), 10);
         QCOMPARE(a.prompts->errors.size(), 1);
     }
 
-    // The real question box: Save is the default, so Return saves.
+    // The real question box, captioned by Lumetra itself: "Speichern…" is the
+    // default, so Return saves.
     void theQuestionBoxSavesOnReturn()
     {
         {
@@ -420,9 +429,46 @@ private slots:
         b.form->show();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out(QStringLiteral("saved.txt"))), 10000);
         QVERIFY2(answer.text.startsWith(QStringLiteral("An unsaved run")), qPrintable(answer.text));
-        QCOMPARE(answer.defaultButton, QStringLiteral("Save"));
-        QCOMPARE(answer.buttons, (QStringList{QStringLiteral("Discard"), QStringLiteral("Save")}));
+        QCOMPARE(answer.defaultButton, QStringLiteral("Speichern\u2026"));
+        QCOMPARE(answer.escapeButton, QStringLiteral("Später"));
+        QCOMPARE(answer.buttons, (QStringList{QStringLiteral("Speichern\u2026"), QStringLiteral("Später"),
+                                              QStringLiteral("Verwerfen")}));
         QVERIFY(!QFile::exists(journalPath()));
+        // Saved, and kept among the runs with the file's name.
+        const QList<KeptRun> kept = b.form->runKeeper().keptRuns();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].summary.savedPath, out(QStringLiteral("saved.txt")));
+    }
+
+    // Escape answers "Später": nothing is saved, the run stays in the list and
+    // is not asked about again.
+    void theQuestionBoxKeepsTheRunForLaterOnEscape()
+    {
+        {
+            Start a(journalFolder());
+            a.connect();
+            a.finishedRun(12);
+        }
+        {
+            FormFixture b(false);
+            b.journalFolder = journalFolder();
+            b.configureLine = CountingBoard;
+            b.make();
+            b.prompts->realUnsavedRunBox = true;
+            BoxAnswer answer(Qt::Key_Escape);
+            b.form->show();
+            QTRY_VERIFY_WITH_TIMEOUT(answer.answered(), 10000);
+            Start::settle();
+            QCOMPARE(b.prompts->saveDialogs, 0);
+            QVERIFY(!QFile::exists(journalPath()));
+            const QList<KeptRun> kept = b.form->runKeeper().keptRuns();
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(kept[0].summary.recordCount, 12);
+            QVERIFY(kept[0].summary.savedPath.isEmpty());
+        }
+        Start c(journalFolder());
+        QVERIFY(c.saidNothing());
+        QCOMPARE(c.form->runKeeper().keptRuns().size(), 1);
     }
 };
 

@@ -72,16 +72,16 @@ private slots:
             NextCaptureStep(f.w());
         QCOMPARE(f.line->count(Op::Send) - sendsBefore, 10);  // exactly one sample command per step
         for (int k = 1; k <= 10; ++k)
-            QCOMPARE(int(f.state().Samples[std::size_t(k)].Ch1), k + 1);  // +1: the tick took sample 1
+            QCOMPARE(int(f.state().CurrentRun.record(k).Ch1), k + 1);  // +1: the tick took sample 1
         QVERIFY(f.state().CaptureDone);
         QVERIFY(f.state().Recording);
         QVERIFY(!f.w().captureTimerRunning());
         QVERIFY(f.w().Image5->isHidden() && !f.w().Image6->isHidden());
 
         // Stray requests after the end never touch the store.
-        const auto record1 = f.state().Samples[1].Ch1;
+        const auto record1 = f.state().CurrentRun.record(1).Ch1;
         NextCaptureStep(f.w());
-        QCOMPARE(f.state().Samples[1].Ch1, record1);
+        QCOMPARE(f.state().CurrentRun.record(1).Ch1, record1);
 
         f.w().Timer1Timer();
         QVERIFY(!f.state().Recording);
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(f.state().CaptureDone);
         QVERIFY(!f.w().captureTimerRunning());
         QVERIFY(f.w().SpeedButton5->isEnabled());
-        QCOMPARE(f.state().RunLength, 40);
+        QCOMPARE(f.state().CurrentRun.count(), 40);
         f.w().Timer1Timer();
         QCOMPARE(plotPixel(f.w()), QColor(221, 255, 221).rgb());
 
@@ -144,26 +144,35 @@ private slots:
         QCOMPARE(lines.size(), 42);
         QVERIFY(lines[0].startsWith(QStringLiteral("Anzahl: 40 Intervall [ms]: 200 Kalibrierfaktor: ")));
         QVERIFY(lines[41].startsWith(QStringLiteral("  40; ")));
-        QCOMPARE(int(f.state().Samples[40].Ch1), 0);  // records 0..2000 cleared after saving
         QVERIFY(!f.w().SpeedButton5->isChecked());
         QVERIFY(f.w().SpeedButton5->isEnabled());
+
+        // SAVE leaves the run as it was: a second file holds the same records.
+        const QString again = f.folder.filePath(QStringLiteral("again.txt"));
+        f.prompts->saveAnswers << again;
+        f.w().SpeedButton5->click();
+        const lumetra::Parsed<QStringList> second = CrLfLines(again);
+        QVERIFY2(second, qPrintable(second.why()));
+        QCOMPARE(second.value().size(), 42);
+        QCOMPARE(second.value().mid(2), lines.mid(2));  // record 0 is the live record at each SAVE
+        QCOMPARE(second.value()[0], lines[0]);
     }
 
     void savingCancelledOrFailedKeepsTheRun()
     {
         RunFixture f;
         f.finishTenRecordRun();
-        const auto record5 = f.state().Samples[5].Ch2;
+        const auto record5 = f.state().CurrentRun.record(5).Ch2;
 
         f.w().SpeedButton5->click();  // cancelled
-        QCOMPARE(f.state().Samples[5].Ch2, record5);
+        QCOMPARE(f.state().CurrentRun.record(5).Ch2, record5);
         QVERIFY(f.prompts->errors.isEmpty());
 
         // A name that is a folder: the error is shown, the run stays.
         f.prompts->saveAnswers << f.folder.path();
         f.w().SpeedButton5->click();
         QCOMPARE(f.prompts->errors.size(), 1);
-        QCOMPARE(f.state().Samples[5].Ch2, record5);
+        QCOMPARE(f.state().CurrentRun.record(5).Ch2, record5);
         QVERIFY(f.w().SpeedButton5->isEnabled());
     }
 
@@ -261,28 +270,29 @@ private slots:
         QCOMPARE(f.state().PixelsPerRecord, 373.0 / 32000);
     }
 
-    void monitorCancelsTheRunAndClearsTheFirstRecords()
+    void monitorEndsTheRunAndKeepsItsRecords()
     {
         RunFixture f;
         SetRecordCount(f.w(), 2010);
         f.w().SpeedButton3->click();
         f.w().CaptureSample(2001);  // far behind: records 1..2000 keep record 0's values, 2001 is read
-        const lumetra::SampleRecord beyond = f.state().Samples[2001];
+        const lumetra::SampleRecord beyond = f.state().CurrentRun.record(2001);
         QVERIFY(beyond.Ch1 != 0 && beyond.Ch3 != 0);
         f.w().SpeedButton6->click();
         QVERIFY(!f.state().Recording && !f.state().RunActive && !f.state().CaptureDone);
         QVERIFY(!f.w().captureTimerRunning());
-        for (int i : {0, 1, 2000})
-            QCOMPARE(int(f.state().Samples[std::size_t(i)].Ch1), 0);
-        QCOMPARE(int(f.state().Samples[2001].Ch1), int(beyond.Ch1));
-        QCOMPARE(int(f.state().Samples[2001].Ch3), int(beyond.Ch3));
+        QCOMPARE(int(f.state().Samples[0].Ch1), 0);  // the live record is cleared
+        // The run is not dropped: it ends stopped with what it holds.
+        QCOMPARE(f.state().CurrentRun.count(), 2001);
+        QCOMPARE(f.state().CurrentRun.standing(), lumetra::RunStanding::Stopped);
+        QVERIFY(f.state().CurrentRun.record(2001) == beyond);
         QVERIFY(!f.w().Image4->isHidden() && f.w().Image5->isHidden() && f.w().Image6->isHidden());
         QVERIFY(f.w().StaticText1->isHidden());
         QVERIFY(f.w().SpeedButton6->isChecked());
         QVERIFY(!f.w().SpeedButton5->isEnabled() && !f.w().SpeedButton4->isEnabled());
         QCOMPARE(plotPixel(f.w()), QColor(255, 255, 239).rgb());
         NextCaptureStep(f.w());  // a request that was already posted
-        QCOMPARE(int(f.state().Samples[1].Ch1), 0);
+        QCOMPARE(f.state().CurrentRun.count(), 2001);
     }
 
     void singleShotFillsChannelOneAndShowsTheBurst()
@@ -296,10 +306,11 @@ private slots:
         w.SpeedButton1->click();
         QCOMPARE(f.line->values(Op::ReceiveByte).size() >= 1000, true);
         for (int k : {1, 2, 500, 1000})
-            QCOMPARE(int(f.state().Samples[std::size_t(k)].Ch1), k % 200);
-        QCOMPARE(int(f.state().Samples[1].Ch2), 0);
+            QCOMPARE(int(f.state().CurrentRun.record(k).Ch1), k % 200);
+        QCOMPARE(int(f.state().CurrentRun.record(1).Ch2), 0);
         QCOMPARE(f.state().RecordCount, 1000);
-        QCOMPARE(f.state().RunLength, 1000);
+        QCOMPARE(f.state().CurrentRun.count(), 1000);
+        QCOMPARE(f.state().CurrentRun.kind(), lumetra::RunKind::SingleShot);
         QVERIFY(!f.state().Recording && f.state().RunActive);
         QVERIFY(w.SpeedButton5->isEnabled());
         QVERIFY(!w.SpeedButton6->isChecked());
@@ -356,7 +367,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.state().CaptureDone, 5000);
         QVERIFY(!f.w().captureTimerRunning());
         for (int k = 1; k <= 10; ++k)
-            QVERIFY(f.state().Samples[std::size_t(k)].Ch1 != 0);
+            QVERIFY(f.state().CurrentRun.record(k).Ch1 != 0);
         const int sends = f.line->count(Op::Send);
         QTest::qWait(60);
         QCOMPARE(f.line->count(Op::Send), sends);  // nothing after the last record

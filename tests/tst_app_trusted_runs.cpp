@@ -24,7 +24,7 @@ QList<int> MarkedRecords(const lumetra::ModuleState& s, int last)
 {
     QList<int> marked;
     for (int r = 1; r <= last; ++r)
-        if (s.WithoutWholeReply[std::size_t(r)])
+        if (!s.CurrentRun.wholeReply(r))
             marked << r;
     return marked;
 }
@@ -109,7 +109,7 @@ class TrustedRunsTest : public QObject {
         QList<int> differ;
         for (int r = 1; r <= Records; ++r) {
             const qint64 k = readingOf[std::size_t(r)];
-            if (k < 0 || Channels(w.state().Samples[std::size_t(r)]) != PredictableReading(k))
+            if (k < 0 || Channels(w.state().CurrentRun.record(r)) != PredictableReading(k))
                 differ << r;
         }
         const QList<int> markedRecords = MarkedRecords(w.state(), Records);
@@ -277,7 +277,7 @@ private slots:
         if (pressStop) {
             QVERIFY2(stopLateMs >= 0 && stopLateMs <= 500, qPrintable(QStringLiteral("STOP acted %1 ms late").arg(stopLateMs)));
             QVERIFY(w.timedLine->receivesSince(stoppedNs).isEmpty());  // no exchange after STOP
-            lastRecord = w.state().RunLength;
+            lastRecord = w.state().CurrentRun.count();
             QVERIFY(lastRecord >= 200 && lastRecord < Records);
         } else {
             // The run keeps to its clock whatever the board does.

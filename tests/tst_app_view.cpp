@@ -74,9 +74,9 @@ private slots:
 
         // The readout of record 60: its time and the four values the board gave.
         MoveOverRecord(*view, 60);
-        const SampleRecord& r60 = s.Samples[60];
+        const SampleRecord& r60 = s.CurrentRun.record(60);
         QString expected = QStringLiteral("Datensatz 60   t = ") + Number(0.6, 2, sep) + QStringLiteral(" s");
-        if (s.WithoutWholeReply[60]) {
+        if (!s.CurrentRun.wholeReply(60)) {
             expected += QStringLiteral("   keine vollständige Antwort");
         } else {
             for (int c = 0; c < 4; ++c) {
@@ -102,9 +102,9 @@ private slots:
             double lo = 1e9, hi = -1e9, sum = 0, squares = 0;
             int n = 0;
             for (int k = 40; k <= 80; ++k) {
-                if (s.WithoutWholeReply[std::size_t(k)])
+                if (!s.CurrentRun.wholeReply(k))
                     continue;
-                const SampleRecord& r = s.Samples[std::size_t(k)];
+                const SampleRecord& r = s.CurrentRun.record(k);
                 const int counts[4] = {r.Ch1, r.Ch2, r.Ch3, r.Ch4};
                 const double v = counts[c] * s.CalFactor;
                 lo = std::min(lo, v);
@@ -133,10 +133,13 @@ private slots:
         QVERIFY(w.form->runView() && w.form->runView() != first);
         QVERIFY(RunUntil([&] { return first.isNull(); }, 2000));
 
-        // SAVE clears the store: nothing left to look at.
+        // SAVE leaves the run on screen, and so it can still be looked at;
+        // MONITOR takes it off the screen.
         w.save(w.folder.filePath(QStringLiteral("run.txt")));
-        QVERIFY(!ViewItemEnabled(*w.form));
+        QVERIFY(ViewItemEnabled(*w.form));
         w.form->runView()->close();
+        w.form->SpeedButton6->click();
+        QVERIFY(!ViewItemEnabled(*w.form));
     }
 };
 

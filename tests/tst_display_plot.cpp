@@ -67,6 +67,17 @@ void Fill(ModuleState& s, int first, int last, const std::array<int, 4>& values)
             SetChannel(s.Samples[static_cast<std::size_t>(i)], c, values[static_cast<std::size_t>(c)]);
 }
 
+// The store's records 0..length as a run on screen with a time axis of `axis` records.
+void ShowAsRun(ModuleState& s, int axis, int length)
+{
+    Run run;
+    run.begin(RunStart{RunKind::Timed, axis, 200, 0, 0.01965, Unit::Volt, 0}, s.Samples[0]);
+    for (int i = 1; i <= length; ++i)
+        run.store(i, s.Samples[static_cast<std::size_t>(i)], true);
+    s.CurrentRun = run;
+    s.RunActive = true;
+}
+
 // Rightmost column holding a colour of the stored traces of channels 2 to 4
 // (black would also find the header and the scale labels); -1 when none.
 int RightmostTraceColumn(const PlotCanvas& canvas)
@@ -382,6 +393,7 @@ private slots:
         RepaintPlot(*canvas, *state, RecordingColour, false);
         const std::array<int, 4> values{40, 90, 140, 190};
         Fill(*state, index, index, values);
+        ShowAsRun(*state, MaxRecordCount, index);
         state->LastPlotted = values;
         state->SampleIndex = index;
         state->PixelsPerRecord = pixelsPerRecord;
@@ -404,6 +416,7 @@ private slots:
         state->SampleIndex = 100;
         state->LastPlotted = {20, 20, 20, 20};
         Fill(*state, 100, 100, {230, 231, 232, 233});
+        ShowAsRun(*state, 300, 100);
 
         RecordingTraceStep(*canvas, *state);
         QCOMPARE(state->LastPlotted, (std::array<int, 4>{230, 231, 232, 233}));
@@ -494,7 +507,6 @@ private slots:
         QTest::newRow("whole run") << 300 << 300 << 300 << 372;
         QTest::newRow("no run yet: record count") << 10 << 0 << 0 << 372;
         QTest::newRow("axis of the run, not the count") << 500 << 100 << 100 << 372;
-        QTest::newRow("length beyond axis") << 300 << 100 << 250 << 372;
         QTest::newRow("stopped before record 1") << 300 << 300 << 0 << -1;
     }
     void storedTracesCoverTheRunOnly()
@@ -504,10 +516,10 @@ private slots:
         QFETCH(int, length);
         QFETCH(int, lastX);
         state->RecordCount = recordCount;
-        state->RunAxisCount = axis;
-        state->RunLength = length;
         state->PixelsPerRecord = 1.0;
         Fill(*state, 0, MaxRecordCount, {100, 100, 100, 100});
+        if (axis > 0)
+            ShowAsRun(*state, axis, length);
 
         RepaintPlot(*canvas, *state, FinishedColour, true);
         QCOMPARE(state->PixelsPerRecord, 373.0 / recordCount);

@@ -12,6 +12,21 @@ using namespace lumetra;
 
 Q_DECLARE_METATYPE(lumetra::Unit)
 
+namespace {
+
+// The store's records 1..count as a finished run at the state's interval and factor.
+Run RunOf(const ModuleState& s, int count, Unit unit)
+{
+    Run run;
+    run.begin(RunStart{RunKind::Timed, count, s.IntervalMs, 0, s.CalFactor, unit, 0}, s.Samples[0]);
+    for (int i = 1; i <= count; ++i)
+        run.store(i, s.Samples[static_cast<std::size_t>(i)], true);
+    run.finish(RunStanding::Ended, count);
+    return run;
+}
+
+}  // namespace
+
 class TestParamsDataFile : public QObject {
     Q_OBJECT
 
@@ -136,7 +151,7 @@ void TestParamsDataFile::wholeSmallRun()
 
     const QString path = dir_->filePath(QStringLiteral("run.txt"));
     QList<int> progress;
-    VERIFY_WRITTEN(WriteDataFile(path, s, 3, Unit::Celsius50, QChar(','), [&progress](int i) { progress << i; }));
+    VERIFY_WRITTEN(WriteDataFile(path, RunOf(s, 3, Unit::Celsius50), s.Samples[0], QChar(','), [&progress](int i) { progress << i; }));
     QCOMPARE(ReadAll(path), QByteArray("Anzahl: 3 Intervall [ms]: 200 Kalibrierfaktor: 0,01965\r\n"
                                        "   0; 2,36; 0,39; 0,59; 0,79\r\n"
                                        "   1; 39,30; 1,00; 0,00; 5,01\r\n"
@@ -151,7 +166,7 @@ void TestParamsDataFile::headerAndLinesFollowTheGivenCount()
     // The planned count says 300; the run really holds 40 records.
     state_->RecordCount = 300;
     const QString path = dir_->filePath(QStringLiteral("short.txt"));
-    VERIFY_WRITTEN(WriteDataFile(path, *state_, 40, Unit::Volt, QChar('.')));
+    VERIFY_WRITTEN(WriteDataFile(path, RunOf(*state_, 40, Unit::Volt), state_->Samples[0], QChar('.')));
 
     const Parsed<QStringList> read = CrLfLines(ReadAll(path));
     QVERIFY2(read, qPrintable(read.why()));
@@ -173,7 +188,7 @@ void TestParamsDataFile::longestRun()
     int calls = 0;
     int last = -1;
     bool ascending = true;
-    VERIFY_WRITTEN(WriteDataFile(path, s, MaxRecordCount, Unit::Volt, QChar(','), [&](int i) {
+    VERIFY_WRITTEN(WriteDataFile(path, RunOf(s, MaxRecordCount, Unit::Volt), s.Samples[0], QChar(','), [&](int i) {
         ascending = ascending && i == last + 1;
         last = i;
         ++calls;
@@ -198,7 +213,7 @@ void TestParamsDataFile::replacesExistingFile()
 {
     const QString path = dir_->filePath(QStringLiteral("old.txt"));
     QVERIFY(WriteBytes(path, QByteArray(100000, 'o')));
-    VERIFY_WRITTEN(WriteDataFile(path, *state_, 10, Unit::Volt, QChar('.')));
+    VERIFY_WRITTEN(WriteDataFile(path, RunOf(*state_, 10, Unit::Volt), state_->Samples[0], QChar('.')));
     const Parsed<QStringList> read = CrLfLines(ReadAll(path));
     QVERIFY2(read, qPrintable(read.why()));
     const QStringList& lines = read.value();
@@ -234,7 +249,7 @@ void TestParamsDataFile::failureLeavesExistingFileIntact()
     const QStringList before = Entries(dir_->path());
     bool progressed = false;
 
-    const Written written = WriteDataFile(path, *state_, 300, Unit::Volt, QChar(','),
+    const Written written = WriteDataFile(path, RunOf(*state_, 300, Unit::Volt), state_->Samples[0], QChar(','),
                                           [&progressed](int) { progressed = true; });
     QVERIFY(!written.ok());
     const QString& error = written.why();
@@ -256,7 +271,7 @@ void TestParamsDataFile::unwritableFolder()
         QSKIP("Permission bits do not stop this process from writing (running as root); "
               "failureLeavesExistingFileIntact covers the failure");
 
-    const Written written = WriteDataFile(path, *state_, 300, Unit::Volt, QChar(','));
+    const Written written = WriteDataFile(path, RunOf(*state_, 300, Unit::Volt), state_->Samples[0], QChar(','));
     QVERIFY2(written.why().startsWith(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path)),
              qPrintable(written.why()));
     QCOMPARE(ReadAll(path), old);

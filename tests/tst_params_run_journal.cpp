@@ -109,11 +109,11 @@ private slots:
         JournalReading r = ReadRunJournal(bytes);
         QVERIFY(r.usable && !r.damaged);
         QCOMPARE(r.withoutWholeReply, (std::vector<bool>{false, true, true, false, false}));
-        ModuleState state;
-        state.WithoutWholeReply.set(4);  // from before
-        QCOMPARE(RestoreRun(r, state), 4);
-        QVERIFY(state.WithoutWholeReply[1] && state.WithoutWholeReply[2]);
-        QVERIFY(!state.WithoutWholeReply[3] && !state.WithoutWholeReply[4]);
+        const Run run = RestoreRun(r);
+        QCOMPARE(run.count(), 4);
+        QVERIFY(!run.wholeReply(1) && !run.wholeReply(2));
+        QVERIFY(run.wholeReply(3) && run.wholeReply(4));
+        QCOMPARE(run.recordsWithoutWholeReply(), 2);
 
         r = ReadRunJournal(bytes + JournalMarkEntry(5) + JournalRecordEntry(5, Rec(6, 6, 6, 6)));
         QVERIFY(r.usable && r.damaged);
@@ -135,14 +135,13 @@ private slots:
         QFETCH(bool, liveKnown);
         QTemporaryDir dir;
         constexpr int n = 12345;
-        auto store = std::make_unique<ModuleState>();
-        store->RunIntervalMs = 50;
-        store->CalFactor = 0.02035;
-        store->Samples[0] = liveKnown ? Rec(9, 8, 7, 6) : RecordFor(1);
+        Run taken;
+        taken.begin(RunStart{RunKind::Timed, 20000, 50, 0, 0.02035, Unit::Celsius50, 0}, {});
         for (int i = 1; i <= n; ++i)
-            store->Samples[std::size_t(i)] = RecordFor(i);
+            taken.store(i, RecordFor(i), true);
+        const SampleRecord live = liveKnown ? Rec(9, 8, 7, 6) : RecordFor(1);
         const QString expectedPath = dir.filePath(QStringLiteral("save.txt"));
-        VERIFY_WRITTEN(WriteDataFile(expectedPath, *store, n, Unit::Celsius50, sep));
+        VERIFY_WRITTEN(WriteDataFile(expectedPath, taken, live, sep));
 
         JournalBegin b = TimedBegin(20000);
         QByteArray bytes = JournalHead() + JournalBeginEntry(b);
@@ -155,11 +154,11 @@ private slots:
         QVERIFY(r.usable);
         QVERIFY(r.standing == RunStanding::Running);
 
-        auto restored = std::make_unique<ModuleState>();
-        restored->Samples[n + 1] = Rec(1, 1, 1, 1);  // beyond the run: never written
-        QCOMPARE(RestoreRun(r, *restored), n);
+        const Run restored = RestoreRun(r);
+        QCOMPARE(restored.count(), n);
+        QCOMPARE(restored.unit(), Unit::Celsius50);
         const QString restoredPath = dir.filePath(QStringLiteral("restored.txt"));
-        VERIFY_WRITTEN(WriteDataFile(restoredPath, *restored, n, r.unit, sep));
+        VERIFY_WRITTEN(WriteDataFile(restoredPath, restored, restored.record(0), sep));
         const QByteArray expected = ReadAll(expectedPath);
         QVERIFY(expected.startsWith("Anzahl: 12345 Intervall [ms]: 50 Kalibrierfaktor: 0"));
         QCOMPARE(ReadAll(restoredPath), expected);
@@ -274,14 +273,15 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("data"));
         RunKeeper keeper(folder);
         QCOMPARE(keeper.slot(), RunKeeper::Slot::Ours);
-        auto state = std::make_unique<ModuleState>();
+        Run run;
+        run.begin(RunStart{RunKind::Timed, 300, 200, 0, 0.01965, Unit::Volt, 0}, {});
         // A folder where the journal should be: it cannot be opened as a file.
         QVERIFY(QDir().mkpath(keeper.journalPath()));
-        keeper.runBegun(*state, Unit::Volt, JournalRunKind::Timed, 0);
+        keeper.runBegun(run);
         QVERIFY(!keeper.keeping());
         const QString error = keeper.takeWriteError();
         QVERIFY2(error.contains(QDir::toNativeSeparators(keeper.journalPath())), qPrintable(error));
-        keeper.recordsTaken(*state, 1, 3);
+        keeper.recordsTaken(run, 1, 3);
         QVERIFY(keeper.takeWriteError().isEmpty());
     }
 
@@ -289,29 +289,31 @@ private slots:
     void aSecondKeeperKeepsNoJournal()
     {
         QTemporaryDir dir;
-        auto state = std::make_unique<ModuleState>();
-        state->RecordCount = 3;
-        for (int i = 0; i <= 3; ++i)
-            state->Samples[std::size_t(i)] = RecordFor(i + 100);
+        Run run;
+        run.begin(RunStart{RunKind::Timed, 3, 200, 0, 0.01965, Unit::Volt, 1}, RecordFor(100));
+        for (int i = 1; i <= 3; ++i)
+            run.store(i, RecordFor(i + 100), true);
+        Run second = run;
+        second.begin(RunStart{RunKind::Timed, 3, 200, 0, 0.01965, Unit::Volt, 2}, RecordFor(100));
         QByteArray first;
         {
             RunKeeper one(dir.path());
             QCOMPARE(one.slot(), RunKeeper::Slot::Ours);
-            one.runBegun(*state, Unit::Volt, JournalRunKind::Timed, 1);
-            one.recordsTaken(*state, 1, 2);
+            one.runBegun(run);
+            one.recordsTaken(run, 1, 2);
             first = ReadAll(one.journalPath());
             {
                 RunKeeper two(dir.path());
                 QCOMPARE(two.slot(), RunKeeper::Slot::Busy);
                 QVERIFY(!two.leftOver());
-                two.runBegun(*state, Unit::Volt, JournalRunKind::Timed, 2);
-                two.recordsTaken(*state, 1, 3);
+                two.runBegun(second);
+                two.recordsTaken(second, 1, 3);
                 QVERIFY(!two.keeping());
                 QVERIFY(!two.forget());
                 QVERIFY(two.setAside().isEmpty());
             }
             QCOMPARE(ReadAll(one.journalPath()), first);
-            one.recordsTaken(*state, 3, 3);
+            one.recordsTaken(run, 3, 3);
         }
         // The lock went with the first keeper; the next one finds its run.
         RunKeeper next(dir.path());

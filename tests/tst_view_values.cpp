@@ -39,69 +39,74 @@ private slots:
 
 void TestViewValues::copiesTheFinishedRun()
 {
-    auto state = std::make_unique<ModuleState>();
-    state->RecordCount = 12;
-    state->IntervalMs = 50;
-    BeginRun(*state);
-    for (int k = 0; k <= 12; ++k)
-        state->Samples[std::size_t(k)] = SampleRecord{std::uint8_t(k), std::uint8_t(2 * k), 3, 4};
-    state->WithoutWholeReply.set(5);
-    state->WithoutWholeReply.set(12);
-    state->StartTime = 20438.75;  // days since 1970 on the local clock: 16.12.2025 18:00
+    RunStart start;
+    start.plannedCount = 12;
+    start.intervalMs = 50;
+    start.calFactor = 0.01965;
+    start.unit = Unit::Celsius50;
+    const QDateTime taken(QDate(2025, 12, 16), QTime(18, 0), Qt::LocalTime);
+    start.startedMsUtc = taken.toMSecsSinceEpoch();
+    Run run;
+    run.begin(start, SampleRecord{0, 0, 3, 4});
+    for (int k = 1; k <= 12; ++k)
+        run.store(k, SampleRecord{std::uint8_t(k), std::uint8_t(2 * k), 3, 4}, k != 5 && k != 12);
+    run.finish(RunStanding::Ended, 12);
 
-    const ViewedRun run = ViewedRunFromState(*state, Unit::Celsius50, StoredRunKind::Timed);
-    QCOMPARE(run.count(), 12);
+    const ViewedRun viewed = ViewedRunOf(run);
+    QCOMPARE(viewed.count(), 12);
     // Record 0 (the live record) is not part of the run.
-    QCOMPARE(run.records.front().Ch1, std::uint8_t(1));
-    QCOMPARE(run.records.back().Ch2, std::uint8_t(24));
-    QCOMPARE(run.whole[3], true);
-    QCOMPARE(run.whole[4], false);
-    QCOMPARE(run.whole[11], false);
-    QCOMPARE(run.plannedIntervalUs, std::int64_t(50000));
-    QVERIFY(run.measuredUs.empty());
-    QCOMPARE(run.unit, Unit::Celsius50);
-    QCOMPARE(run.calFactor, 0.01965);
-    QCOMPARE(run.taken, QDateTime(QDate(2025, 12, 16), QTime(18, 0), Qt::LocalTime));
+    QCOMPARE(viewed.records.front().Ch1, std::uint8_t(1));
+    QCOMPARE(viewed.records.back().Ch2, std::uint8_t(24));
+    QCOMPARE(viewed.whole[3], true);
+    QCOMPARE(viewed.whole[4], false);
+    QCOMPARE(viewed.whole[11], false);
+    QCOMPARE(viewed.plannedIntervalUs, std::int64_t(50000));
+    QVERIFY(viewed.measuredUs.empty());
+    QCOMPARE(viewed.unit, Unit::Celsius50);
+    QCOMPARE(viewed.calFactor, 0.01965);
+    QCOMPARE(viewed.taken, taken);
 
     // A run stopped early holds only what it took.
-    state->RunLength = 7;
-    QCOMPARE(ViewedRunFromState(*state, Unit::Volt, StoredRunKind::Timed).count(), 7);
+    Run stopped;
+    stopped.begin(start, SampleRecord{});
+    for (int k = 1; k <= 7; ++k)
+        stopped.store(k, SampleRecord{}, true);
+    stopped.finish(RunStanding::Stopped, 7);
+    QCOMPARE(ViewedRunOf(stopped).count(), 7);
 }
 
 void TestViewValues::intervalOfTheRun_data()
 {
     QTest::addColumn<int>("ms");
-    QTest::addColumn<int>("sec");
-    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("secondsPerRecord");
     QTest::addColumn<bool>("singleShot");
     QTest::addColumn<qint64>("intervalUs");
 
-    QTest::newRow("10 ms") << 10 << 0 << 0 << false << qint64(10000);
-    QTest::newRow("990 ms, seconds ignored") << 990 << 5 << 0 << false << qint64(990000);
-    QTest::newRow("5 s") << 0 << 5 << 0 << false << qint64(5000000);
-    QTest::newRow("59 min 59 s") << 0 << 59 << 59 << false << qint64(3599000000);
-    QTest::newRow("single shot: 1 ms whatever is set") << 0 << 5 << 0 << true << qint64(1000);
+    QTest::newRow("10 ms") << 10 << 0 << false << qint64(10000);
+    QTest::newRow("990 ms") << 990 << 0 << false << qint64(990000);
+    QTest::newRow("5 s") << 0 << 5 << false << qint64(5000000);
+    QTest::newRow("59 min 59 s") << 0 << 3599 << false << qint64(3599000000);
+    QTest::newRow("single shot: 1 ms whatever is set") << 200 << 0 << true << qint64(1000);
 }
 
 void TestViewValues::intervalOfTheRun()
 {
     QFETCH(int, ms);
-    QFETCH(int, sec);
-    QFETCH(int, min);
+    QFETCH(int, secondsPerRecord);
     QFETCH(bool, singleShot);
     QFETCH(qint64, intervalUs);
 
-    auto state = std::make_unique<ModuleState>();
-    state->IntervalMs = ms;
-    state->IntervalSec = sec;
-    state->IntervalMin = min;
-    BeginRun(*state);
-    // Changing the interval after the run does not change the run's.
-    state->IntervalMs = 200;
-    const ViewedRun run =
-        ViewedRunFromState(*state, Unit::Volt, singleShot ? StoredRunKind::SingleShot : StoredRunKind::Timed);
-    QCOMPARE(run.plannedIntervalUs, std::int64_t(intervalUs));
-    QCOMPARE(PlannedSeconds(run, 0), double(intervalUs) / 1e6);
+    RunStart start;
+    start.kind = singleShot ? RunKind::SingleShot : RunKind::Timed;
+    start.plannedCount = 3;
+    start.intervalMs = ms;
+    start.secondsPerRecord = secondsPerRecord;
+    Run run;
+    run.begin(start, SampleRecord{});
+    run.store(1, SampleRecord{}, true);
+    const ViewedRun viewed = ViewedRunOf(run);
+    QCOMPARE(viewed.plannedIntervalUs, std::int64_t(intervalUs));
+    QCOMPARE(PlannedSeconds(viewed, 0), double(intervalUs) / 1e6);
 }
 
 void TestViewValues::valuesInTheReadoutsUnits()

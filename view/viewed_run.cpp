@@ -8,44 +8,36 @@ namespace {
 
 constexpr std::int64_t UsPerMs = 1000;
 constexpr std::int64_t UsPerSecond = 1000000;
-constexpr double MsPerDay = 86400000.0;
 // The board sends a single shot's readings one a millisecond.
 constexpr std::int64_t SingleShotIntervalUs = 1000;
 
-std::int64_t PlannedIntervalUs(const ModuleState& state, StoredRunKind kind)
+std::int64_t PlannedIntervalUs(const Run& run)
 {
-    if (kind == StoredRunKind::SingleShot)
+    if (run.kind() == RunKind::SingleShot)
         return SingleShotIntervalUs;
-    if (state.RunIntervalMs > 0)
-        return state.RunIntervalMs * UsPerMs;
-    return std::max(1, state.SecondsPerRecord) * UsPerSecond;
-}
-
-// StartTime counts local days since 1970-01-01 (display/clock_text.cpp).
-QDateTime TakenAt(double startDays)
-{
-    if (startDays <= 0.0)
-        return {};
-    QDateTime wall = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(startDays * MsPerDay), Qt::UTC);
-    return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
+    if (run.intervalMs() > 0)
+        return run.intervalMs() * UsPerMs;
+    return std::max(1, run.secondsPerRecord()) * UsPerSecond;
 }
 
 }  // namespace
 
-ViewedRun ViewedRunFromState(const ModuleState& state, Unit unit, StoredRunKind kind)
+ViewedRun ViewedRunOf(const Run& run)
 {
-    ViewedRun run;
-    const int n = std::clamp(state.RunLength, 0, MaxRecordCount);
-    run.records.assign(state.Samples.begin() + 1, state.Samples.begin() + 1 + n);
-    run.whole.resize(static_cast<std::size_t>(n));
-    for (int k = 1; k <= n; ++k)
-        run.whole[static_cast<std::size_t>(k - 1)] = !state.WithoutWholeReply.test(static_cast<std::size_t>(k));
-    run.plannedIntervalUs = PlannedIntervalUs(state, kind);
-    run.calFactor = state.CalFactor;
-    run.unit = unit;
-    if (kind == StoredRunKind::Timed)
-        run.taken = TakenAt(state.StartTime);
-    return run;
+    ViewedRun viewed;
+    const int n = std::clamp(run.count(), 0, MaxRecordCount);
+    viewed.records.reserve(static_cast<std::size_t>(n));
+    viewed.whole.reserve(static_cast<std::size_t>(n));
+    for (int k = 1; k <= n; ++k) {
+        viewed.records.push_back(run.record(k));
+        viewed.whole.push_back(run.wholeReply(k));
+    }
+    viewed.plannedIntervalUs = PlannedIntervalUs(run);
+    viewed.calFactor = run.calFactor();
+    viewed.unit = run.unit();
+    if (run.startedMsUtc() > 0)
+        viewed.taken = QDateTime::fromMSecsSinceEpoch(run.startedMsUtc()).toLocalTime();
+    return viewed;
 }
 
 }  // namespace lumetra

@@ -1,9 +1,9 @@
 #pragma once
 // What the run view shows and exports: one finished run, copied out of the
-// window's state so that the view never reads the store while the window
-// goes on (MONITOR or SAVE clear it). Plain data; the view reads it only.
+// window's run so that the view stays as it was opened while the window goes
+// on. Plain data; the view reads it only.
 
-#include "module_state.h"
+#include "run.h"
 #include "units.h"
 
 #include <QDateTime>
@@ -35,14 +35,11 @@ struct ViewedRun {
     int count() const { return static_cast<int>(records.size()); }
 };
 
-// What kind of run the window's store holds: a single shot's records are a
-// millisecond apart whatever the interval up-downs say.
-enum class StoredRunKind { Timed, SingleShot };
-
-// The finished run of the window's state: records 1..RunLength with their
-// whole-reply flags, the interval the run was taken with (RunIntervalMs, or
-// SecondsPerRecord seconds in slow mode, 1 ms for a single shot), the
-// calibration factor and `unit`, and StartTime for a timed run.
-ViewedRun ViewedRunFromState(const ModuleState& state, Unit unit, StoredRunKind kind);
+// A finished run as the view shows it: records 1..count() with their
+// whole-reply flags, the interval the run was taken with (its milliseconds,
+// or seconds per record for minutes and seconds, 1 ms for a single shot, whose
+// readings come a millisecond apart), its calibration factor and unit, and
+// when it was taken.
+ViewedRun ViewedRunOf(const Run& run);
 
 }  // namespace lumetra

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-BoxAnswer::BoxAnswer()
+BoxAnswer::BoxAnswer(Qt::Key key) : key_(key)
 {
     connect(&timer_, &QTimer::timeout, this, &BoxAnswer::look);
     timer_.start(20);
@@ -24,6 +24,8 @@ void BoxAnswer::look()
     buttons.sort();
     if (const QPushButton* chosen = box->defaultButton())
         defaultButton = chosen->text().remove(QLatin1Char('&'));
+    if (const QAbstractButton* escape = box->escapeButton())
+        escapeButton = escape->text().remove(QLatin1Char('&'));
     answered_ = true;
-    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, key_);
 }

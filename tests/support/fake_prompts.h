@@ -21,12 +21,26 @@ public:
     QList<lumetra::UnsavedRunAnswer> unsavedRunAnswers;
     bool realUnsavedRunBox = false;
     QStringList saveFolders;  // the initial folder of each save dialog
+    QStringList openAnswers;  // open dialogs, taken in order; empty list = cancel
+    int openDialogs = 0;
+    QStringList confirmTexts;  // each yes-or-no question
+    QList<bool> confirmAnswers;  // taken in order; an empty list answers yes
 
     QString saveFileName(QWidget*, const QString& initialFolder) override
     {
         ++saveDialogs;
         saveFolders << initialFolder;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    QString openFileName(QWidget*, const QString&) override
+    {
+        ++openDialogs;
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    bool confirm(QWidget*, const QString& text) override
+    {
+        confirmTexts << text;
+        return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
     }
     QString textInput(QWidget*, const QString&, const QString&) override
     {

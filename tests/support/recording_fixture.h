@@ -82,7 +82,7 @@ inline bool IsZero(const SampleRecord& r)
 // A capture step for the period after the last one taken: a consumer that keeps up.
 inline bool Step(ModuleState& state, FakeSerialLine& line)
 {
-    return lumetra::TakeRunSample(state, line, state.LastCapturePeriod + 1);
+    return lumetra::TakeRunSample(state, line, state.LastCapturePeriod + 1).runComplete;
 }
 
 // The records 1..last that are marked as holding no whole reply.
@@ -90,7 +90,7 @@ inline QList<int> Marked(const ModuleState& state, int last)
 {
     QList<int> marked;
     for (int i = 1; i <= last; ++i)
-        if (state.WithoutWholeReply[std::size_t(i)])
+        if (!state.CurrentRun.wholeReply(i))
             marked << i;
     return marked;
 }

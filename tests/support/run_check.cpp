@@ -56,7 +56,7 @@ QString CheckRunReadings(const lumetra::ModuleState& state, const QList<TimedRec
     }
     int marked = 0;
     for (int r = firstRecord; r <= lastRecord; ++r) {
-        if (state.WithoutWholeReply[std::size_t(r)]) {
+        if (!state.CurrentRun.wholeReply(r)) {
             ++marked;
             continue;
         }
@@ -64,13 +64,13 @@ QString CheckRunReadings(const lumetra::ModuleState& state, const QList<TimedRec
         if (k < 0)
             return QStringLiteral("record %1 is not marked, but %2").arg(r)
                 .arg(k == -2 ? QStringLiteral("no exchange took it") : QStringLiteral("no board heard its command"));
-        const std::array<int, 4> got = Channels(state.Samples[std::size_t(r)]);
+        const std::array<int, 4> got = Channels(state.CurrentRun.record(r));
         if (got != PredictableReading(k)) {
             QStringList context;
             for (int q = std::max(firstRecord, r - 3); q <= std::min(lastRecord, r + 1); ++q)
                 context << QStringLiteral("record %1 %2%3").arg(q)
-                               .arg(ChannelsText(Channels(state.Samples[std::size_t(q)])),
-                                    state.WithoutWholeReply[std::size_t(q)] ? QStringLiteral(" (marked)") : QString());
+                               .arg(ChannelsText(Channels(state.CurrentRun.record(q))),
+                                    !state.CurrentRun.wholeReply(q) ? QStringLiteral(" (marked)") : QString());
             return QStringLiteral("record %1 is %2, not marked, but its command's reply was %3 (%4)")
                 .arg(r).arg(ChannelsText(got), ChannelsText(PredictableReading(k)), context.join(QStringLiteral("; ")));
         }
@@ -103,7 +103,7 @@ MarkCauses ExplainMarks(const lumetra::ModuleState& state, const QList<TimedRece
         late[std::size_t(r)] = late[std::size_t(r)] || isLate;
     }
     for (int r = firstRecord; r <= lastRecord; ++r) {
-        if (!state.WithoutWholeReply[std::size_t(r)])
+        if (!!state.CurrentRun.wholeReply(r))
             continue;
         if (!taken[std::size_t(r)])
             ++causes.skipped;
@@ -211,8 +211,8 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
         QTest::qWait(20);
     }
 
-    // SAVE clears the records it wrote; keep what it is to write.
-    const std::vector<lumetra::SampleRecord> stored(w.state().Samples.begin(), w.state().Samples.begin() + records + 1);
+    const lumetra::Run& taken = w.state().CurrentRun;
+    const std::vector<lumetra::SampleRecord> stored(taken.records(), taken.records() + records + 1);
     const int errorsBefore = int(w.prompts->errors.size());
     w.save(path);
     if (w.prompts->errors.size() != errorsBefore)

@@ -1,0 +1,68 @@
+#include "run.h"
+
+#include <algorithm>
+
+namespace lumetra {
+
+namespace {
+const SampleRecord NoRecord{};
+}
+
+const SampleRecord& Run::record(int index) const
+{
+    if (index < 0 || std::size_t(index) >= records_.size())
+        return NoRecord;
+    return records_[std::size_t(index)];
+}
+
+bool Run::wholeReply(int index) const
+{
+    if (index < 0 || std::size_t(index) >= withoutWholeReply_.size())
+        return false;
+    return !withoutWholeReply_[std::size_t(index)];
+}
+
+int Run::recordsWithoutWholeReply() const
+{
+    int n = 0;
+    for (int i = 1; i <= count_; ++i)
+        n += withoutWholeReply_[std::size_t(i)] ? 1 : 0;
+    return n;
+}
+
+void Run::begin(const RunStart& start, const SampleRecord& record0)
+{
+    start_ = start;
+    start_.plannedCount = std::clamp(start.plannedCount, 1, MaxRecordCount);
+    standing_ = RunStanding::Running;
+    count_ = 0;
+    factor_ = start.calFactor;
+    unit_ = start.unit;
+    records_.assign(std::size_t(start_.plannedCount) + 1, SampleRecord{});
+    withoutWholeReply_.assign(records_.size(), false);
+    records_[0] = record0;
+    savedPath_.clear();
+}
+
+void Run::store(int index, const SampleRecord& record, bool wholeReply)
+{
+    if (index < 0 || std::size_t(index) >= records_.size())
+        return;
+    records_[std::size_t(index)] = record;
+    withoutWholeReply_[std::size_t(index)] = !wholeReply;
+    count_ = std::max(count_, index);
+}
+
+void Run::markWithoutWholeReply(int index)
+{
+    if (index >= 0 && std::size_t(index) < withoutWholeReply_.size())
+        withoutWholeReply_[std::size_t(index)] = true;
+}
+
+void Run::finish(RunStanding how, int count)
+{
+    standing_ = how;
+    count_ = std::clamp(count, 0, count_);
+}
+
+}  // namespace lumetra

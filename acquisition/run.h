@@ -1,0 +1,91 @@
+#pragma once
+// One run as a value: its records, which of them hold a whole reply of their
+// own, its interval, the calibration factor and unit in force, when it was
+// taken, how it ended and where it was saved.
+//
+// Who writes a Run: acquisition/recording.cpp writes the window's run while
+// it is taken (start, store, mark, finish) and notes its saving and the
+// factor and unit the window changes while it is on screen; the readers that
+// build one from disk (params/run_journal.cpp, params/data_file_reader.cpp)
+// write their own. Everyone else (the journal keeper, the data-file writer,
+// the plot, the run list) takes it const.
+
+#include "sample_record.h"
+#include "units.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace lumetra {
+
+enum class RunKind : quint8 { Timed = 0, SingleShot = 1 };
+enum class RunStanding { Running, Ended, Stopped };
+
+// What a run starts with.
+struct RunStart {
+    RunKind kind = RunKind::Timed;
+    int plannedCount = 0;      // 1..MaxRecordCount: the run's time axis
+    int intervalMs = 0;        // the data file's interval field (0 in minutes and seconds)
+    int secondsPerRecord = 0;  // minutes-and-seconds runs, else 0
+    double calFactor = 0.0;
+    Unit unit = Unit::Volt;
+    qint64 startedMsUtc = 0;   // ms since the epoch
+};
+
+class Run {
+public:
+    // --- Reading ---
+    // No run was ever started in this value.
+    bool isEmpty() const { return records_.empty(); }
+    const RunStart& start() const { return start_; }
+    RunKind kind() const { return start_.kind; }
+    RunStanding standing() const { return standing_; }
+    // Records 1..count() were taken (record 0 is the record before the first).
+    int count() const { return count_; }
+    // The planned count: the run's time axis on the plot.
+    int axisCount() const { return start_.plannedCount; }
+    int intervalMs() const { return start_.intervalMs; }
+    int secondsPerRecord() const { return start_.secondsPerRecord; }
+    double calFactor() const { return factor_; }
+    Unit unit() const { return unit_; }
+    qint64 startedMsUtc() const { return start_.startedMsUtc; }
+    // Record `index` (0..axisCount()); a zero record outside that range.
+    const SampleRecord& record(int index) const;
+    // Records 0..axisCount(), contiguous.
+    const SampleRecord* records() const { return records_.data(); }
+    // The record holds its own whole reply; false outside 0..axisCount().
+    bool wholeReply(int index) const;
+    // How many of records 1..count() hold no whole reply.
+    int recordsWithoutWholeReply() const;
+    // Where SAVE last wrote it; empty while it was never saved.
+    const QString& savedPath() const { return savedPath_; }
+    bool isSaved() const { return !savedPath_.isEmpty(); }
+
+    // --- Writing (see the header comment for who calls these) ---
+    // Empties the run and starts it with record 0 = record0, count 0.
+    void begin(const RunStart& start, const SampleRecord& record0);
+    // Stores record `index` (0..axisCount()); count() becomes at least index.
+    void store(int index, const SampleRecord& record, bool wholeReply);
+    // That record holds no whole reply of its own after all.
+    void markWithoutWholeReply(int index);
+    // The run is over: Ended or Stopped with `count` records (never more than stored).
+    void finish(RunStanding how, int count);
+    void setStanding(RunStanding how) { standing_ = how; }
+    void setCalFactor(double factor) { factor_ = factor; }
+    void setUnit(Unit unit) { unit_ = unit; }
+    void setSavedPath(const QString& path) { savedPath_ = path; }
+
+private:
+    RunStart start_;
+    RunStanding standing_ = RunStanding::Running;
+    int count_ = 0;
+    double factor_ = 0.0;
+    Unit unit_ = Unit::Volt;
+    std::vector<SampleRecord> records_;
+    std::vector<bool> withoutWholeReply_;
+    QString savedPath_;
+};
+
+}  // namespace lumetra

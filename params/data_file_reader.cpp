@@ -1,0 +1,171 @@
+#include "data_file_reader.h"
+
+#include "number_format.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace lumetra {
+
+namespace {
+
+constexpr qint64 MaxIntervalMs = (59 * 60 + 59) * 1000;
+const QByteArray FieldSeparator = QByteArrayLiteral("; ");
+
+struct Failure {
+    int line = 0;
+    QString problem;
+};
+
+// The reading whose value SAVE writes as `text` (in `unit` for channel 1),
+// or -1 when no reading gives exactly that text.
+int ReadingFor(const QByteArray& text, double factor, Unit unit, QChar sep)
+{
+    bool ok = false;
+    QByteArray plain = text;
+    plain.replace(char(sep.unicode()), '.');
+    const double value = plain.toDouble(&ok);
+    if (!ok)
+        return -1;
+    const double perReading = InUnit(factor, unit);
+    const long long reading = perReading == 0.0 ? 0 : std::llround(value / perReading);
+    if (reading < 0 || reading > 255)
+        return -1;
+    if (FormatFixed(InUnit(reading * factor, unit), 2, sep).toLatin1() != text)
+        return -1;
+    return int(reading);
+}
+
+// A value field: an optional minus, digits, the separator, two digits.
+bool LooksLikeValue(const QByteArray& text, char sep)
+{
+    int i = text.startsWith('-') ? 1 : 0;
+    const int dot = text.indexOf(sep);
+    if (dot <= i || dot != text.size() - 3)
+        return false;
+    for (int k = i; k < text.size(); ++k) {
+        if (k != dot && (text[k] < '0' || text[k] > '9'))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DataFileReading ReadDataFile(const QByteArray& bytes, const QString& path, qint64 startedMsUtc)
+{
+    DataFileReading result;
+    auto fail = [&result](int line, const QString& problem) {
+        result.line = line;
+        result.problem = problem;
+        return result;
+    };
+
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();  // the last line's end
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    if (lines.isEmpty())
+        return fail(1, QStringLiteral("the file is empty"));
+
+    static const QRegularExpression header(QStringLiteral(
+        "^Anzahl: (\\d{1,5}) Intervall \\[ms\\]: (\\d{1,7}) Kalibrierfaktor: (-?\\d{1,9})([.,])(\\d{5})$"));
+    const QRegularExpressionMatch h = header.match(QString::fromLatin1(lines[0]));
+    if (!h.hasMatch())
+        return fail(1, QStringLiteral("it is not the header of a measurement data file "
+                                      "(\"Anzahl: ... Intervall [ms]: ... Kalibrierfaktor: ...\")"));
+    const int count = h.captured(1).toInt();
+    const qint64 interval = h.captured(2).toLongLong();
+    const QChar sep = h.captured(4).at(0);
+    const double factor = (h.captured(3) + QLatin1Char('.') + h.captured(5)).toDouble();
+    result.separator = sep;
+    if (count < 1 || count > MaxRecordCount)
+        return fail(1, QStringLiteral("the record count %1 is not between 1 and %2").arg(count).arg(MaxRecordCount));
+    if (interval > MaxIntervalMs)
+        return fail(1, QStringLiteral("the interval %1 ms is longer than 59 min 59 s").arg(interval));
+    if (lines.size() < count + 2)
+        return fail(lines.size() + 1, QStringLiteral("the file ends after record %1; the header announces %2")
+                                          .arg(lines.size() - 2)
+                                          .arg(count));
+    if (lines.size() > count + 2)
+        return fail(count + 3, QStringLiteral("there are more records than the header's %1").arg(count));
+
+    // Fields first; channel 1 waits for its unit.
+    const char sepChar = char(sep.unicode());
+    std::vector<std::array<QByteArray, 4>> values(std::size_t(count) + 1);
+    std::vector<SampleRecord> records(std::size_t(count) + 1);
+    for (int i = 0; i <= count; ++i) {
+        const int lineNo = i + 2;
+        const QList<QByteArray> fields = lines[i + 1].split(';');
+        if (fields.size() != 5)
+            return fail(lineNo, QStringLiteral("it does not hold a record number and four values separated by \"; \""));
+        if (fields[0] != QByteArray::number(i).rightJustified(4, ' '))
+            return fail(lineNo, QStringLiteral("record %1 was expected here").arg(i));
+        std::array<QByteArray, 4>& v = values[std::size_t(i)];
+        for (int c = 0; c < 4; ++c) {
+            const QByteArray& field = fields[c + 1];
+            if (!field.startsWith(' ') || !LooksLikeValue(field.mid(1), sepChar))
+                return fail(lineNo, QStringLiteral("value %1 is not a number with two decimals and \"%2\"")
+                                        .arg(c + 1)
+                                        .arg(sep));
+            v[std::size_t(c)] = field.mid(1);
+        }
+        SampleRecord& r = records[std::size_t(i)];
+        std::uint8_t* channels[3] = {&r.Ch2, &r.Ch3, &r.Ch4};
+        for (int c = 1; c < 4; ++c) {
+            const int reading = ReadingFor(v[std::size_t(c)], factor, Unit::Volt, sep);
+            if (reading < 0)
+                return fail(lineNo, QStringLiteral("value %1 is not one a reading gives with the factor %2")
+                                        .arg(c + 1)
+                                        .arg(h.captured(3) + sep + h.captured(5)));
+            *channels[c - 1] = std::uint8_t(reading);
+        }
+    }
+
+    Failure furthest{0, QString()};
+    std::optional<Unit> found;
+    for (Unit unit : {Unit::Volt, Unit::Celsius50, Unit::Celsius100}) {
+        int i = 0;
+        for (; i <= count; ++i) {
+            const int reading = ReadingFor(values[std::size_t(i)][0], factor, unit, sep);
+            if (reading < 0)
+                break;
+            records[std::size_t(i)].Ch1 = std::uint8_t(reading);
+        }
+        if (i > count) {
+            found = unit;
+            break;
+        }
+        if (i + 2 > furthest.line)
+            furthest = {i + 2, QStringLiteral("value 1 is not one a reading gives with the factor %1, "
+                                              "in volts or degrees")
+                                   .arg(h.captured(3) + sep + h.captured(5))};
+    }
+    if (!found)
+        return fail(furthest.line, furthest.problem);
+
+    RunStart start;
+    start.kind = RunKind::Timed;
+    start.plannedCount = count;
+    start.intervalMs = int(interval);
+    start.calFactor = factor;
+    start.unit = *found;
+    start.startedMsUtc = startedMsUtc;
+    Run run;
+    run.begin(start, records[0]);
+    for (int i = 1; i <= count; ++i)
+        run.store(i, records[std::size_t(i)], true);
+    run.finish(RunStanding::Ended, count);
+    run.setSavedPath(path);
+    result.run = std::move(run);
+    return result;
+}
+
+}  // namespace lumetra

@@ -1,0 +1,21 @@
+#pragma once
+// The texts of the list of kept runs ("&Letzte Messungen").
+
+#include "run_journal.h"
+
+#include <QString>
+
+namespace lumetra {
+
+// When a run was taken, local time: "2026-12-16 18:03:09".
+QString KeptRunWhen(qint64 startedMsUtc);
+
+// The run's interval: "200 ms", "5 s", "2 min 5 s".
+QString KeptRunInterval(int intervalMs, int secondsPerRecord);
+
+// One entry of the list, as a menu caption (an ampersand in a file name is
+// doubled so that it shows): when, records, interval, the saved file's name
+// or "nicht gespeichert".
+QString KeptRunCaption(const JournalSummary& run);
+
+}  // namespace lumetra

@@ -1,0 +1,348 @@
+// Every run is kept until the user lets it go, and any kept run or data file
+// can be shown again: "&Letzte Messungen" lists the kept runs, opening one
+// shows it as a finished run whose SAVE writes what SAVE would have written
+// right after it; "Messdaten öffnen…" does the same for a file SAVE wrote, and
+// refuses anything else with one message, leaving the window as it was.
+#include "board_window.h"
+#include "counting_board.h"
+#include "data_file.h"
+#include "folders.h"
+#include "form_fixture.h"
+#include "record_lines.h"
+#include "run_keeper.h"
+#include "window_controls.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace lumetra;
+
+namespace {
+
+const QRgb Finished = QColor(221, 255, 221).rgb();
+QRgb PlotPixel(const TForm1& w) { return w.plot().image.pixel(350, 240); }
+
+// A window on a scripted counting board with a journal folder of its own.
+struct KeptFixture : FormFixture {
+    explicit KeptFixture(bool connect = true) : FormFixture(false)
+    {
+        journalFolder = folder.filePath(QStringLiteral("data"));
+        configureLine = [](FakeSerialLine& l) { PlayCountingBoard(l, 1); };
+        make();
+        if (connect) {
+            form->MenuItem7Click();
+            form->Timer1Timer();  // " OK "
+        }
+    }
+    // REC with `records`, `steps` capture steps (all when -1), the tick after.
+    void run(int records, int steps = -1, bool stop = false)
+    {
+        SetRecordCount(*form, records);
+        form->SpeedButton3->click();
+        for (int k = 0; k < (steps < 0 ? records : steps); ++k)
+            NextCaptureStep(*form);
+        if (stop)
+            form->SpeedButton4->click();
+        form->Timer1Timer();
+        form->Timer1Timer();  // the controls are enabled again
+    }
+    // What SAVE writes now for the run on screen (the same call it makes).
+    QByteArray saveNow(const QString& name)
+    {
+        const QString path = folder.filePath(name);
+        const SampleRecord& record0 = state().CurrentRun.isSaved() || opened ? state().CurrentRun.record(0)
+                                                                              : state().Samples[0];
+        if (!WriteDataFile(path, state().CurrentRun, record0, form->decimalSeparator()).ok())
+            return {};
+        return ReadAll(path);
+    }
+    // SAVE through the button; the file's bytes.
+    QByteArray save(const QString& name)
+    {
+        const QString path = folder.filePath(name);
+        prompts->saveAnswers << path;
+        form->SpeedButton5->click();
+        return ReadAll(path);
+    }
+    // The kept runs as the menu lists them: the captions of its run items.
+    QStringList listed()
+    {
+        form->RecentRunsMenuShow();
+        QStringList captions;
+        for (QAction* a : form->RecentRunsMenu->actions()) {
+            if (a->isSeparator())
+                break;
+            captions << a->text();
+        }
+        return captions;
+    }
+    // Chooses the n-th run of the menu (0: the newest).
+    void openListed(int n)
+    {
+        form->RecentRunsMenuShow();
+        form->RecentRunsMenu->actions().at(n)->trigger();
+        opened = true;
+    }
+    void openFile(const QString& path)
+    {
+        prompts->openAnswers << path;
+        form->OpenDataFileClick();
+        opened = true;
+    }
+    // Shown as a finished run: green plot, SAVE enabled, clocks, no progress bar.
+    bool showsFinishedRun() const
+    {
+        return PlotPixel(*form) == Finished && form->SpeedButton5->isEnabled() && !form->SpeedButton5->isHidden()
+               && form->ProgressBar1->isHidden() && !form->Image6->isHidden() && form->Image4->isHidden()
+               && !form->StaticText1->isHidden() && !form->SpeedButton3->isChecked();
+    }
+    bool opened = false;
+};
+
+QStringList DataLines(const QByteArray& file)
+{
+    QStringList lines = QString::fromUtf8(file).split(QStringLiteral("\r\n"));
+    return lines.mid(1);
+}
+
+}  // namespace
+
+class KeptRunsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // On the simulated board: a finished run, MONITOR; the run is in the list,
+    // opened again it is saved exactly as SAVE would have saved it right after
+    // the run.
+    void aRunLeftWithMonitorIsOpenedAndSavedAsRightAfterIt()
+    {
+        if (!BoardSim::available())
+            QSKIP("LUMETRA_BOARDSIM does not name the simulated board");
+        BoardWindow w;
+        w.journalFolder = w.folder.filePath(QStringLiteral("data"));
+        QVERIFY(w.board.start(PredictableSignals));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
+        w.setIntervalMs(20);
+        w.setRecordCount(40);
+        w.rec();
+        QVERIFY(w.waitFinished(10000));
+        QVERIFY(w.waitTicks(2));
+
+        // SAVE right after the run writes this; MONITOR then, with no tick between.
+        const QString rightAfter = w.folder.filePath(QStringLiteral("right-after.txt"));
+        QVERIFY(WriteDataFile(rightAfter, w.state().CurrentRun, w.state().Samples[0], w.form->decimalSeparator()).ok());
+        w.form->SpeedButton6->click();
+        QVERIFY(!w.state().RunActive);
+        QVERIFY(!w.form->SpeedButton5->isEnabled());
+
+        w.form->RecentRunsMenuShow();
+        const QList<QAction*> items = w.form->RecentRunsMenu->actions();
+        QVERIFY(items.size() >= 1);
+        QVERIFY2(items[0]->text().contains(QStringLiteral("40 Datensätze")), qPrintable(items[0]->text()));
+        QVERIFY2(items[0]->text().contains(QStringLiteral("20 ms")), qPrintable(items[0]->text()));
+        QVERIFY2(items[0]->text().endsWith(QStringLiteral("nicht gespeichert")), qPrintable(items[0]->text()));
+        items[0]->trigger();
+        QVERIFY(w.state().RunActive && !w.state().Recording);
+        QCOMPARE(PlotPixel(*w.form), Finished);
+        QVERIFY(w.waitTicks(2));  // the readouts stay live; the run stays on screen
+        QCOMPARE(PlotPixel(*w.form), Finished);
+
+        const QString again = w.folder.filePath(QStringLiteral("again.txt"));
+        w.save(again);
+        QVERIFY(w.prompts->errors.isEmpty());
+        QCOMPARE(ReadAll(again), ReadAll(rightAfter));
+        w.form->RecentRunsMenuShow();
+        QVERIFY2(w.form->RecentRunsMenu->actions()[0]->text().endsWith(QStringLiteral("again.txt")),
+                 qPrintable(w.form->RecentRunsMenu->actions()[0]->text()));
+    }
+
+    // REC over an unsaved run, a stopped run and a single shot: every one is
+    // kept, and each saves as it would have right after it was taken.
+    void everyKindOfRunIsKept()
+    {
+        KeptFixture f;
+        f.run(20);
+        const QByteArray first = f.saveNow(QStringLiteral("first.txt"));
+        f.run(30, 12, true);  // stopped after 12
+        QCOMPARE(f.state().CurrentRun.count(), 12);
+        const QByteArray stopped = f.saveNow(QStringLiteral("stopped.txt"));
+        f.form->SpeedButton1->click();  // the single shot
+        f.form->Timer1Timer();  // the live record moves on
+        const QByteArray shot = f.saveNow(QStringLiteral("shot.txt"));
+
+        const QStringList listed = f.listed();
+        QCOMPARE(listed.size(), 3);
+        QVERIFY2(listed[0].contains(QStringLiteral(" 1000 Datensätze")), qPrintable(listed[0]));
+        QVERIFY2(listed[1].contains(QStringLiteral(" 12 Datensätze")), qPrintable(listed[1]));
+        QVERIFY2(listed[2].contains(QStringLiteral(" 20 Datensätze   200 ms   nicht gespeichert")), qPrintable(listed[2]));
+
+        f.openListed(2);
+        QVERIFY(f.showsFinishedRun());
+        QCOMPARE(f.form->StaticText1->text(), QStringLiteral("00:00:04"));  // 20 records of 200 ms
+        QCOMPARE(f.save(QStringLiteral("first-again.txt")), first);
+        f.openListed(1);
+        QCOMPARE(f.save(QStringLiteral("stopped-again.txt")), stopped);
+        f.openListed(0);
+        QCOMPARE(f.save(QStringLiteral("shot-again.txt")), shot);
+        QVERIFY(f.prompts->errors.isEmpty());
+        // The list names the files they were saved to.
+        const QStringList after = f.listed();
+        QVERIFY2(after[2].endsWith(QStringLiteral("first-again.txt")), qPrintable(after[2]));
+    }
+
+    // Nothing kept is offered while a run records.
+    void theListWaitsWhileARunRecords()
+    {
+        KeptFixture f;
+        f.run(10);
+        SetRecordCount(*f.form, 10);
+        f.form->SpeedButton3->click();
+        f.form->RecentRunsMenuShow();
+        for (QAction* a : f.form->RecentRunsMenu->actions())
+            QVERIFY2(a->isSeparator() || !a->isEnabled(), qPrintable(a->text()));
+        f.form->FileMenuShow();
+        QVERIFY(!f.form->OpenDataFileItem->isEnabled());
+        f.prompts->openAnswers << QStringLiteral("/nowhere");
+        f.form->OpenDataFileClick();
+        QCOMPARE(f.prompts->openDialogs, 0);
+        QVERIFY(f.state().Recording);
+        f.form->SpeedButton4->click();
+        f.form->FileMenuShow();
+        QVERIFY(f.form->OpenDataFileItem->isEnabled());
+    }
+
+    // A file SAVE wrote, opened and saved again: the same data lines, whichever
+    // decimal separator it was written with.
+    void aDataFileIsOpenedAndSavedAgain_data()
+    {
+        QTest::addColumn<QChar>("sep");
+        QTest::newRow("comma") << QChar(',');
+        QTest::newRow("point") << QChar('.');
+    }
+    void aDataFileIsOpenedAndSavedAgain()
+    {
+        QFETCH(QChar, sep);
+        KeptFixture f;
+        f.run(30);
+        f.form->MenuItem31Click();  // 50 °C
+        const QString path = f.folder.filePath(QStringLiteral("written.txt"));
+        QVERIFY(WriteDataFile(path, f.state().CurrentRun, f.state().Samples[0], sep).ok());
+        f.form->SpeedButton6->click();
+
+        f.openFile(path);
+        QVERIFY(f.prompts->errors.isEmpty());
+        QVERIFY(f.showsFinishedRun());
+        QCOMPARE(f.state().CurrentRun.count(), 30);
+        QStringList expected = DataLines(ReadAll(path));
+        const QByteArray saved = f.save(QStringLiteral("saved-again.txt"));
+        QStringList got = DataLines(saved);
+        // The window writes with its own separator.
+        for (QString& line : expected)
+            line.replace(sep, f.form->decimalSeparator());
+        QCOMPARE(got, expected);
+        QVERIFY(saved.startsWith("Anzahl: 30 Intervall [ms]: 200 Kalibrierfaktor: 0"));
+    }
+
+    // Anything else: one message naming the line and what is wrong, and the
+    // window exactly as it was.
+    void aFileThatIsNotADataFileLeavesTheWindowAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n", 8) << QStringLiteral("Line 1: it is not the header");
+        QTest::newRow("cut off") << QByteArray("Anzahl: 3 Intervall [ms]: 200 Kalibrierfaktor: 0,01965\r\n"
+                                               "   0; 0,00; 0,00; 0,00; 0,00\r\n")
+                                 << QStringLiteral("Line 3: the file ends after record 0");
+        QTest::newRow("a value changed by hand") << QByteArray("Anzahl: 1 Intervall [ms]: 200 Kalibrierfaktor: 0,01965\r\n"
+                                                               "   0; 0,00; 0,00; 0,00; 0,00\r\n"
+                                                               "   1; 0,00; 1,23; 0,00; 0,00\r\n")
+                                                 << QStringLiteral("Line 3: value 2 is not one a reading gives");
+    }
+    void aFileThatIsNotADataFileLeavesTheWindowAsItWas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        KeptFixture f;
+        f.run(10);
+        const QString path = f.folder.filePath(QStringLiteral("bad.txt"));
+        QVERIFY(WriteBytes(path, bytes));
+        const QImage plot = f.form->plot().image;
+        const Run before = f.state().CurrentRun;
+        const QStringList listed = f.listed();
+
+        f.openFile(path);
+        QCOMPARE(f.prompts->errors.size(), 1);
+        QVERIFY2(f.prompts->errors[0].contains(said), qPrintable(f.prompts->errors[0]));
+        QVERIFY2(f.prompts->errors[0].contains(QDir::toNativeSeparators(path)), qPrintable(f.prompts->errors[0]));
+        QCOMPARE(f.form->plot().image, plot);
+        QCOMPARE(f.state().CurrentRun.count(), before.count());
+        QVERIFY(std::equal(before.records(), before.records() + 11, f.state().CurrentRun.records()));
+        QVERIFY(f.state().RunActive && f.form->SpeedButton5->isEnabled());
+        QCOMPARE(f.listed(), listed);
+        // SAVE still writes the window's own run, live record and all.
+        f.opened = false;
+        QCOMPARE(f.save(QStringLiteral("still.txt")), f.saveNow(QStringLiteral("still-expected.txt")));
+    }
+
+    // Before a port is chosen, an opened file shows the plot and SAVE as after a run.
+    void aDataFileBeforeAPortIsChosen()
+    {
+        KeptFixture writer;
+        writer.run(10);
+        const QString path = writer.folder.filePath(QStringLiteral("w.txt"));
+        QVERIFY(WriteDataFile(path, writer.state().CurrentRun, writer.state().Samples[0], QChar(',')).ok());
+
+        FormFixture f(false);
+        f.make();
+        QVERIFY(f.form->Panel1->isHidden());
+        f.prompts->openAnswers << path;
+        f.form->OpenDataFileClick();
+        QVERIFY(f.prompts->errors.isEmpty());
+        QVERIFY(!f.form->Panel1->isHidden() && f.form->SpeedButton5->isEnabled());
+        QCOMPARE(PlotPixel(*f.form), Finished);
+        const QString again = f.folder.filePath(QStringLiteral("again.txt"));
+        f.prompts->saveAnswers << again;
+        f.form->SpeedButton5->click();
+        QCOMPARE(DataLines(ReadAll(again)).mid(1).join(QLatin1Char('\n')).replace(f.form->decimalSeparator(), QChar(',')),
+                 DataLines(ReadAll(path)).mid(1).join(QLatin1Char('\n')));
+    }
+
+    // Deleting the run shown asks first; "all saved" leaves the unsaved ones.
+    void deletingAsksFirst()
+    {
+        KeptFixture f;
+        f.run(10);
+        f.save(QStringLiteral("ten.txt"));
+        f.run(20);
+        f.run(30);
+        QCOMPARE(f.listed().size(), 3);
+
+        f.openListed(1);  // the 20 records
+        QCOMPARE(f.state().CurrentRun.count(), 20);
+        f.prompts->confirmAnswers << false;
+        f.form->DeleteShownRunClick();
+        QCOMPARE(f.prompts->confirmTexts.size(), 1);
+        QVERIFY2(f.prompts->confirmTexts[0].contains(QStringLiteral("never saved")), qPrintable(f.prompts->confirmTexts[0]));
+        QCOMPARE(f.listed().size(), 3);
+        f.form->DeleteShownRunClick();  // yes
+        QCOMPARE(f.listed().size(), 2);
+        QVERIFY(f.form->SpeedButton5->isEnabled());  // still on screen, still to be saved
+
+        f.prompts->confirmAnswers << false;
+        f.form->DeleteSavedRunsClick();
+        QCOMPARE(f.listed().size(), 2);
+        f.form->DeleteSavedRunsClick();
+        const QStringList left = f.listed();
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left[0].contains(QStringLiteral(" 30 Datensätze")), qPrintable(left[0]));
+    }
+};
+
+QTEST_MAIN(KeptRunsTest)
+#include "tst_app_kept_runs.moc"

@@ -1,0 +1,224 @@
+// The kept runs on disk: one journal per run under "runs/", listed newest
+// first from each journal's head and tail, the oldest beyond the limit
+// dropped (never an unsaved run younger than a day), deleted one by one or
+// all saved ones at once.
+#include "folders.h"
+#include "run_journal.h"
+#include "run_keeper.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace lumetra;
+
+namespace {
+
+constexpr qint64 Hour = 3600 * 1000;
+
+Run TakenRun(int count, qint64 startedMsUtc)
+{
+    Run run;
+    run.begin(RunStart{RunKind::Timed, count, 200, 0, 0.01965, Unit::Volt, startedMsUtc}, SampleRecord{1, 2, 3, 4});
+    for (int i = 1; i <= count; ++i)
+        run.store(i, SampleRecord{std::uint8_t(i), std::uint8_t(i + 1), 0, 255}, i != 2);
+    run.finish(RunStanding::Ended, count);
+    return run;
+}
+
+// A run as the window takes it: begun, its records, its end; saved when asked.
+void Take(RunKeeper& keeper, const Run& run, const QString& savedTo = QString())
+{
+    keeper.runBegun(run);
+    keeper.recordsTaken(run, 1, run.count());
+    keeper.runEnded(RunStanding::Ended, run.count());
+    if (!savedTo.isEmpty())
+        keeper.runSaved(savedTo);
+}
+
+QList<qint64> Starts(const QList<KeptRun>& runs)
+{
+    QList<qint64> starts;
+    for (const KeptRun& run : runs)
+        starts << run.summary.begin.startedMsUtc;
+    return starts;
+}
+
+}  // namespace
+
+class TestKeptRuns : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyRunIsKeptAndListedNewestFirst()
+    {
+        QTemporaryDir dir;
+        RunKeeper keeper(dir.path());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        Take(keeper, TakenRun(5, now - 3 * Hour), QStringLiteral("/data/first.txt"));
+        Take(keeper, TakenRun(7, now - 2 * Hour));
+        Take(keeper, TakenRun(3000, now - Hour));  // still the window's own run
+
+        const QList<KeptRun> runs = keeper.keptRuns();
+        QCOMPARE(Starts(runs), (QList<qint64>{now - Hour, now - 2 * Hour, now - 3 * Hour}));
+        QVERIFY(runs[0].current && !runs[1].current);
+        QCOMPARE(runs[0].summary.recordCount, 3000);
+        QCOMPARE(runs[1].summary.recordCount, 7);
+        QCOMPARE(runs[2].summary.savedPath, QStringLiteral("/data/first.txt"));
+        QVERIFY(runs[1].summary.savedPath.isEmpty());
+        QCOMPARE(QDir(keeper.keptFolder()).entryList(QDir::Files).size(), 2);
+
+        // Opened again, a kept run is the run that was taken, marks and all.
+        QString problem;
+        const std::optional<Run> opened = keeper.openKept(runs[2].path, &problem);
+        QVERIFY2(opened, qPrintable(problem));
+        QCOMPARE(opened->count(), 5);
+        QVERIFY(!opened->wholeReply(2) && opened->wholeReply(3));
+        QVERIFY(opened->record(4) == TakenRun(5, 0).record(4));
+        QCOMPARE(opened->savedPath(), QStringLiteral("/data/first.txt"));
+    }
+
+    // The list reads only each journal's head and tail when it can; what it
+    // shows is what reading the whole journal says.
+    void theSummaryFromHeadAndTailIsTheWholeReading_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<int>("settingsAfter");  // factor entries after the end
+        QTest::newRow("small") << 10 << QString() << 0;
+        QTest::newRow("large, saved") << 32000 << QStringLiteral("/a/b/c.txt") << 0;
+        QTest::newRow("large, saved twice, settings after") << 32000 << QStringLiteral("/a/second.txt") << 3;
+        QTest::newRow("many settings after: read whole") << 5000 << QString() << 1000;
+    }
+    void theSummaryFromHeadAndTailIsTheWholeReading()
+    {
+        QFETCH(int, records);
+        QFETCH(QString, saved);
+        QFETCH(int, settingsAfter);
+        const Run run = TakenRun(records, 123456789);
+        QByteArray bytes = JournalHead() + JournalBeginEntry(run.start()) + JournalLiveEntry(run.record(0));
+        for (int i = 1; i <= records; ++i)
+            bytes += JournalRecordEntry(i, run.record(i));
+        bytes += JournalEndEntry(RunStanding::Ended, records);
+        if (!saved.isEmpty())
+            bytes += JournalSavedEntry(QStringLiteral("/a/first.txt"));
+        for (int k = 0; k < settingsAfter; ++k)
+            bytes += JournalFactorEntry(0.02);
+        if (!saved.isEmpty())
+            bytes += JournalSavedEntry(saved);
+
+        const JournalSummary whole = SummarizeJournal(ReadRunJournal(bytes));
+        QVERIFY(whole.known);
+        QCOMPARE(whole.recordCount, records);
+        QCOMPARE(whole.savedPath, saved);
+        const JournalSummary quick = SummarizeJournal(bytes.left(64), bytes.right(4096));
+        if (settingsAfter < 100) {
+            QVERIFY(quick.known);
+            QCOMPARE(quick.recordCount, records);
+            QCOMPARE(quick.savedPath, saved);
+            QCOMPARE(quick.begin.startedMsUtc, qint64(123456789));
+        } else {
+            QVERIFY(!quick.known);  // the end entry lies before the tail
+        }
+
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(KeptRunsFolderName));
+        QVERIFY(WriteBytes(dir.filePath(KeptRunsFolderName + QStringLiteral("/x.journal")), bytes));
+        RunKeeper keeper(dir.path());
+        const QList<KeptRun> runs = keeper.keptRuns();
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].summary.recordCount, records);
+        QCOMPARE(runs[0].summary.savedPath, saved);
+    }
+
+    // A folder of many runs: the newest KeptRunLimit stay; of the older ones
+    // the saved and the old unsaved go, unsaved runs of the last day stay.
+    void theOldestBeyondTheLimitGo()
+    {
+        QTemporaryDir dir;
+        RunKeeper keeper(dir.path());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QList<qint64> expected;
+        // 10 old runs (two days ago), then 50 recent ones; runs 0..4 of the
+        // old ones saved; of the recent ones the oldest 3 unsaved.
+        for (int k = 0; k < 10; ++k)
+            Take(keeper, TakenRun(3, now - 48 * Hour + k * 1000), k < 5 ? QStringLiteral("/s.txt") : QString());
+        for (int k = 0; k < 55; ++k) {
+            const qint64 at = now - 10 * Hour + k * 1000;
+            Take(keeper, TakenRun(3, at), k >= 3 ? QStringLiteral("/s.txt") : QString());
+        }
+        keeper.fileAway();  // the last one leaves the screen too
+        for (int k = 54; k >= 5; --k)
+            expected << now - 10 * Hour + k * 1000;
+        // Beyond the newest 50: the three recent unsaved ones stay, the two
+        // recent saved ones and all old ones go.
+        expected << now - 10 * Hour + 2000 << now - 10 * Hour + 1000 << now - 10 * Hour;
+        QCOMPARE(Starts(keeper.keptRuns()), expected);
+    }
+
+    void deletingOneOrAllSaved()
+    {
+        QTemporaryDir dir;
+        RunKeeper keeper(dir.path());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        Take(keeper, TakenRun(3, now - 4 * Hour), QStringLiteral("/a.txt"));
+        Take(keeper, TakenRun(3, now - 3 * Hour));
+        Take(keeper, TakenRun(3, now - 2 * Hour), QStringLiteral("/b.txt"));
+        Take(keeper, TakenRun(3, now - Hour), QStringLiteral("/c.txt"));  // the window's own, saved
+        QCOMPARE(keeper.keptRuns().size(), 4);
+
+        const KeptRun unsaved = keeper.keptRuns()[2];
+        QCOMPARE(unsaved.summary.begin.startedMsUtc, now - 3 * Hour);
+        QVERIFY(keeper.deleteKept(unsaved.path));
+        QCOMPARE(Starts(keeper.keptRuns()), (QList<qint64>{now - Hour, now - 2 * Hour, now - 4 * Hour}));
+
+        Take(keeper, TakenRun(3, now), QString());  // unsaved, now the own run
+        QCOMPARE(keeper.deleteSavedKept(), 3);
+        QCOMPARE(Starts(keeper.keptRuns()), QList<qint64>{now});
+        QVERIFY(keeper.keeping());
+    }
+
+    // A journal an earlier Lumetra left (its bytes as that version wrote
+    // them) is filed among the kept runs, listed and opened like any other.
+    void aJournalOfAnEarlierVersionIsKept()
+    {
+        const QString fixture = QFINDTESTDATA("../fuzz/corpus/journal/timed-ended");
+        QVERIFY(!fixture.isEmpty());
+        const QByteArray bytes = ReadAll(fixture);
+        const JournalReading whole = ReadRunJournal(bytes);
+        QVERIFY(whole.usable && whole.recordCount > 0);
+
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath(RunJournalFileName), bytes));
+        RunKeeper keeper(dir.path());
+        QVERIFY(keeper.leftOver() && keeper.leftOver()->usable);
+        QVERIFY(!keeper.fileAway().isEmpty());
+        const QList<KeptRun> runs = keeper.keptRuns();
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].summary.recordCount, whole.recordCount);
+        QCOMPARE(runs[0].summary.begin.startedMsUtc, whole.begin.startedMsUtc);
+        QString problem;
+        const std::optional<Run> run = keeper.openKept(runs[0].path, &problem);
+        QVERIFY2(run, qPrintable(problem));
+        QCOMPARE(run->count(), whole.recordCount);
+        QVERIFY(run->record(1) == whole.records[1]);
+    }
+
+    // A kept run that cannot be read is not listed, and says why when opened.
+    void anUnreadableKeptRun()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(KeptRunsFolderName));
+        const QString path = dir.filePath(KeptRunsFolderName + QStringLiteral("/bad.journal"));
+        QVERIFY(WriteBytes(path, QByteArray(5000, '\0')));
+        RunKeeper keeper(dir.path());
+        QVERIFY(keeper.keptRuns().isEmpty());
+        QString problem;
+        QVERIFY(!keeper.openKept(path, &problem));
+        QVERIFY2(problem.contains(QStringLiteral("not a run journal")), qPrintable(problem));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeptRuns)
+#include "tst_params_kept_runs.moc"
