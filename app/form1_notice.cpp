@@ -7,6 +7,8 @@
 #include "serial_line.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 
 #include <cerrno>
@@ -34,7 +36,12 @@ void TForm1::showPortNotice()
             const QString holder = failure.systemError == EBUSY ? LockHolder(failure.device) : QString();
             text = OpenFailureNotice(state_.PortName, failure, holder);
         } else if (state_.ComPort->isOpen()) {
-            text = ReplyDelayNotice(state_.PortName, state_.ComPort->device(), replyDelay_.delayMs());
+            const QString device = state_.ComPort->device();
+            // Pulled out, and the line has not noticed yet: say so already.
+            if (QDir::isAbsolutePath(device) && !QFileInfo::exists(device))
+                text = OpenFailureNotice(state_.PortName, OpenFailure{device, ENOENT, QString()});
+            else
+                text = ReplyDelayNotice(state_.PortName, device, replyDelay_.delayMs());
         }
     }
     if (PortNotice->text() == text)

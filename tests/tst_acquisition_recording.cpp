@@ -468,7 +468,7 @@ void TestRecording::owedRepliesNeverPassForFreshOnes()
     board.keepWhileStopped = keepWhileStopped;
     board.longPauseBefore = longPauseBefore;
     SetFast(*state, 10, Records);
-    BeginRun(*state);
+    BeginRun(*state, Unit::Volt, 0);
 
     std::vector<int> commandOf(Records + 1, 0);  // the sample command each record's exchange sent
     bool ended = false;
@@ -481,7 +481,7 @@ void TestRecording::owedRepliesNeverPassForFreshOnes()
         board.line.nowMs = std::max<qint64>(board.line.nowMs, period * 10);
         board.stopped = period > 20 && period <= 60;
         const int sentBefore = board.commands;
-        ended = TakeRunSample(*state, board.line, period);
+        ended = TakeRunSample(*state, board.line, period).runComplete;
         const int record = ended ? Records : state->SampleIndex;
         if (board.commands > sentBefore)
             commandOf[std::size_t(record)] = board.commands;
@@ -520,7 +520,7 @@ void TestRecording::aHealthyRunNeverWaitsForSilence()
         auto state = MakeState();
         BoardOnLine board;
         SetFast(*state, 10, 50);
-        BeginRun(*state);
+        BeginRun(*state, Unit::Volt, 0);
         if (provedAtRec) {
             board.line.held = QByteArray(3, char(9));  // the monitor's leftovers
             ProveLineBeforeRun(*state, board.line);
