@@ -26,17 +26,16 @@ void LineTrust::restart()
     doubt_ = false;
 }
 
-bool LineTrust::proveBeforeRun(SerialLine& line)
+void LineTrust::proveBeforeRun(SerialLine& line)
 {
     restart();
     line.discardHeldInput();  // the monitor's leftovers belong to no record
     if (!SilentForAReply(line)) {
         line.discardHeldInput();
         doubt_ = true;
-        return false;
+        return;
     }
     quietNeeded_ = false;
-    return true;
 }
 
 int LineTrust::pay(int held)

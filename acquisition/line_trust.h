@@ -71,9 +71,9 @@ public:
     void restart();
 
     // Before the run's clock starts: what the line holds is dropped, and a
-    // silence of QuietProofMs proves it (true); otherwise the first capture
-    // step asks again.
-    bool proveBeforeRun(SerialLine& line);
+    // silence of QuietProofMs proves it; otherwise the first capture step
+    // asks again.
+    void proveBeforeRun(SerialLine& line);
 
     // Right before a sample command: takes held input against the debt and,
     // while the line has not shown it owes nothing, waits for its silence.
@@ -86,9 +86,6 @@ public:
     // The run ends after its last reply: false when stray input shows that
     // reply cannot be trusted (its record is marked).
     bool lastReplyStands(SerialLine& line);
-
-    int owedBytes() const { return owed_; }
-    bool proven() const { return !quietNeeded_; }
 
 private:
     // Takes `held` bytes against the debt; returns how many nobody owed.

@@ -1,18 +1,16 @@
 // The real serial line against the simulated board on a pseudo-terminal
-// ($LUMETRA_BOARDSIM), and the COM names behind it.
+// ($LUMETRA_BOARDSIM). The COM names behind it: tst_acquisition_com_names.
 //
 // This machine is shared: the board may now and then answer a few
 // milliseconds late. Exchanges with short time-outs therefore get a few
 // tries; what they must show (order, values, counts) is checked exactly.
 
 #include "boardsim_process.h"
-#include "com_names.h"
 #include "exchanges.h"
 #include "low_latency.h"
 #include "qt_serial_line.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QThread>
@@ -85,11 +83,6 @@ private slots:
     void init();
     void cleanup();
 
-    void comNameMapsToDevice();
-    void availableComNamesAreThoseWhoseDeviceExists();
-    void joinPortNames_data();
-    void joinPortNames();
-
     void monitorTickRoundTrip();
     void runSamplesArriveInOrder();
     void heldInputServedFirstAndKeptBeyondCount();
@@ -155,69 +148,6 @@ std::unique_ptr<BoardSim> TestSerialLine::startBoard(const QStringList& args)
         if (!haveBoard())                                                   \
             QSKIP("LUMETRA_BOARDSIM does not name the simulated board");    \
     } while (false)
-
-void TestSerialLine::comNameMapsToDevice()
-{
-#ifdef Q_OS_WIN
-    QCOMPARE(DeviceForComName(QStringLiteral("COM3")), QStringLiteral("COM3"));
-#else
-    qputenv("LUMETRA_COM3", "/tmp/some-board");
-    QCOMPARE(DeviceForComName(QStringLiteral("COM3")), QStringLiteral("/tmp/some-board"));
-    QCOMPARE(DeviceForComName(QStringLiteral("COM2")), QStringLiteral("/dev/ttyS1"));
-    QCOMPARE(DeviceForComName(QStringLiteral("COM8")), QStringLiteral("/dev/ttyS7"));
-    qputenv("LUMETRA_COM3", "");
-    QCOMPARE(DeviceForComName(QStringLiteral("COM3")), QStringLiteral("/dev/ttyS2"));
-    QCOMPARE(DeviceForComName(QStringLiteral("COM9")), QStringLiteral("COM9"));
-    QCOMPARE(DeviceForComName(QStringLiteral("/dev/ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
-#endif
-}
-
-void TestSerialLine::availableComNamesAreThoseWhoseDeviceExists()
-{
-#ifdef Q_OS_WIN
-    QSKIP("the system lists its own port names");
-#else
-    const QString file = dir_.filePath(QStringLiteral("device"));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
-    const QString goodLink = dir_.filePath(QStringLiteral("good-link"));
-    const QString danglingLink = dir_.filePath(QStringLiteral("dangling-link"));
-    QVERIFY(QFile::link(file, goodLink));
-    QVERIFY(QFile::link(dir_.filePath(QStringLiteral("nothing")), danglingLink));
-
-    for (int n = 1; n <= 8; ++n)
-        qputenv(qPrintable(QStringLiteral("LUMETRA_COM%1").arg(n)),
-                dir_.filePath(QStringLiteral("absent%1").arg(n)).toLocal8Bit());
-    qputenv("LUMETRA_COM2", file.toLocal8Bit());
-    qputenv("LUMETRA_COM5", goodLink.toLocal8Bit());
-    qputenv("LUMETRA_COM6", danglingLink.toLocal8Bit());
-
-    QCOMPARE(AvailableComNames(), (QStringList{QStringLiteral("COM2"), QStringLiteral("COM5")}));
-#endif
-}
-
-void TestSerialLine::joinPortNames_data()
-{
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QString>("joined");
-
-    QTest::newRow("none") << QStringList{} << QString();
-    QTest::newRow("one") << QStringList{"COM1"} << QStringLiteral("COM1");
-    QTest::newRow("two") << QStringList{"COM1", "COM3"} << QStringLiteral("COM1,COM3");
-    QTest::newRow("blank") << QStringList{"COM1", "USB Port"} << QStringLiteral("COM1,\"USB Port\"");
-    QTest::newRow("comma") << QStringList{"a,b"} << QStringLiteral("\"a,b\"");
-    QTest::newRow("quote") << QStringList{"say \"hi\""} << QStringLiteral("\"say \"\"hi\"\"\"");
-    QTest::newRow("control") << QStringList{QStringLiteral("COM\t7")} << QStringLiteral("\"COM\t7\"");
-    QTest::newRow("empty name") << QStringList{"", "COM2"} << QStringLiteral(",COM2");
-}
-
-void TestSerialLine::joinPortNames()
-{
-    QFETCH(QStringList, names);
-    QFETCH(QString, joined);
-    QCOMPARE(JoinPortNames(names), joined);
-}
 
 void TestSerialLine::monitorTickRoundTrip()
 {
