@@ -82,7 +82,12 @@ private slots:
         QVERIFY(w.chooseComAndWaitForLink(1));
         QVERIFY(!NoticeShown(*w.form));
 
-        w.board.kill();  // its link is left dangling
+        // Pulled out: the board is gone and so is its link, as an adapter's
+        // /dev/serial/by-id link goes. A dangling link is not enough here: a
+        // board started meanwhile by a test running beside this one may get
+        // the same pseudo-terminal number and bring the link back to life.
+        w.board.kill();
+        QFile::remove(w.board.link());
         QVERIFY(RunUntil([&] { return NoticeShown(*w.form); }, 5000));
         QVERIFY2(w.form->PortNotice->text().contains(QStringLiteral("the device is not present")),
                  qPrintable(w.form->PortNotice->text()));
