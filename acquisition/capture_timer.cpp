@@ -22,7 +22,7 @@ CaptureTimer::~CaptureTimer()
     stop();
 }
 
-void CaptureTimer::start(std::chrono::milliseconds period, Callback callback)
+std::chrono::steady_clock::time_point CaptureTimer::start(std::chrono::milliseconds period, Callback callback)
 {
     stop();
     // A zero or negative period would spin; the shortest period the program uses is 10 ms.
@@ -37,7 +37,9 @@ void CaptureTimer::start(std::chrono::milliseconds period, Callback callback)
 #ifdef _WIN32
     timeBeginPeriod(1);
 #endif
-    thread_ = std::thread(&CaptureTimer::run, this, period, std::move(callback));
+    const auto origin = std::chrono::steady_clock::now();
+    thread_ = std::thread(&CaptureTimer::run, this, origin, period, std::move(callback));
+    return origin;
 }
 
 void CaptureTimer::stop()
@@ -79,14 +81,14 @@ void CaptureTimer::requestHandled()
     wake_.notify_all();
 }
 
-void CaptureTimer::run(std::chrono::milliseconds period, Callback callback)
+void CaptureTimer::run(std::chrono::steady_clock::time_point origin, std::chrono::milliseconds period,
+                       Callback callback)
 {
     using Clock = std::chrono::steady_clock;
     CallingTimer = this;
     const Clock::duration step = period;
     const Clock::duration minGap = step / 2;
     const std::int64_t maxLagPeriods = std::max<std::int64_t>(1, MaxLag / period);
-    const Clock::time_point origin = Clock::now();
     Clock::time_point lastCall = origin - step;
     std::int64_t next = 1;
 

@@ -38,8 +38,9 @@ public:
 
     // Arms a periodic timer; the first call (period 1) comes one period from
     // now. A running timer is stopped first. Requests 1 ms timer resolution
-    // where the platform needs it, released by stop().
-    void start(std::chrono::milliseconds period, Callback callback);
+    // where the platform needs it, released by stop(). Returns the clock's
+    // origin: period k is due k periods after it.
+    std::chrono::steady_clock::time_point start(std::chrono::milliseconds period, Callback callback);
     // Cancels and joins the thread; no callback runs after it returns.
     void stop();
     bool isRunning() const;
@@ -49,7 +50,7 @@ public:
     void requestHandled();
 
 private:
-    void run(std::chrono::milliseconds period, Callback callback);
+    void run(std::chrono::steady_clock::time_point origin, std::chrono::milliseconds period, Callback callback);
 
     std::thread thread_;
     mutable std::mutex mutex_;

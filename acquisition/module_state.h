@@ -16,6 +16,7 @@
 #include "sample_record.h"
 
 #include "line_trust.h"
+#include "run_clock.h"
 
 #include <QString>
 
@@ -77,6 +78,8 @@ struct ModuleState {
     // What the run's exchanges showed of the line: whether the next reply can
     // be taken as its own command's (line_trust.h).
     LineTrust RunLineTrust;
+    // What the records' send times count from: the capture timer's origin.
+    RunClock RunTiming;
 
     // Sampling interval: IntervalMs alone when not 0, else minutes and seconds.
     // Written by params/duration.cpp.

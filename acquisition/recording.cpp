@@ -12,12 +12,13 @@ namespace {
 constexpr int SingleShotClearLast = SingleShotCount;
 constexpr int SlowModePeriodMs = 1000;
 
-// Stores the reply buffer as run record `index`.
-void StoreReply(ModuleState& state, int index, bool whole)
+// Stores the reply buffer as run record `index`, with when its own command
+// was sent (NoSentTime: its period sent none).
+void StoreReply(ModuleState& state, int index, bool whole, qint64 sentUs)
 {
     const SampleRecord record{state.ReplyBuffer[0], state.ReplyBuffer[1], state.ReplyBuffer[2],
                               state.ReplyBuffer[3]};
-    state.CurrentRun.store(index, record, whole);
+    state.CurrentRun.store(index, record, whole, sentUs);
 }
 
 // Marks run record `index` as holding no whole reply of its own.
@@ -64,7 +65,7 @@ CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t per
     // Periods that passed without an exchange leave their records as the
     // reply before them, marked.
     for (int i = previous + 1; i < target; ++i)
-        StoreReply(state, i, false);
+        StoreReply(state, i, false, NoSentTime);
     if (state.SlowMode)
         state.SlowTickCount = static_cast<int>(std::min<std::int64_t>(period, std::numeric_limits<int>::max()));
     state.SampleIndex = target;
@@ -76,13 +77,15 @@ CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t per
     if (before.previousSpoiled && state.LastCapturePeriod > 0)
         MarkWithoutWholeReply(state, previous);
     bool whole = false;
+    qint64 sentUs = NoSentTime;
     if (before.sendCommand) {
+        sentUs = state.RunTiming.elapsedUs();
         const int received = ReadRunSample(line, state);
         state.LastReplyTaken = std::chrono::steady_clock::now();
         whole = state.RunLineTrust.afterReply(received);
     }
     // Without a command the record keeps the reply before it, marked.
-    StoreReply(state, target, whole);
+    StoreReply(state, target, whole, sentUs);
     state.LastCapturePeriod = period;
     // The same record again in slow mode, else the ones after the previous.
     step.first = std::min(previous + 1, target);
@@ -142,6 +145,11 @@ int BeginRun(ModuleState& state, Unit unit, qint64 startedMsUtc)
     state.LastCapturePeriod = 0;
     state.RunLineTrust.restart();
     return state.SlowMode ? SlowModePeriodMs : state.IntervalMs;
+}
+
+void StartRunClock(ModuleState& state, std::chrono::steady_clock::time_point origin)
+{
+    state.RunTiming.origin = origin;
 }
 
 void ProveLineBeforeRun(ModuleState& state, SerialLine& line)

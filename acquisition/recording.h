@@ -5,7 +5,7 @@
 //
 // State written here: CurrentRun (the only writer while a run is taken), the
 // capture progress (SampleIndex, SlowTickCount, LastCapturePeriod,
-// LastReplyTaken, RunLineTrust), Recording, RunActive, CaptureDone, SlowMode at
+// LastReplyTaken, RunLineTrust, RunTiming's origin), Recording, RunActive, CaptureDone, SlowMode at
 // REC, SecondsPerRecord, RecordCount at a single shot, and the store records
 // the single shot and MONITOR clear.
 
@@ -33,7 +33,7 @@ struct CaptureStep {
 // One capture step for capture period `period` (1 at the first period after
 // REC): move the index to that period's record (slow mode: one record per
 // SecondsPerRecord periods), read one run sample and store it there in
-// CurrentRun. Records whose periods passed without an exchange keep the
+// CurrentRun with the time its command was sent (RunTiming). Records whose periods passed without an exchange keep the
 // previous values and are marked as holding no whole reply, as is a record
 // whose reply came short or was followed by stray bytes (looked for right
 // before the next sample command, at least StraySettleMs after the reply, and
@@ -60,6 +60,9 @@ bool HasValidInterval(const ModuleState& state);
 // new CurrentRun of RecordCount records at the interval, factor and `unit` in
 // force, record 0 the live record. Returns the capture period in milliseconds.
 int BeginRun(ModuleState& state, Unit unit, qint64 startedMsUtc);
+
+// The capture timer started at `origin`: the records' send times count from it.
+void StartRunClock(ModuleState& state, std::chrono::steady_clock::time_point origin);
 
 // After BeginRun, before the capture timer starts: the line must show it owes
 // no older reply (line_trust.h), so the first capture step need not wait.

@@ -22,6 +22,21 @@ bool Run::wholeReply(int index) const
     return !withoutWholeReply_[std::size_t(index)];
 }
 
+qint64 Run::sentUs(int index) const
+{
+    if (index < 0 || std::size_t(index) >= sentUs_.size())
+        return NoSentTime;
+    return sentUs_[std::size_t(index)];
+}
+
+bool Run::keptSentTimes() const
+{
+    for (int i = 1; i <= count_; ++i)
+        if (sentUs_[std::size_t(i)] != NoSentTime)
+            return true;
+    return false;
+}
+
 int Run::recordsWithoutWholeReply() const
 {
     int n = 0;
@@ -40,16 +55,18 @@ void Run::begin(const RunStart& start, const SampleRecord& record0)
     unit_ = start.unit;
     records_.assign(std::size_t(start_.plannedCount) + 1, SampleRecord{});
     withoutWholeReply_.assign(records_.size(), false);
+    sentUs_.assign(records_.size(), NoSentTime);
     records_[0] = record0;
     savedPath_.clear();
 }
 
-void Run::store(int index, const SampleRecord& record, bool wholeReply)
+void Run::store(int index, const SampleRecord& record, bool wholeReply, qint64 sentUs)
 {
     if (index < 0 || std::size_t(index) >= records_.size())
         return;
     records_[std::size_t(index)] = record;
     withoutWholeReply_[std::size_t(index)] = !wholeReply;
+    sentUs_[std::size_t(index)] = sentUs < 0 ? NoSentTime : sentUs;
     count_ = std::max(count_, index);
 }
 

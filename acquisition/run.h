@@ -1,6 +1,6 @@
 #pragma once
 // One run as a value: its records, which of them hold a whole reply of their
-// own, its interval, the calibration factor and unit in force, when it was
+// own, when each record's sample command was sent, its interval, the calibration factor and unit in force, when it was
 // taken, how it ended and where it was saved.
 //
 // Who writes a Run: acquisition/recording.cpp writes the window's run while
@@ -24,6 +24,10 @@ enum class RunKind : quint8 { Timed = 0, SingleShot = 1 };
 enum class RunStanding { Running, Ended, Stopped };
 
 // What a run starts with.
+// A record whose period sent no sample command of its own, or a run that
+// kept no times (a single shot, a data file, an older journal).
+constexpr qint64 NoSentTime = -1;
+
 struct RunStart {
     RunKind kind = RunKind::Timed;
     int plannedCount = 0;      // 1..MaxRecordCount: the run's time axis
@@ -57,6 +61,13 @@ public:
     const SampleRecord* records() const { return records_.data(); }
     // The record holds its own whole reply; false outside 0..axisCount().
     bool wholeReply(int index) const;
+    // When record `index`'s sample command was sent: microseconds from the
+    // start of the run's capture clock (the planned time of record k is k
+    // intervals after it). NoSentTime where its period sent none, or the run
+    // kept no times.
+    qint64 sentUs(int index) const;
+    // Some record of 1..count() knows when its command was sent.
+    bool keptSentTimes() const;
     // How many of records 1..count() hold no whole reply.
     int recordsWithoutWholeReply() const;
     // Where SAVE last wrote it; empty while it was never saved.
@@ -66,8 +77,9 @@ public:
     // --- Writing (see the header comment for who calls these) ---
     // Empties the run and starts it with record 0 = record0, count 0.
     void begin(const RunStart& start, const SampleRecord& record0);
-    // Stores record `index` (0..axisCount()); count() becomes at least index.
-    void store(int index, const SampleRecord& record, bool wholeReply);
+    // Stores record `index` (0..axisCount()) with when its command was sent;
+    // count() becomes at least index.
+    void store(int index, const SampleRecord& record, bool wholeReply, qint64 sentUs = NoSentTime);
     // That record holds no whole reply of its own after all.
     void markWithoutWholeReply(int index);
     // The run is over: Ended or Stopped with `count` records (never more than stored).
@@ -85,6 +97,7 @@ private:
     Unit unit_ = Unit::Volt;
     std::vector<SampleRecord> records_;
     std::vector<bool> withoutWholeReply_;
+    std::vector<qint64> sentUs_;
     QString savedPath_;
 };
 

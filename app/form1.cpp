@@ -150,11 +150,11 @@ bool TForm1::FormMessageHook(QEvent* event)
     return true;
 }
 
-void TForm1::startCapture(int periodMs)
+std::chrono::steady_clock::time_point TForm1::startCapture(int periodMs)
 {
     stopCapture();
     const quint64 generation = ++captureGeneration_;
-    captureTimer_.start(std::chrono::milliseconds(periodMs), [this, generation](std::int64_t period) {
+    return captureTimer_.start(std::chrono::milliseconds(periodMs), [this, generation](std::int64_t period) {
         QCoreApplication::postEvent(this, new CaptureEvent(generation, period), Qt::HighEventPriority);
     });
 }

@@ -167,7 +167,8 @@ private:
     void onSpeakerFailed(const QString& reason);
     void announceLink(const QString& phrase);
     void setThreshold(bool hi);
-    void startCapture(int periodMs);
+    // Starts the capture timer; returns its origin (period k is due k periods after it).
+    std::chrono::steady_clock::time_point startCapture(int periodMs);
     void stopCapture();
     // The steps of the display tick (Timer1Timer), in their order.
     void enableParameterControls();

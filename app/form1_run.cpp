@@ -47,7 +47,7 @@ void TForm1::SpeedButton3Click()
     SpeedButton5->setEnabled(false);
     if (state_.ComPort)
         ProveLineBeforeRun(state_, *state_.ComPort);
-    startCapture(periodMs);
+    StartRunClock(state_, startCapture(periodMs));
     DrawFrame(RecordingColour, false);
     Image3->setAccessibleDescription(QString());
     setRunButtonDown(SpeedButton3, true);

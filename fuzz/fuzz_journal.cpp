@@ -1,6 +1,6 @@
 // The run journal reader on any bytes. It must never crash, hang or read past
 // the input, and what it returns must hold together: records within the
-// planned count, a finite factor, and never more from a prefix of the bytes
+// planned count, a finite factor, send times that are times or none, and never more from a prefix of the bytes
 // than from all of them (it stops at the first damage).
 #include "run_journal.h"
 
@@ -36,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Check(r.records.size() <= std::size_t(MaxRecordCount) + 1);
     Check(r.withoutWholeReply.size() == r.records.size());
+    Check(r.sentUs.size() == r.records.size());
+    for (const qint64 us : r.sentUs)
+        Check(us >= NoSentTime);
     Check(r.damaged == false || !r.problem.isEmpty());
     Check(r.usable || !r.problem.isEmpty());
     if (!r.usable) {
@@ -54,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Run run = RestoreRun(r);
     Check(run.count() == r.recordCount);
+    for (int i = 1; i <= run.count(); ++i)
+        Check(run.sentUs(i) == r.sentUs[std::size_t(i)] || std::size_t(i) >= r.sentUs.size());
     Check(run.calFactor() == r.calFactor && run.intervalMs() == r.begin.intervalMs);
 
     return 0;

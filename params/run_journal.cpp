@@ -21,7 +21,8 @@ constexpr char KindSaved = 'S';
 constexpr int MaxPayload = 255;
 
 constexpr int BeginSize = 1 + 2 + 4 + 4 + 8 + 1 + 8;
-constexpr int RecordSize = 2 + 4;
+constexpr int UntimedRecordSize = 2 + 4;
+constexpr int RecordSize = UntimedRecordSize + 8;
 constexpr int MarkSize = 2;
 constexpr int LiveSize = 4;
 constexpr int FactorSize = 8;
@@ -136,11 +137,14 @@ int ExpectedSize(char kind)
     }
 }
 
-// Kinds whose payload size varies: the size byte alone bounds it.
+// Kinds whose payload size varies: the size byte alone bounds it. A record
+// has its time from version 2 on.
 bool SizeFits(char kind, int size)
 {
     if (kind == KindSaved)
         return size >= 1;
+    if (kind == KindRecord && size == UntimedRecordSize)
+        return true;
     return ExpectedSize(kind) == size;
 }
 
@@ -158,6 +162,14 @@ int WholeEntryAt(const char* data, qsizetype total, qsizetype at)
     if (qChecksum(QByteArrayView(data + at, 2 + size)) != check)
         return 0;
     return EntryOverhead + size;
+}
+
+// Records 0..size-1, the new ones zero, whole and without a time.
+void GrowTo(JournalReading& reading, std::size_t size)
+{
+    reading.records.resize(size);
+    reading.withoutWholeReply.resize(size);
+    reading.sentUs.resize(size, NoSentTime);
 }
 
 }  // namespace
@@ -183,7 +195,16 @@ QByteArray JournalBeginEntry(const JournalBegin& begin)
     return p.entry(KindBegin);
 }
 
-QByteArray JournalRecordEntry(int index, const SampleRecord& record)
+QByteArray JournalRecordEntry(int index, const SampleRecord& record, qint64 sentUs)
+{
+    Payload p;
+    p.u16(quint16(index));
+    p.channels(record);
+    p.i64(sentUs);
+    return p.entry(KindRecord);
+}
+
+QByteArray JournalUntimedRecordEntry(int index, const SampleRecord& record)
 {
     Payload p;
     p.u16(quint16(index));
@@ -257,7 +278,7 @@ JournalReading ReadRunJournal(const QByteArray& bytes)
         return reading;
     }
     const quint16 version = qFromLittleEndian<quint16>(bytes.constData() + RunJournalMagic.size());
-    if (version != RunJournalVersion) {
+    if (version < OldestRunJournalVersion || version > RunJournalVersion) {
         reading.problem = QStringLiteral("its format version %1 is unknown").arg(version);
         return reading;
     }
@@ -312,14 +333,14 @@ JournalReading ReadRunJournal(const QByteArray& bytes)
         } else if (kind == KindRecord) {
             const int index = c.u16();
             const SampleRecord r = c.channels();
-            sound = index <= reading.begin.plannedCount;
+            const qint64 sentUs = size == RecordSize ? c.i64() : NoSentTime;
+            sound = index <= reading.begin.plannedCount && sentUs >= NoSentTime;
             if (sound) {
-                if (std::size_t(index) >= reading.records.size()) {
-                    reading.records.resize(std::size_t(index) + 1);
-                    reading.withoutWholeReply.resize(std::size_t(index) + 1);
-                }
+                if (std::size_t(index) >= reading.records.size())
+                    GrowTo(reading, std::size_t(index) + 1);
                 reading.records[std::size_t(index)] = r;
                 reading.withoutWholeReply[std::size_t(index)] = false;
+                reading.sentUs[std::size_t(index)] = sentUs;
                 reading.recordCount = std::max(reading.recordCount, index);
                 if (index == 0)
                     reading.record0Known = true;
@@ -332,10 +353,8 @@ JournalReading ReadRunJournal(const QByteArray& bytes)
                 reading.withoutWholeReply[std::size_t(index)] = true;
         } else if (kind == KindLive) {
             const SampleRecord r = c.channels();
-            if (reading.records.empty()) {
-                reading.records.resize(1);
-                reading.withoutWholeReply.resize(1);
-            }
+            if (reading.records.empty())
+                GrowTo(reading, 1);
             reading.records[0] = r;
             reading.record0Known = true;
         } else if (kind == KindFactor) {
@@ -394,10 +413,10 @@ Run RestoreRun(const JournalReading& reading)
     if (have > 0 && reading.withoutWholeReply[0])
         run.markWithoutWholeReply(0);
     for (std::size_t i = 1; i < have; ++i)
-        run.store(int(i), reading.records[i], !reading.withoutWholeReply[i]);
+        run.store(int(i), reading.records[i], !reading.withoutWholeReply[i], reading.sentUs[i]);
     // Records the journal never named (lost to damage in between) are zero.
     if (count > 0)
-        run.store(count, run.record(count), run.wholeReply(count));
+        run.store(count, run.record(count), run.wholeReply(count), run.sentUs(count));
     run.finish(reading.standing, count);
     run.setCalFactor(reading.calFactor);
     run.setUnit(reading.unit);
@@ -419,7 +438,7 @@ JournalSummary SummarizeJournal(const JournalReading& reading)
 JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
 {
     JournalSummary summary;
-    if (head.size() < RunJournalHeadSize + EntryOverhead + BeginSize || !head.startsWith(JournalHead()))
+    if (head.size() < RunJournalHeadSize + EntryOverhead + BeginSize || !head.startsWith(RunJournalMagic))
         return summary;
     // The begin entry, through the reader itself.
     const JournalReading start = ReadRunJournal(head.left(RunJournalHeadSize + EntryOverhead + BeginSize));

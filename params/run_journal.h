@@ -12,9 +12,13 @@
 //                interval ms (u32, 0 in minutes and seconds), seconds per
 //                record (u32), factor (f64), unit (u8), start (i64, ms since
 //                the epoch, UTC). Always the first entry; there is one.
-//   'R' record   index (u16, 0..planned count), Ch1..Ch4. The last entry of
-//                an index is what the store holds for it; it holds its own
-//                whole reply unless an 'M' for it follows.
+//   'R' record   index (u16, 0..planned count), Ch1..Ch4, and from version 2
+//                on when its sample command was sent (i64, microseconds since
+//                the run's capture clock started; -1 when its period sent
+//                none). Version 1 wrote no time: its records are taken as
+//                sent when planned. The last entry of an index is what the
+//                store holds for it; it holds its own whole reply unless an
+//                'M' for it follows.
 //   'M' marked   index (u16, 0..planned count): that record holds no whole
 //                reply of its own (kept values, or stray bytes around it).
 //   'L' live     Ch1..Ch4 that record 0 held as the live record.
@@ -38,7 +42,9 @@
 
 namespace lumetra {
 
-constexpr quint16 RunJournalVersion = 1;
+// The version written; the reader also takes the one before.
+constexpr quint16 RunJournalVersion = 2;
+constexpr quint16 OldestRunJournalVersion = 1;
 inline const QByteArray RunJournalMagic = QByteArrayLiteral("LUMRUN");
 constexpr int RunJournalHeadSize = 8;
 
@@ -49,7 +55,9 @@ using JournalBegin = RunStart;
 // Encoders, one entry each (the head only for JournalHead).
 QByteArray JournalHead(quint16 version = RunJournalVersion);
 QByteArray JournalBeginEntry(const JournalBegin& begin);
-QByteArray JournalRecordEntry(int index, const SampleRecord& record);
+QByteArray JournalRecordEntry(int index, const SampleRecord& record, qint64 sentUs = NoSentTime);
+// A record as version 1 wrote it, without its time.
+QByteArray JournalUntimedRecordEntry(int index, const SampleRecord& record);
 QByteArray JournalMarkEntry(int index);
 QByteArray JournalLiveEntry(const SampleRecord& record);
 QByteArray JournalFactorEntry(double factor);
@@ -76,6 +84,8 @@ struct JournalReading {
     std::vector<SampleRecord> records;
     // Indices of `records` that hold no whole reply (same size as records).
     std::vector<bool> withoutWholeReply;
+    // When each record's command was sent (same size; NoSentTime where not known).
+    std::vector<qint64> sentUs;
     int recordCount = 0;  // highest record index taken (the run's length), 0 when none
     bool record0Known = false;  // record 0 was journaled (live record or slow-mode record 0)
     QString savedPath;  // the last data file it was saved to; empty when never
@@ -86,7 +96,7 @@ struct JournalReading {
 JournalReading ReadRunJournal(const QByteArray& bytes);
 
 // The journaled run as SAVE writes it: records 0..recordCount with their
-// marks, its interval, the factor and unit in force at the last entry, how it
+// marks and send times, its interval, the factor and unit in force at the last entry, how it
 // stands and where it was saved. Record 0 is the last live record the journal
 // knows (or slow-mode record 0, whichever came last); when it knows none,
 // record 1's values stand in for it, the nearest reading in time.

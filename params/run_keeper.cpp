@@ -93,12 +93,12 @@ void RunKeeper::recordsTaken(const Run& run, int first, int last)
     if (first > last)
         return;
     QByteArray bytes;
-    bytes.reserve((last - first + 2) * 16);
+    bytes.reserve((last - first + 2) * 24);
     // Stray bytes found before this step's command mark the record before it.
     if (first > 0 && !run.wholeReply(first - 1))
         bytes += JournalMarkEntry(first - 1);
     for (int i = first; i <= last; ++i) {
-        bytes += JournalRecordEntry(i, run.record(i));
+        bytes += JournalRecordEntry(i, run.record(i), run.sentUs(i));
         if (!run.wholeReply(i))
             bytes += JournalMarkEntry(i);
     }

@@ -275,10 +275,11 @@ private slots:
         QTest::addColumn<int>("keep");   // bytes of the journal kept, from its end: -n
         QTest::addColumn<bool>("zeros");  // the cut part is overwritten with zeros instead
         QTest::addColumn<int>("records");
-        // The last entries are record 20 (10 bytes) and the end (7 bytes).
+        // The last entries are record 20 and the end (7 bytes).
+        const int record = int(JournalRecordEntry(1, SampleRecord{}, 0).size());
         QTest::newRow("cut in the end entry") << 3 << false << 20;
         QTest::newRow("cut in the last record (power cut)") << 7 + 4 << false << 19;
-        QTest::newRow("the last records zeroed") << 7 + 30 << true << 17;
+        QTest::newRow("the last records zeroed") << 7 + 3 * record << true << 17;
     }
     void aJournalCutOffRestoresTheWholeRecords()
     {

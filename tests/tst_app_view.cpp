@@ -5,6 +5,7 @@
 #include "board_window.h"
 #include "view_mouse.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
@@ -132,6 +133,42 @@ private slots:
         w.form->ViewRunItem->trigger();
         QVERIFY(w.form->runView() && w.form->runView() != first);
         QVERIFY(RunUntil([&] { return first.isNull(); }, 2000));
+
+        // Every record knows when its command was sent, on the run's own
+        // clock: never before its planned time, in order, and a record
+        // without a time is one whose period sent no command.
+        const Run& run = s.CurrentRun;
+        QVERIFY(run.keptSentTimes());
+        qint64 before = -1;
+        for (int k = 1; k <= 120; ++k) {
+            const qint64 us = run.sentUs(k);
+            if (us == NoSentTime) {
+                QVERIFY(!run.wholeReply(k));
+                continue;
+            }
+            QVERIFY2(us >= k * 10000 && us < k * 10000 + 5000000, qPrintable(QString::number(k)));
+            QVERIFY(us > before);
+            before = us;
+        }
+        // The time axis as measured, chosen with the keyboard.
+        RunViewWindow* fresh = w.form->runView();
+        QVERIFY(QTest::qWaitForWindowExposed(fresh));
+        auto* axis = fresh->findChild<QComboBox*>(QStringLiteral("TimeAxis"));
+        QVERIFY(axis->isEnabled());
+        QTest::keyClick(fresh, Qt::Key_Z, Qt::AltModifier);
+        QVERIFY(axis->hasFocus());
+        QTest::keyClick(axis, Qt::Key_Down);
+        QCOMPARE(axis->currentText(), QStringLiteral("gemessen"));
+        QVERIFY(fresh->timeAxis() == TimeAxis::Measured);
+        fresh->plot()->replot();
+        const int measuredRecord = run.sentUs(60) != NoSentTime ? 60 : 61;
+        MoveOverRecord(*fresh, measuredRecord);
+        QCOMPARE(fresh->cursorRecord(), measuredRecord - 1);
+        QVERIFY2(fresh->findChild<QLabel*>(QStringLiteral("Readout"))
+                     ->text()
+                     .startsWith(QStringLiteral("Datensatz %1   t = ").arg(measuredRecord)
+                                 + Number(double(run.sentUs(measuredRecord)) / 1e6, 3, sep) + QStringLiteral(" s")),
+                 qPrintable(fresh->findChild<QLabel*>(QStringLiteral("Readout"))->text()));
 
         // SAVE leaves the run on screen, and so it can still be looked at;
         // MONITOR takes it off the screen.

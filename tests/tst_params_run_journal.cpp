@@ -49,8 +49,9 @@ QByteArray FinishedRun(int n)
     return bytes + JournalEndEntry(RunStanding::Ended, n);
 }
 
-// Size of one record entry: kind, size, 6 payload bytes, check.
-constexpr int RecordEntrySize = 10;
+// Size of one record entry: kind, size, 14 payload bytes (index, channels,
+// send time), check.
+constexpr int RecordEntrySize = 18;
 
 }  // namespace
 
@@ -91,6 +92,44 @@ private slots:
         QCOMPARE(int(r.records[0].Ch1), 10);  // the slow-mode record 0 came after the live one
         QCOMPARE(int(r.records[1].Ch1), 12);  // the last write of a record stands
         QCOMPARE(int(r.records[2].Ch4), 255);
+    }
+
+    // When each command was sent survives the journal and the restored run;
+    // a journal of the version before, which kept no times, still reads,
+    // with no times, so that the planned ones stand.
+    void sendTimesReadBackAndOlderJournalsStillRead()
+    {
+        QByteArray timed = JournalHead() + JournalBeginEntry(TimedBegin(3)) + JournalLiveEntry(Rec(9, 9, 9, 9));
+        timed += JournalRecordEntry(1, RecordFor(1), 50210);
+        timed += JournalRecordEntry(2, RecordFor(2), NoSentTime) + JournalMarkEntry(2);  // a period without command
+        timed += JournalRecordEntry(3, RecordFor(3), 150007) + JournalEndEntry(RunStanding::Ended, 3);
+        const JournalReading r = ReadRunJournal(timed);
+        QVERIFY(r.usable && !r.damaged);
+        QCOMPARE(r.sentUs, (std::vector<qint64>{NoSentTime, 50210, NoSentTime, 150007}));
+        const Run run = RestoreRun(r);
+        QVERIFY(run.keptSentTimes());
+        QCOMPARE(run.sentUs(1), qint64(50210));
+        QCOMPARE(run.sentUs(2), NoSentTime);
+        QCOMPARE(run.sentUs(3), qint64(150007));
+
+        QByteArray older = JournalHead(1) + JournalBeginEntry(TimedBegin(3)) + JournalLiveEntry(Rec(9, 9, 9, 9));
+        for (int i = 1; i <= 3; ++i)
+            older += JournalUntimedRecordEntry(i, RecordFor(i));
+        older += JournalEndEntry(RunStanding::Ended, 3);
+        const JournalReading o = ReadRunJournal(older);
+        QVERIFY2(o.usable && !o.damaged, qPrintable(o.problem));
+        QCOMPARE(o.recordCount, 3);
+        QCOMPARE(int(o.records[3].Ch3), 9);
+        const Run oldRun = RestoreRun(o);
+        QVERIFY(!oldRun.keptSentTimes());
+        QCOMPARE(oldRun.record(2).Ch1, RecordFor(2).Ch1);
+
+        // The list reads both from their first and last bytes.
+        for (const QByteArray& bytes : {timed, older}) {
+            const JournalSummary summary = SummarizeJournal(bytes.left(64), bytes.right(40));
+            QVERIFY(summary.known);
+            QCOMPARE(summary.recordCount, 3);
+        }
     }
 
     // Which records held no whole reply survives the journal: a mark follows
@@ -180,7 +219,7 @@ private slots:
         QTest::newRow("head cut") << run.left(5) << false << 0 << false;
         QTest::newRow("only the head") << run.left(RunJournalHeadSize) << false << 0 << false;
         QTest::newRow("all zeros") << QByteArray(4096, '\0') << false << 0 << false;
-        QTest::newRow("unknown version") << (JournalHead(2) + run.mid(RunJournalHeadSize)) << false << 0 << false;
+        QTest::newRow("unknown version") << (JournalHead(RunJournalVersion + 1) + run.mid(RunJournalHeadSize)) << false << 0 << false;
         QTest::newRow("version 0") << (JournalHead(0) + run.mid(RunJournalHeadSize)) << false << 0 << false;
         QTest::newRow("text file") << QByteArray("Anzahl: 3 Intervall [ms]: 200\r\n") << false << 0 << false;
         QTest::newRow("begin cut") << run.left(RunJournalHeadSize + 10) << false << 0 << true;
@@ -197,6 +236,8 @@ private slots:
         QByteArray flipped = run;
         flipped[firstRecordAt + 9 * RecordEntrySize + 4] = char(flipped[firstRecordAt + 9 * RecordEntrySize + 4] ^ 0x10);
         QTest::newRow("a bit flipped in record 10") << flipped << true << 9 << true;
+        QTest::newRow("a send time before the run's clock")
+            << (FinishedRun(3) + JournalRecordEntry(3, RecordFor(3), -5)) << true << 3 << true;
         QTest::newRow("a second begin") << (FinishedRun(3) + JournalBeginEntry(TimedBegin(3))) << true << 3 << true;
         QTest::newRow("a record beyond the planned count")
             << (JournalHead() + JournalBeginEntry(TimedBegin(3)) + JournalRecordEntry(1, RecordFor(1))

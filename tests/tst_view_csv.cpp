@@ -99,6 +99,11 @@ void TestViewCsv::measuredTimesAndSlowRuns()
              QByteArray("0,010;3,93;1,00;0,00;5,01;0,010123;1"));
     QCOMPARE(CsvLine(run, 2, CsvConvention::CommaPoint, QLatin1Char(',')),
              QByteArray("0.030,2.52,0.02,0.04,0.06,0.031999,1"));
+    // A record whose period sent no command has no time of its own: the cell stays empty.
+    run.measuredUs[1] = NoSentTime;
+    run.whole[1] = false;
+    QCOMPARE(CsvLine(run, 1, CsvConvention::SemicolonRegional, QLatin1Char(',')),
+             QByteArray("0,020;3,93;1,00;0,00;5,01;;0"));
 
     // 5 s per record, the last of 32000 records.
     ViewedRun slow = SmallRun();

@@ -162,7 +162,7 @@ void TestViewStats::differences()
 {
     const ViewedRun run = BoardRun(300, {50});
     // Records 10 and 30: 0.2 s apart; channel 1 rose 20 counts, channel 3 40.
-    const CursorDifference d = DifferenceBetween(run, 9, 29);
+    const CursorDifference d = DifferenceBetween(run, AxisSeconds(run, TimeAxis::Planned), 9, 29);
     QVERIFY(std::abs(d.seconds - 0.2) < 1e-12);
     QVERIFY(std::abs(*d.values[0] - 20 * Factor) < 1e-12);
     QCOMPARE(*d.values[1], 0.0);
@@ -171,17 +171,17 @@ void TestViewStats::differences()
     QCOMPARE(*d.slopes[3], 0.0);
 
     // Backwards in time: negative time, the same slope.
-    const CursorDifference back = DifferenceBetween(run, 29, 9);
+    const CursorDifference back = DifferenceBetween(run, AxisSeconds(run, TimeAxis::Planned), 29, 9);
     QVERIFY(std::abs(back.seconds + 0.2) < 1e-12);
     QVERIFY(std::abs(*back.slopes[0] - *d.slopes[0]) < 1e-9);
 
     // A record without a whole reply has no value to subtract.
-    const CursorDifference gap = DifferenceBetween(run, 9, 49);
+    const CursorDifference gap = DifferenceBetween(run, AxisSeconds(run, TimeAxis::Planned), 9, 49);
     QVERIFY(std::abs(gap.seconds - 0.4) < 1e-12);
     QVERIFY(!gap.values[0] && !gap.slopes[0]);
 
     // Both cursors on one record: no time between them, no slope.
-    const CursorDifference same = DifferenceBetween(run, 9, 9);
+    const CursorDifference same = DifferenceBetween(run, AxisSeconds(run, TimeAxis::Planned), 9, 9);
     QCOMPARE(same.seconds, 0.0);
     QCOMPARE(*same.values[0], 0.0);
     QVERIFY(!same.slopes[0]);

@@ -35,6 +35,7 @@ private slots:
     void nearestRecord_data();
     void nearestRecord();
     void readoutTexts();
+    void measuredTimeAxis();
 };
 
 void TestViewValues::copiesTheFinishedRun()
@@ -146,8 +147,8 @@ void TestViewValues::nearestRecord()
     QFETCH(double, seconds);
     QFETCH(int, record);
     const ViewedRun run = EvenRun(300, 200000);
-    QCOMPARE(NearestRecord(run, seconds), record);
-    QCOMPARE(NearestRecord(ViewedRun{}, seconds), -1);
+    QCOMPARE(NearestRecord(AxisSeconds(run, TimeAxis::Planned), seconds), record);
+    QCOMPARE(NearestRecord(AxisSeconds(ViewedRun{}, TimeAxis::Planned), seconds), -1);
 }
 
 void TestViewValues::readoutTexts()
@@ -157,22 +158,22 @@ void TestViewValues::readoutTexts()
     run.records[9] = SampleRecord{10, 200, 20, 7};
     run.whole[29] = false;
 
-    QCOMPARE(RecordReadout(run, 19, QLatin1Char(',')),
+    QCOMPARE(RecordReadout(run, 19, TimeAxis::Planned, QLatin1Char(',')),
              QStringLiteral("Datensatz 20   t = 0,20 s   CH1 = 0,43 V   CH2 = 3,93 V   CH3 = 0,79 V   CH4 = 0,14 V"));
-    QCOMPARE(RecordReadout(run, 29, QLatin1Char('.')),
+    QCOMPARE(RecordReadout(run, 29, TimeAxis::Planned, QLatin1Char('.')),
              QStringLiteral("Datensatz 30   t = 0.30 s   keine vollständige Antwort"));
-    QCOMPARE(DifferenceReadout(run, 9, 19, QLatin1Char(',')),
+    QCOMPARE(DifferenceReadout(run, AxisSeconds(run, TimeAxis::Planned), TimeAxis::Planned, 9, 19, QLatin1Char(',')),
              QStringLiteral("Δ zu Datensatz 10:   Δt = 0,10 s   ΔCH1 = 0,24 V (2,358 V/s)   ΔCH2 = 0,00 V (0,000 V/s)"
                             "   ΔCH3 = 0,39 V (3,930 V/s)   ΔCH4 = 0,00 V (0,000 V/s)"));
-    QCOMPARE(DifferenceReadout(run, 9, 29, QLatin1Char(',')),
+    QCOMPARE(DifferenceReadout(run, AxisSeconds(run, TimeAxis::Planned), TimeAxis::Planned, 9, 29, QLatin1Char(',')),
              QStringLiteral("Δ zu Datensatz 10:   Δt = 0,20 s   ΔCH1 = –   ΔCH2 = –   ΔCH3 = –   ΔCH4 = –"));
 
     run.unit = Unit::Celsius50;
-    QCOMPARE(RecordReadout(run, 19, QLatin1Char(',')),
+    QCOMPARE(RecordReadout(run, 19, TimeAxis::Planned, QLatin1Char(',')),
              QStringLiteral("Datensatz 20   t = 0,20 s   CH1 = 4,3 °C   CH2 = 39,3 °C   CH3 = 0,79 V   CH4 = 0,14 V"));
 
     // Times with the decimals the interval needs, whole seconds none; the table shows one more decimal for mean and deviation.
-    QCOMPARE(RecordReadout(EvenRun(3, 5000000), 2, QLatin1Char(',')).left(25), QStringLiteral("Datensatz 3   t = 15 s   "));
+    QCOMPARE(RecordReadout(EvenRun(3, 5000000), 2, TimeAxis::Planned, QLatin1Char(',')).left(25), QStringLiteral("Datensatz 3   t = 15 s   "));
     ChannelStats s;
     s.count = 3;
     s.minimum = 1.0;
@@ -184,6 +185,70 @@ void TestViewValues::readoutTexts()
     s.deviation.reset();
     QCOMPARE(StatsRow(s, Unit::Celsius100, QLatin1Char('.')), (QStringList{"1.0 °C", "2.5 °C", "1.67 °C", "–"}));
     QCOMPARE(StatsRow(ChannelStats{}, Unit::Volt, QLatin1Char('.')), (QStringList{"–", "–", "–", "–"}));
+}
+
+void TestViewValues::measuredTimeAxis()
+{
+    // The view takes over when each command was sent, records 1..N.
+    RunStart start;
+    start.plannedCount = 3;
+    start.intervalMs = 10;
+    Run taken;
+    taken.begin(start, SampleRecord{});
+    taken.store(1, SampleRecord{}, true, 10400);
+    taken.store(2, SampleRecord{}, false, NoSentTime);
+    taken.store(3, SampleRecord{}, true, 30020);
+    taken.finish(RunStanding::Ended, 3);
+    QCOMPARE(ViewedRunOf(taken).measuredUs, (std::vector<std::int64_t>{10400, NoSentTime, 30020}));
+
+    // A 10 ms run whose commands went out a little late, record 3 (index 2)
+    // in a period that sent none, and record 5's time behind record 4's as a
+    // damaged journal could hold it.
+    ViewedRun run = EvenRun(6, 10000);
+    run.measuredUs = {10400, 20950, NoSentTime, 41200, 40000, 60100};
+    run.whole[2] = false;
+
+    QVERIFY(KeptSendTimes(run));
+    QCOMPARE(MeasuredSeconds(run, 1), std::optional<double>(0.02095));
+    QCOMPARE(MeasuredSeconds(run, 2), std::optional<double>());
+    // Planned as before; measured never going back, the timeless record at its planned time.
+    const std::vector<double> plannedAxis = AxisSeconds(run, TimeAxis::Planned);
+    const std::vector<double> measuredAxis = AxisSeconds(run, TimeAxis::Measured);
+    const std::vector<double> planned{0.01, 0.02, 0.03, 0.04, 0.05, 0.06};
+    const std::vector<double> measured{0.0104, 0.02095, 0.03, 0.0412, 0.0412, 0.0601};
+    QCOMPARE(measuredAxis.size(), measured.size());
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        QCOMPARE(plannedAxis[i], planned[i]);  // fuzzy for doubles
+        QCOMPARE(measuredAxis[i], measured[i]);
+    }
+    // 0.0153 s lies past halfway between records 1 and 2 as planned, short of
+    // it as measured.
+    QCOMPARE(NearestRecord(plannedAxis, 0.0153), 1);
+    QCOMPARE(NearestRecord(measuredAxis, 0.0153), 0);
+    QCOMPARE(NearestRecord(measuredAxis, 0.0520), 5);
+    QCOMPARE(NearestRecord(measuredAxis, 0.0412), 3);  // two records at one time: the first
+
+    // The readout says which time it shows; a period without a command has none.
+    QCOMPARE(RecordReadout(run, 1, TimeAxis::Measured, QLatin1Char(',')).left(31),
+             QStringLiteral("Datensatz 2   t = 0,021 s   CH1"));
+    QCOMPARE(RecordReadout(run, 1, TimeAxis::Planned, QLatin1Char(',')).left(30),
+             QStringLiteral("Datensatz 2   t = 0,02 s   CH1"));
+    QCOMPARE(RecordReadout(run, 2, TimeAxis::Measured, QLatin1Char(',')),
+             QStringLiteral("Datensatz 3   t = –   keine vollständige Antwort"));
+    // The slope follows the time between the commands actually sent.
+    run.records[0] = SampleRecord{0, 0, 0, 0};
+    run.records[3] = SampleRecord{100, 0, 0, 0};
+    const CursorDifference d = DifferenceBetween(run, measuredAxis, 0, 3);
+    QCOMPARE(d.seconds, 0.0412 - 0.0104);  // fuzzy
+    QVERIFY(d.slopes[0]);
+    QCOMPARE(*d.slopes[0], 100 * run.calFactor / (0.0412 - 0.0104));
+
+    // A run that kept no times (a single shot, a data file, an older
+    // journal): measured is planned, and the axes agree.
+    run.measuredUs.clear();
+    QVERIFY(!KeptSendTimes(run));
+    QCOMPARE(MeasuredSeconds(run, 2), std::optional<double>(PlannedSeconds(run, 2)));
+    QCOMPARE(AxisSeconds(run, TimeAxis::Measured), plannedAxis);
 }
 
 QTEST_APPLESS_MAIN(TestViewValues)

@@ -50,7 +50,9 @@ QByteArray CsvLine(const ViewedRun& run, int i, CsvConvention convention, QChar 
     fields << FormatFixed(PlannedSeconds(run, i), PlannedDecimals, sep);
     for (double v : values)
         fields << FormatFixed(v, ValueDecimals, sep);
-    fields << FormatFixed(MeasuredSeconds(run, i), MeasuredDecimals, sep);
+    // Empty where the record's period sent no command of its own.
+    const std::optional<double> measured = MeasuredSeconds(run, i);
+    fields << (measured ? FormatFixed(*measured, MeasuredDecimals, sep) : QString());
     fields << (run.whole[static_cast<std::size_t>(i)] ? QStringLiteral("1") : QStringLiteral("0"));
     return fields.join(FieldSeparator(convention)).toUtf8();
 }

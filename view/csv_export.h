@@ -2,8 +2,9 @@
 // The run as a CSV file for a spreadsheet: a heading line with units, then
 // one line per record of the run (1..N): planned time [s], the four values
 // as the data file has them (channel 1 on the run's temperature scale, the
-// others in volts, two decimals), measured time [s] and 1 or 0 for a whole
-// reply. UTF-8 with a byte-order mark (so that a spreadsheet knows it without
+// others in volts, two decimals), measured time [s] (when the record's
+// command was sent; empty where its period sent none, the planned time where
+// the run kept no times) and 1 or 0 for a whole reply. UTF-8 with a byte-order mark (so that a spreadsheet knows it without
 // being told), CR LF after every line.
 //
 // Two conventions, because a spreadsheet reads numbers by its own locale:

@@ -52,12 +52,13 @@ std::array<ChannelStats, ViewChannels> StatsBetween(const ViewedRun& run, int fi
     return stats;
 }
 
-CursorDifference DifferenceBetween(const ViewedRun& run, int fixed, int moving)
+CursorDifference DifferenceBetween(const ViewedRun& run, const std::vector<double>& axisSeconds, int fixed,
+                                   int moving)
 {
     CursorDifference d;
-    if (run.records.empty())
+    if (run.records.empty() || axisSeconds.size() != run.records.size())
         return d;
-    d.seconds = PlannedSeconds(run, moving) - PlannedSeconds(run, fixed);
+    d.seconds = axisSeconds[static_cast<std::size_t>(moving)] - axisSeconds[static_cast<std::size_t>(fixed)];
     if (!IsWhole(run, fixed) || !IsWhole(run, moving))
         return d;
     for (int c = 0; c < ViewChannels; ++c) {

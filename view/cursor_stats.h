@@ -24,7 +24,7 @@ struct ChannelStats {
 std::array<ChannelStats, ViewChannels> StatsBetween(const ViewedRun& run, int first, int last);
 
 struct CursorDifference {
-    double seconds = 0.0;  // planned time of `moving` minus that of `fixed`
+    double seconds = 0.0;  // time of `moving` minus that of `fixed` on the axis shown
     // Value at `moving` minus value at `fixed`; empty when either record
     // holds no whole reply.
     std::array<std::optional<double>, ViewChannels> values;
@@ -32,6 +32,8 @@ struct CursorDifference {
     std::array<std::optional<double>, ViewChannels> slopes;
 };
 
-CursorDifference DifferenceBetween(const ViewedRun& run, int fixed, int moving);
+// `axisSeconds` is where the records lie on the time axis shown (AxisSeconds).
+CursorDifference DifferenceBetween(const ViewedRun& run, const std::vector<double>& axisSeconds, int fixed,
+                                   int moving);
 
 }  // namespace lumetra

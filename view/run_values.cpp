@@ -42,27 +42,51 @@ double PlannedSeconds(const ViewedRun& run, int i)
     return static_cast<double>((static_cast<std::int64_t>(i) + 1) * run.plannedIntervalUs) * SecondsPerUs;
 }
 
-double MeasuredSeconds(const ViewedRun& run, int i)
+std::optional<double> MeasuredSeconds(const ViewedRun& run, int i)
 {
-    if (run.measuredUs.size() != run.records.size())
+    if (!KeptSendTimes(run))
         return PlannedSeconds(run, i);
-    return static_cast<double>(run.measuredUs[static_cast<std::size_t>(i)]) * SecondsPerUs;
+    const std::int64_t us = run.measuredUs[static_cast<std::size_t>(i)];
+    if (us < 0)
+        return std::nullopt;
+    return static_cast<double>(us) * SecondsPerUs;
 }
 
-double RunSeconds(const ViewedRun& run)
+bool KeptSendTimes(const ViewedRun& run)
 {
-    return run.records.empty() ? 0.0 : PlannedSeconds(run, run.count() - 1);
+    return !run.records.empty() && run.measuredUs.size() == run.records.size();
 }
 
-int NearestRecord(const ViewedRun& run, double seconds)
+std::vector<double> AxisSeconds(const ViewedRun& run, TimeAxis axis)
 {
-    if (run.records.empty() || run.plannedIntervalUs <= 0)
+    std::vector<double> seconds(run.records.size());
+    double least = 0.0;
+    for (int i = 0; i < run.count(); ++i) {
+        const double planned = PlannedSeconds(run, i);
+        const double t = axis == TimeAxis::Measured ? MeasuredSeconds(run, i).value_or(planned) : planned;
+        // A journal that went wrong could hold times out of order; the axis never goes back.
+        least = std::max(least, t);
+        seconds[static_cast<std::size_t>(i)] = least;
+    }
+    return seconds;
+}
+
+int NearestRecord(const std::vector<double>& axisSeconds, double seconds)
+{
+    if (axisSeconds.empty())
         return -1;
-    if (!std::isfinite(seconds))
-        return seconds > 0 ? run.count() - 1 : 0;
-    const double intervals = seconds / (static_cast<double>(run.plannedIntervalUs) * SecondsPerUs);
-    const double index = std::floor(intervals + 0.5) - 1.0;
-    return static_cast<int>(std::clamp(index, 0.0, static_cast<double>(run.count() - 1)));
+    const int last = static_cast<int>(axisSeconds.size()) - 1;
+    if (std::isnan(seconds))
+        return 0;
+    const auto after = std::lower_bound(axisSeconds.begin(), axisSeconds.end(), seconds);
+    if (after == axisSeconds.begin())
+        return 0;
+    if (after == axisSeconds.end())
+        return last;
+    const auto before = after - 1;
+    // Halfway: the later one.
+    const bool later = (*after - seconds) <= (seconds - *before);
+    return static_cast<int>((later ? after : before) - axisSeconds.begin());
 }
 
 }  // namespace lumetra

@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace lumetra {
 
 constexpr int ViewChannels = 4;
@@ -25,15 +28,26 @@ double ChannelValue(const ViewedRun& run, int i, int channel);
 // The largest value a channel can show (full scale, count 255).
 double FullScale(const ViewedRun& run, int channel);
 
-// Seconds from REC to record i: planned, and measured (planned when the run
-// kept no times).
+// Seconds from REC to record i as planned.
 double PlannedSeconds(const ViewedRun& run, int i);
-double MeasuredSeconds(const ViewedRun& run, int i);
-// Planned seconds from REC to the run's last record.
-double RunSeconds(const ViewedRun& run);
+// Seconds from REC to when record i's command was sent: planned when the
+// run kept no times, empty where its period sent no command.
+std::optional<double> MeasuredSeconds(const ViewedRun& run, int i);
+// The run knows when its commands were sent.
+bool KeptSendTimes(const ViewedRun& run);
 
-// The index of the record planned nearest to `seconds`, clamped to the run;
-// -1 for an empty run. Halfway between two records the later one.
-int NearestRecord(const ViewedRun& run, double seconds);
+// The time axis of the view: when each record was planned, or when its
+// command was sent.
+enum class TimeAxis { Planned, Measured };
+
+// Where records 0..count()-1 lie on `axis`, in seconds since REC, never
+// decreasing. On the measured axis a record without a time of its own lies
+// at its planned time, but not before the record before it.
+std::vector<double> AxisSeconds(const ViewedRun& run, TimeAxis axis);
+
+// The index of the record nearest to `seconds` on an axis from AxisSeconds,
+// clamped to the run; -1 for an empty run. Halfway between two records the
+// later one.
+int NearestRecord(const std::vector<double>& axisSeconds, double seconds);
 
 }  // namespace lumetra

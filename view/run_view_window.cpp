@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -76,7 +77,11 @@ QStringList PictureFileTypes()
 }
 
 RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams seams, QWidget* parent)
-    : QWidget(parent, Qt::Window), run_(std::move(run)), sep_(decimalSeparator), seams_(std::move(seams))
+    : QWidget(parent, Qt::Window),
+      run_(std::move(run)),
+      keys_(AxisSeconds(run_, TimeAxis::Planned)),
+      sep_(decimalSeparator),
+      seams_(std::move(seams))
 {
     setObjectName(QStringLiteral("RunView"));
     setWindowTitle(TakenText(run_));
@@ -162,6 +167,23 @@ void RunViewWindow::buildControls()
         channelBoxes_[static_cast<std::size_t>(c)] = box;
     }
     channels->addStretch();
+    auto* axisLabel = new QLabel(QStringLiteral("&Zeitachse:"), this);
+    axisChoice_ = new QComboBox(this);
+    axisChoice_->setObjectName(QStringLiteral("TimeAxis"));
+    axisChoice_->addItems({QStringLiteral("geplant"), QStringLiteral("gemessen")});
+    axisChoice_->setAccessibleName(QStringLiteral("Zeitachse"));
+    axisLabel->setBuddy(axisChoice_);
+    if (!KeptSendTimes(run_)) {
+        // A single shot, a data file or an older journal kept no send times.
+        axisChoice_->setEnabled(false);
+        axisChoice_->setToolTip(QStringLiteral("Diese Messung kennt nur die geplanten Zeiten."));
+    } else {
+        axisChoice_->setToolTip(QStringLiteral("Geplante Zeit oder Zeitpunkt, zu dem der Befehl gesendet wurde"));
+    }
+    connect(axisChoice_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { setTimeAxis(index == 1 ? TimeAxis::Measured : TimeAxis::Planned); });
+    channels->addWidget(axisLabel);
+    channels->addWidget(axisChoice_);
     wholeButton_ = new QPushButton(QStringLiteral("&Ganze Messung"), this);
     wholeButton_->setObjectName(QStringLiteral("WholeRun"));
     exportButton_ = new QPushButton(QStringLiteral("&Exportieren…"), this);
@@ -213,14 +235,16 @@ void RunViewWindow::buildControls()
 void RunViewWindow::fillGraphs()
 {
     const int n = run_.count();
-    QVector<double> keys(n);
-    for (int i = 0; i < n; ++i)
-        keys[i] = PlannedSeconds(run_, i);
+    const QVector<double> keys(keys_.begin(), keys_.end());
     const double gap = std::numeric_limits<double>::quiet_NaN();
     for (int c = 0; c < ViewChannels; ++c) {
         QVector<double> values(n);
         for (int i = 0; i < n; ++i)
             values[i] = run_.whole[static_cast<std::size_t>(i)] ? ChannelValue(run_, i, c) : gap;
+        if (c < plot_->graphCount()) {
+            plot_->graph(c)->setData(keys, values, true);
+            continue;
+        }
         QCPAxis* valueAxis = (c >= 2 && run_.unit != Unit::Volt) ? plot_->yAxis2 : plot_->yAxis;
         QCPGraph* graph = plot_->addGraph(plot_->xAxis, valueAxis);
         graph->setName(ChannelTitle(c) + QStringLiteral(" [") + UnitSymbol(ChannelUnit(run_.unit, c))
@@ -231,6 +255,32 @@ void RunViewWindow::fillGraphs()
         graph->setAntialiased(false);
         graph->setData(keys, values, true);
     }
+}
+
+void RunViewWindow::setTimeAxis(TimeAxis axis)
+{
+    if (axis == TimeAxis::Measured && !KeptSendTimes(run_))
+        axis = TimeAxis::Planned;
+    if (axisChoice_->currentIndex() != (axis == TimeAxis::Measured ? 1 : 0))
+        axisChoice_->setCurrentIndex(axis == TimeAxis::Measured ? 1 : 0);  // comes back here
+    if (axis == axis_)
+        return;
+    axis_ = axis;
+    keys_ = AxisSeconds(run_, axis_);
+    fillGraphs();
+    // The range on screen stays; only where the records lie in it moves.
+    onTimeRangeChanged();
+    if (cursor_ >= 0)
+        moveCursorTo(cursor_);
+    placeFixedLine();
+    showReadout();
+    showStatistics();
+    plot_->replot();
+}
+
+double RunViewWindow::runEndSeconds() const
+{
+    return std::max(keys_.empty() ? 0.0 : keys_.back(), 1e-3);
 }
 
 double RunViewWindow::shownFrom() const
@@ -245,18 +295,18 @@ double RunViewWindow::shownTo() const
 
 int RunViewWindow::pixelOfRecord(int i) const
 {
-    return static_cast<int>(std::lround(plot_->xAxis->coordToPixel(PlannedSeconds(run_, i))));
+    return static_cast<int>(std::lround(plot_->xAxis->coordToPixel(keys_[static_cast<std::size_t>(i)])));
 }
 
 int RunViewWindow::recordAtPixel(int x) const
 {
-    return NearestRecord(run_, plot_->xAxis->pixelToCoord(x));
+    return NearestRecord(keys_, plot_->xAxis->pixelToCoord(x));
 }
 
 void RunViewWindow::showWholeRun()
 {
     // From REC (time 0) to the last record.
-    plot_->xAxis->setRange(0.0, std::max(RunSeconds(run_), 1e-3));
+    plot_->xAxis->setRange(0.0, runEndSeconds());
     plot_->replot();
 }
 
@@ -265,7 +315,7 @@ void RunViewWindow::onTimeRangeChanged()
     if (clampingRange_)
         return;
     // Never past the run, never closer than two records apart.
-    const double end = std::max(RunSeconds(run_), 1e-3);
+    const double end = runEndSeconds();
     const double least = std::min(end, 2.0 * static_cast<double>(run_.plannedIntervalUs) * 1e-6);
     QCPRange r = plot_->xAxis->range();
     double span = std::clamp(r.size(), least, end);
@@ -325,7 +375,7 @@ void RunViewWindow::onDoubleClick(QMouseEvent*)
 void RunViewWindow::moveCursorTo(int record)
 {
     cursor_ = record;
-    const double t = PlannedSeconds(run_, record);
+    const double t = keys_[static_cast<std::size_t>(record)];
     cursorLine_->point1->setCoords(t, 0.0);
     cursorLine_->point2->setCoords(t, 1.0);
     cursorLine_->setVisible(true);
@@ -338,15 +388,20 @@ void RunViewWindow::moveCursorTo(int record)
 void RunViewWindow::setFixedCursor(int record)
 {
     fixed_ = record;
-    if (record >= 0) {
-        const double t = PlannedSeconds(run_, record);
-        fixedLine_->point1->setCoords(t, 0.0);
-        fixedLine_->point2->setCoords(t, 1.0);
-    }
-    fixedLine_->setVisible(record >= 0);
+    placeFixedLine();
     showReadout();
     showStatistics();
     cursorLayer_->replot();
+}
+
+void RunViewWindow::placeFixedLine()
+{
+    if (fixed_ >= 0) {
+        const double t = keys_[static_cast<std::size_t>(fixed_)];
+        fixedLine_->point1->setCoords(t, 0.0);
+        fixedLine_->point2->setCoords(t, 1.0);
+    }
+    fixedLine_->setVisible(fixed_ >= 0);
 }
 
 void RunViewWindow::clearFixedCursor()
@@ -361,12 +416,12 @@ void RunViewWindow::showReadout()
                                          "Klick (Leertaste): fester Cursor. Ziehen oder Mausrad: Zoom. "
                                          "Doppelklick oder Esc: ganze Messung."));
     } else {
-        readout_->setText(RecordReadout(run_, cursor_, sep_));
+        readout_->setText(RecordReadout(run_, cursor_, axis_, sep_));
     }
     const bool two = fixed_ >= 0 && cursor_ >= 0;
     difference_->setVisible(two);
     if (two)
-        difference_->setText(DifferenceReadout(run_, fixed_, cursor_, sep_));
+        difference_->setText(DifferenceReadout(run_, keys_, axis_, fixed_, cursor_, sep_));
 }
 
 void RunViewWindow::showStatistics()
@@ -402,7 +457,7 @@ void RunViewWindow::keyPressEvent(QKeyEvent* event)
     const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
     const int last = run_.count() - 1;
     // The first arrow puts the cursor on the first record on screen.
-    const int here = cursor_ >= 0 ? cursor_ : NearestRecord(run_, shownFrom());
+    const int here = cursor_ >= 0 ? cursor_ : NearestRecord(keys_, shownFrom());
     const int move = cursor_ >= 0 ? step : 0;
     switch (event->key()) {
     case Qt::Key_Escape:

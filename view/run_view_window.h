@@ -9,6 +9,7 @@
 // (zoom, the moving and the fixed cursor) is written by its handlers alone.
 
 #include "csv_export.h"
+#include "run_values.h"
 #include "viewed_run.h"
 
 #include <QPoint>
@@ -16,8 +17,10 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QCustomPlot;
 class QCPItemStraightLine;
 class QCPLayer;
@@ -60,6 +63,10 @@ public:
     // The record under the moving cursor and the fixed one (0-based), -1 when none.
     int cursorRecord() const { return cursor_; }
     int fixedRecord() const { return fixed_; }
+    // The time axis shown: planned, or when each command was sent. Measured
+    // only where the run kept its times (else it stays planned).
+    TimeAxis timeAxis() const { return axis_; }
+    void setTimeAxis(TimeAxis axis);
     // The time range on screen, in seconds since REC.
     double shownFrom() const;
     double shownTo() const;
@@ -85,6 +92,8 @@ private:
     void buildPlot();
     void buildControls();
     void fillGraphs();
+    void placeFixedLine();
+    double runEndSeconds() const;
     void onMouseMove(QMouseEvent* event);
     void onMousePress(QMouseEvent* event);
     void onMouseRelease(QMouseEvent* event);
@@ -102,6 +111,8 @@ private:
     void showError(const QString& text);
 
     ViewedRun run_;
+    TimeAxis axis_ = TimeAxis::Planned;
+    std::vector<double> keys_;  // where each record lies on axis_ (AxisSeconds)
     QChar sep_;
     ViewSeams seams_;
     int cursor_ = -1;
@@ -117,6 +128,7 @@ private:
     QCPItemStraightLine* cursorLine_ = nullptr;
     QCPItemStraightLine* fixedLine_ = nullptr;
     std::array<QCheckBox*, 4> channelBoxes_{};
+    QComboBox* axisChoice_ = nullptr;
     QLabel* readout_ = nullptr;
     QLabel* difference_ = nullptr;
     QTableWidget* stats_ = nullptr;

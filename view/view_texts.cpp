@@ -11,6 +11,8 @@ namespace {
 
 const QString Gap = QStringLiteral("   ");
 const QString NoNumber = QStringLiteral("–");
+// Send times are kept in microseconds; milliseconds are what one reads off.
+constexpr int MeasuredTimeDecimals = 3;
 
 QString ValueText(double value, Unit unit, QChar sep)
 {
@@ -30,8 +32,10 @@ QStringList StatsColumnTitles()
             QStringLiteral("Standardabweichung")};
 }
 
-int TimeDecimals(const ViewedRun& run)
+int TimeDecimals(const ViewedRun& run, TimeAxis axis)
 {
+    if (axis == TimeAxis::Measured)
+        return MeasuredTimeDecimals;
     std::int64_t us = run.plannedIntervalUs;
     int decimals = 6;
     while (decimals > 0 && us % 10 == 0) {
@@ -41,10 +45,11 @@ int TimeDecimals(const ViewedRun& run)
     return std::min(decimals, 3);
 }
 
-QString RecordReadout(const ViewedRun& run, int i, QChar sep)
+QString RecordReadout(const ViewedRun& run, int i, TimeAxis axis, QChar sep)
 {
+    const std::optional<double> t = axis == TimeAxis::Measured ? MeasuredSeconds(run, i) : PlannedSeconds(run, i);
     QString text = QStringLiteral("Datensatz %1").arg(i + 1) + Gap + QStringLiteral("t = ")
-        + FormatFixed(PlannedSeconds(run, i), TimeDecimals(run), sep) + QStringLiteral(" s");
+        + (t ? FormatFixed(*t, TimeDecimals(run, axis), sep) + QStringLiteral(" s") : NoNumber);
     if (!run.whole[static_cast<std::size_t>(i)])
         return text + Gap + QStringLiteral("keine vollständige Antwort");
     for (int c = 0; c < ViewChannels; ++c)
@@ -53,11 +58,12 @@ QString RecordReadout(const ViewedRun& run, int i, QChar sep)
     return text;
 }
 
-QString DifferenceReadout(const ViewedRun& run, int fixed, int moving, QChar sep)
+QString DifferenceReadout(const ViewedRun& run, const std::vector<double>& axisSeconds, TimeAxis axis,
+                          int fixed, int moving, QChar sep)
 {
-    const CursorDifference d = DifferenceBetween(run, fixed, moving);
+    const CursorDifference d = DifferenceBetween(run, axisSeconds, fixed, moving);
     QString text = QStringLiteral("Δ zu Datensatz %1:").arg(fixed + 1) + Gap + QStringLiteral("Δt = ")
-        + FormatFixed(d.seconds, TimeDecimals(run), sep) + QStringLiteral(" s");
+        + FormatFixed(d.seconds, TimeDecimals(run, axis), sep) + QStringLiteral(" s");
     for (int c = 0; c < ViewChannels; ++c) {
         const auto k = static_cast<std::size_t>(c);
         const Unit unit = ChannelUnit(run.unit, c);

@@ -12,15 +12,19 @@
 
 namespace lumetra {
 
-// Decimals of a time on this run: as many as its interval needs (3 at most).
-int TimeDecimals(const ViewedRun& run);
+// Decimals of a time on this run: planned times as many as its interval
+// needs (3 at most), measured ones always 3 (milliseconds).
+int TimeDecimals(const ViewedRun& run, TimeAxis axis = TimeAxis::Planned);
 
-// "Datensatz 20   t = 0,200 s   CH1 = 0,39 V   CH2 = 3,93 V   CH3 = 0,79 V   CH4 = 0,14 V";
-// a record without a whole reply says so in place of its values.
-QString RecordReadout(const ViewedRun& run, int i, QChar sep);
+// "Datensatz 20   t = 0,200 s   CH1 = 0,39 V   CH2 = 3,93 V   CH3 = 0,79 V   CH4 = 0,14 V"
+// with record i's time on `axis`; a record without a whole reply says so in
+// place of its values, a measured time its period did not have says "t = –".
+QString RecordReadout(const ViewedRun& run, int i, TimeAxis axis, QChar sep);
 
 // "Δ zu Datensatz 10:   Δt = 0,100 s   ΔCH1 = 0,20 V (2,00 V/s)   ..."
-QString DifferenceReadout(const ViewedRun& run, int fixed, int moving, QChar sep);
+// on the axis whose record times are `axisSeconds` (AxisSeconds).
+QString DifferenceReadout(const ViewedRun& run, const std::vector<double>& axisSeconds, TimeAxis axis,
+                          int fixed, int moving, QChar sep);
 
 // One row of the statistics table: minimum, maximum, mean and standard
 // deviation of `channel` with its unit; "–" where there is no number.

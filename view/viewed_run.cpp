@@ -32,6 +32,11 @@ ViewedRun ViewedRunOf(const Run& run)
         viewed.records.push_back(run.record(k));
         viewed.whole.push_back(run.wholeReply(k));
     }
+    if (run.keptSentTimes()) {
+        viewed.measuredUs.reserve(static_cast<std::size_t>(n));
+        for (int k = 1; k <= n; ++k)
+            viewed.measuredUs.push_back(run.sentUs(k));
+    }
     viewed.plannedIntervalUs = PlannedIntervalUs(run);
     viewed.calFactor = run.calFactor();
     viewed.unit = run.unit();

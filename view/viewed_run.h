@@ -24,7 +24,9 @@ struct ViewedRun {
     // planned at k times this after REC.
     std::int64_t plannedIntervalUs = 0;
     // When each record's sample command was sent, in microseconds since REC
-    // (same indices). Empty: the run kept none, the planned times stand.
+    // (same indices; NoSentTime where its period sent none). Empty: the run
+    // kept no times (a single shot, a data file, an older journal), the
+    // planned times stand.
     std::vector<std::int64_t> measuredUs;
     // Volts per converter count and the unit the readouts converted with.
     double calFactor = 0.01965;
@@ -38,8 +40,8 @@ struct ViewedRun {
 // A finished run as the view shows it: records 1..count() with their
 // whole-reply flags, the interval the run was taken with (its milliseconds,
 // or seconds per record for minutes and seconds, 1 ms for a single shot, whose
-// readings come a millisecond apart), its calibration factor and unit, and
-// when it was taken.
+// readings come a millisecond apart), when each record's command was sent,
+// its calibration factor and unit, and when it was taken.
 ViewedRun ViewedRunOf(const Run& run);
 
 }  // namespace lumetra
