@@ -189,6 +189,8 @@ private:
     bool saveUnsavedRun(const lumetra::JournalReading& reading);
     void journalRunBegun();
     void showJournalWriteError();
+    // Deletes the journal of a run not kept; a failure is shown.
+    void forgetJournal();
     void buildRunViewEntry();
     bool finishedRunOnScreen() const;
     // Where the run on screen came from, for SAVE and the kept-runs menu.

@@ -15,8 +15,9 @@ using namespace lumetra;
 
 namespace {
 
-QString UnsavedRunText(const JournalReading& reading)
+QString UnsavedRunText(const Salvaged<JournalReading>& read)
 {
+    const JournalReading& reading = read.value();
     const QDateTime started = QDateTime::fromMSecsSinceEpoch(reading.begin.startedMsUtc, Qt::UTC).toLocalTime();
     const QString what = reading.begin.kind == JournalRunKind::SingleShot ? QStringLiteral("single shot")
                                                                           : QStringLiteral("run");
@@ -29,9 +30,9 @@ QString UnsavedRunText(const JournalReading& reading)
     else if (reading.standing == RunStanding::Stopped)
         text += QStringLiteral(" (stopped)");
     text += QLatin1Char('.');
-    if (reading.damaged)
+    if (read.isDamaged())
         text += QStringLiteral("\nThe rest of its journal was damaged (%1); the records before the damage are kept.")
-                    .arg(reading.problem);
+                    .arg(read.why());
     text += QStringLiteral("\n\nSave it now, keep it for later (\"&Letzte Messungen\"), or discard it?");
     return text;
 }
@@ -63,28 +64,29 @@ void TForm1::offerUnsavedRun()
     }
     if (!keeper_->leftOver())
         return;
-    const JournalReading reading = *keeper_->leftOver();
-    if (!reading.usable) {
+    const Salvaged<JournalReading> read = *keeper_->leftOver();
+    if (!read) {
         const QString path = QDir::toNativeSeparators(keeper_->journalPath());
-        const QString aside = keeper_->setAside();
-        reportError(aside.isEmpty()
-                        ? QStringLiteral("The run journal %1 cannot be used (%2) and could not be set aside.")
-                              .arg(path, reading.problem)
-                        : QStringLiteral("The run journal %1 cannot be used (%2). It was set aside as %3.")
-                              .arg(path, reading.problem, QDir::toNativeSeparators(aside)));
+        const Written aside = keeper_->setAside();
+        reportError(aside.ok() ? QStringLiteral("The run journal %1 cannot be used (%2). It was set aside as %3.")
+                                     .arg(path, read.why(), QDir::toNativeSeparators(aside.where()))
+                               : QStringLiteral("The run journal %1 cannot be used (%2). %3")
+                                     .arg(path, read.why(), aside.why()));
         return;
     }
+    const JournalReading& reading = read.value();
     if (reading.recordCount == 0) {
-        keeper_->forget();  // the program ended before the run's first record: nothing to save
+        // The program ended before the run's first record: nothing to save.
+        forgetJournal();
         return;
     }
     if (!reading.savedPath.isEmpty()) {
         keeper_->fileAway();  // saved before the program ended: only kept
         return;
     }
-    switch (seams_.prompts->unsavedRun(this, UnsavedRunText(reading))) {
+    switch (seams_.prompts->unsavedRun(this, UnsavedRunText(read))) {
     case UnsavedRunAnswer::Discard:
-        keeper_->forget();
+        forgetJournal();
         return;
     case UnsavedRunAnswer::Later:
         keeper_->fileAway();
@@ -124,7 +126,15 @@ void TForm1::journalRunBegun()
 
 void TForm1::showJournalWriteError()
 {
-    const QString error = keeper_->takeWriteError();
-    if (!error.isEmpty())
-        QTimer::singleShot(0, this, [this, error] { reportError(error); });
+    const Written writes = keeper_->takeWriteOutcome();
+    if (!writes.ok())
+        QTimer::singleShot(0, this, [this, error = writes.why()] { reportError(error); });
+}
+
+void TForm1::forgetJournal()
+{
+    // A journal that will not go is offered again at the next start; say so now.
+    const Written forgotten = keeper_->forget();
+    if (!forgotten.ok())
+        reportError(forgotten.why());
 }

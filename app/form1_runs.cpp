@@ -58,15 +58,14 @@ void TForm1::OpenKeptRun(const QString& journalPath)
         showFinishedRun(state_.CurrentRun, ShownRun::Own, QString());
         return;
     }
-    QString problem;
-    std::optional<Run> run = keeper_->openKept(journalPath, &problem);
+    const Parsed<Run> run = keeper_->openKept(journalPath);
     if (!run) {
         reportError(QStringLiteral("The kept run %1 cannot be opened (%2).")
-                        .arg(QDir::toNativeSeparators(journalPath), problem));
+                        .arg(QDir::toNativeSeparators(journalPath), run.why()));
         return;
     }
     fileAwayOwnRun();
-    showFinishedRun(std::move(*run), ShownRun::Kept, journalPath);
+    showFinishedRun(run.value(), ShownRun::Kept, journalPath);
 }
 
 void TForm1::DeleteShownRunClick()
@@ -83,8 +82,9 @@ void TForm1::DeleteShownRunClick()
                                       : QStringLiteral(" It was never saved; its records will be lost."));
     if (!seams_.prompts->confirm(this, text))
         return;
-    if (!keeper_->deleteKept(path))
-        reportError(QStringLiteral("The kept run %1 cannot be deleted.").arg(QDir::toNativeSeparators(path)));
+    const Written deleted = keeper_->deleteKept(path);
+    if (!deleted.ok())
+        reportError(deleted.why());
 }
 
 void TForm1::DeleteSavedRunsClick()

@@ -1,9 +1,13 @@
 #pragma once
-// The two shapes a result takes here, so that no caller has to know which
+// The shapes a result takes here, so that no caller has to know which
 // empty string, flag or out-parameter means success:
 //
-//   Parsed<T>  a value read from a text or a file, or why it could not be;
-//   Written    a file written whole, or the text to show why it was not.
+//   Parsed<T>    a value read from a text or a file, or why it could not be;
+//   Salvaged<T>  a value read from a file that can be damaged part-way (a
+//                journal cut off by a power cut): whole, usable with what was
+//                damaged after it, or not usable and why;
+//   Written      a file written (or renamed) whole and where, or the text to
+//                show why it was not.
 //
 // A failure always carries its reason: failed() refuses an empty one, and
 // value() refuses to hand out a value that is not there. Both are mistakes in
@@ -28,6 +32,12 @@ inline QString RequireReason(QString why, const char* shape)
 }
 
 }  // namespace outcome_detail
+
+// The system's words for a failure, as a reason that is never empty.
+inline QString SystemReason(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("the system gave no reason") : text;
+}
 
 template <typename T>
 class [[nodiscard]] Parsed {
@@ -56,20 +66,61 @@ private:
     QString why_;
 };
 
+template <typename T>
+class [[nodiscard]] Salvaged {
+public:
+    static Salvaged whole(T value) { return Salvaged(std::move(value), QString()); }
+    // Usable up to the damage; `what` says what was damaged.
+    static Salvaged damaged(T value, QString what)
+    {
+        return Salvaged(std::move(value), outcome_detail::RequireReason(std::move(what), "Salvaged::damaged"));
+    }
+    static Salvaged failed(QString why)
+    {
+        return Salvaged(std::nullopt, outcome_detail::RequireReason(std::move(why), "Salvaged"));
+    }
+
+    // There is something to use (whole or damaged).
+    explicit operator bool() const { return value_.has_value(); }
+    bool isDamaged() const { return value_.has_value() && !why_.isEmpty(); }
+    // The value read; asking a failure for it throws std::logic_error.
+    const T& value() const
+    {
+        if (!value_)
+            throw std::logic_error("Salvaged::value on a failure: " + why_.toStdString());
+        return *value_;
+    }
+    // Why it cannot be used, or what was damaged; empty when it was read whole.
+    const QString& why() const { return why_; }
+
+private:
+    Salvaged(std::optional<T> value, QString why) : value_(std::move(value)), why_(std::move(why)) {}
+
+    std::optional<T> value_;
+    QString why_;
+};
+
 class [[nodiscard]] Written {
 public:
-    static Written done() { return Written(QString()); }
+    // `where` is the file written, where the caller needs to be told.
+    static Written done(QString where = QString()) { return Written(QString(), std::move(where)); }
     // `text` is what the user is shown, naming the file and the reason.
-    static Written failed(QString text) { return Written(outcome_detail::RequireReason(std::move(text), "Written")); }
+    static Written failed(QString text)
+    {
+        return Written(outcome_detail::RequireReason(std::move(text), "Written"), QString());
+    }
 
     bool ok() const { return why_.isEmpty(); }
     // The text to show when it was not written; empty when it was.
     const QString& why() const { return why_; }
+    // Where it was written, when the writer said.
+    const QString& where() const { return where_; }
 
 private:
-    explicit Written(QString why) : why_(std::move(why)) {}
+    Written(QString why, QString where) : why_(std::move(why)), where_(std::move(where)) {}
 
     QString why_;
+    QString where_;
 };
 
 }  // namespace lumetra

@@ -434,8 +434,9 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     if (scenario == Scenario::Journal) {
         // The journal as the next start would read it, and how often it was flushed to the device.
         QFile journal(window.form->runKeeper().journalPath());
-        const lumetra::JournalReading reading =
+        const lumetra::Salvaged<lumetra::JournalReading> read =
             lumetra::ReadRunJournal(journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray());
+        const lumetra::JournalReading reading = read ? read.value() : lumetra::JournalReading{};
         out() << "  run journal: " << journal.size() << " bytes, " << reading.recordCount << " records, "
               << window.form->runKeeper().flushes() << " flushes to the device" << Qt::endl;
         Row(QStringLiteral("capture, %1: records in the journal").arg(Name(scenario)),

@@ -32,19 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const JournalSummary summary = SummarizeJournal(bytes.left(64), bytes.right(4096));
     Check(!summary.known || (summary.recordCount >= 0 && summary.recordCount <= summary.begin.plannedCount));
 
-    const JournalReading r = ReadRunJournal(bytes);
+    const Salvaged<JournalReading> read = ReadRunJournal(bytes);
+    Check(read || !read.why().isEmpty());
+    Check(!read.isDamaged() || !read.why().isEmpty());
+    if (!read)
+        return 0;
+    const JournalReading& r = read.value();
 
     Check(r.records.size() <= std::size_t(MaxRecordCount) + 1);
     Check(r.withoutWholeReply.size() == r.records.size());
     Check(r.sentUs.size() == r.records.size());
     for (const qint64 us : r.sentUs)
         Check(us >= NoSentTime);
-    Check(r.damaged == false || !r.problem.isEmpty());
-    Check(r.usable || !r.problem.isEmpty());
-    if (!r.usable) {
-        Check(r.recordCount == 0);
-        return 0;
-    }
     Check(r.begin.plannedCount >= 1 && r.begin.plannedCount <= MaxRecordCount);
     Check(r.recordCount >= 0 && r.recordCount <= r.begin.plannedCount);
     Check(r.records.size() == std::size_t(r.recordCount) + 1 || (r.recordCount == 0 && r.records.size() <= 1));
@@ -52,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(r.unit == Unit::Volt || r.unit == Unit::Celsius50 || r.unit == Unit::Celsius100);
     Check(r.begin.intervalMs >= 0 && r.begin.secondsPerRecord >= 0);
 
-    const JournalReading half = ReadRunJournal(bytes.left(bytes.size() / 2));
-    Check(half.recordCount <= r.recordCount);
+    const Salvaged<JournalReading> half = ReadRunJournal(bytes.left(bytes.size() / 2));
+    Check(!half || half.value().recordCount <= r.recordCount);
 
     const Run run = RestoreRun(r);
     Check(run.count() == r.recordCount);

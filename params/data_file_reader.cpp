@@ -35,7 +35,7 @@ int ReadingFor(const QByteArray& text, double factor, Unit unit, QChar sep)
     const long long reading = perReading == 0.0 ? 0 : std::llround(value / perReading);
     if (reading < 0 || reading > 255)
         return -1;
-    if (FormatFixed(InUnit(reading * factor, unit), 2, sep).toLatin1() != text)
+    if (FormatFixed(InUnit(static_cast<double>(reading) * factor, unit), 2, sep).toLatin1() != text)
         return -1;
     return int(reading);
 }
@@ -44,7 +44,7 @@ int ReadingFor(const QByteArray& text, double factor, Unit unit, QChar sep)
 bool LooksLikeValue(const QByteArray& text, char sep)
 {
     int i = text.startsWith('-') ? 1 : 0;
-    const int dot = text.indexOf(sep);
+    const int dot = static_cast<int>(text.indexOf(sep));
     if (dot <= i || dot != text.size() - 3)
         return false;
     for (int k = i; k < text.size(); ++k) {
@@ -91,7 +91,7 @@ DataFileReading ReadDataFile(const QByteArray& bytes, const QString& path, qint6
     if (interval > MaxIntervalMs)
         return fail(1, QStringLiteral("the interval %1 ms is longer than 59 min 59 s").arg(interval));
     if (lines.size() < count + 2)
-        return fail(lines.size() + 1, QStringLiteral("the file ends after record %1; the header announces %2")
+        return fail(static_cast<int>(lines.size()) + 1, QStringLiteral("the file ends after record %1; the header announces %2")
                                           .arg(lines.size() - 2)
                                           .arg(count));
     if (lines.size() > count + 2)

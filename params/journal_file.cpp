@@ -1,5 +1,6 @@
 #include "journal_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #if defined(Q_OS_WIN)
@@ -21,6 +22,12 @@ void FlushToDevice(int fd)
 #else
     ::fdatasync(fd);
 #endif
+}
+
+Written CannotWrite(const QString& path, const QString& reason)
+{
+    return Written::failed(
+        QStringLiteral("The run journal %1 cannot be written (%2).").arg(QDir::toNativeSeparators(path), reason));
 }
 
 }  // namespace
@@ -64,29 +71,27 @@ void JournalFile::setFd(int fd, bool flushFirst)
     fd_ = fd;
 }
 
-bool JournalFile::replace(const QByteArray& bytes)
+Written JournalFile::replace(const QByteArray& bytes)
 {
     detach(false);
     file_.setFileName(path_);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        error_ = file_.errorString();
-        return false;
-    }
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return CannotWrite(path_, SystemReason(file_.errorString()));
     setFd(file_.handle(), false);
     return append(bytes);
 }
 
-bool JournalFile::append(const QByteArray& bytes)
+Written JournalFile::append(const QByteArray& bytes)
 {
     if (!file_.isOpen())
-        return false;
+        return CannotWrite(path_, QStringLiteral("it is not open"));
     if (file_.write(bytes) != bytes.size()) {
-        error_ = file_.errorString();
+        const Written failed = CannotWrite(path_, SystemReason(file_.errorString()));
         detach(false);
-        return false;
+        return failed;
     }
     dirty_.store(true);
-    return true;
+    return Written::done();
 }
 
 void JournalFile::close()
@@ -102,16 +107,14 @@ void JournalFile::detach(bool flush)
     file_.close();
 }
 
-bool JournalFile::remove()
+Written JournalFile::remove()
 {
     detach(false);
-    if (!QFileInfo::exists(path_))
-        return true;
-    if (!QFile::remove(path_)) {
-        error_ = QStringLiteral("cannot delete %1").arg(path_);
-        return false;
-    }
-    return true;
+    QFile file(path_);
+    if (!file.exists() || file.remove())
+        return Written::done();
+    return Written::failed(QStringLiteral("The run journal %1 cannot be deleted (%2).")
+                               .arg(QDir::toNativeSeparators(path_), SystemReason(file.errorString())));
 }
 
 }  // namespace lumetra

@@ -9,6 +9,8 @@
 // Used from one thread (the window's); the flushing thread only ever sees the
 // file descriptor, under a lock that only replace(), remove() and close() take.
 
+#include "outcome.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -32,18 +34,17 @@ public:
     const QString& path() const { return path_; }
     bool isOpen() const { return file_.isOpen(); }
 
-    // Creates or empties the file and writes `bytes` as its start. False on
-    // failure (errorString() says why); the file is then closed.
-    bool replace(const QByteArray& bytes);
-    // One write of `bytes` at the end of the open file. False when no file is
+    // Creates or empties the file and writes `bytes` as its start. On
+    // failure the file is closed.
+    Written replace(const QByteArray& bytes);
+    // One write of `bytes` at the end of the open file. Fails when no file is
     // open or the write failed; the file is then closed.
-    bool append(const QByteArray& bytes);
+    Written append(const QByteArray& bytes);
     // Closes the file and deletes it. A missing file counts as removed.
-    bool remove();
+    Written remove();
     // Closes the file, flushed, and leaves it on disk.
     void close();
 
-    QString errorString() const { return error_; }
     // How many flushes to the device were made (for tests and figures).
     int flushes() const { return flushes_.load(); }
 
@@ -54,7 +55,6 @@ private:
 
     QString path_;
     QFile file_;
-    QString error_;
     std::chrono::milliseconds interval_;
 
     std::mutex mutex_;  // guards fd_ and stop_

@@ -266,22 +266,18 @@ QByteArray JournalSavedEntry(const QString& path)
     return p.entry(KindSaved);
 }
 
-JournalReading ReadRunJournal(const QByteArray& bytes)
+Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
 {
-    JournalReading reading;
-    if (bytes.isEmpty()) {
-        reading.problem = QStringLiteral("the file is empty");
-        return reading;
-    }
-    if (bytes.size() < RunJournalHeadSize || !bytes.startsWith(RunJournalMagic)) {
-        reading.problem = QStringLiteral("it is not a run journal");
-        return reading;
-    }
+    using Reading = Salvaged<JournalReading>;
+    if (bytes.isEmpty())
+        return Reading::failed(QStringLiteral("the file is empty"));
+    if (bytes.size() < RunJournalHeadSize || !bytes.startsWith(RunJournalMagic))
+        return Reading::failed(QStringLiteral("it is not a run journal"));
     const quint16 version = qFromLittleEndian<quint16>(bytes.constData() + RunJournalMagic.size());
-    if (version < OldestRunJournalVersion || version > RunJournalVersion) {
-        reading.problem = QStringLiteral("its format version %1 is unknown").arg(version);
-        return reading;
-    }
+    if (version < OldestRunJournalVersion || version > RunJournalVersion)
+        return Reading::failed(QStringLiteral("its format version %1 is unknown").arg(version));
+
+    JournalReading reading;
 
     const char* const data = bytes.constData();
     const qsizetype total = bytes.size();
@@ -385,18 +381,13 @@ JournalReading ReadRunJournal(const QByteArray& bytes)
         at += EntryOverhead + size;
     }
 
-    reading.damaged = !damage.isEmpty();
-    if (!begun) {
-        reading.problem = damage.isEmpty() ? QStringLiteral("it holds no run") : damage;
-        return reading;
-    }
-    if (reading.recordCount == 0 && reading.damaged) {
-        reading.problem = damage + QStringLiteral(" before the first record");
-        return reading;
-    }
-    reading.problem = damage;
-    reading.usable = true;
-    return reading;
+    if (!begun)
+        return Reading::failed(damage.isEmpty() ? QStringLiteral("it holds no run") : damage);
+    if (damage.isEmpty())
+        return Reading::whole(std::move(reading));
+    if (reading.recordCount == 0)
+        return Reading::failed(damage + QStringLiteral(" before the first record"));
+    return Reading::damaged(std::move(reading), damage);
 }
 
 Run RestoreRun(const JournalReading& reading)
@@ -424,10 +415,13 @@ Run RestoreRun(const JournalReading& reading)
     return run;
 }
 
-JournalSummary SummarizeJournal(const JournalReading& reading)
+JournalSummary SummarizeJournal(const Salvaged<JournalReading>& read)
 {
     JournalSummary summary;
-    summary.known = reading.usable;
+    if (!read)
+        return summary;
+    const JournalReading& reading = read.value();
+    summary.known = true;
     summary.begin = reading.begin;
     summary.standing = reading.standing;
     summary.recordCount = reading.recordCount;
@@ -441,10 +435,11 @@ JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
     if (head.size() < RunJournalHeadSize + EntryOverhead + BeginSize || !head.startsWith(RunJournalMagic))
         return summary;
     // The begin entry, through the reader itself.
-    const JournalReading start = ReadRunJournal(head.left(RunJournalHeadSize + EntryOverhead + BeginSize));
-    if (!start.usable)
+    const QByteArray beginOnly = head.left(RunJournalHeadSize + EntryOverhead + BeginSize);
+    const Salvaged<JournalReading> start = ReadRunJournal(beginOnly);
+    if (!start)
         return summary;
-    summary.begin = start.begin;
+    summary.begin = start.value().begin;
 
     // The earliest offset of the tail from which whole entries lead exactly
     // to its end; a chance match of a check inside a record rarely chains on.

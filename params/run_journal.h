@@ -32,6 +32,7 @@
 // No widgets and no files here: bytes in, bytes out (see run_keeper.h for the file).
 
 #include "module_state.h"
+#include "outcome.h"
 #include "run.h"
 #include "units.h"
 
@@ -67,14 +68,6 @@ QByteArray JournalSavedEntry(const QString& path);
 
 // A journal as read back.
 struct JournalReading {
-    // False when there is no run to restore: empty, not a journal, a version
-    // we do not know, or damaged before its first whole record.
-    bool usable = false;
-    // Why it is not usable, or what was damaged; empty for a clean journal.
-    QString problem;
-    // Bytes after the last whole entry were cut off, unreadable or senseless.
-    bool damaged = false;
-
     JournalBegin begin;
     RunStanding standing = RunStanding::Running;
     double calFactor = 0.0;  // in force at the last entry
@@ -91,9 +84,12 @@ struct JournalReading {
     QString savedPath;  // the last data file it was saved to; empty when never
 };
 
-// Reads a whole journal. Never reads past `bytes`, never throws; the work is
-// linear in its size.
-JournalReading ReadRunJournal(const QByteArray& bytes);
+// Reads a whole journal. Failed when there is no run to restore (empty, not
+// a journal, a version we do not know, or damaged before its first whole
+// record); damaged when bytes after the last whole entry were cut off,
+// unreadable or senseless. Never reads past `bytes`, never throws; the work
+// is linear in its size.
+Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes);
 
 // The journaled run as SAVE writes it: records 0..recordCount with their
 // marks and send times, its interval, the factor and unit in force at the last entry, how it
@@ -116,7 +112,7 @@ struct JournalSummary {
 // whole and the tail holds, in a chain of whole entries that ends exactly at
 // its end, the run's end entry.
 JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail);
-// The same from a whole reading.
-JournalSummary SummarizeJournal(const JournalReading& reading);
+// The same from a whole reading (not known when it failed).
+JournalSummary SummarizeJournal(const Salvaged<JournalReading>& reading);
 
 }  // namespace lumetra

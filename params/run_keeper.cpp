@@ -46,16 +46,13 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit) : folder_(folder)
     if (left.open(QIODevice::ReadOnly)) {
         QByteArray bytes = left.read(readLimit);
         const bool cut = !left.atEnd();
-        JournalReading reading = ReadRunJournal(bytes);
-        if (cut && reading.usable && !reading.damaged) {
-            reading.damaged = true;
-            reading.problem = QStringLiteral("it is too long to be read whole");
-        }
+        Salvaged<JournalReading> reading = ReadRunJournal(bytes);
+        if (cut && reading && !reading.isDamaged())
+            reading = Salvaged<JournalReading>::damaged(reading.value(),
+                                                        QStringLiteral("it is too long to be read whole"));
         leftOver_ = std::move(reading);
     } else if (QFileInfo::exists(journalPath())) {
-        JournalReading unreadable;
-        unreadable.problem = left.errorString();
-        leftOver_ = std::move(unreadable);
+        leftOver_ = Salvaged<JournalReading>::failed(SystemReason(left.errorString()));
     }
 }
 
@@ -80,8 +77,9 @@ void RunKeeper::runBegun(const Run& run)
     activeBegin_ = run.start();
     activeHasRecords_ = false;
     const QByteArray start = JournalHead() + JournalBeginEntry(run.start()) + JournalLiveEntry(run.record(0));
-    if (!journal_->replace(start))
-        noteFailure();
+    const Written started = journal_->replace(start);
+    if (!started.ok())
+        noteFailure(started);
 }
 
 void RunKeeper::recordsTaken(const Run& run, int first, int last)
@@ -133,23 +131,25 @@ void RunKeeper::unitChanged(Unit unit)
 
 void RunKeeper::append(const QByteArray& bytes)
 {
-    if (keeping() && !journal_->append(bytes))
-        noteFailure();
+    if (!keeping())
+        return;
+    const Written appended = journal_->append(bytes);
+    if (!appended.ok())
+        noteFailure(appended);
 }
 
-void RunKeeper::noteFailure()
+void RunKeeper::noteFailure(const Written& failed)
 {
     if (failed_)
         return;
     failed_ = true;
-    writeError_ = QStringLiteral("The run journal %1 cannot be written (%2). This run is kept only in memory until it is saved.")
-                      .arg(QDir::toNativeSeparators(journalPath()), journal_->errorString());
+    writeError_ = failed.why() + QStringLiteral(" This run is kept only in memory until it is saved.");
 }
 
-bool RunKeeper::forget()
+Written RunKeeper::forget()
 {
     if (slot_ != Slot::Ours)
-        return false;
+        return Written::failed(QStringLiteral("This Lumetra keeps no run journal."));
     leftOver_.reset();
     activeHasRecords_ = false;
     return journal_->remove();
@@ -208,13 +208,17 @@ QString RunKeeper::fileAway()
         hasRecords = activeHasRecords_;
     } else {
         QFile left(journalPath());
-        const JournalReading reading =
-            left.open(QIODevice::ReadOnly) ? ReadRunJournal(left.readAll()) : JournalReading{};
-        begin = reading.begin;
-        hasRecords = reading.usable && reading.recordCount > 0;
+        const Salvaged<JournalReading> reading = left.open(QIODevice::ReadOnly)
+            ? ReadRunJournal(left.readAll())
+            : Salvaged<JournalReading>::failed(SystemReason(left.errorString()));
+        if (reading) {
+            begin = reading.value().begin;
+            hasRecords = reading.value().recordCount > 0;
+        }
     }
     if (!hasRecords) {
-        forget();
+        // Nothing to keep; a journal that will not go is offered again at the next start.
+        (void)forget();
         return QString();
     }
     leftOver_.reset();
@@ -256,21 +260,17 @@ QList<KeptRun> RunKeeper::keptRuns() const
     return runs;
 }
 
-std::optional<Run> RunKeeper::openKept(const QString& path, QString* problem) const
+Parsed<Run> RunKeeper::openKept(const QString& path) const
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (problem)
-            *problem = file.errorString();
-        return std::nullopt;
-    }
-    const JournalReading reading = ReadRunJournal(file.readAll());
-    if (!reading.usable || reading.recordCount == 0) {
-        if (problem)
-            *problem = reading.problem.isEmpty() ? QStringLiteral("it holds no records") : reading.problem;
-        return std::nullopt;
-    }
-    return RestoreRun(reading);
+    if (!file.open(QIODevice::ReadOnly))
+        return Parsed<Run>::failed(SystemReason(file.errorString()));
+    const Salvaged<JournalReading> reading = ReadRunJournal(file.readAll());
+    if (!reading)
+        return Parsed<Run>::failed(reading.why());
+    if (reading.value().recordCount == 0)
+        return Parsed<Run>::failed(QStringLiteral("it holds no records"));
+    return Parsed<Run>::of(RestoreRun(reading.value()));
 }
 
 void RunKeeper::keptRunSaved(const QString& path, const QString& savedTo)
@@ -281,20 +281,24 @@ void RunKeeper::keptRunSaved(const QString& path, const QString& savedTo)
         writeError_ = QStringLiteral("That the run was saved cannot be noted in %1.").arg(QDir::toNativeSeparators(path));
 }
 
-bool RunKeeper::deleteKept(const QString& path)
+Written RunKeeper::deleteKept(const QString& path)
 {
     if (slot_ != Slot::Ours)
-        return false;
+        return Written::failed(QStringLiteral("This Lumetra keeps no runs."));
     if (path == journalPath())
         return forget();
-    return QFile::remove(path);
+    QFile file(path);
+    if (file.remove())
+        return Written::done();
+    return Written::failed(QStringLiteral("The kept run %1 cannot be deleted (%2).")
+                               .arg(QDir::toNativeSeparators(path), SystemReason(file.errorString())));
 }
 
 int RunKeeper::deleteSavedKept()
 {
     int deleted = 0;
     for (const KeptRun& run : keptRuns()) {
-        if (!run.summary.savedPath.isEmpty() && deleteKept(run.path))
+        if (!run.summary.savedPath.isEmpty() && deleteKept(run.path).ok())
             ++deleted;
     }
     return deleted;
@@ -315,26 +319,28 @@ void RunKeeper::prune()
     }
 }
 
-QString RunKeeper::setAside()
+Written RunKeeper::setAside()
 {
     if (slot_ != Slot::Ours)
-        return QString();
+        return Written::failed(QStringLiteral("This Lumetra keeps no run journal."));
     leftOver_.reset();
     journal_->close();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = journalPath() + QStringLiteral(".damaged-") + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = journalPath() + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
-    if (!QFile::rename(journalPath(), aside))
-        return QString();
-    return aside;
+    QFile journal(journalPath());
+    if (!journal.rename(aside))
+        return Written::failed(QStringLiteral("The run journal %1 cannot be set aside (%2).")
+                                   .arg(QDir::toNativeSeparators(journalPath()), SystemReason(journal.errorString())));
+    return Written::done(aside);
 }
 
-QString RunKeeper::takeWriteError()
+Written RunKeeper::takeWriteOutcome()
 {
     QString error;
     error.swap(writeError_);
-    return error;
+    return error.isEmpty() ? Written::done() : Written::failed(error);
 }
 
 }  // namespace lumetra

@@ -66,7 +66,7 @@ public:
 
     // The journal found at start, when the slot is ours and there was one.
     // Gone once the run in the store is journaled, or after forget() or setAside().
-    const std::optional<JournalReading>& leftOver() const { return leftOver_; }
+    const std::optional<Salvaged<JournalReading>>& leftOver() const { return leftOver_; }
 
     // A run starts: the journal of the one before is filed, and the new run
     // (its begin and record 0) starts the journal. REC after BeginRun, the
@@ -83,8 +83,8 @@ public:
 
     // A run is being journaled.
     bool keeping() const { return journal_ && journal_->isOpen(); }
-    // Deletes the journal (discarded, no records). False when it stays.
-    bool forget();
+    // Deletes the journal (discarded, no records).
+    Written forget();
     // The window's run is no longer on screen (MONITOR, another run opened),
     // or the left-over run was answered "later" or saved: its journal is filed
     // among the kept runs (one without records is deleted). Then the oldest
@@ -93,27 +93,28 @@ public:
 
     // The kept runs, newest first, the window's own run among them.
     QList<KeptRun> keptRuns() const;
-    // Reads a kept run whole; `problem` says why it cannot be, when it cannot.
-    std::optional<Run> openKept(const QString& path, QString* problem) const;
+    // Reads a kept run whole.
+    Parsed<Run> openKept(const QString& path) const;
     // SAVE wrote the opened kept run at `path` to `savedTo`.
     void keptRunSaved(const QString& path, const QString& savedTo);
-    // Deletes one kept run (the window's own too); false when it stays.
-    bool deleteKept(const QString& path);
+    // Deletes one kept run (the window's own too).
+    Written deleteKept(const QString& path);
     // Deletes every kept run that was saved; returns how many went.
     int deleteSavedKept();
     QString keptFolder() const;
-    // Renames the journal aside, next to it; returns the new path, or empty
-    // when it could not be renamed (it is then left as it is).
-    QString setAside();
-    // The first write failure since the last call, once; empty when none.
-    QString takeWriteError();
+    // Renames the journal aside, next to it (where() is the new path); when
+    // it cannot be renamed it is left as it is.
+    Written setAside();
+    // Whether the journal's writes since the last call went through: the
+    // first failure, once.
+    Written takeWriteOutcome();
 
     // Flushes to the device so far (figures and tests).
     int flushes() const { return journal_ ? journal_->flushes() : 0; }
 
 private:
     void append(const QByteArray& bytes);
-    void noteFailure();
+    void noteFailure(const Written& failed);
     void prune();
 
     // What the open journal's run started with, and whether it holds records.
@@ -124,8 +125,8 @@ private:
     QString slotProblem_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<JournalFile> journal_;
-    std::optional<JournalReading> leftOver_;
-    QString writeError_;
+    std::optional<Salvaged<JournalReading>> leftOver_;
+    QString writeError_;  // the first write failure not yet taken
     bool failed_ = false;  // writing failed during this run: the run keeps no journal
 };
 

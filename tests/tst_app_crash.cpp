@@ -152,7 +152,8 @@ std::vector<bool> JournalMarks()
     QFile file(RunJournalFolder() + QStringLiteral("/run.journal"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return ReadRunJournal(file.readAll()).withoutWholeReply;
+    const Salvaged<JournalReading> reading = ReadRunJournal(file.readAll());
+    return reading ? reading.value().withoutWholeReply : std::vector<bool>{};
 }
 
 // Checks the saved file against the board: header with `records`, record 0

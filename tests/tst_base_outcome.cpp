@@ -1,4 +1,4 @@
-// The two result shapes: what a failure must carry and what it must refuse.
+// The result shapes: what a failure must carry and what it must refuse.
 #include "outcome.h"
 
 #include <QtTest>
@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 using lumetra::Parsed;
+using lumetra::Salvaged;
 using lumetra::Written;
 
 class TestBaseOutcome : public QObject {
@@ -16,6 +17,27 @@ private slots:
     {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)Written::failed(QString()));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)Parsed<double>::failed(QString()));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)Salvaged<int>::failed(QString()));
+        // Damage without saying what was damaged would read as whole.
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)Salvaged<int>::damaged(3, QString()));
+    }
+
+    // A salvaged reading is whole, usable with its damage named, or not usable.
+    void aSalvagedReadingSaysWhatWasLost()
+    {
+        const auto whole = Salvaged<int>::whole(40);
+        QVERIFY(whole && !whole.isDamaged() && whole.why().isEmpty());
+        QCOMPARE(whole.value(), 40);
+
+        const auto damaged = Salvaged<int>::damaged(38, QStringLiteral("it ends in the middle of an entry"));
+        QVERIFY(damaged && damaged.isDamaged());
+        QCOMPARE(damaged.value(), 38);
+        QCOMPARE(damaged.why(), QStringLiteral("it ends in the middle of an entry"));
+
+        const auto failed = Salvaged<int>::failed(QStringLiteral("it is not a run journal"));
+        QVERIFY(!failed && !failed.isDamaged());
+        QCOMPARE(failed.why(), QStringLiteral("it is not a run journal"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)failed.value());
     }
 
     void aFailureKeepsItsReasonAndHasNoValue()
@@ -34,6 +56,8 @@ private slots:
     {
         QVERIFY(Written::done().ok());
         QVERIFY(Written::done().why().isEmpty());
+        QCOMPARE(Written::done(QStringLiteral("/data/run.journal.damaged-1")).where(),
+                 QStringLiteral("/data/run.journal.damaged-1"));
 
         // Zero and an empty text are values like any other, not failures.
         const Parsed<double> zero = Parsed<double>::of(0.0);

@@ -70,13 +70,12 @@ private slots:
         QCOMPARE(QDir(keeper.keptFolder()).entryList(QDir::Files).size(), 2);
 
         // Opened again, a kept run is the run that was taken, marks and all.
-        QString problem;
-        const std::optional<Run> opened = keeper.openKept(runs[2].path, &problem);
-        QVERIFY2(opened, qPrintable(problem));
-        QCOMPARE(opened->count(), 5);
-        QVERIFY(!opened->wholeReply(2) && opened->wholeReply(3));
-        QVERIFY(opened->record(4) == TakenRun(5, 0).record(4));
-        QCOMPARE(opened->savedPath(), QStringLiteral("/data/first.txt"));
+        const Parsed<Run> opened = keeper.openKept(runs[2].path);
+        QVERIFY2(opened, qPrintable(opened.why()));
+        QCOMPARE(opened.value().count(), 5);
+        QVERIFY(!opened.value().wholeReply(2) && opened.value().wholeReply(3));
+        QVERIFY(opened.value().record(4) == TakenRun(5, 0).record(4));
+        QCOMPARE(opened.value().savedPath(), QStringLiteral("/data/first.txt"));
     }
 
     // The list reads only each journal's head and tail when it can; what it
@@ -170,7 +169,7 @@ private slots:
 
         const KeptRun unsaved = keeper.keptRuns()[2];
         QCOMPARE(unsaved.summary.begin.startedMsUtc, now - 3 * Hour);
-        QVERIFY(keeper.deleteKept(unsaved.path));
+        QVERIFY(keeper.deleteKept(unsaved.path).ok());
         QCOMPARE(Starts(keeper.keptRuns()), (QList<qint64>{now - Hour, now - 2 * Hour, now - 4 * Hour}));
 
         Take(keeper, TakenRun(3, now), QString());  // unsaved, now the own run
@@ -186,23 +185,24 @@ private slots:
         const QString fixture = QFINDTESTDATA("../fuzz/corpus/journal/timed-ended");
         QVERIFY(!fixture.isEmpty());
         const QByteArray bytes = ReadAll(fixture);
-        const JournalReading whole = ReadRunJournal(bytes);
-        QVERIFY(whole.usable && whole.recordCount > 0);
+        const Salvaged<JournalReading> read = ReadRunJournal(bytes);
+        QVERIFY(read && !read.isDamaged());
+        const JournalReading& whole = read.value();
+        QVERIFY(whole.recordCount > 0);
 
         QTemporaryDir dir;
         QVERIFY(WriteBytes(dir.filePath(RunJournalFileName), bytes));
         RunKeeper keeper(dir.path());
-        QVERIFY(keeper.leftOver() && keeper.leftOver()->usable);
+        QVERIFY(keeper.leftOver() && *keeper.leftOver());
         QVERIFY(!keeper.fileAway().isEmpty());
         const QList<KeptRun> runs = keeper.keptRuns();
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs[0].summary.recordCount, whole.recordCount);
         QCOMPARE(runs[0].summary.begin.startedMsUtc, whole.begin.startedMsUtc);
-        QString problem;
-        const std::optional<Run> run = keeper.openKept(runs[0].path, &problem);
-        QVERIFY2(run, qPrintable(problem));
-        QCOMPARE(run->count(), whole.recordCount);
-        QVERIFY(run->record(1) == whole.records[1]);
+        const Parsed<Run> run = keeper.openKept(runs[0].path);
+        QVERIFY2(run, qPrintable(run.why()));
+        QCOMPARE(run.value().count(), whole.recordCount);
+        QVERIFY(run.value().record(1) == whole.records[1]);
     }
 
     // A kept run that cannot be read is not listed, and says why when opened.
@@ -214,9 +214,9 @@ private slots:
         QVERIFY(WriteBytes(path, QByteArray(5000, '\0')));
         RunKeeper keeper(dir.path());
         QVERIFY(keeper.keptRuns().isEmpty());
-        QString problem;
-        QVERIFY(!keeper.openKept(path, &problem));
-        QVERIFY2(problem.contains(QStringLiteral("not a run journal")), qPrintable(problem));
+        const Parsed<Run> opened = keeper.openKept(path);
+        QVERIFY(!opened);
+        QVERIFY2(opened.why().contains(QStringLiteral("not a run journal")), qPrintable(opened.why()));
     }
 };
 

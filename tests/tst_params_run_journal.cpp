@@ -75,10 +75,10 @@ private slots:
         bytes += JournalRecordEntry(2, Rec(13, 0, 0, 255));
         bytes += JournalEndEntry(RunStanding::Stopped, 2);
 
-        const JournalReading r = ReadRunJournal(bytes);
-        QVERIFY(r.usable);
-        QVERIFY(!r.damaged);
-        QVERIFY(r.problem.isEmpty());
+        const Salvaged<JournalReading> read = ReadRunJournal(bytes);
+        QVERIFY(read && !read.isDamaged());
+        QVERIFY(read.why().isEmpty());
+        const JournalReading& r = read.value();
         QCOMPARE(r.begin.plannedCount, 5);
         QCOMPARE(r.begin.intervalMs, 0);
         QCOMPARE(r.begin.secondsPerRecord, 2);
@@ -103,8 +103,9 @@ private slots:
         timed += JournalRecordEntry(1, RecordFor(1), 50210);
         timed += JournalRecordEntry(2, RecordFor(2), NoSentTime) + JournalMarkEntry(2);  // a period without command
         timed += JournalRecordEntry(3, RecordFor(3), 150007) + JournalEndEntry(RunStanding::Ended, 3);
-        const JournalReading r = ReadRunJournal(timed);
-        QVERIFY(r.usable && !r.damaged);
+        const Salvaged<JournalReading> read = ReadRunJournal(timed);
+        QVERIFY(read && !read.isDamaged());
+        const JournalReading& r = read.value();
         QCOMPARE(r.sentUs, (std::vector<qint64>{NoSentTime, 50210, NoSentTime, 150007}));
         const Run run = RestoreRun(r);
         QVERIFY(run.keptSentTimes());
@@ -116,8 +117,9 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             older += JournalUntimedRecordEntry(i, RecordFor(i));
         older += JournalEndEntry(RunStanding::Ended, 3);
-        const JournalReading o = ReadRunJournal(older);
-        QVERIFY2(o.usable && !o.damaged, qPrintable(o.problem));
+        const Salvaged<JournalReading> readOlder = ReadRunJournal(older);
+        QVERIFY2(readOlder && !readOlder.isDamaged(), qPrintable(readOlder.why()));
+        const JournalReading& o = readOlder.value();
         QCOMPARE(o.recordCount, 3);
         QCOMPARE(int(o.records[3].Ch3), 9);
         const Run oldRun = RestoreRun(o);
@@ -145,8 +147,9 @@ private slots:
         bytes += JournalRecordEntry(3, Rec(4, 4, 4, 4));  // written again, whole this time
         bytes += JournalRecordEntry(4, Rec(5, 5, 5, 5));
 
-        JournalReading r = ReadRunJournal(bytes);
-        QVERIFY(r.usable && !r.damaged);
+        Salvaged<JournalReading> read = ReadRunJournal(bytes);
+        QVERIFY(read && !read.isDamaged());
+        const JournalReading& r = read.value();
         QCOMPARE(r.withoutWholeReply, (std::vector<bool>{false, true, true, false, false}));
         const Run run = RestoreRun(r);
         QCOMPARE(run.count(), 4);
@@ -154,9 +157,9 @@ private slots:
         QVERIFY(run.wholeReply(3) && run.wholeReply(4));
         QCOMPARE(run.recordsWithoutWholeReply(), 2);
 
-        r = ReadRunJournal(bytes + JournalMarkEntry(5) + JournalRecordEntry(5, Rec(6, 6, 6, 6)));
-        QVERIFY(r.usable && r.damaged);
-        QCOMPARE(r.recordCount, 4);
+        read = ReadRunJournal(bytes + JournalMarkEntry(5) + JournalRecordEntry(5, Rec(6, 6, 6, 6)));
+        QVERIFY(read && read.isDamaged());
+        QCOMPARE(read.value().recordCount, 4);
     }
 
     // What SAVE writes for the journaled run is what it writes from the store.
@@ -189,8 +192,9 @@ private slots:
         for (int i = 1; i <= n; ++i)
             bytes += JournalRecordEntry(i, RecordFor(i));
         bytes += JournalFactorEntry(0.02035) + JournalUnitEntry(Unit::Celsius50);
-        const JournalReading r = ReadRunJournal(bytes);
-        QVERIFY(r.usable);
+        const Salvaged<JournalReading> read = ReadRunJournal(bytes);
+        QVERIFY(read);
+        const JournalReading& r = read.value();
         QVERIFY(r.standing == RunStanding::Running);
 
         const Run restored = RestoreRun(r);
@@ -262,13 +266,18 @@ private slots:
         QFETCH(bool, usable);
         QFETCH(int, records);
         QFETCH(bool, damaged);
-        const JournalReading r = ReadRunJournal(bytes);
-        QCOMPARE(r.usable, usable);
-        QCOMPARE(r.recordCount, records);
-        QCOMPARE(r.damaged, damaged);
-        QCOMPARE(r.problem.isEmpty(), usable && !damaged);
-        if (!r.usable)
+        const Salvaged<JournalReading> read = ReadRunJournal(bytes);
+        QCOMPARE(bool(read), usable);
+        QCOMPARE(read.isDamaged(), usable && damaged);
+        QCOMPARE(read.why().isEmpty(), usable && !damaged);
+        if (!read) {
+            // Not usable: the reason tells a damaged entry from a file that is no journal.
+            QCOMPARE(read.why().contains(QStringLiteral("entry")), damaged);
+            QCOMPARE(records, 0);
             return;
+        }
+        const JournalReading& r = read.value();
+        QCOMPARE(r.recordCount, records);
         for (int i = 1; i <= r.recordCount; ++i)
             QCOMPARE(int(r.records[std::size_t(i)].Ch3), (3 * i) % 256);
         QVERIFY(std::isfinite(r.calFactor));
@@ -281,14 +290,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("j"));
         JournalFile file(path, std::chrono::milliseconds(200));
-        QVERIFY(file.replace(QByteArrayLiteral("head")));
+        QVERIFY(file.replace(QByteArrayLiteral("head")).ok());
         QCOMPARE(ReadAll(path), QByteArrayLiteral("head"));
         QElapsedTimer clock;
         clock.start();
         QByteArray expected = QByteArrayLiteral("head");
         for (int i = 0; i < 100; ++i) {
             const QByteArray piece = QByteArray::number(i) + ';';
-            QVERIFY(file.append(piece));
+            QVERIFY(file.append(piece).ok());
             expected += piece;
             QCOMPARE(ReadAll(path), expected);  // read by another handle, before any close
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -302,9 +311,9 @@ private slots:
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         QCOMPARE(file.flushes(), idle);  // nothing appended: nothing flushed
 
-        QVERIFY(file.remove());
+        QVERIFY(file.remove().ok());
         QVERIFY(!QFile::exists(path));
-        QVERIFY(!file.append(QByteArrayLiteral("x")));
+        QVERIFY(!file.append(QByteArrayLiteral("x")).ok());
         QVERIFY(!QFile::exists(path));
     }
 
@@ -320,10 +329,11 @@ private slots:
         QVERIFY(QDir().mkpath(keeper.journalPath()));
         keeper.runBegun(run);
         QVERIFY(!keeper.keeping());
-        const QString error = keeper.takeWriteError();
-        QVERIFY2(error.contains(QDir::toNativeSeparators(keeper.journalPath())), qPrintable(error));
+        const Written writes = keeper.takeWriteOutcome();
+        QVERIFY(!writes.ok());
+        QVERIFY2(writes.why().contains(QDir::toNativeSeparators(keeper.journalPath())), qPrintable(writes.why()));
         keeper.recordsTaken(run, 1, 3);
-        QVERIFY(keeper.takeWriteError().isEmpty());
+        QVERIFY(keeper.takeWriteOutcome().ok());
     }
 
     // The folder's journal has one writer: a second keeper never touches it.
@@ -350,8 +360,8 @@ private slots:
                 two.runBegun(second);
                 two.recordsTaken(second, 1, 3);
                 QVERIFY(!two.keeping());
-                QVERIFY(!two.forget());
-                QVERIFY(two.setAside().isEmpty());
+                QVERIFY(!two.forget().ok());
+                QVERIFY(!two.setAside().ok());
             }
             QCOMPARE(ReadAll(one.journalPath()), first);
             one.recordsTaken(run, 3, 3);
@@ -360,9 +370,9 @@ private slots:
         RunKeeper next(dir.path());
         QCOMPARE(next.slot(), RunKeeper::Slot::Ours);
         QVERIFY(next.leftOver());
-        QVERIFY(next.leftOver()->usable);
-        QCOMPARE(next.leftOver()->recordCount, 3);
-        QCOMPARE(next.leftOver()->begin.startedMsUtc, qint64(1));
+        QVERIFY(*next.leftOver());
+        QCOMPARE(next.leftOver()->value().recordCount, 3);
+        QCOMPARE(next.leftOver()->value().begin.startedMsUtc, qint64(1));
     }
 
     void setAsideRenamesAndKeepsTheBytes()
@@ -372,11 +382,11 @@ private slots:
         QVERIFY(WriteBytes(dir.filePath(RunJournalFileName), junk));
         RunKeeper keeper(dir.path());
         QVERIFY(keeper.leftOver());
-        QVERIFY(!keeper.leftOver()->usable);
-        const QString aside = keeper.setAside();
-        QVERIFY(!aside.isEmpty());
+        QVERIFY(!*keeper.leftOver());
+        const Written aside = keeper.setAside();
+        QVERIFY(aside.ok());
         QVERIFY(!QFile::exists(keeper.journalPath()));
-        QCOMPARE(ReadAll(aside), junk);
+        QCOMPARE(ReadAll(aside.where()), junk);
         QVERIFY(!keeper.leftOver());
     }
 
@@ -386,9 +396,9 @@ private slots:
         const QByteArray run = FinishedRun(40);
         QVERIFY(WriteBytes(dir.filePath(RunJournalFileName), run));
         RunKeeper keeper(dir.path(), run.size() - 2 * RecordEntrySize - 3);
-        QVERIFY(keeper.leftOver()->usable);
-        QVERIFY(keeper.leftOver()->damaged);
-        QCOMPARE(keeper.leftOver()->recordCount, 38);
+        QVERIFY(*keeper.leftOver());
+        QVERIFY(keeper.leftOver()->isDamaged());
+        QCOMPARE(keeper.leftOver()->value().recordCount, 38);
     }
 
     void theFolderFollowsXdgDataHome()
