@@ -5,8 +5,10 @@
 // announcement has been spoken, so one that was refused or failed is asked
 // for again at the next occasion.
 //
-// State written here: AlarmMode, AlarmHi, AlarmLo, OverrangeActive,
-// UnderrangeActive, LastSpoken.
+// State written here: AlarmMode, AlarmHi, AlarmLo (SetAlarmThreshold,
+// ClearAlarms), OverrangeActive, UnderrangeActive (LatchSpokenAlarm,
+// ClearAlarms) and LastSpoken (NoteSpokenValue). The two writers the announcer
+// calls back run when an announcement has been spoken, not when it was asked for.
 
 #include "announcer.h"
 #include "module_state.h"
@@ -28,6 +30,11 @@ enum class AlarmSide { Hi, Lo };
 // A threshold typed in the alarm menu: AlarmHi or AlarmLo := volts, and the
 // alarms are on (AlarmMode).
 void SetAlarmThreshold(ModuleState& state, AlarmSide side, double volts);
+
+// The spoken alarm announcement of that side was heard out: its latch
+// (OverrangeActive for HI, UnderrangeActive for LO) := true, unless "NO Alarm"
+// switched the alarms off meanwhile. CheckAlarms hands it to the announcer.
+void LatchSpokenAlarm(ModuleState& state, AlarmSide side);
 
 // Any channel above 253.
 bool IsOverrange(const SampleRecord& record);
@@ -55,5 +62,9 @@ QString SpokenValueText(int rawCh1, double calFactor, QChar sep);
 // Speaks the value when it changed since LastSpoken and nothing waits or is
 // being spoken; LastSpoken takes the text once it has been spoken.
 void SpeakValue(ModuleState& state, int rawCh1, QChar sep, Announcer& announcer);
+
+// The spoken value was heard out: LastSpoken := text. SpeakValue hands it to
+// the announcer.
+void NoteSpokenValue(ModuleState& state, const QString& text);
 
 }  // namespace lumetra

@@ -4,6 +4,7 @@
 
 #include "alarm_checks.h"
 #include "clock_text.h"
+#include "demo_pattern.h"
 #include "exchanges.h"
 #include "link_status.h"
 #include "readouts.h"
@@ -77,7 +78,11 @@ void TForm1::pollBoard()
 
 void TForm1::monitorTraceStep()
 {
-    MonitorTraceStep(canvas_, state_, unit());
+    // Without a board, record 0's channel 1 is the simulated signal at the
+    // position the trace steps to.
+    if (state_.DemoMode)
+        SimulateLiveChannel1(state_, NextMonitorX(state_.MonitorX));
+    MonitorTraceStep(canvas_, state_, state_.Samples[0], unit());
     refreshPlot();
 }
 
