@@ -66,7 +66,7 @@ struct ModuleState {
     bool LinkAnnounced = true;
     bool PortClosed = true;
     QString PortName;
-    std::unique_ptr<SerialLine> ComPort;  // the one serial line, created per port choice
+    std::unique_ptr<SerialLine> ComPort;  // the open line, created per port choice (a COM table row is a ComTableEntry)
 
     // Capture progress of the run being taken. Written by acquisition/recording.cpp,
     // down to RunLineTrust.
@@ -108,7 +108,7 @@ struct ModuleState {
     bool AlarmMode = false;
     double AlarmHi = 5.0;  // volts
     double AlarmLo = 0.0;  // volts
-    bool OverrangeActive = false;
+    bool OverrangeActive = false;  // the HI alarm's latch, not the top-of-range lamp
     bool UnderrangeActive = false;
     QString LastSpoken;
 

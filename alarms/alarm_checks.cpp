@@ -37,10 +37,10 @@ void LatchSpokenAlarm(ModuleState& state, AlarmSide side)
         (side == AlarmSide::Hi ? state.OverrangeActive : state.UnderrangeActive) = true;
 }
 
-bool IsOverrange(const SampleRecord& record)
+bool AtTopOfRange(const SampleRecord& record)
 {
-    return record.Ch1 > OverrangeLimit || record.Ch2 > OverrangeLimit || record.Ch3 > OverrangeLimit
-           || record.Ch4 > OverrangeLimit;
+    return record.Ch1 > TopOfRangeLimit || record.Ch2 > TopOfRangeLimit || record.Ch3 > TopOfRangeLimit
+           || record.Ch4 > TopOfRangeLimit;
 }
 
 bool CheckAlarms(ModuleState& state, int rawCh1, Announcer& announcer)

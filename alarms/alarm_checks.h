@@ -1,5 +1,8 @@
 #pragma once
-// Alarm and overrange decisions of the display tick, and the spoken value.
+// Alarm and top-of-range decisions of the display tick, and the spoken value.
+// "Overrange" names the HI alarm here (spoken "channel 1, overrange", latched
+// in OverrangeActive); the lamp beside the label "OVERRANGE" shows a reading
+// at the top of the converter's range (AtTopOfRange).
 // Speech goes through the Announcer; a flag that records an announcement
 // (OverrangeActive, UnderrangeActive, LastSpoken) changes only once the
 // announcement has been spoken, so one that was refused or failed is asked
@@ -18,7 +21,7 @@
 
 namespace lumetra {
 
-constexpr int OverrangeLimit = 253;
+constexpr int TopOfRangeLimit = 253;  // a raw reading above it lights the top-of-range lamp
 constexpr int AlarmRepeatMs = 15000;
 
 inline const QString PhraseChannel1 = QStringLiteral("channel 1");
@@ -36,8 +39,8 @@ void SetAlarmThreshold(ModuleState& state, AlarmSide side, double volts);
 // switched the alarms off meanwhile. CheckAlarms hands it to the announcer.
 void LatchSpokenAlarm(ModuleState& state, AlarmSide side);
 
-// Any channel above 253.
-bool IsOverrange(const SampleRecord& record);
+// Any channel above TopOfRangeLimit: the top-of-range lamp (Image7) lights.
+bool AtTopOfRange(const SampleRecord& record);
 
 // HI and LO checks for channel 1 in calibrated volts (raw x CalFactor), HI
 // first. A tripped alarm that is not latched is announced; its flag latches

@@ -181,7 +181,7 @@ private:
     void showRunClocks();
     void showReadouts(const lumetra::SampleRecord& record);
     void endOfRunSteps();
-    void showOverrange();
+    void lightTopOfRangeLamp();
     void checkAlarms(const lumetra::SampleRecord& record);
     void showRecordsWithoutReply();
     void showCalibrationProblem();
@@ -262,7 +262,8 @@ public:
     QLabel* StaticText7 = nullptr;        // "MESSDAUER: 00:00:00": planned duration
     QLabel* StaticText8 = nullptr;        // "4000": record count
     lumetra::UpDown* UpDown4 = nullptr;   // record count: UpDown4Click
-    QPushButton* SpeedButton1 = nullptr;  // single-shot glyph, "Single shot  chan 1  1000 samples, 1 s": SpeedButton1Click
+    QPushButton* SpeedButton1 = nullptr;  // single-shot glyph, hint "Single shot  chan 1  1000 samples, 1 s":
+                                          // SpeedButton1Click
     QLabel* StaticText9 = nullptr;        // "DATENSÄTZE"
 
     lumetra::UpDown* UpDown5 = nullptr;   // calibration factor: UpDown5Click

@@ -46,8 +46,8 @@ void TForm1::Timer1Timer()
         SpeakValue(state_, shown.Ch1, sep_, announcer_);
     if (state_.CaptureDone)
         endOfRunSteps();
-    if (IsOverrange(shown))
-        showOverrange();
+    if (AtTopOfRange(shown))
+        lightTopOfRangeLamp();
     if (state_.AlarmMode)
         checkAlarms(shown);
 }
@@ -111,7 +111,7 @@ void TForm1::showReadouts(const SampleRecord& record)
     setWindowIconText(readouts.applicationTitle);
 }
 
-void TForm1::showOverrange()
+void TForm1::lightTopOfRangeLamp()
 {
     Image7->show();
     Label11->setEnabled(true);
