@@ -199,23 +199,26 @@ private:
     void fileAwayOwnRun();  // the window's own run leaves the screen, still kept
     void followSettings();  // the factor or unit changed
 
-    lumetra::ModuleState state_;
-    lumetra::PlotCanvas canvas_;
-    FormSeams seams_;
+    // The window's own state, with who writes it.
+    lumetra::ModuleState state_;  // through the subsystems' functions (module_state.h)
+    lumetra::PlotCanvas canvas_;  // drawn on by display/plot.h's functions alone
+    FormSeams seams_;             // at construction
     lumetra::Announcer announcer_;  // all speech goes through it; after seams_, which owns the speaker
-    QChar sep_;
-    lumetra::CaptureTimer captureTimer_;
-    std::atomic<quint64> captureGeneration_{0};
-    lumetra::SpeechFailureReporter speechFailures_;
-    QString calibrationProblem_;
+    QChar sep_;                     // FormCreate
+    lumetra::CaptureTimer captureTimer_;          // startCapture, stopCapture
+    std::atomic<quint64> captureGeneration_{0};   // startCapture, stopCapture
+    lumetra::SpeechFailureReporter speechFailures_;  // the speaker's signals
+    QString calibrationProblem_;  // FormCreate; showCalibrationProblem clears it
     lumetra::ReplyDelayWatch replyDelay_;  // written by the display tick and the port choice
-    lumetra::SimulatedBoard simulation_;     // runs while "&Simulation" is the port
+    lumetra::SimulatedBoard simulation_;     // runs while "&Simulation" is the port; by the port choice and closing
     QString portProblem_;                    // a port choice that found nothing to open; by the port choice
-    std::unique_ptr<lumetra::RunKeeper> keeper_;
-    bool offered_ = false;  // the unsaved-run question had its turn at the first show
-    QPointer<lumetra::RunViewWindow> runView_;
-    ShownRun shownRun_ = ShownRun::None;  // written by the run handlers only
-    QString shownRunFile_;  // the kept journal or data file of the run on screen
+    std::unique_ptr<lumetra::RunKeeper> keeper_;  // made by FormCreate; told of each run step by the run handlers
+    bool offered_ = false;  // the unsaved-run question had its turn at the first show; showEvent
+    QPointer<lumetra::RunViewWindow> runView_;  // ViewRunItemClick
+    // The run on screen and its kept journal or data file, written together by
+    // journalRunBegun, showFinishedRun and letGoOfShownRun.
+    ShownRun shownRun_ = ShownRun::None;
+    QString shownRunFile_;
 
 public:
     // Controls, named as on the form; the comment gives the caption (quoted)
