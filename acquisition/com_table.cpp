@@ -79,10 +79,11 @@ ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& port
     ComTable table = before;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (!named[i].isEmpty())
-            table[i] = ComPort{named[i], QString()};
+            table[i] = ComTableEntry{named[i], QString()};
     }
     auto hasNumber = [&table](const QString& location) {
-        return std::any_of(table.cbegin(), table.cend(), [&](const ComPort& com) { return com.device == location; });
+        return std::any_of(table.cbegin(), table.cend(),
+                           [&](const ComTableEntry& com) { return com.device == location; });
     };
 
     auto freeNumber = table.begin();
@@ -90,7 +91,7 @@ ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& port
         if (std::find(named.cbegin(), named.cend(), port.location) != named.cend())
             continue;
         if (hasNumber(port.location)) {
-            for (ComPort& com : table)
+            for (ComTableEntry& com : table)
                 if (com.device == port.location)
                     com.description = port.description;
             continue;
@@ -99,7 +100,7 @@ ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& port
             ++freeNumber;
         if (freeNumber == table.end())
             break;
-        *freeNumber = ComPort{port.location, port.description};
+        *freeNumber = ComTableEntry{port.location, port.description};
     }
     return table;
 }
@@ -132,7 +133,7 @@ ComTable ChooseComTable(const NamedDevices& named, const QList<SystemPort>& port
     Q_UNUSED(named);
     Q_UNUSED(before);
     for (int n = 1; n <= ComCount; ++n) {
-        ComPort& com = table[std::size_t(n - 1)];
+        ComTableEntry& com = table[std::size_t(n - 1)];
         com.device = QStringLiteral("COM%1").arg(n);
         for (const SystemPort& port : ports)
             if (port.name == com.device)

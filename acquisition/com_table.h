@@ -31,13 +31,14 @@ struct SystemPort {
 // Devices named on purpose, COMn at index n-1; empty where none is named.
 using NamedDevices = std::array<QString, ComCount>;
 
-// What COMn stands for: the device to open (empty: nothing) and the system's
-// description of it (empty when unknown or named on purpose).
-struct ComPort {
+// One row of the table, what COMn stands for: the device to open (empty:
+// nothing) and the system's description of it (empty when unknown or named on
+// purpose). The line opened on it is ModuleState::ComPort.
+struct ComTableEntry {
     QString device;
     QString description;
 };
-using ComTable = std::array<ComPort, ComCount>;
+using ComTable = std::array<ComTableEntry, ComCount>;
 
 // A USB-serial or ACM adapter rather than a port built into the machine.
 bool IsAdapter(const SystemPort& port);

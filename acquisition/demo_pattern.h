@@ -26,7 +26,8 @@ long double DemoAngle(long double periods);
 int SimulatedChannel1(int x);
 
 // While no board answers (DemoMode), the monitor shows the simulated signal:
-// record 0's Ch1 := SimulatedChannel1(x).
+// record 0's Ch1 := SimulatedChannel1(x). The display tick calls it with the
+// position its monitor trace steps to, before drawing the step.
 void SimulateLiveChannel1(ModuleState& state, int x);
 
 }  // namespace lumetra

@@ -3,12 +3,15 @@
 // value the handlers share. One instance lives in the main window; tests make
 // their own. Everything here is touched on the user-interface thread only.
 //
-// Who writes what: every group below names the files that write its fields
-// ("written by"); everyone else takes the state as const and only reads.
-// acquisition/ writes the store and the run, params/ the interval, duration
-// and calibration, display/ the link, plot and clock fields, alarms/ the
-// alarm fields, and the window (app/form1_port.cpp) the port alone. The window's
-// other handlers change the state only through those files' functions.
+// Who writes what: every group below names, for each field, the functions
+// that write it and their files ("written by"); everyone else takes the state
+// as const and only reads. acquisition/ writes the store and the run, params/
+// the interval, duration and calibration, display/ the link, plot and clock
+// fields, alarms/ the alarm fields, and the window (app/form1_port.cpp) the
+// port alone. The window's other handlers change the state only through those
+// functions; a callback that writes later (the announcer's, alarm_checks.h)
+// does so through one of them. The store and three fields have writers in
+// more than one file, each for a reason given at the field.
 // The run itself is one value, CurrentRun (run.h); restoring a journal or
 // reading a data file gives a Run of its own, never touches this state.
 
@@ -35,9 +38,13 @@ class SerialLine;
 using SampleStore = std::array<SampleRecord, MaxRecordCount + 1>;
 
 struct ModuleState {
-    // Written by acquisition: exchanges.cpp (record 0, single-shot records),
-    // recording.cpp (clearing), demo_pattern.cpp (start-up contents, and
-    // record 0's Ch1 while the monitor shows the simulated signal).
+    // Written by acquisition, several steps each at its own moment and record
+    // range, since the live record, the burst and the start-up contents all
+    // land in the store: FillDemoPattern (demo_pattern.cpp) at start;
+    // ReadLiveSample (exchanges.cpp) record 0 at each monitor tick, then
+    // SimulateLiveChannel1 (demo_pattern.cpp) its Ch1 while no board answers;
+    // ReadSingleShot (exchanges.cpp) Ch1 of records 1..1000; ClearRecords
+    // (here) through BeginSingleShot and ReturnToMonitor (recording.cpp).
     SampleStore Samples{};
 
     // The run being taken, or the one on screen (the last one taken, or one
@@ -46,13 +53,22 @@ struct ModuleState {
     Run CurrentRun;
 
     // Run state and counters.
-    // Written by acquisition/recording.cpp: Recording, RunActive, CaptureDone,
-    // SecondsPerRecord, SlowTickCount; SampleIndex (also acquisition/exchanges.cpp:
-    // the live sample resets it to 0); RecordCount at a single shot and SlowMode
-    // at REC (otherwise params/duration.cpp, from the up-downs).
-    // Written by acquisition/exchanges.cpp: ReplyBuffer.
-    // Written by display/link_status.cpp: DemoMode, MonitorTickCount, LinkAnnounced.
-    // Written by app/form1_port.cpp (port choice and closing): PortClosed, PortName, ComPort.
+    // Written by acquisition/recording.cpp (BeginRun, TakeRunSample,
+    // EndRunEarly, Begin/FinishSingleShot, FinishRun, ReturnToMonitor,
+    // ShowRun, RunSaved, SaveCancelled): Recording, RunActive, CaptureDone,
+    // SecondsPerRecord, SlowTickCount.
+    // Two writers, each a step of its own: SampleIndex by recording.cpp, and
+    // set to 0 by ReadLiveSample (exchanges.cpp), which never runs while a run
+    // records; RecordCount by SetRecordCountAndDuration (params/duration.cpp,
+    // the up-down) and FinishSingleShot (recording.cpp: the burst's 1000);
+    // SlowMode by the interval edits (params/duration.cpp) and BeginRun, which
+    // applies the same rule again at REC.
+    // Written by ReadRunSample (acquisition/exchanges.cpp): ReplyBuffer.
+    // Written by ApplyLinkResult (display/link_status.cpp): DemoMode,
+    // MonitorTickCount, LinkAnnounced.
+    // Written by the port choice (app/form1_port.cpp): PortClosed
+    // (closeCurrentPort, SelectPort), PortName (chooseComPort,
+    // SimulationClick), ComPort (SelectPort).
     int SampleIndex = 0;
     int RecordCount = 300;
     bool Recording = false;
@@ -67,10 +83,11 @@ struct ModuleState {
     bool LinkAnnounced = true;
     bool PortClosed = true;
     QString PortName;
-    std::unique_ptr<SerialLine> ComPort;  // the one serial line, created per port choice
+    // The open line, created per port choice (a row of the COM table is a ComTableEntry).
+    std::unique_ptr<SerialLine> ComPort;
 
-    // Capture progress of the run being taken. Written by acquisition/recording.cpp,
-    // down to RunLineTrust.
+    // Capture progress of the run being taken. Written by acquisition/recording.cpp:
+    // TakeRunSample and BeginRun, and ProveLineBeforeRun for RunLineTrust.
     // The capture period (counted from 1 at REC) of the run's last exchange; 0 before it.
     std::int64_t LastCapturePeriod = 0;
     // When that exchange's receive ended.
@@ -82,15 +99,17 @@ struct ModuleState {
     RunClock RunTiming;
 
     // Sampling interval: IntervalMs alone when not 0, else minutes and seconds.
-    // Written by params/duration.cpp.
+    // Written by params/duration.cpp: SetMinutes, SetSeconds, SetMilliseconds
+    // (IntervalMs := 0 when whole seconds are set).
     int IntervalMs = 200;
     int IntervalSec = 0;
     int IntervalMin = 0;
 
     // Timing of a run; date-times count days, the fraction being the time of day.
-    // Written by params/duration.cpp: RunDuration, TotalSeconds. Written by
-    // display/clock_text.cpp (REC and the display tick): StartTime,
-    // ElapsedTime, RemainingSeconds, LastShownTick.
+    // Written by UpdatePlannedDuration (params/duration.cpp): RunDuration,
+    // TotalSeconds. Written by display/clock_text.cpp: StartTime
+    // (StartRunClocks, at REC), ElapsedTime, RemainingSeconds, LastShownTick
+    // (UpdateRunClocks, the display tick).
     double StartTime = 0.0;
     double ElapsedTime = 0.0;
     double RunDuration = 0.0;
@@ -98,20 +117,28 @@ struct ModuleState {
     int RemainingSeconds = 0;
     int LastShownTick = 0;
 
-    // Plot state. Written by display/plot.cpp.
+    // Plot state. Written by display/plot.cpp: MonitorX (MonitorTraceStep),
+    // LastPlotted (MonitorTraceStep, RecordingTraceStep), PixelsPerRecord
+    // (SetPlotScale, called wherever RecordCount changes and once at start).
     int MonitorX = 0;
     std::array<int, 4> LastPlotted{};
     double PixelsPerRecord = 0.0;
 
-    // Calibration. Written by params/calibration_file.cpp.
+    // Calibration. Written by params/calibration_file.cpp: CalFactor
+    // (LoadCalibration at start, CalibrationClick), LastCalPosition
+    // (CalibrationClick).
     double CalFactor = 0.01965;  // volts per converter count
     int LastCalPosition = 100;
 
-    // Alarms and speech. Written by alarms/alarm_checks.cpp.
+    // Alarms and speech. Written by alarms/alarm_checks.cpp: AlarmMode
+    // (SetAlarmThreshold, ClearAlarms), AlarmHi and AlarmLo (SetAlarmThreshold),
+    // OverrangeActive and UnderrangeActive (LatchSpokenAlarm once the
+    // announcement was spoken, ClearAlarms), LastSpoken (NoteSpokenValue once
+    // the value was spoken).
     bool AlarmMode = false;
     double AlarmHi = 5.0;  // volts
     double AlarmLo = 0.0;  // volts
-    bool OverrangeActive = false;
+    bool OverrangeActive = false;  // the HI alarm's latch, not the top-of-range lamp
     bool UnderrangeActive = false;
     QString LastSpoken;
 

@@ -25,7 +25,7 @@ constexpr int ReplyDelayLimitMs = 250;
 int MeasureReplyDelay(SerialLine& line, int limitMs, const std::function<qint64()>& nowMs);
 
 // What the display tick found, tick by tick, and whether the window says so.
-// Written by the display tick alone.
+// Written by the display tick alone, and reset by the port choice.
 class ReplyDelayWatch {
 public:
     // Before the tick's link test: `stray` bytes were held (they came after

@@ -6,17 +6,21 @@ namespace lumetra {
 
 namespace {
 
+bool AlarmLatched(const ModuleState& state, AlarmSide side)
+{
+    return side == AlarmSide::Hi ? state.OverrangeActive : state.UnderrangeActive;
+}
+
 // One alarm: announced when it trips and is not yet latched; it latches once
 // the announcement has been spoken.
-void CheckOne(ModuleState& state, bool tripped, bool& active, Announcer::Kind kind, const QString& phrase,
-              Announcer& announcer)
+void CheckOne(ModuleState& state, AlarmSide side, bool tripped, Announcer& announcer)
 {
-    if (!tripped || active)
+    if (!tripped || AlarmLatched(state, side))
         return;
-    announcer.announce(kind, {PhraseChannel1, phrase}, [&state, &active] {
-        if (state.AlarmMode)
-            active = true;
-    });
+    const bool hi = side == AlarmSide::Hi;
+    announcer.announce(hi ? Announcer::Kind::Overrange : Announcer::Kind::Underrange,
+                       {PhraseChannel1, hi ? PhraseOverrange : PhraseUnderrange},
+                       [&state, side] { LatchSpokenAlarm(state, side); });
 }
 
 }  // namespace
@@ -27,10 +31,16 @@ void SetAlarmThreshold(ModuleState& state, AlarmSide side, double volts)
     state.AlarmMode = true;
 }
 
-bool IsOverrange(const SampleRecord& record)
+void LatchSpokenAlarm(ModuleState& state, AlarmSide side)
 {
-    return record.Ch1 > OverrangeLimit || record.Ch2 > OverrangeLimit || record.Ch3 > OverrangeLimit
-           || record.Ch4 > OverrangeLimit;
+    if (state.AlarmMode)
+        (side == AlarmSide::Hi ? state.OverrangeActive : state.UnderrangeActive) = true;
+}
+
+bool AtTopOfRange(const SampleRecord& record)
+{
+    return record.Ch1 > TopOfRangeLimit || record.Ch2 > TopOfRangeLimit || record.Ch3 > TopOfRangeLimit
+           || record.Ch4 > TopOfRangeLimit;
 }
 
 bool CheckAlarms(ModuleState& state, int rawCh1, Announcer& announcer)
@@ -38,10 +48,8 @@ bool CheckAlarms(ModuleState& state, int rawCh1, Announcer& announcer)
     if (!state.AlarmMode)
         return false;
     const double volts = rawCh1 * state.CalFactor;
-    CheckOne(state, volts > state.AlarmHi, state.OverrangeActive, Announcer::Kind::Overrange, PhraseOverrange,
-             announcer);
-    CheckOne(state, volts < state.AlarmLo, state.UnderrangeActive, Announcer::Kind::Underrange, PhraseUnderrange,
-             announcer);
+    CheckOne(state, AlarmSide::Hi, volts > state.AlarmHi, announcer);
+    CheckOne(state, AlarmSide::Lo, volts < state.AlarmLo, announcer);
     return state.OverrangeActive || state.UnderrangeActive;
 }
 
@@ -74,7 +82,12 @@ void SpeakValue(ModuleState& state, int rawCh1, QChar sep, Announcer& announcer)
     const QString text = SpokenValueText(rawCh1, state.CalFactor, sep);
     if (text == state.LastSpoken || announcer.isBusy())
         return;
-    announcer.announce(Announcer::Kind::Value, {text}, [&state, text] { state.LastSpoken = text; });
+    announcer.announce(Announcer::Kind::Value, {text}, [&state, text] { NoteSpokenValue(state, text); });
+}
+
+void NoteSpokenValue(ModuleState& state, const QString& text)
+{
+    state.LastSpoken = text;
 }
 
 }  // namespace lumetra

@@ -1,12 +1,17 @@
 #pragma once
-// Alarm and overrange decisions of the display tick, and the spoken value.
+// Alarm and top-of-range decisions of the display tick, and the spoken value.
+// "Overrange" names the HI alarm here (spoken "channel 1, overrange", latched
+// in OverrangeActive); the lamp beside the label "OVERRANGE" shows a reading
+// at the top of the converter's range (AtTopOfRange).
 // Speech goes through the Announcer; a flag that records an announcement
 // (OverrangeActive, UnderrangeActive, LastSpoken) changes only once the
 // announcement has been spoken, so one that was refused or failed is asked
 // for again at the next occasion.
 //
-// State written here: AlarmMode, AlarmHi, AlarmLo, OverrangeActive,
-// UnderrangeActive, LastSpoken.
+// State written here: AlarmMode, AlarmHi, AlarmLo (SetAlarmThreshold,
+// ClearAlarms), OverrangeActive, UnderrangeActive (LatchSpokenAlarm,
+// ClearAlarms) and LastSpoken (NoteSpokenValue). The two writers the announcer
+// calls back run when an announcement has been spoken, not when it was asked for.
 
 #include "announcer.h"
 #include "module_state.h"
@@ -16,7 +21,7 @@
 
 namespace lumetra {
 
-constexpr int OverrangeLimit = 253;
+constexpr int TopOfRangeLimit = 253;  // a raw reading above it lights the top-of-range lamp
 constexpr int AlarmRepeatMs = 15000;
 
 inline const QString PhraseChannel1 = QStringLiteral("channel 1");
@@ -29,8 +34,13 @@ enum class AlarmSide { Hi, Lo };
 // alarms are on (AlarmMode).
 void SetAlarmThreshold(ModuleState& state, AlarmSide side, double volts);
 
-// Any channel above 253.
-bool IsOverrange(const SampleRecord& record);
+// The spoken alarm announcement of that side was heard out: its latch
+// (OverrangeActive for HI, UnderrangeActive for LO) := true, unless "NO Alarm"
+// switched the alarms off meanwhile. CheckAlarms hands it to the announcer.
+void LatchSpokenAlarm(ModuleState& state, AlarmSide side);
+
+// Any channel above TopOfRangeLimit: the top-of-range lamp (Image7) lights.
+bool AtTopOfRange(const SampleRecord& record);
 
 // HI and LO checks for channel 1 in calibrated volts (raw x CalFactor), HI
 // first. A tripped alarm that is not latched is announced; its flag latches
@@ -55,5 +65,9 @@ QString SpokenValueText(int rawCh1, double calFactor, QChar sep);
 // Speaks the value when it changed since LastSpoken and nothing waits or is
 // being spoken; LastSpoken takes the text once it has been spoken.
 void SpeakValue(ModuleState& state, int rawCh1, QChar sep, Announcer& announcer);
+
+// The spoken value was heard out: LastSpoken := text. SpeakValue hands it to
+// the announcer.
+void NoteSpokenValue(ModuleState& state, const QString& text);
 
 }  // namespace lumetra

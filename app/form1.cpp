@@ -99,6 +99,7 @@ void TForm1::FormCreate()
     Label8->setText(LinkNoPortText);
     Label8->adjustSize();
     Image3->resize(PlotWidth, PlotHeight);
+    SetPlotScale(state_);
 
     // Taken before anything can start a run; a run left unsaved is offered once the window is shown.
     keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder);

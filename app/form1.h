@@ -102,7 +102,7 @@ public:
     void SimulationClick();
     void MenuItem22Click();
     void Image2Click();
-    void MenuItem16Click();
+    void MenuItem16Click();  // "Cal&ibrate" (MenuItem23): shows the calibration box
     void UpDown5Click();
     void Button5Click();
     void MenuItem19Click();
@@ -128,6 +128,8 @@ public:
     void SpeedButton4Click();
     void SpeedButton1Click();
     void SpeedButton6Click();
+    // SAVE: SpeedButton5 runs it, as does the (always disabled) menu item
+    // "Schreibe Messdaten" whose name it carries.
     void MenuItem13Click();
     void ViewRunItemClick();  // "Messung &ansehen…"
     void Image3DblClick();
@@ -180,7 +182,7 @@ private:
     void showRunClocks();
     void showReadouts(const lumetra::SampleRecord& record);
     void endOfRunSteps();
-    void showOverrange();
+    void lightTopOfRangeLamp();
     void checkAlarms(const lumetra::SampleRecord& record);
     void showRecordsWithoutReply();
     void showCalibrationProblem();
@@ -200,102 +202,107 @@ private:
     void fileAwayOwnRun();  // the window's own run leaves the screen, still kept
     void followSettings();  // the factor or unit changed
 
-    lumetra::ModuleState state_;
-    lumetra::PlotCanvas canvas_;
-    FormSeams seams_;
+    // The window's own state, with who writes it.
+    lumetra::ModuleState state_;  // through the subsystems' functions (module_state.h)
+    lumetra::PlotCanvas canvas_;  // drawn on by display/plot.h's functions alone
+    FormSeams seams_;             // at construction
     lumetra::Announcer announcer_;  // all speech goes through it; after seams_, which owns the speaker
-    QChar sep_;
-    lumetra::CaptureTimer captureTimer_;
-    std::atomic<quint64> captureGeneration_{0};
-    lumetra::SpeechFailureReporter speechFailures_;
-    QString calibrationProblem_;
+    QChar sep_;                     // FormCreate
+    lumetra::CaptureTimer captureTimer_;          // startCapture, stopCapture
+    std::atomic<quint64> captureGeneration_{0};   // startCapture, stopCapture
+    lumetra::SpeechFailureReporter speechFailures_;  // the speaker's signals
+    QString calibrationProblem_;  // FormCreate; showCalibrationProblem clears it
     lumetra::ReplyDelayWatch replyDelay_;  // written by the display tick and the port choice
-    lumetra::SimulatedBoard simulation_;     // runs while "&Simulation" is the port
+    lumetra::SimulatedBoard simulation_;     // runs while "&Simulation" is the port; by the port choice and closing
     QString portProblem_;                    // a port choice that found nothing to open; by the port choice
-    std::unique_ptr<lumetra::RunKeeper> keeper_;
-    bool offered_ = false;  // the unsaved-run question had its turn at the first show
-    QPointer<lumetra::RunViewWindow> runView_;
-    ShownRun shownRun_ = ShownRun::None;  // written by the run handlers only
-    QString shownRunFile_;  // the kept journal or data file of the run on screen
+    std::unique_ptr<lumetra::RunKeeper> keeper_;  // made by FormCreate; told of each run step by the run handlers
+    bool offered_ = false;  // the unsaved-run question had its turn at the first show; showEvent
+    QPointer<lumetra::RunViewWindow> runView_;  // ViewRunItemClick
+    // The run on screen and its kept journal or data file, written together by
+    // journalRunBegun, showFinishedRun and letGoOfShownRun.
+    ShownRun shownRun_ = ShownRun::None;
+    QString shownRunFile_;
 
 public:
-    // Controls, named as on the form.
-    QWidget* central = nullptr;
-    QFrame* SeparatorLine = nullptr;  // between the left-hand controls and the readouts
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label3 = nullptr;
-    lumetra::PlotView* Image3 = nullptr;
-    lumetra::EventLabel* Image1 = nullptr;
-    lumetra::EventLabel* Label10 = nullptr;
-    lumetra::EventLabel* Image2 = nullptr;
-    QLabel* StaticText2 = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    // Controls, named as on the form; the comment gives the caption (quoted)
+    // or the role, and for a control that is clicked, its handler.
+    QWidget* central = nullptr;          // the client area, 942 x 541
+    QFrame* SeparatorLine = nullptr;     // between the left-hand controls and the readouts
+    QLabel* Label1 = nullptr;            // "-,-- V": readout of channel 1, white on black
+    QLabel* Label2 = nullptr;            // "-,-- V": readout of channel 2, red
+    QLabel* Label4 = nullptr;            // "-,-- V": readout of channel 3, blue
+    QLabel* Label5 = nullptr;            // "-,-- V": readout of channel 4, green
+    QLabel* Label3 = nullptr;            // "Verfügbare Ports: ...", until a port is chosen
+    lumetra::PlotView* Image3 = nullptr;       // the plot; double-click: Image3DblClick
+    lumetra::EventLabel* Image1 = nullptr;     // picture of an operator at a Morse key, with the booklet hint
+    lumetra::EventLabel* Label10 = nullptr;    // " zum  Ostrel ": Label10Click
+    lumetra::EventLabel* Image2 = nullptr;     // diagram of the minimal circuit; mouse over: Image2Click
+    QLabel* StaticText2 = nullptr;       // "00:00:00": time left of the run, maroon
+    QLabel* StaticText1 = nullptr;       // "00:00:00": time since REC, green
+    QProgressBar* ProgressBar1 = nullptr;  // progress of a run, and of SAVE
     QLabel* PortNotice = nullptr;  // why the chosen port does not work; hidden while nothing is wrong
-    QFrame* Panel1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
+    QFrame* Panel1 = nullptr;            // the run panel
+    QGroupBox* GroupBox1 = nullptr;      // "MESSINTERVALL,  DATENSÄTZE": the parameter box
+    QGroupBox* GroupBox2 = nullptr;      // "Caibrate": the calibration box
 
-    QPushButton* SpeedButton3 = nullptr;
-    QPushButton* SpeedButton4 = nullptr;
-    QPushButton* SpeedButton5 = nullptr;
-    QPushButton* SpeedButton6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    lumetra::EventLabel* Label11 = nullptr;
-    QLabel* Image4 = nullptr;
-    QLabel* Image5 = nullptr;
-    QLabel* Image6 = nullptr;
-    QLabel* Image7 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
+    QPushButton* SpeedButton3 = nullptr;  // "&REC": SpeedButton3Click
+    QPushButton* SpeedButton4 = nullptr;  // "&STOP": SpeedButton4Click
+    QPushButton* SpeedButton5 = nullptr;  // "S&AVE": MenuItem13Click
+    QPushButton* SpeedButton6 = nullptr;  // "M&ONITOR": SpeedButton6Click
+    QLabel* Label7 = nullptr;             // "INTERFACE"
+    QLabel* Label8 = nullptr;             // link status: " --- ", " -- ", " OK ", " ? "
+    lumetra::EventLabel* Label11 = nullptr;  // "OVERRANGE": resets the top-of-range lamp, Label11Click
+    QLabel* Image4 = nullptr;             // yellow lamp: monitoring
+    QLabel* Image5 = nullptr;             // red lamp: a run records
+    QLabel* Image6 = nullptr;             // green lamp: the run ended
+    QLabel* Image7 = nullptr;             // magenta lamp: a reading reached the top of the range
+    QCheckBox* CheckBox1 = nullptr;       // "Sprachausgabe CH1": speak channel 1's value
 
-    QLabel* StaticText4 = nullptr;
-    lumetra::UpDown* UpDown3 = nullptr;
-    QLabel* StaticText3 = nullptr;
-    lumetra::UpDown* UpDown1 = nullptr;
-    QLabel* StaticText6 = nullptr;
-    lumetra::UpDown* UpDown2 = nullptr;
-    QLabel* StaticText5 = nullptr;
-    QLabel* StaticText7 = nullptr;
-    QLabel* StaticText8 = nullptr;
-    lumetra::UpDown* UpDown4 = nullptr;
-    QPushButton* SpeedButton1 = nullptr;
-    QLabel* StaticText9 = nullptr;
+    QLabel* StaticText4 = nullptr;        // "00": minutes of the interval
+    lumetra::UpDown* UpDown3 = nullptr;   // minutes: UpDown3Click
+    QLabel* StaticText3 = nullptr;        // "00": seconds of the interval
+    lumetra::UpDown* UpDown1 = nullptr;   // seconds: UpDown1Click
+    QLabel* StaticText6 = nullptr;        // "000": milliseconds of the interval
+    lumetra::UpDown* UpDown2 = nullptr;   // milliseconds: UpDown2Click
+    QLabel* StaticText5 = nullptr;        // "  MINUTEN       SEKUNDEN       MILLISEKUNDEN "
+    QLabel* StaticText7 = nullptr;        // "MESSDAUER: 00:00:00": planned duration
+    QLabel* StaticText8 = nullptr;        // "4000": record count
+    lumetra::UpDown* UpDown4 = nullptr;   // record count: UpDown4Click
+    QPushButton* SpeedButton1 = nullptr;  // single-shot glyph, hint "Single shot  chan 1  1000 samples, 1 s":
+                                          // SpeedButton1Click
+    QLabel* StaticText9 = nullptr;        // "DATENSÄTZE"
 
-    lumetra::UpDown* UpDown5 = nullptr;
-    QPushButton* Button5 = nullptr;
+    lumetra::UpDown* UpDown5 = nullptr;   // calibration factor: UpDown5Click
+    QPushButton* Button5 = nullptr;       // "ok": saves the factor, Button5Click
 
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
+    QTimer* Timer1 = nullptr;             // the display tick, 333 ms: Timer1Timer
+    QTimer* Timer2 = nullptr;             // alarm repetition, 15 s: Timer2Timer
 
-    QMenu* MenuItem1 = nullptr;
-    QAction* MenuItem13 = nullptr;
-    QAction* ViewRunItem = nullptr;  // "Messung &ansehen…"
-    QAction* MenuItem5 = nullptr;
-    QMenu* RecentRunsMenu = nullptr;  // "&Letzte Messungen"
-    QAction* OpenDataFileItem = nullptr;  // "Messdaten ö&ffnen…"
-    QMenu* MenuItem6 = nullptr;
-    std::array<QAction*, 8> ComItems{};  // MenuItem7..12, 17, 18
-    QAction* MenuItemSimulation = nullptr;  // "&Simulation": the simulated board
-    QMenu* MenuItem14 = nullptr;
-    QAction* MenuItem22 = nullptr;
-    QAction* MenuItem23 = nullptr;
-    QMenu* MenuItem25 = nullptr;
-    QAction* MenuItem26 = nullptr;
-    QAction* MenuItem27 = nullptr;
-    QAction* MenuItem28 = nullptr;
-    QMenu* MenuItem29 = nullptr;
-    QAction* MenuItem30 = nullptr;
-    QAction* MenuItem31 = nullptr;
-    QAction* MenuItem32 = nullptr;
-    QMenu* MenuItem15 = nullptr;
-    QAction* MenuItem19 = nullptr;
-    QAction* MenuItem20 = nullptr;
-    QAction* MenuItem21 = nullptr;
-    QAction* MenuItem24 = nullptr;
+    QMenu* MenuItem1 = nullptr;           // "&Datei"
+    QAction* MenuItem13 = nullptr;        // "Schreibe Messdaten", always disabled: MenuItem13Click
+    QAction* ViewRunItem = nullptr;       // "Messung &ansehen…": ViewRunItemClick
+    QAction* MenuItem5 = nullptr;         // "&Quit": MenuItem5Click
+    QMenu* RecentRunsMenu = nullptr;      // "&Letzte Messungen"
+    QAction* OpenDataFileItem = nullptr;  // "Messdaten ö&ffnen…": OpenDataFileClick
+    QMenu* MenuItem6 = nullptr;           // "&COM-Port"
+    std::array<QAction*, 8> ComItems{};   // "COM&1".."COM&8": MenuItem7..12, 17, 18 and their Click
+    QAction* MenuItemSimulation = nullptr;  // "&Simulation": the simulated board, SimulationClick
+    QMenu* MenuItem14 = nullptr;          // "&Interface"
+    QAction* MenuItem22 = nullptr;        // "Minimal C&ircuit": MenuItem22Click
+    QAction* MenuItem23 = nullptr;        // "Cal&ibrate": MenuItem16Click
+    QMenu* MenuItem25 = nullptr;          // "&Alarm"
+    QAction* MenuItem26 = nullptr;        // "Set &HI": MenuItem26Click
+    QAction* MenuItem27 = nullptr;        // "Set &LO": MenuItem27Click
+    QAction* MenuItem28 = nullptr;        // "&NO Alarm": MenuItem28Click
+    QMenu* MenuItem29 = nullptr;          // "&Unit"
+    QAction* MenuItem30 = nullptr;        // "5 Volt": MenuItem30Click
+    QAction* MenuItem31 = nullptr;        // "50 ° C": MenuItem31Click
+    QAction* MenuItem32 = nullptr;        // "100 °C": MenuItem32Click
+    QMenu* MenuItem15 = nullptr;          // "I&nfo"
+    QAction* MenuItem19 = nullptr;        // "Abou&t": MenuItem19Click
+    QAction* MenuItem20 = nullptr;        // "Ostre&l ": MenuItem20Click
+    QAction* MenuItem21 = nullptr;        // "Bausatz": MenuItem21Click
+    QAction* MenuItem24 = nullptr;        // "Update": MenuItem24Click
 };
 
 // The window title: program, contact address, year, initials. It never changes.

@@ -1,4 +1,4 @@
-// The "&Alarm" menu, the overrange reset and the alarm repetition.
+// The "&Alarm" menu, the top-of-range lamp's reset and the alarm repetition.
 #include "form1.h"
 
 #include "alarm_checks.h"

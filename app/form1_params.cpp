@@ -39,7 +39,7 @@ void TForm1::UpDown2Click()
 
 void TForm1::UpDown4Click()
 {
-    const QString duration = SetRecordCount(state_, UpDown4->position());
+    const QString duration = SetRecordCountAndDuration(state_, UpDown4->position());
     SetPlotScale(state_);
     StaticText8->setText(QString::number(state_.RecordCount));
     StaticText7->setText(duration);

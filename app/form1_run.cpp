@@ -5,6 +5,7 @@
 #include "data_file.h"
 #include "exchanges.h"
 #include "link_status.h"
+#include "plot.h"
 #include "recording.h"
 #include "serial_line.h"
 
@@ -106,6 +107,7 @@ void TForm1::SpeedButton1Click()
     ReadSingleShot(*state_.ComPort, state_);
     QApplication::restoreOverrideCursor();
     FinishSingleShot(state_);
+    SetPlotScale(state_);  // the record count is now the burst's
     keeper_->recordsTaken(state_.CurrentRun, 1, state_.CurrentRun.count());
     keeper_->runEnded(RunStanding::Ended, state_.CurrentRun.count());
     showJournalWriteError();

@@ -4,6 +4,7 @@
 
 #include "alarm_checks.h"
 #include "clock_text.h"
+#include "demo_pattern.h"
 #include "exchanges.h"
 #include "link_status.h"
 #include "readouts.h"
@@ -45,8 +46,8 @@ void TForm1::Timer1Timer()
         SpeakValue(state_, shown.Ch1, sep_, announcer_);
     if (state_.CaptureDone)
         endOfRunSteps();
-    if (IsOverrange(shown))
-        showOverrange();
+    if (AtTopOfRange(shown))
+        lightTopOfRangeLamp();
     if (state_.AlarmMode)
         checkAlarms(shown);
 }
@@ -77,7 +78,11 @@ void TForm1::pollBoard()
 
 void TForm1::monitorTraceStep()
 {
-    MonitorTraceStep(canvas_, state_, unit());
+    // Without a board, record 0's channel 1 is the simulated signal at the
+    // position the trace steps to.
+    if (state_.DemoMode)
+        SimulateLiveChannel1(state_, NextMonitorX(state_.MonitorX));
+    MonitorTraceStep(canvas_, state_, state_.Samples[0], unit());
     refreshPlot();
 }
 
@@ -106,7 +111,7 @@ void TForm1::showReadouts(const SampleRecord& record)
     setWindowIconText(readouts.applicationTitle);
 }
 
-void TForm1::showOverrange()
+void TForm1::lightTopOfRangeLamp()
 {
     Image7->show();
     Label11->setEnabled(true);

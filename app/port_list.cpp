@@ -17,7 +17,7 @@ std::array<bool, 8> ComItemsEnabledBy(const QString& caption)
     return enabled;
 }
 
-QString ComItemHint(const ComPort& port)
+QString ComItemHint(const ComTableEntry& port)
 {
     if (port.description.isEmpty() || port.description == port.device)
         return port.device;

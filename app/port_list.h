@@ -21,6 +21,6 @@ std::array<bool, 8> ComItemsEnabledBy(const QString& caption);
 // A COM item's hint: the device it opens, with the system's description of it
 // when there is one ("/dev/ttyUSB0 - FT232R USB UART"); empty when the item
 // stands for no device.
-QString ComItemHint(const ComPort& port);
+QString ComItemHint(const ComTableEntry& port);
 
 }  // namespace lumetra

@@ -10,7 +10,6 @@ QString LinkCaption(const LinkTestResult& result)
 LinkDisplay ApplyLinkResult(ModuleState& state, const LinkTestResult& result)
 {
     LinkDisplay display;
-    display.labelText = LinkCaption(result);
     ++state.MonitorTickCount;
 
     const bool missing = !result.answered;

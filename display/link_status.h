@@ -21,7 +21,6 @@ inline const QString LinkNoPortText = QStringLiteral(" --- ");   // no port chos
 QString LinkCaption(const LinkTestResult& result);
 
 struct LinkDisplay {
-    QString labelText;   // LinkCaption(result)
     bool labelVisible = true;
     QString announce;    // "missing interface", "interface connected" or empty
 };

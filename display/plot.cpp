@@ -1,7 +1,5 @@
 #include "plot.h"
 
-#include "demo_pattern.h"
-
 #include <QFontMetrics>
 #include <QLine>
 #include <QList>
@@ -199,8 +197,8 @@ QString PlotHeader(const ModuleState& state, Unit unit)
            + QString::number(seconds) + QStringLiteral(" [s]");
 }
 
-void RepaintPlot(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundColour,
-               bool drawTraces)
+void RepaintPlot(PlotCanvas& canvas, const ModuleState& state, const QColor& backgroundColour,
+                 bool drawTraces)
 {
     CanvasPainter cp(canvas);
     PaintFrame(cp, state, backgroundColour, Unit::Volt);
@@ -214,9 +212,7 @@ void RepaintPlot(PlotCanvas& canvas, ModuleState& state, const QColor& backgroun
     const int length = showRun ? std::clamp(run.count(), 0, axis) : axis;
     const SampleRecord* records = showRun ? run.records() : state.Samples.data();
 
-    // The run on screen keeps its own time axis; the recording position of the
-    // next run follows the record count as it is now.
-    SetPlotScale(state);
+    // The run on screen keeps its own time axis.
     const double runPixelsPerRecord = static_cast<double>(PlotWidth) / axis;
     for (int c = 0; c < 4; ++c) {
         cp.setPenColour(StoredChannelColours[c]);
@@ -229,17 +225,18 @@ void SetPlotScale(ModuleState& state)
     state.PixelsPerRecord = static_cast<double>(PlotWidth) / std::clamp(state.RecordCount, 1, MaxRecordCount);
 }
 
-void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, Unit unit)
+int NextMonitorX(int monitorX)
+{
+    const int next = monitorX + MonitorStep;
+    return next > PlotWidth ? 0 : next;
+}
+
+void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, const SampleRecord& live, Unit unit)
 {
     CanvasPainter cp(canvas);
-    state.MonitorX += MonitorStep;
-    if (state.MonitorX > PlotWidth) {
-        state.MonitorX = 0;
+    state.MonitorX = NextMonitorX(state.MonitorX);
+    if (state.MonitorX == 0)
         PaintFrame(cp, state, MonitorColour, unit);
-    }
-    if (state.DemoMode)
-        SimulateLiveChannel1(state, state.MonitorX);
-    const SampleRecord& live = state.Samples[0];
 
     for (int c = 0; c < 4; ++c) {
         const int value = Channel(live, c);

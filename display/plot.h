@@ -39,19 +39,18 @@ struct PlotCanvas {
 };
 
 // PixelsPerRecord := PlotWidth / RecordCount: where the next run's recording
-// trace puts its records. Every change of the record count calls it.
+// trace puts its records. Whoever changes RecordCount calls it right after
+// (the record-count up-down, the single shot), and the window once at start.
 void SetPlotScale(ModuleState& state);
 
 // Repaints the frame (border, background, dotted grid, "5 Volt" header and
 // labels) and, when drawTraces, the traces of the run on screen (RunActive:
 // CurrentRun's records 0..count, PlotWidth / its planned count pixels apart)
-// or, without one, of store records 0..RecordCount on a RecordCount axis, and
-// sets PixelsPerRecord := PlotWidth / RecordCount for the recording trace of
-// the next run. Leaves a solid grey pen of
-// width 2 and the background brush on the canvas. The window's separator line
-// is the window's own business.
-void RepaintPlot(PlotCanvas& canvas, ModuleState& state, const QColor& backgroundColour,
-               bool drawTraces);
+// or, without one, of store records 0..RecordCount on a RecordCount axis.
+// Leaves a solid grey pen of width 2 and the background brush on the canvas.
+// The window's separator line is the window's own business.
+void RepaintPlot(PlotCanvas& canvas, const ModuleState& state, const QColor& backgroundColour,
+                 bool drawTraces);
 
 // Scale labels of the grid lines y = 51, 102, 153, 204 (top to bottom).
 std::array<QString, 4> ScaleLabels(Unit unit);
@@ -60,11 +59,15 @@ std::array<QString, 4> ScaleLabels(Unit unit);
 // "5.0 [V]   DATENSÄTZE: 300   ABTAST: 200 [ms]   DAUER: 60 [s]".
 QString PlotHeader(const ModuleState& state, Unit unit);
 
-// Monitor trace step of the display tick (record 0): advance MonitorX by 6,
-// wrap with a light-yellow frame in the selected unit, substitute the
-// simulated channel 1 while DemoMode (acquisition/demo_pattern.h), draw one
-// segment per channel.
-void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, Unit unit);
+// Where the monitor trace stands after its next step: 6 pixels on, back to 0
+// past the right edge.
+int NextMonitorX(int monitorX);
+
+// Monitor trace step of the display tick: MonitorX := NextMonitorX(MonitorX),
+// at the wrap a light-yellow frame in the selected unit, then one segment per
+// channel to `live` (the live record, as acquisition left it: with the
+// simulated channel 1 while no board answers); LastPlotted := its values.
+void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, const SampleRecord& live, Unit unit);
 
 // Recording trace step: a short stroke for the run's record SampleIndex.
 void RecordingTraceStep(PlotCanvas& canvas, ModuleState& state);

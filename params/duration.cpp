@@ -90,7 +90,7 @@ IntervalView SetMilliseconds(ModuleState& state, int position)
     return view;
 }
 
-QString SetRecordCount(ModuleState& state, int position)
+QString SetRecordCountAndDuration(ModuleState& state, int position)
 {
     state.RecordCount = position;
     return UpdatePlannedDuration(state);

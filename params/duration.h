@@ -35,7 +35,7 @@ IntervalView SetSeconds(ModuleState& state, int position);      // UpDown1
 IntervalView SetMilliseconds(ModuleState& state, int position); // UpDown2
 
 // UpDown4: RecordCount and the planned duration; returns the duration text.
-// The plot's scale follows it (display/plot.h, SetPlotScale).
-QString SetRecordCount(ModuleState& state, int position);
+// The caller sets the plot's scale right after (display/plot.h, SetPlotScale).
+QString SetRecordCountAndDuration(ModuleState& state, int position);
 
 }  // namespace lumetra

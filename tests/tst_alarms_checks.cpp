@@ -33,8 +33,8 @@ class TestAlarmsChecks : public QObject {
 private slots:
     void init();
 
-    void isOverrange_data();
-    void isOverrange();
+    void atTopOfRange_data();
+    void atTopOfRange();
 
     void firstCheck_data();
     void firstCheck();
@@ -64,10 +64,10 @@ void TestAlarmsChecks::init()
     state = std::make_unique<ModuleState>();
 }
 
-void TestAlarmsChecks::isOverrange_data()
+void TestAlarmsChecks::atTopOfRange_data()
 {
     QTest::addColumn<SampleRecord>("record");
-    QTest::addColumn<bool>("overrange");
+    QTest::addColumn<bool>("atTop");
 
     QTest::newRow("all zero") << Record(0, 0, 0, 0) << false;
     QTest::newRow("all at the limit") << Record(253, 253, 253, 253) << false;
@@ -77,11 +77,11 @@ void TestAlarmsChecks::isOverrange_data()
     QTest::newRow("ch4 254") << Record(253, 253, 253, 254) << true;
 }
 
-void TestAlarmsChecks::isOverrange()
+void TestAlarmsChecks::atTopOfRange()
 {
     QFETCH(SampleRecord, record);
-    QFETCH(bool, overrange);
-    QCOMPARE(IsOverrange(record), overrange);
+    QFETCH(bool, atTop);
+    QCOMPARE(AtTopOfRange(record), atTop);
 }
 
 // One check on a freshly armed state: the threshold compares calibrated volts.

@@ -33,7 +33,7 @@ NamedDevices Named(const QStringList& devices)
 QStringList Hints(const ComTable& table)
 {
     QStringList hints;
-    for (const lumetra::ComPort& port : table)
+    for (const lumetra::ComTableEntry& port : table)
         hints << lumetra::ComItemHint(port);
     return hints;
 }

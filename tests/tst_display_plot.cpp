@@ -228,18 +228,17 @@ private slots:
         // frame shows.
         Fill(*state, 0, 0, {255, 255, 255, 255});
         state->LastPlotted = {255, 255, 255, 255};
-        state->DemoMode = false;
 
         PlotCanvas voltFrame;
         RepaintPlot(voltFrame, *state, MonitorColour, false);
 
         state->MonitorX = 372;
-        MonitorTraceStep(*canvas, *state, Unit::Volt);
+        MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Volt);
         QCOMPARE(state->MonitorX, 0);
         QCOMPARE(canvas->image, voltFrame.image);
 
         state->MonitorX = 372;
-        MonitorTraceStep(*canvas, *state, Unit::Celsius50);
+        MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Celsius50);
         bool headerDiffers = false;
         bool labelsDiffer = false;
         for (int y = 0; y < PlotHeight; ++y)
@@ -265,16 +264,17 @@ private slots:
         RepaintPlot(*canvas, *state, MonitorColour, false);
         Fill(*state, 0, 0, {255, 255, 255, 255});
         state->LastPlotted = {255, 255, 255, 255};
-        state->DemoMode = false;
         canvas->image.setPixelColor(200, 100, Red);
 
         for (int step = 1; step <= 62; ++step) {
-            MonitorTraceStep(*canvas, *state, Unit::Volt);
+            QCOMPARE(NextMonitorX(state->MonitorX), 6 * step);
+            MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Volt);
             QCOMPARE(state->MonitorX, 6 * step);
             QCOMPARE(At(*canvas, 200, 100), Red);
         }
         QCOMPARE(state->MonitorX, 372);
-        MonitorTraceStep(*canvas, *state, Unit::Volt);
+        QCOMPARE(NextMonitorX(state->MonitorX), 0);
+        MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Volt);
         QCOMPARE(state->MonitorX, 0);
         QCOMPARE(At(*canvas, 200, 100), MonitorColour);
     }
@@ -314,27 +314,19 @@ private slots:
         QCOMPARE(high, 187);
     }
 
-    void demoModeReplacesChannel1Only_data()
+    // The step draws the record it is handed and leaves the store to acquisition.
+    void monitorStepDrawsTheRecordHandedIn()
     {
-        QTest::addColumn<bool>("demo");
-        QTest::newRow("no board") << true;
-        QTest::newRow("board") << false;
-    }
-    void demoModeReplacesChannel1Only()
-    {
-        QFETCH(bool, demo);
-        state->DemoMode = demo;
         Fill(*state, 0, 0, {10, 20, 30, 40});
+        const SampleRecord simulated{static_cast<std::uint8_t>(SimulatedChannel1(30)), 20, 30, 40};
         state->MonitorX = 24;
-        MonitorTraceStep(*canvas, *state, Unit::Volt);
+        MonitorTraceStep(*canvas, *state, simulated, Unit::Volt);
 
-        const int ch1 = demo ? SimulatedChannel1(30) : 10;
+        QCOMPARE(state->MonitorX, 30);
+        QCOMPARE(state->LastPlotted, (std::array<int, 4>{SimulatedChannel1(30), 20, 30, 40}));
         const SampleRecord& live = state->Samples[0];
-        QCOMPARE(int(live.Ch1), ch1);
-        QCOMPARE(int(live.Ch2), 20);
-        QCOMPARE(int(live.Ch3), 30);
+        QCOMPARE(int(live.Ch1), 10);
         QCOMPARE(int(live.Ch4), 40);
-        QCOMPARE(state->LastPlotted, (std::array<int, 4>{ch1, 20, 30, 40}));
     }
 
     void liveTraceColoursAndRows_data()
@@ -347,12 +339,11 @@ private slots:
     {
         QFETCH(ChannelValues, values);
         RepaintPlot(*canvas, *state, MonitorColour, false);
-        state->DemoMode = false;
         Fill(*state, 0, 0, values);
         state->LastPlotted = values;
         state->MonitorX = 96;
 
-        MonitorTraceStep(*canvas, *state, Unit::Volt);
+        MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Volt);
         for (int c = 0; c < 4; ++c) {
             const int y = 254 - values[static_cast<std::size_t>(c)];
             QCOMPARE(At(*canvas, 99, y), LiveColours[c]);
@@ -366,11 +357,10 @@ private slots:
     {
         RepaintPlot(*canvas, *state, MonitorColour, false);
         const QImage before = canvas->image;
-        state->DemoMode = false;
         Fill(*state, 0, 0, {255, 255, 255, 255});
         state->LastPlotted = {255, 255, 255, 255};
         state->MonitorX = 96;
-        MonitorTraceStep(*canvas, *state, Unit::Volt);
+        MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Volt);
         QCOMPARE(canvas->image, before);
     }
 
@@ -430,7 +420,6 @@ private slots:
         Fill(*state, 0, 300, {255, 100, 150, 0});
         RepaintPlot(*canvas, *state, FinishedColour, true);
 
-        QCOMPARE(state->PixelsPerRecord, 373.0 / 300);
         // 255 lies at y = 0, 0 at y = 255 (only its upper row is in the picture).
         QCOMPARE(At(*canvas, 200, 0), Black);
         QCOMPARE(At(*canvas, 200, 155), Red);
@@ -495,8 +484,7 @@ private slots:
         QCOMPARE(canvas->image, reference.image);
     }
 
-    // The stored traces span the run's own axis; PixelsPerRecord, the recording
-    // position per record of the next run, follows the record count as it is.
+    // The stored traces span the run's own axis, the store's the record count.
     void storedTracesCoverTheRunOnly_data()
     {
         QTest::addColumn<int>("recordCount");
@@ -516,13 +504,11 @@ private slots:
         QFETCH(int, length);
         QFETCH(int, lastX);
         state->RecordCount = recordCount;
-        state->PixelsPerRecord = 1.0;
         Fill(*state, 0, MaxRecordCount, {100, 100, 100, 100});
         if (axis > 0)
             ShowAsRun(*state, axis, length);
 
         RepaintPlot(*canvas, *state, FinishedColour, true);
-        QCOMPARE(state->PixelsPerRecord, 373.0 / recordCount);
         const int right = RightmostTraceColumn(*canvas);
         if (lastX < 0) {
             QCOMPARE(right, -1);

@@ -181,12 +181,12 @@ void TestParamsDuration::minutesAndSecondsTogether()
 void TestParamsDuration::recordCountSetsDuration()
 {
     ModuleState& s = *state_;
-    QCOMPARE(SetRecordCount(s, 310), QStringLiteral("MESSDAUER: 00:01:02"));
+    QCOMPARE(SetRecordCountAndDuration(s, 310), QStringLiteral("MESSDAUER: 00:01:02"));
     QCOMPARE(s.RecordCount, 310);
     QCOMPARE(s.TotalSeconds, 62.0);
     QCOMPARE(RunDurationSeconds(s), 63LL);
 
-    QCOMPARE(SetRecordCount(s, 32000), QStringLiteral("MESSDAUER: 01:46:40"));
+    QCOMPARE(SetRecordCountAndDuration(s, 32000), QStringLiteral("MESSDAUER: 01:46:40"));
 }
 
 QTEST_GUILESS_MAIN(TestParamsDuration)
