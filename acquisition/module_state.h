@@ -87,7 +87,9 @@ struct ModuleState {
     std::unique_ptr<SerialLine> ComPort;
 
     // Capture progress of the run being taken. Written by acquisition/recording.cpp:
-    // TakeRunSample and BeginRun, and ProveLineBeforeRun for RunLineTrust.
+    // TakeRunSample and BeginRun, ProveLineBeforeRun for RunLineTrust, and
+    // StartRunClock for RunTiming's origin (its source of "now" is the steady
+    // clock; tests give their own).
     // The capture period (counted from 1 at REC) of the run's last exchange; 0 before it.
     std::int64_t LastCapturePeriod = 0;
     // When that exchange's receive ended.
