@@ -7,9 +7,9 @@
 # separator (label comma: the same code with other text) nor the tests whose
 # verdict is keeping time at 10 ms (labels timing and full: the sanitizers
 # slow the window several times over, so they would measure the
-# instrumentation). Only the tests run are built. Any sanitizer report fails
-# the test it happens in. Leaks inside third-party libraries are suppressed by
-# scripts/lsan.supp; ours never are.
+# instrumentation). Any sanitizer report fails the test it happens in. Leaks
+# inside third-party libraries are suppressed by scripts/lsan.supp; ours never
+# are.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -17,17 +17,11 @@ build="${LUMETRA_ASAN_BUILD_DIR:-$root/build-asan}"
 selection=(-LE 'comma|timing|full')
 
 # Line tables (-g1) are all a sanitizer report needs to name files and lines,
-# and they link much faster than full debug information.
+# and they are smaller and link faster than full debug information.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DLUMETRA_SANITIZE=ON \
   -DLUMETRA_BENCH=OFF >/dev/null
 
-# Each test runs an executable of its own name; a repeat (tst_x_x11) runs tst_x.
-targets=()
-while read -r name; do
-  target="${name%_x11}"
-  [[ " ${targets[*]} " == *" $target "* ]] || targets+=("$target")
-done < <(cd "$build" && ctest -N "${selection[@]}" | sed -n 's/^ *Test *#[0-9]*: *//p')
-cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+cmake --build "$build" --parallel "$(nproc)"
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
