@@ -412,9 +412,9 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
               << Qt::endl;
         return false;
     }
-    const std::vector<std::int64_t> requests = CommandTimes(board.commands(), 0, recAt, doneAt);
+    const std::vector<std::int64_t> requests = CommandTimes(board.commands(), lumetra::SampleCommand, recAt, doneAt);
     const Timing lum = Analyse(requests);
-    const Timing ref = Analyse(CommandTimes(reference.commands(), 0, 0, std::numeric_limits<std::int64_t>::max()));
+    const Timing ref = Analyse(CommandTimes(reference.commands(), lumetra::SampleCommand, 0, std::numeric_limits<std::int64_t>::max()));
     out() << "  run took " << Fixed(static_cast<double>(doneAt - recAt) / 1e9, 3) << " s; this process used "
           << Fixed(100.0 * cpu / (static_cast<double>(doneAt - recAt) / 1e9), 1)
           << " % of a core meanwhile (window, speaker, reference loop)" << Qt::endl;

@@ -29,11 +29,11 @@ public:
     {
         if (!open_)
             return;
-        if (byte == 111) {
-            held_.push_back(222);
-        } else if (byte == 0) {
+        if (byte == lumetra::IdentifyCommand) {
+            held_.push_back(lumetra::StandardBoardReply);
+        } else if (byte == lumetra::SampleCommand) {
             ++samples_;
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < lumetra::SampleReplySize; ++k)
                 held_.push_back(static_cast<std::uint8_t>((samples_ * (k + 1)) % 254));
         }
     }

@@ -72,6 +72,8 @@ class TestExchanges : public QObject {
 private slots:
     void init() { state = std::make_unique<ModuleState>(); }
 
+    void boardBytes();
+
     void testLinkAnswers_data();
     void testLinkAnswers();
     void testLinkSequence();
@@ -98,19 +100,34 @@ private:
     std::unique_ptr<ModuleState> state;
 };
 
+// The one place where the board's bytes are written out as numbers: the
+// simulated board and the scripted lines read the same header as the program,
+// so a changed value would pass every other test and lose every real board.
+void TestExchanges::boardBytes()
+{
+    QCOMPARE(int(IdentifyCommand), 111);
+    QCOMPARE(int(SampleCommand), 0);
+    QCOMPARE(int(SingleShotCommand), 1);
+    QCOMPARE(int(StandardBoardReply), 222);
+    QCOMPARE(int(SingleShotBoardReply), 1);
+    QCOMPARE(IdentifyReplySize, 1);
+    QCOMPARE(SampleReplySize, 4);
+    QCOMPARE(SingleShotCount, 1000);
+}
+
 void TestExchanges::testLinkAnswers_data()
 {
     QTest::addColumn<int>("identify");  // 0: the board sends nothing
     QTest::addColumn<bool>("answered");
     QTest::addColumn<bool>("singleShot");
 
-    QTest::newRow("standard board") << 222 << true << false;
-    QTest::newRow("single-shot board") << 1 << true << true;
+    QTest::newRow("standard board") << int(StandardBoardReply) << true << false;
+    QTest::newRow("single-shot board") << int(SingleShotBoardReply) << true << true;
     QTest::newRow("no reply") << 0 << false << false;
-    QTest::newRow("221") << 221 << false << false;
-    QTest::newRow("223") << 223 << false << false;
-    QTest::newRow("2") << 2 << false << false;
-    QTest::newRow("echo of 111") << 111 << false << false;
+    QTest::newRow("one below standard") << StandardBoardReply - 1 << false << false;
+    QTest::newRow("one above standard") << StandardBoardReply + 1 << false << false;
+    QTest::newRow("one above single-shot") << SingleShotBoardReply + 1 << false << false;
+    QTest::newRow("echo of the identify command") << int(IdentifyCommand) << false << false;
     QTest::newRow("255") << 255 << false << false;
 }
 
@@ -134,14 +151,14 @@ void TestExchanges::testLinkSequence()
 {
     FakeSerialLine line;
     line.open(QStringLiteral("COM1"));
-    line.setBoard(222, {});
+    line.setBoard(StandardBoardReply, {});
     line.calls.clear();
 
     TestLink(line);
 
     const std::vector<std::pair<Op, int>> expected{
-        {Op::Recover, 0},     {Op::ReceiveByte, 2}, {Op::ReceiveByte, 2}, {Op::ReceiveByte, 2},
-        {Op::ReceiveByte, 2}, {Op::Send, 111},      {Op::Pause, 1},       {Op::ReceiveByte, 7},
+        {Op::Recover, 0},     {Op::ReceiveByte, 2},         {Op::ReceiveByte, 2}, {Op::ReceiveByte, 2},
+        {Op::ReceiveByte, 2}, {Op::Send, IdentifyCommand}, {Op::Pause, 1},       {Op::ReceiveByte, 7},
         {Op::Pause, 20},
     };
     QCOMPARE(Sequence(line), expected);
@@ -153,9 +170,9 @@ void TestExchanges::testLinkFlushTakesFourStaleBytes_data()
     QTest::addColumn<bool>("answered");
     QTest::addColumn<int>("answer");
 
-    QTest::newRow("none") << QByteArray() << true << 222;
-    QTest::newRow("one") << Bytes({7}) << true << 222;
-    QTest::newRow("four") << Bytes({7, 8, 9, 10}) << true << 222;
+    QTest::newRow("none") << QByteArray() << true << int(StandardBoardReply);
+    QTest::newRow("one") << Bytes({7}) << true << int(StandardBoardReply);
+    QTest::newRow("four") << Bytes({7, 8, 9, 10}) << true << int(StandardBoardReply);
     // The fifth stale byte is read as the answer.
     QTest::newRow("five") << Bytes({7, 8, 9, 10, 11}) << false << 11;
 }
@@ -168,7 +185,7 @@ void TestExchanges::testLinkFlushTakesFourStaleBytes()
 
     FakeSerialLine line;
     line.open(QStringLiteral("COM1"));
-    line.setBoard(222, {});
+    line.setBoard(StandardBoardReply, {});
     line.held = stale;
 
     const LinkTestResult result = TestLink(line);
@@ -180,7 +197,7 @@ void TestExchanges::testLinkRecoversLostLineOnce()
 {
     FakeSerialLine line;
     line.open(QStringLiteral("COM4"));
-    line.setBoard(222, {});
+    line.setBoard(StandardBoardReply, {});
     line.opened = false;  // the device went away
     line.calls.clear();
 
@@ -194,7 +211,7 @@ void TestExchanges::testLinkRecoversLostLineOnce()
     FakeSerialLine gone;
     gone.openSucceeds = false;
     gone.open(QStringLiteral("COM4"));
-    gone.setBoard(222, {});
+    gone.setBoard(StandardBoardReply, {});
     QVERIFY(!TestLink(gone).answered);
     QCOMPARE(gone.count(Op::Recover), 1);
 }
@@ -203,7 +220,7 @@ void TestExchanges::liveSampleSequenceAndStore()
 {
     FakeSerialLine line;
     line.open(QStringLiteral("COM1"));
-    line.setBoard(222, Bytes({10, 20, 254, 40}));
+    line.setBoard(StandardBoardReply, Bytes({10, 20, 254, 40}));
     line.calls.clear();
     state->SampleIndex = 17;
     state->Samples[1] = {5, 6, 7, 8};
@@ -211,8 +228,8 @@ void TestExchanges::liveSampleSequenceAndStore()
     ReadLiveSample(line, *state);
 
     const std::vector<std::pair<Op, int>> expected{
-        {Op::Send, 0},        {Op::Pause, 5},       {Op::ReceiveByte, 2},
-        {Op::ReceiveByte, 2}, {Op::ReceiveByte, 2}, {Op::ReceiveByte, 2},
+        {Op::Send, SampleCommand}, {Op::Pause, 5},       {Op::ReceiveByte, 2},
+        {Op::ReceiveByte, 2},      {Op::ReceiveByte, 2}, {Op::ReceiveByte, 2},
     };
     QCOMPARE(Sequence(line), expected);
     QCOMPARE(state->SampleIndex, 0);
@@ -248,7 +265,7 @@ void TestExchanges::liveSampleMissingByteIsZero()
 {
     FakeSerialLine line;
     line.open(QStringLiteral("COM1"));
-    line.setBoard(222, Bytes({10, 20, 30}));
+    line.setBoard(StandardBoardReply, Bytes({10, 20, 30}));
     state->Samples[0] = {9, 9, 9, 9};
 
     ReadLiveSample(line, *state);
@@ -259,7 +276,7 @@ void TestExchanges::runSampleSequence()
 {
     RecordingLine line;
     line.open(QStringLiteral("COM1"));
-    line.setBoard(222, Bytes({1, 2, 3, 4}));
+    line.setBoard(StandardBoardReply, Bytes({1, 2, 3, 4}));
     line.calls.clear();
     state->SampleIndex = 12;
 
@@ -267,9 +284,10 @@ void TestExchanges::runSampleSequence()
 
     // The count is the value of a block receive; clearing the line before is
     // the capture step's part.
-    const std::vector<std::pair<Op, int>> expected{{Op::Send, 0}, {Op::Pause, 2}, {Op::ReceiveBuffer, 4}};
+    const std::vector<std::pair<Op, int>> expected{
+        {Op::Send, SampleCommand}, {Op::Pause, 2}, {Op::ReceiveBuffer, SampleReplySize}};
     QCOMPARE(Sequence(line), expected);
-    QCOMPARE(received, 4);
+    QCOMPARE(received, SampleReplySize);
     QCOMPARE(line.bufferTimeouts, std::vector<int>{18});
     QCOMPARE(Reply(*state), (std::array<int, 4>{1, 2, 3, 4}));
     QCOMPARE(state->SampleIndex, 12);  // the capture step decides the record
@@ -279,10 +297,10 @@ void TestExchanges::runSampleKeepsPreviousBytes()
 {
     FakeSerialLine line;
     line.open(QStringLiteral("COM1"));
-    line.setBoard(222, Bytes({11, 22, 33, 44}));
+    line.setBoard(StandardBoardReply, Bytes({11, 22, 33, 44}));
     ReadRunSample(line, *state);
 
-    line.setBoard(222, Bytes({55, 66}));
+    line.setBoard(StandardBoardReply, Bytes({55, 66}));
     QCOMPARE(ReadRunSample(line, *state), 2);
     QCOMPARE(Reply(*state), (std::array<int, 4>{55, 66, 33, 44}));
 }
@@ -292,7 +310,7 @@ void TestExchanges::runSampleLeavesWhatFollowsTheReplyHeld()
     // A fifth byte stays on the line for the capture step to find.
     FakeSerialLine line;
     line.open(QStringLiteral("COM1"));
-    line.setBoard(222, Bytes({1, 2, 3, 4, 5}));
+    line.setBoard(StandardBoardReply, Bytes({1, 2, 3, 4, 5}));
 
     QCOMPARE(ReadRunSample(line, *state), 4);
     QCOMPARE(Reply(*state), (std::array<int, 4>{1, 2, 3, 4}));
@@ -320,7 +338,7 @@ void TestExchanges::singleShotSequence()
 
     const auto seq = Sequence(line);
     QCOMPARE(int(seq.size()), 2 + SingleShotCount + 1);
-    QCOMPARE(seq[0], std::make_pair(Op::Send, 1));
+    QCOMPARE(seq[0], std::make_pair(Op::Send, int(SingleShotCommand)));
     QCOMPARE(seq[1], std::make_pair(Op::Pause, 3));
     for (int k = 0; k < SingleShotCount; ++k)
         QCOMPARE(seq[static_cast<std::size_t>(2 + k)], std::make_pair(Op::ReceiveByte, 5));

@@ -161,7 +161,7 @@ void TestSerialLine::monitorTickRoundTrip()
 
     LinkTestResult link;
     QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}, &link));
-    QCOMPARE(int(link.answer), 222);
+    QCOMPARE(int(link.answer), int(StandardBoardReply));
     QVERIFY(!link.singleShotBoard);
     QCOMPARE(state_->SampleIndex, 0);
     QCOMPARE(line.lostCount(), 0);
@@ -317,17 +317,17 @@ void TestSerialLine::openIsExclusive()
 void TestSerialLine::singleShotBoard()
 {
     REQUIRE_BOARD();
-    auto board = startBoard({"--answer", "1", "--ch1", "seq", "--ch2", "const:99"});
+    auto board = startBoard({"--answer", QString::number(SingleShotBoardReply), "--ch1", "seq", "--ch2", "const:99"});
     QVERIFY(board);
 
     QtSerialLine line;
     OpenAsProgramDoes(line);
     LinkTestResult link;
     QVERIFY(LinkTestSees(line, true, &link));
-    QCOMPARE(int(link.answer), 1);
+    QCOMPARE(int(link.answer), int(SingleShotBoardReply));
     QVERIFY(link.singleShotBoard);
 
-    ClearRecords(*state_, 0, 1000);
+    ClearRecords(*state_, 0, SingleShotCount);
     QElapsedTimer clock;
     clock.start();
     ReadSingleShot(line, *state_);
@@ -370,8 +370,8 @@ void TestSerialLine::missingDeviceActsAsFailedOpen()
     clock.start();
     line.sendByte(IdentifyCommand);
     QCOMPARE(int(line.receiveByte(1000)), 0);
-    std::uint8_t buffer[4] = {5, 6, 7, 8};
-    QCOMPARE(line.receiveBuffer(buffer, 4, 1000), 0);
+    std::uint8_t buffer[SampleReplySize] = {5, 6, 7, 8};
+    QCOMPARE(line.receiveBuffer(buffer, SampleReplySize, 1000), 0);
     line.purge();
     QVERIFY2(clock.elapsed() < AtOnceMs, "a closed line must not wait");
     QCOMPARE((std::array<int, 4>{buffer[0], buffer[1], buffer[2], buffer[3]}),

@@ -56,7 +56,9 @@ private slots:
         FormFixture f;
         auto reading = std::make_shared<QByteArray>("\x10\x20\x30\x40", 4);
         f.configureLine = [reading](FakeSerialLine& l) {
-            l.board = [reading](std::uint8_t cmd) { return cmd == 111 ? QByteArray(1, char(222)) : *reading; };
+            l.board = [reading](std::uint8_t cmd) {
+                return cmd == lumetra::IdentifyCommand ? QByteArray(1, char(lumetra::StandardBoardReply)) : *reading;
+            };
         };
         TForm1& w = *f.form;
         w.show();

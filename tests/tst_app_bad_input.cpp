@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(Entries(f.folder.path()), QStringList{QStringLiteral("REROR.cal")});
 
         // The window works with the built-in factor: a count of 255 reads 5.01 V.
-        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\xff\xff\xff\xff", 4)); };
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\xff\xff\xff\xff", 4)); };
         f.form->MenuItem7Click();
         f.form->Timer1Timer();
         QVERIFY2(f.form->Label1->text().startsWith(QStringLiteral("5") + f.form->decimalSeparator()

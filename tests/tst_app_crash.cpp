@@ -110,7 +110,7 @@ struct Board {
         Run r;
         qint64 k = 0;
         for (const LoggedCommand& c : sim.commands()) {
-            if (c.byte != 0)
+            if (c.byte != SampleCommand)
                 continue;
             if (c.ns < recNs) {
                 r.live = k;

@@ -50,7 +50,7 @@ QString CheckUnpluggedRun(const lumetra::ModuleState& s, int n, qint64 firstRead
     for (qsizetype j = 0; j < all; ++j)
         readings << (j < oldReplies ? firstReading + j : j >= all - newReplies ? j - (all - newReplies) : -1);
     int marked = 0;
-    const QString wrong = CheckRunReadings(s, exchanges, readings, 1, n, &marked);
+    const QString wrong = OwnReplyOrMarked(s.CurrentRun, exchanges, readings, 1, n, &marked);
     if (!wrong.isEmpty())
         return wrong;
     if (marked < minMarked)
@@ -262,7 +262,8 @@ private slots:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             ::kill(board, SIGCONT);
         });
-        const QString wrong = RecordSaveAndCheck(w, 300, 10, w.folder.filePath(QStringLiteral("stalled.txt")), 60);
+        const QString wrong = RecordSaveAndCheck(w, 300, 10, w.folder.filePath(QStringLiteral("stalled.txt")),
+                                                 MarksAllowed::AtMost(60));
         stall.join();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY2(lumetra::RecordsWithoutWholeReply(w.state()) >= 1, "the stall left records without a reply");
@@ -514,8 +515,8 @@ private slots:
         const QList<TimedReceive> exchanges = w.timedLine->receivesSince(recNs);
         QCOMPARE(exchanges.size(), run.size());
         int marked = 0;
-        const QString wrong = CheckRunReadings(w.state(), exchanges, ConsecutiveReadings(firstReading, run.size()),
-                                               1, Records, &marked);
+        const QString wrong = OwnReplyOrMarked(w.state().CurrentRun, exchanges,
+                                               ConsecutiveReadings(firstReading, run.size()), 1, Records, &marked);
         QVERIFY2(marked <= 2, qPrintable(QStringLiteral("%1 records without a whole reply").arg(marked)));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 

@@ -29,18 +29,18 @@ void CountingBoard(FakeSerialLine& l)
 {
     auto n = std::make_shared<int>(0);
     l.board = [n](std::uint8_t cmd) -> QByteArray {
-        if (cmd == 111)
-            return QByteArray(1, char(1));  // a board with the single shot
-        if (cmd == 0) {
+        if (cmd == IdentifyCommand)
+            return QByteArray(1, char(SingleShotBoardReply));
+        if (cmd == SampleCommand) {
             ++*n;
             QByteArray reply;
-            for (int c = 1; c <= 4; ++c)
+            for (int c = 1; c <= SampleReplySize; ++c)
                 reply.append(char((c * *n) & 0xff));
             return reply;
         }
-        if (cmd == 1) {
+        if (cmd == SingleShotCommand) {
             QByteArray burst;
-            for (int k = 1; k <= 1000; ++k)
+            for (int k = 1; k <= SingleShotCount; ++k)
                 burst.append(char(k % 200));
             return burst;
         }

@@ -59,7 +59,7 @@ private slots:
     void alarmTripsOnceAndRepeats()
     {
         FormFixture f;
-        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\x99\x00\x00\x00", 4)); };
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x99\x00\x00\x00", 4)); };
         TForm1& w = *f.form;
         w.MenuItem7Click();
         f.prompts->textAnswers << QStringLiteral("3");
@@ -87,7 +87,7 @@ private slots:
             return s;
         };
         f.make();
-        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\x80\x33\x00\x00", 4)); };
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x80\x33\x00\x00", 4)); };
         TForm1& w = *f.form;
         w.MenuItem7Click();  // the display tick runs from here on
         f.prompts->textAnswers << QStringLiteral("1") << QStringLiteral("4");
@@ -131,7 +131,7 @@ private slots:
     {
         FormFixture f;
         f.speaker->holdPhrases = true;
-        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\x99\x00\x00\x00", 4)); };
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x99\x00\x00\x00", 4)); };
         TForm1& w = *f.form;
         w.MenuItem7Click();
         f.prompts->textAnswers << QStringLiteral("3");
@@ -249,7 +249,7 @@ private slots:
     void quitClosesThePortAndStopsTheRun()
     {
         FormFixture f;
-        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\x01\x02\x03\x04", 4)); };
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x01\x02\x03\x04", 4)); };
         TForm1& w = *f.form;
         w.show();
         w.MenuItem7Click();

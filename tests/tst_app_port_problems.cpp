@@ -70,7 +70,7 @@ private slots:
 
         // The open port keeps working while the menu is read again.
         f.ports = {QStringLiteral("COM1"), QStringLiteral("COM2")};
-        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\x10\x20\x30\x40", 4)); };
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x10\x20\x30\x40", 4)); };
         f.form->ComItems[1]->trigger();
         OpenComMenu(*f.form);
         f.form->Timer1Timer();
@@ -163,7 +163,7 @@ private slots:
         f.configureLine = [&](FakeSerialLine& l) {
             l.openSucceeds = false;
             l.failure = lumetra::OpenFailure{device, systemError, systemText};
-            l.setBoard(222, QByteArray("\x10\x20\x30\x40", 4));
+            l.setBoard(lumetra::StandardBoardReply, QByteArray("\x10\x20\x30\x40", 4));
         };
         f.make();
         f.form->show();

@@ -17,7 +17,7 @@ namespace {
 
 QRgb pixel(const TForm1& w, int x, int y) { return w.plot().image.pixel(x, y); }
 
-void answeringBoard(FakeSerialLine& l, std::uint8_t identify = 222)
+void answeringBoard(FakeSerialLine& l, std::uint8_t identify = lumetra::StandardBoardReply)
 {
     l.setBoard(identify, QByteArray("\x10\x20\x30\x40", 4));
 }
@@ -138,8 +138,8 @@ private slots:
         QVERIFY(w.Label8->isHidden());
         QCOMPARE(f.speaker->spoken.size(), 1);
 
-        // The board starts answering (with 1: it offers the single shot).
-        answeringBoard(*f.line, 1);
+        // The board starts answering as a board that offers the single shot.
+        answeringBoard(*f.line, lumetra::SingleShotBoardReply);
         w.Timer1Timer();
         QCOMPARE(w.Label8->text(), QStringLiteral(" OK "));
         QVERIFY(!w.Label8->isHidden());
@@ -148,8 +148,8 @@ private slots:
         QVERIFY(!w.SpeedButton1->isHidden());
         QCOMPARE(int(f.state().Samples[0].Ch1), 0x10);
 
-        // Later answers of 222 or none leave the single-shot button shown.
-        answeringBoard(*f.line, 222);
+        // Later answers of a standard board or none leave the single-shot button shown.
+        answeringBoard(*f.line, lumetra::StandardBoardReply);
         w.Timer1Timer();
         f.line->board = nullptr;
         w.Timer1Timer();
@@ -173,7 +173,7 @@ private slots:
     void readoutsAndTitleFollowTheUnit()
     {
         FormFixture f;
-        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\xff\x80\x00\xff", 4)); };
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\xff\x80\x00\xff", 4)); };
         TForm1& w = *f.form;
         const QString sep = QLocale::system().decimalPoint();
         w.MenuItem7Click();

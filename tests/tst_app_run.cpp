@@ -325,7 +325,7 @@ private slots:
     void aRunAfterThePortIsChosenAgainSpansThePicture()
     {
         FormFixture f;
-        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\x28\x5a\x8c\xbe", 4)); };
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x28\x5a\x8c\xbe", 4)); };
         TForm1& w = *f.form;
         w.MenuItem7Click();
         w.Timer1Timer();

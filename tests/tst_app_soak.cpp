@@ -1,6 +1,6 @@
-// Long: a monitored minute and a run of 2000 records at 10 ms through the
-// window on the simulated board, saved and checked. Run under the leak
-// checker by scripts/sanitize.sh; skipped unless LUMETRA_LONG_TESTS=1.
+// The leak soak: a monitored minute and a run of 2000 records at 10 ms
+// through the window on the simulated board, saved and checked. Run under the
+// leak checker by scripts/sanitize.sh; skipped unless LUMETRA_SOAK=1.
 #include "board_window.h"
 
 #include <QtTest>
@@ -11,8 +11,8 @@ class SoakTest : public QObject {
 private slots:
     void init()
     {
-        if (qEnvironmentVariableIntValue("LUMETRA_LONG_TESTS") != 1)
-            QSKIP("long test: set LUMETRA_LONG_TESTS=1 to run it");
+        if (qEnvironmentVariableIntValue("LUMETRA_SOAK") != 1)
+            QSKIP("leak soak: set LUMETRA_SOAK=1 to run it");
         if (!BoardSim::available())
             QSKIP("LUMETRA_BOARDSIM does not name the simulated board");
     }
@@ -48,8 +48,8 @@ private slots:
         // the window several times over: replies it takes late leave more
         // records marked than a release build would (51 of 2000 seen). The
         // store and the file must still hold every record's own reply or a mark.
-        const QString wrong =
-            RecordSaveAndCheck(w, 2000, 10, w.folder.filePath(QStringLiteral("long.txt")), 2000 / 10);
+        const QString wrong = RecordSaveAndCheck(w, 2000, 10, w.folder.filePath(QStringLiteral("long.txt")),
+                                                 MarksAllowed::AtMost(2000 / 10));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY(w.prompts->errors.isEmpty());
         QCOMPARE(w.line->lostCount(), 0);

@@ -103,7 +103,7 @@ private slots:
     void titleStaysAndTheTaskBarShowsTheReadouts()
     {
         FormFixture f;
-        f.configureLine = [](FakeSerialLine& l) { l.setBoard(222, QByteArray("\x80\x33\x00\x00", 4)); };
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x80\x33\x00\x00", 4)); };
         TForm1& w = *f.form;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

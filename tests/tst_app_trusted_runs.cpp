@@ -94,7 +94,7 @@ class TrustedRunsTest : public QObject {
         int marked = 0;
         [&] {
             QCOMPARE(exchanges.size(), run.size());
-            const QString wrong = CheckRunReadings(w.state(), exchanges, readings, 1, Records, &marked);
+            const QString wrong = OwnReplyOrMarked(w.state().CurrentRun, exchanges, readings, 1, Records, &marked);
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
             QCOMPARE(w.line->lostCount(), 0);
         }();
@@ -299,7 +299,7 @@ private slots:
             QVERIFY(dropped > 20);
         }
         int marked = 0;
-        const QString wrong = CheckRunReadings(w.state(), exchanges, readings, 1, lastRecord, &marked);
+        const QString wrong = OwnReplyOrMarked(w.state().CurrentRun, exchanges, readings, 1, lastRecord, &marked);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         qInfo("%d of %d records marked", marked, lastRecord);
         QVERIFY2(marked >= (pressStop ? 100 : 250), qPrintable(QString::number(marked)));

@@ -12,8 +12,8 @@ LinkTestResult Answer(std::uint8_t byte)
 {
     LinkTestResult result;
     result.answer = byte;
-    result.answered = byte == 222 || byte == 1;
-    result.singleShotBoard = byte == 1;
+    result.answered = IsBoardReply(byte);
+    result.singleShotBoard = byte == SingleShotBoardReply;
     return result;
 }
 
@@ -84,9 +84,9 @@ private slots:
             {0, " ? ", false, ""},
             {0, " ? ", true, ""},
             {0, " ? ", false, ""},
-            {222, " OK ", true, "interface connected"},
-            {222, " OK ", true, ""},
-            {1, " OK ", true, ""},  // the single-shot board counts as connected
+            {StandardBoardReply, " OK ", true, "interface connected"},
+            {StandardBoardReply, " OK ", true, ""},
+            {SingleShotBoardReply, " OK ", true, ""},  // the single-shot board counts as connected
             {0, " ? ", false, "missing interface"},  // unplugged: count 9, hidden
         });
     }
@@ -94,8 +94,8 @@ private slots:
     void firstAnswerFromBoardAnnouncesNothing()
     {
         runScript({
-            {222, " OK ", true, ""},
-            {222, " OK ", true, ""},
+            {StandardBoardReply, " OK ", true, ""},
+            {StandardBoardReply, " OK ", true, ""},
         });
         QVERIFY(state->LinkAnnounced);
         QVERIFY(!state->DemoMode);
@@ -105,7 +105,7 @@ private slots:
     {
         // Ticks counted earlier (a board that answered) set the phase of the blinking.
         runScript({
-            {222, " OK ", true, ""},
+            {StandardBoardReply, " OK ", true, ""},
             {0, " ? ", true, "missing interface"},
             {0, " ? ", false, ""},
             {0, " ? ", true, ""},

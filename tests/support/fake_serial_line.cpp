@@ -1,7 +1,5 @@
 #include "fake_serial_line.h"
 
-#include "protocol.h"
-
 #include <algorithm>
 #include <limits>
 

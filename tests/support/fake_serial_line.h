@@ -5,6 +5,7 @@
 // scheduled with arriveAt() are held from their time on, so a test can lay
 // replies, bursts and pauses exactly where the program looks.
 
+#include "protocol.h"
 #include "serial_line.h"
 
 #include <QByteArray>
@@ -60,8 +61,8 @@ public:
     lumetra::OpenFailure openFailure() const override;
     QString device() const override { return openedName; }
 
-    // Convenience: a board that answers identify with `identify` and the sample
-    // command with the four given bytes.
+    // Convenience: a board that answers IdentifyCommand with `identify` (nothing
+    // when 0) and SampleCommand with the given bytes.
     void setBoard(std::uint8_t identify, QByteArray sample);
     int count(Op op) const;
     void record(Call call);
