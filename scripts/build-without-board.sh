@@ -11,7 +11,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LUMETRA_NOBOARD_BUILD_DIR:-$root/build-noboard}"
 
-cmake -S "$root" -B "$build" -DLUMETRA_WITH_BOARDSIM=OFF -DLUMETRA_BENCH=OFF >/dev/null
+# The build type of scripts/build.sh: nothing but the board differs, so where
+# ccache is installed the compiler's work of the main build is reused.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="${LUMETRA_BUILD_TYPE:-RelWithDebInfo}" -DLUMETRA_WITH_BOARDSIM=OFF \
+  -DLUMETRA_BENCH=OFF >/dev/null
 if grep -q "lumetra-boardsim" "$build/tests/CTestTestfile.cmake"; then
   echo "a test still names the simulated board" >&2
   exit 1
