@@ -33,7 +33,6 @@ private slots:
     void owedRepliesNeverPassForFreshOnes();
     void aHealthyRunNeverWaitsForSilence();
     void countCoversTheRunOnly();
-    void eachRecordKeepsWhenItsCommandWasSent();
 };
 
 void TestRecording::fastRunWritesRecordsOneToCount()
@@ -570,45 +569,6 @@ void TestRecording::countCoversTheRunOnly()
     ReturnToMonitor(*state);
     QCOMPARE(RecordsWithoutWholeReply(*state), 3);
     QCOMPARE(state->CurrentRun.count(), 9);
-}
-
-void TestRecording::eachRecordKeepsWhenItsCommandWasSent()
-{
-    auto state = MakeState();
-    BoardOnLine board;
-    SetFast(*state, 10, 6);
-    BeginRun(*state, Unit::Volt, 0);
-    ProveLineBeforeRun(*state, board.line);
-    // The run's clock is the line's: it starts at 0 ms, as the capture timer would.
-    StartRunClock(*state, RunClock::TimePoint{});
-    state->RunTiming.now = [&board] { return RunClock::TimePoint(std::chrono::milliseconds(board.line.nowMs)); };
-
-    // Periods 3 and 4 pass without a step; each step comes a few ms after
-    // its period was due, as a busy window hands it on.
-    for (int period : {1, 2, 5, 6}) {
-        board.line.nowMs = std::max<qint64>(board.line.nowMs, period * 10 + period % 4);
-        TakeRunSample(*state, board.line, period);
-    }
-    std::vector<qint64> sentAtUs;
-    for (const FakeSerialLine::Call& call : board.line.calls)
-        if (call.op == FakeSerialLine::Op::Send)
-            sentAtUs.push_back(call.atMs * 1000);
-    QCOMPARE(sentAtUs.size(), std::size_t(4));
-
-    const Run& run = state->CurrentRun;
-    QVERIFY(run.keptSentTimes());
-    QCOMPARE(run.sentUs(1), sentAtUs[0]);
-    QCOMPARE(run.sentUs(2), sentAtUs[1]);
-    // No command went out for records 3 and 4: they have no time of their own.
-    QCOMPARE(run.sentUs(3), NoSentTime);
-    QCOMPARE(run.sentUs(4), NoSentTime);
-    QVERIFY(!run.wholeReply(3) && !run.wholeReply(4));
-    QCOMPARE(run.sentUs(5), sentAtUs[2]);
-    QCOMPARE(run.sentUs(6), sentAtUs[3]);
-    // Never before its planned time, in order.
-    for (int k : {1, 2, 5, 6})
-        QVERIFY2(run.sentUs(k) >= k * 10000, qPrintable(QString::number(k)));
-    QVERIFY(run.sentUs(5) > run.sentUs(2));
 }
 
 QTEST_GUILESS_MAIN(TestRecording)

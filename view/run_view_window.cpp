@@ -181,7 +181,7 @@ void RunViewWindow::buildControls()
         axisChoice_->setToolTip(QStringLiteral("Geplante Zeit oder Zeitpunkt, zu dem der Befehl gesendet wurde"));
     }
     connect(axisChoice_, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int index) { setTimeAxis(index == 1 ? TimeAxis::Measured : TimeAxis::Planned); });
+            [this](int index) { applyTimeAxis(index == 1 ? TimeAxis::Measured : TimeAxis::Planned); });
     channels->addWidget(axisLabel);
     channels->addWidget(axisChoice_);
     wholeButton_ = new QPushButton(QStringLiteral("&Ganze Messung"), this);
@@ -257,12 +257,8 @@ void RunViewWindow::fillGraphs()
     }
 }
 
-void RunViewWindow::setTimeAxis(TimeAxis axis)
+void RunViewWindow::applyTimeAxis(TimeAxis axis)
 {
-    if (axis == TimeAxis::Measured && !KeptSendTimes(run_))
-        axis = TimeAxis::Planned;
-    if (axisChoice_->currentIndex() != (axis == TimeAxis::Measured ? 1 : 0))
-        axisChoice_->setCurrentIndex(axis == TimeAxis::Measured ? 1 : 0);  // comes back here
     if (axis == axis_)
         return;
     axis_ = axis;

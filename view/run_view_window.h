@@ -63,10 +63,9 @@ public:
     // The record under the moving cursor and the fixed one (0-based), -1 when none.
     int cursorRecord() const { return cursor_; }
     int fixedRecord() const { return fixed_; }
-    // The time axis shown: planned, or when each command was sent. Measured
-    // only where the run kept its times (else it stays planned).
+    // The time axis shown ("&Zeitachse:"): planned, or when each command was
+    // sent, which only a run that kept its times offers.
     TimeAxis timeAxis() const { return axis_; }
-    void setTimeAxis(TimeAxis axis);
     // The time range on screen, in seconds since REC.
     double shownFrom() const;
     double shownTo() const;
@@ -92,6 +91,7 @@ private:
     void buildPlot();
     void buildControls();
     void fillGraphs();
+    void applyTimeAxis(TimeAxis axis);  // the box's choice
     void placeFixedLine();
     double runEndSeconds() const;
     void onMouseMove(QMouseEvent* event);
