@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ccache
+  build-essential cmake ccache lld
   qt6-base-dev qt6-serialport-dev qt6-speech-dev qt6-declarative-dev
   qt6-svg-dev libqcustomplot-dev
   qt6-speech-flite-plugin qt6-speech-speechd-plugin
