@@ -6,7 +6,7 @@
 # tests labelled board are left out, and no other test names the board), and
 # that the tests that use the board in part (label board-optional) pass with
 # that part skipped. The other tests are built, not run: the main suite runs
-# them as they are. With LUMETRA_BUILD_ONLY=1 it builds and stops there.
+# them as they are.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LUMETRA_NOBOARD_BUILD_DIR:-$root/build-noboard}"
@@ -20,9 +20,6 @@ if grep -q "lumetra-boardsim" "$build/tests/CTestTestfile.cmake"; then
   exit 1
 fi
 cmake --build "$build" --parallel "$(nproc)"
-if [[ "${LUMETRA_BUILD_ONLY:-0}" == 1 ]]; then
-  exit 0
-fi
 cd "$build/tests"
 echo "built without the simulated board: $(ctest -N | tail -1)"
 env -u LUMETRA_BOARDSIM ctest --output-on-failure --timeout 300 -j "$(nproc)" -L board-optional

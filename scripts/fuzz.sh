@@ -7,7 +7,6 @@
 # stops that target; its input is kept in build-fuzz/findings/<name>/ and the
 # script fails. Ends with one line per target: seconds run and inputs tried.
 #   scripts/fuzz.sh [target ...]     (default: every target)
-# With LUMETRA_BUILD_ONLY=1 it builds the targets and stops there.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 LUMETRA_FUZZ=1 "$root/scripts/install-deps.sh"
@@ -21,9 +20,6 @@ fi
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
-if [[ "${LUMETRA_BUILD_ONLY:-0}" == 1 ]]; then
-  exit 0
-fi
 
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"

@@ -9,7 +9,7 @@
 # slow the window several times over, so they would measure the
 # instrumentation). Any sanitizer report fails the test it happens in. Leaks
 # inside third-party libraries are suppressed by scripts/lsan.supp; ours never
-# are. With LUMETRA_BUILD_ONLY=1 it builds and stops there.
+# are.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -22,9 +22,6 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g
   -DLUMETRA_BENCH=OFF >/dev/null
 
 cmake --build "$build" --parallel "$(nproc)"
-if [[ "${LUMETRA_BUILD_ONLY:-0}" == 1 ]]; then
-  exit 0
-fi
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
