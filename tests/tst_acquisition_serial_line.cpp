@@ -1,18 +1,16 @@
 // The real serial line against the simulated board on a pseudo-terminal
-// ($LUMETRA_BOARDSIM). The COM names behind it: tst_acquisition_com_names.
+// ($LUMETRA_BOARDSIM). The COM names behind it: tst_acquisition_com_names;
+// a device that is missing, goes or is closed: tst_acquisition_line_loss.
 //
 // This machine is shared: the board may now and then answer a few
 // milliseconds late. Exchanges with short time-outs therefore get a few
 // tries; what they must show (order, values, counts) is checked exactly.
 
-#include "boardsim_process.h"
-#include "exchanges.h"
 #include "low_latency.h"
-#include "qt_serial_line.h"
+#include "pty_line_fixture.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -20,35 +18,9 @@
 #include <memory>
 
 using namespace lumetra;
+using namespace pty_line_fixture;
 
 namespace {
-
-// Generous bound for "at once" (a receive that must not wait its time-out).
-constexpr int AtOnceMs = 300;
-
-void OpenAsProgramDoes(QtSerialLine& line)
-{
-    line.open(QStringLiteral("COM1"));
-    line.applySettings(LineSettings{});
-    line.setDtr(true);
-    line.setRts(true);
-}
-
-// A monitor tick's exchanges, retried until the board was heard in time.
-bool MonitorTickSees(QtSerialLine& line, ModuleState& state, bool answered,
-                     const std::array<int, 4>& channels, LinkTestResult* last = nullptr)
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const LinkTestResult link = TestLink(line);
-        ReadLiveSample(line, state);
-        if (last)
-            *last = link;
-        const SampleRecord& r = state.Samples[0];
-        if (link.answered == answered && std::array<int, 4>{r.Ch1, r.Ch2, r.Ch3, r.Ch4} == channels)
-            return true;
-    }
-    return false;
-}
 
 // The link test alone, retried until it gives the answer wanted.
 bool LinkTestSees(QtSerialLine& line, bool answered, LinkTestResult* last = nullptr)
@@ -68,11 +40,6 @@ std::array<int, 4> Reply(const ModuleState& s)
     return {s.ReplyBuffer[0], s.ReplyBuffer[1], s.ReplyBuffer[2], s.ReplyBuffer[3]};
 }
 
-const QStringList ConstChannels{QStringLiteral("--ch1"), QStringLiteral("const:10"),
-                                QStringLiteral("--ch2"), QStringLiteral("const:20"),
-                                QStringLiteral("--ch3"), QStringLiteral("const:30"),
-                                QStringLiteral("--ch4"), QStringLiteral("const:40")};
-
 }  // namespace
 
 class TestSerialLine : public QObject {
@@ -91,63 +58,33 @@ private slots:
     void openDiscardsEarlierInput();
     void openIsExclusive();
     void singleShotBoard();
-    void missingDeviceActsAsFailedOpen();
-    void deviceGoneDuringReceive();
-    void deviceGoneWhileIdle();
-    void reopensWhenBoardComesBack();
-    void recoverWaitsForInterval();
-    void closedOnPurposeStaysClosed();
     void lowLatencyAskedAtEveryOpen();
     void lowLatencyRefusedByAPseudoTerminal();
     void runSampleFaults_data();
     void runSampleFaults();
 
 private:
-    bool haveBoard();
-    std::unique_ptr<BoardSim> startBoard(const QStringList& args);
+    std::unique_ptr<BoardSim> startBoard(const QStringList& args) { return links_.startBoard(args); }
 
-    QTemporaryDir dir_;
-    QString link_;
+    BoardLinks links_;
     std::unique_ptr<ModuleState> state_;
-    int linkCount_ = 0;
 };
 
 void TestSerialLine::initTestCase()
 {
-    QVERIFY(dir_.isValid());
+    QVERIFY(links_.valid());
 }
 
 void TestSerialLine::init()
 {
-    link_ = dir_.filePath(QStringLiteral("board%1").arg(++linkCount_));
-    qputenv("LUMETRA_COM1", link_.toLocal8Bit());
+    links_.next();
     state_ = std::make_unique<ModuleState>();
 }
 
 void TestSerialLine::cleanup()
 {
-    for (int n = 1; n <= 8; ++n)
-        qunsetenv(qPrintable(QStringLiteral("LUMETRA_COM%1").arg(n)));
+    BoardLinks::forgetComNames();
 }
-
-bool TestSerialLine::haveBoard()
-{
-    return BoardSim::available();
-}
-
-std::unique_ptr<BoardSim> TestSerialLine::startBoard(const QStringList& args)
-{
-    auto board = std::make_unique<BoardSim>(link_);
-    if (!board->start(args))
-        return nullptr;
-    return board;
-}
-
-#define REQUIRE_BOARD()                                                     \
-    do {                                                                    \
-        if (!haveBoard())                                                   \
-            QSKIP("LUMETRA_BOARDSIM does not name the simulated board");    \
-    } while (false)
 
 void TestSerialLine::monitorTickRoundTrip()
 {
@@ -275,7 +212,7 @@ void TestSerialLine::openDiscardsEarlierInput()
 
     // Someone else asks for a sample and goes; the reply waits in the driver.
     {
-        QSerialPort other(link_);
+        QSerialPort other(links_.current());
         QVERIFY(other.open(QIODevice::ReadWrite));
         const char command = static_cast<char>(SampleCommand);
         other.write(&command, 1);
@@ -303,7 +240,7 @@ void TestSerialLine::openIsExclusive()
     OpenAsProgramDoes(second);
     QVERIFY(!second.isOpen());
     QCOMPARE(second.openFailure().systemError, EBUSY);  // in use, though this user may use the device
-    QCOMPARE(second.openFailure().device, link_);
+    QCOMPARE(second.openFailure().device, links_.current());
     QVERIFY(!first->openFailure().failed());
     QVERIFY(LinkTestSees(*first, true));
 
@@ -358,102 +295,6 @@ void TestSerialLine::singleShotBoard()
         QCOMPARE(int(line.receiveByte(30)), 0);
 }
 
-void TestSerialLine::missingDeviceActsAsFailedOpen()
-{
-    QtSerialLine line;
-    OpenAsProgramDoes(line);  // LUMETRA_COM1 names a path where nothing is
-    QVERIFY(!line.isOpen());
-    QCOMPARE(line.openFailure().device, link_);
-    QCOMPARE(line.openFailure().systemError, ENOENT);
-
-    QElapsedTimer clock;
-    clock.start();
-    line.sendByte(IdentifyCommand);
-    QCOMPARE(int(line.receiveByte(1000)), 0);
-    std::uint8_t buffer[SampleReplySize] = {5, 6, 7, 8};
-    QCOMPARE(line.receiveBuffer(buffer, SampleReplySize, 1000), 0);
-    line.purge();
-    QVERIFY2(clock.elapsed() < AtOnceMs, "a closed line must not wait");
-    QCOMPARE((std::array<int, 4>{buffer[0], buffer[1], buffer[2], buffer[3]}),
-             (std::array<int, 4>{5, 6, 7, 8}));
-
-    // A monitor tick on a closed line takes its pauses (26 ms) but no time-outs.
-    clock.restart();
-    const LinkTestResult link = TestLink(line);
-    ReadLiveSample(line, *state_);
-    QVERIFY(clock.elapsed() < 200);
-    QVERIFY(!link.answered);
-    QCOMPARE(int(state_->Samples[0].Ch1), 0);
-    QCOMPARE(line.lostCount(), 0);
-}
-
-void TestSerialLine::deviceGoneDuringReceive()
-{
-    REQUIRE_BOARD();
-    auto board = startBoard(ConstChannels);
-    QVERIFY(board);
-
-    QtSerialLine line;
-    OpenAsProgramDoes(line);
-    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
-
-    board->stop();
-    line.sendByte(SampleCommand);
-    QCOMPARE(int(line.receiveByte(200)), 0);
-    QVERIFY(!line.isOpen());
-    QCOMPARE(line.lostCount(), 1);
-
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < 20; ++i) {
-        line.sendByte(SampleCommand);
-        QCOMPARE(int(line.receiveByte(1000)), 0);
-    }
-    QVERIFY2(clock.elapsed() < AtOnceMs, "a lost line must not wait");
-    QTest::qWait(100);
-    QCOMPARE(line.lostCount(), 1);
-}
-
-void TestSerialLine::deviceGoneWhileIdle()
-{
-    REQUIRE_BOARD();
-    auto board = startBoard(ConstChannels);
-    QVERIFY(board);
-
-    QtSerialLine line;
-    OpenAsProgramDoes(line);
-    QVERIFY(line.isOpen());
-
-    // The event loop sees the device go; the line closes itself there, once.
-    board->stop();
-    QTRY_VERIFY_WITH_TIMEOUT(!line.isOpen(), 2000);
-    QTest::qWait(200);
-    QCOMPARE(line.lostCount(), 1);
-    QCOMPARE(int(line.receiveByte(1000)), 0);
-}
-
-void TestSerialLine::reopensWhenBoardComesBack()
-{
-    REQUIRE_BOARD();
-    auto board = startBoard(ConstChannels);
-    QVERIFY(board);
-
-    QtSerialLine line;
-    OpenAsProgramDoes(line);
-    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
-
-    board->stop();
-    QVERIFY(!TestLink(line).answered);  // its reopen finds nothing
-    QCOMPARE(line.lostCount(), 1);
-    QVERIFY(!line.isOpen());
-
-    board = startBoard({"--ch1", "const:11", "--ch2", "const:22", "--ch3", "const:33", "--ch4", "const:44"});
-    QVERIFY(board);
-    QVERIFY(MonitorTickSees(line, *state_, true, {11, 22, 33, 44}));
-    QVERIFY(line.isOpen());
-    QCOMPARE(line.lostCount(), 1);
-}
-
 // The driver is asked for low latency at the first open and at each
 // reopening; a device that refuses is used as before.
 void TestSerialLine::lowLatencyAskedAtEveryOpen()
@@ -498,7 +339,7 @@ void TestSerialLine::lowLatencyRefusedByAPseudoTerminal()
     QVERIFY(board);
 
     // The request itself, on the terminal: refused, and the terminal works on.
-    QSerialPort port(link_);
+    QSerialPort port(links_.current());
     QVERIFY(port.open(QIODevice::ReadWrite));
     QVERIFY(!RequestLowLatency(port.handle()));
     port.close();
@@ -508,50 +349,6 @@ void TestSerialLine::lowLatencyRefusedByAPseudoTerminal()
     QVERIFY(line.isOpen());
     QVERIFY(!line.lowLatency());
     QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
-}
-
-void TestSerialLine::recoverWaitsForInterval()
-{
-    REQUIRE_BOARD();
-    QtSerialLine line;
-    QVERIFY(!line.recover(0));  // never given a name
-
-    OpenAsProgramDoes(line);  // nothing there yet
-    QVERIFY(!line.isOpen());
-
-    auto board = startBoard(ConstChannels);
-    QVERIFY(board);
-    QVERIFY(!line.recover(60000));  // the last attempt was just now
-    QVERIFY(!line.isOpen());
-    QVERIFY(line.recover(0));
-    QVERIFY(line.isOpen());
-    QVERIFY(line.recover(60000));  // open already
-    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
-    QCOMPARE(line.lostCount(), 0);
-}
-
-void TestSerialLine::closedOnPurposeStaysClosed()
-{
-    REQUIRE_BOARD();
-    auto board = startBoard(ConstChannels);
-    QVERIFY(board);
-
-    QtSerialLine line;
-    OpenAsProgramDoes(line);
-    QVERIFY(line.isOpen());
-    line.close();
-    QVERIFY(!line.isOpen());
-    QVERIFY(!line.recover(0));
-
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(int(line.receiveByte(1000)), 0);
-    QVERIFY(clock.elapsed() < AtOnceMs);
-    QCOMPARE(line.lostCount(), 0);
-
-    // Closing released the device: it opens again at once.
-    OpenAsProgramDoes(line);
-    QVERIFY(line.isOpen());
 }
 
 void TestSerialLine::runSampleFaults_data()
