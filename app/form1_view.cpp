@@ -15,7 +15,7 @@ void TForm1::buildRunViewEntry()
     ViewRunItem->setEnabled(false);
     MenuItem1->insertAction(MenuItem5, ViewRunItem);
     connect(ViewRunItem, &QAction::triggered, this, &TForm1::ViewRunItemClick);
-    connect(MenuItem1, &QMenu::aboutToShow, this, [this] { ViewRunItem->setEnabled(finishedRunOnScreen()); });
+    connect(MenuItem1, &QMenu::aboutToShow, this, [this] { ViewRunItem->setEnabled(engine_->finishedRunOnScreen()); });
     connect(Image3, &PlotView::doubleClicked, this, &TForm1::Image3DblClick);
 }
 
@@ -24,20 +24,14 @@ RunViewWindow* TForm1::runView() const
     return runView_.data();
 }
 
-bool TForm1::finishedRunOnScreen() const
-{
-    return shownRun_ != ShownRun::None && state_.RunActive && !state_.Recording && !state_.CaptureDone
-           && state_.CurrentRun.count() > 0;
-}
-
 void TForm1::ViewRunItemClick()
 {
-    if (!finishedRunOnScreen())
+    if (!engine_->finishedRunOnScreen())
         return;
     // One view at a time, always of the run on screen now.
     if (runView_)
         runView_->close();
-    runView_ = new RunViewWindow(ViewedRunOf(state_.CurrentRun), sep_, {}, this);
+    runView_ = new RunViewWindow(ViewedRunOf(state().CurrentRun), sep_, {}, this);
     runView_->show();
 }
 

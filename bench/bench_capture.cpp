@@ -38,9 +38,10 @@ constexpr int PeriodMs = 10;
 constexpr int Records = 2000;
 constexpr std::int64_t PeriodNs = std::int64_t(PeriodMs) * 1000000;
 
-// Watches the window without changing what it does: when each capture request
-// reaches the window, how long each capture step and repaint takes (the event
-// is handed to the window from here to time it), and how long each display tick takes.
+// Watches the window without changing what it does: how long each repaint
+// takes (the event is handed to the window from here to time it), and how
+// long each display tick takes. The capture steps run on the line thread; when
+// each sent its command is what the run keeps (sentTimes()).
 class Watcher final : public QObject {
 public:
     explicit Watcher(TForm1& form) : form_(form)
@@ -58,22 +59,28 @@ public:
         std::int64_t from, to;
     };
     bool recording = false;
-    std::vector<std::int64_t> captures;  // WM_CAPTURESAMPLE reaching the window
+    std::vector<std::int64_t> captures;  // each record's sample command leaving the line thread
     std::vector<std::int64_t> repaints;  // the window's repaint requests
     std::vector<Span> ticks;             // display ticks during the run
-    std::vector<Span> steps;             // capture steps during the run
+    std::vector<Span> steps;             // capture steps: none are seen on the window's thread
     std::vector<Span> paints;            // repaints during the run
+
+    // The send times the run kept, on CLOCK_MONOTONIC (the steady clock).
+    void takeSentTimes(const lumetra::ModuleState& state)
+    {
+        const std::int64_t originNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(state.RunTiming.origin.time_since_epoch()).count();
+        captures.clear();
+        for (int i = 1; i <= state.CurrentRun.count(); ++i)
+            if (state.CurrentRun.sentUs(i) != lumetra::NoSentTime)
+                captures.push_back(originNs + state.CurrentRun.sentUs(i) * 1000);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!recording)
             return false;
-        if (watched == &form_ && event->type() == WM_CAPTURESAMPLE) {
-            captures.push_back(MonotonicNs());
-            steps.push_back(Timed(event));
-            return true;
-        }
         if (watched == &form_ && event->type() == QEvent::UpdateRequest) {
             repaints.push_back(MonotonicNs());
             paints.push_back(Timed(event));
@@ -227,7 +234,7 @@ void ExplainLateness(const Watcher& w, const std::vector<std::int64_t>& requests
     std::vector<double> transit;  // request reaching the window -> board log, ms
     for (std::size_t k = 0; k < std::min(at.size(), requests.size()); ++k)
         transit.push_back(static_cast<double>(requests[k] - at[k]) / 1e6);
-    out() << "  window -> board log: p50 " << Fixed(Percentile(transit, 0.5), 2) << " ms, p99 "
+    out() << "  line thread -> board log: p50 " << Fixed(Percentile(transit, 0.5), 2) << " ms, p99 "
           << Fixed(Percentile(transit, 0.99), 2) << " ms, max "
           << Fixed(*std::max_element(transit.begin(), transit.end()), 2) << " ms" << Qt::endl;
     std::vector<double> tickMs;
@@ -274,7 +281,7 @@ void ExplainLateness(const Watcher& w, const std::vector<std::int64_t>& requests
             if (reference[r] <= at[k] + PeriodNs && at[k] - reference[r] < Window)
                 referenceLate = std::max(referenceLate,
                                          static_cast<double>(reference[r] - reference[r - 1] - PeriodNs) / 1e6);
-        out() << "  request " << k + 1 << " reached the window " << Fixed(late[k], 2)
+        out() << "  request " << k + 1 << " was sent " << Fixed(late[k], 2)
               << " ms late against the one before";
         if (k < transit.size())
             out() << ", the board saw it " << Fixed(transit[k], 2) << " ms later";
@@ -423,9 +430,10 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     if (speaking)
         out() << "  speaker during the run: " << fed << " phrases fed, " << spoken - spokenBefore
               << " spoken to the end, " << failed - failedBefore << " failures" << Qt::endl;
+    watcher.takeSentTimes(form.state());
     ExplainLateness(watcher, requests, referenceSent);
-    // The same timing seen at the sending end: capture requests reaching the
-    // window, and the reference loop's own send times.
+    // The same timing seen at the sending end: when the line thread sent each
+    // sample command, and the reference loop's own send times.
     const Timing lumSender = Analyse(watcher.captures);
     const Timing refSender = Analyse(referenceSent);
     out() << "  at the sender, Lumetra:   " << Describe(lumSender) << Qt::endl;

@@ -126,6 +126,7 @@ int main(int argc, char** argv)
     FakePrompts* answers = prompts.get();
     FormSeams seams;
     seams.makeSerialLine = [] { return std::make_unique<InstantLine>(); };
+    seams.lineThread = false;  // the steps are driven by hand, back to back
     seams.systemPortNames = [] { return QStringList{QStringLiteral("COM1")}; };
     seams.speaker = std::make_unique<SilentSpeaker>();
     seams.prompts = std::move(prompts);

@@ -1,5 +1,6 @@
 // The window while it monitors, on the real serial line against the simulated
-// board: how long one display tick (Timer1Timer) takes with a board that
+// board: how long one display tick takes, from Timer1Timer until its steps
+// have run (the poll runs on the line thread in between), with a board that
 // answers and with one that stays silent, and how much processor time the
 // whole program uses while it monitors.
 //
@@ -31,14 +32,19 @@ double CpuSeconds()
 std::vector<double> TimeTicks(TForm1& form)
 {
     form.Timer1->stop();
+    int done = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&form.engine(), &lumetra::Engine::ticked, [&done] { ++done; });
     std::vector<double> ms;
     for (int i = 0; i < Ticks; ++i) {
         const std::int64_t from = MonotonicNs();
         form.Timer1Timer();
+        RunUntil([&] { return done > i; }, 5000);
         const std::int64_t to = MonotonicNs();
         ms.push_back(static_cast<double>(to - from) / 1e6);
         RunFor(std::max(1, DisplayTickMs - static_cast<int>((to - from) / 1000000)));
     }
+    QObject::disconnect(counting);
     return ms;
 }
 

@@ -53,8 +53,8 @@ private slots:
         w.make();
         w.form->show();
 
-        w.chooseCom1();
-        QVERIFY(NoticeShown(*w.form));
+        w.chooseCom1();  // the line thread opens it
+        QVERIFY(RunUntil([&] { return NoticeShown(*w.form); }, 5000));
         const QString text = w.form->PortNotice->text();
         // The holder is named from its lock: this test's own process.
         QCOMPARE(text, QStringLiteral("COM1 (%1) cannot be opened: in use by another program, %2 (process %3). "

@@ -1,5 +1,6 @@
 // The window with the production serial line and speaker where no board or
 // audio device is needed: a missing device and speech without audio.
+#include "event_waits.h"
 #include "form_fixture.h"
 #include "qt_serial_line.h"
 #include "tts_speaker.h"
@@ -37,10 +38,10 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        w.Timer1Timer();
+        w.Timer1Timer();  // the poll runs on the line thread
+        QVERIFY(RunUntil([&] { return w.Label8->text() == QStringLiteral(" ? "); }, 5000));
         // Only the fixed pauses: a failed open yields every receive at once.
         QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(w.Label8->text(), QStringLiteral(" ? "));
         QVERIFY(w.state().DemoMode);
         QVERIFY(prompts->errors.isEmpty());
         QDir::setCurrent(QDir::tempPath());

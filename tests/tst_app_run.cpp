@@ -265,9 +265,9 @@ private slots:
         RunFixture f;
         SetRecordCount(f.w(), 310);
         QCOMPARE(f.w().StaticText8->text(), QStringLiteral("310"));
-        QCOMPARE(f.state().PixelsPerRecord, 373.0 / 310);
+        QCOMPARE(f.w().plot().PixelsPerRecord, 373.0 / 310);
         SetRecordCount(f.w(), 32000);
-        QCOMPARE(f.state().PixelsPerRecord, 373.0 / 32000);
+        QCOMPARE(f.w().plot().PixelsPerRecord, 373.0 / 32000);
     }
 
     void monitorEndsTheRunAndKeepsItsRecords()
@@ -309,7 +309,7 @@ private slots:
             QCOMPARE(int(f.state().CurrentRun.record(k).Ch1), k % 200);
         QCOMPARE(int(f.state().CurrentRun.record(1).Ch2), 0);
         QCOMPARE(f.state().RecordCount, 1000);
-        QCOMPARE(f.state().PixelsPerRecord, 373.0 / 1000);
+        QCOMPARE(w.plot().PixelsPerRecord, 373.0 / 1000);
         QCOMPARE(f.state().CurrentRun.count(), 1000);
         QCOMPARE(f.state().CurrentRun.kind(), lumetra::RunKind::SingleShot);
         QVERIFY(!f.state().Recording && f.state().RunActive);

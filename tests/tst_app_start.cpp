@@ -99,7 +99,7 @@ private slots:
         QVERIFY(!s.Recording);
         QCOMPARE(s.IntervalMs, 200);
         QCOMPARE(s.RecordCount, 300);
-        QCOMPARE(s.PixelsPerRecord, 373.0 / 300);  // the next run's trace scale
+        QCOMPARE(f.form->plot().PixelsPerRecord, 373.0 / 300);  // the next run's trace scale
         QCOMPARE(s.CalFactor, 0.01965);
     }
 

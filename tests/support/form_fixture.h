@@ -82,6 +82,9 @@ struct FormFixture {
             return l;
         };
         seams.journalFolder = journalFolder;
+        // The scripted line keeps its own time and is driven step by step:
+        // every exchange runs at once, in the order the test asks for it.
+        seams.lineThread = false;
         if (alterSeams)
             alterSeams(seams);
         form = std::make_unique<TForm1>(std::move(seams));

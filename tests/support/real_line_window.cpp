@@ -42,14 +42,15 @@ void RealLineWindow::make(std::unique_ptr<lumetra::Speaker> ownSpeaker)
     seams.systemPortNames = [] { return lumetra::AvailableComNames(); };
     seams.makeSerialLine = [this] {
         auto l = std::make_unique<TimedLine>();
-        l->recordOf = [this] { return form->state().SampleIndex; };
+        l->recordOf = [this] { return form->engine().recordBeingTaken(); };
         timedLine = l.get();
         line = &l->real();
         ++linesMade;
         return l;
     };
     form = std::make_unique<TForm1>(std::move(seams));
-    QObject::connect(form->Timer1, &QTimer::timeout, form.get(), [this] { ++ticks; });
+    // A tick counts once its steps have run: its poll on the line thread is over.
+    QObject::connect(&form->engine(), &lumetra::Engine::ticked, form.get(), [this] { ++ticks; });
 }
 
 QString RealLineWindow::linkText() const

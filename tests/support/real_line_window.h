@@ -30,7 +30,7 @@ struct RealLineWindow {
     TimedLine* timedLine = nullptr;         // made by the last port choice
     lumetra::QtSerialLine* line = nullptr;  // the real line inside it
     int linesMade = 0;
-    int ticks = 0;  // display ticks since the window was made
+    int ticks = 0;  // display ticks whose steps have run since the window was made
     QString journalFolder;  // where the window keeps its run journal; empty keeps none
     QString boardSimProgram;  // what "&Simulation" starts; empty leaves it disabled
     std::unique_ptr<TForm1> form;

@@ -1,0 +1,79 @@
+#pragma once
+// The serial line's own worker: it owns the line and does every exchange
+// with the board (the display tick's poll and adapter-delay watch, a run's
+// capture steps and line trust, the single shot, opening and closing). It
+// lives on the line thread, so the window's thread never waits on the port;
+// with no thread of its own (tests on a scripted line) it lives on the
+// caller's thread and every call runs at once, as before.
+//
+// Calls come in as posted functions; results go out the same way to the
+// `reply` object's thread, as values (line_values.h). The capture timer wakes
+// this worker directly for each period of a run.
+
+#include "capture_timer.h"
+#include "line_values.h"
+#include "module_state.h"
+#include "reply_delay.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace lumetra {
+
+class LineWorker : public QObject {
+    Q_OBJECT
+public:
+    struct Replies {
+        std::function<void(const OpenReport&)> opened;
+        std::function<void(const PollReport&)> polled;
+        std::function<void(const RecordBatch&)> recordsTaken;
+        std::function<void(const ShotReport&)> shotTaken;
+    };
+
+    // `makeLine` is called on the worker's thread at each open; `reply` is
+    // the object on whose thread the replies run.
+    LineWorker(std::function<std::unique_ptr<SerialLine>()> makeLine, QObject* reply, Replies replies);
+    ~LineWorker() override;
+
+    // Each of these runs on the worker's thread.
+    void open(const QString& portName);
+    void close();
+    void poll();
+    void startRun(const RunSetup& setup);
+    void stopRun();
+    void singleShot();
+    // One capture step for `period` of run `generation` (tests on a scripted
+    // line call it for the timer).
+    void capture(quint64 generation, std::int64_t period);
+
+    bool captureTimerRunning() const { return timer_.isRunning(); }
+    // The record the capture step under way is taking (-1 outside one). Any
+    // thread: for tests and figures that time the exchanges.
+    int recordBeingTaken() const { return recordBeingTaken_.load(); }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    OpenReport lineReport() const;
+    void watchReplyDelay();
+    template <typename Value>
+    void send(const std::function<void(const Value&)>& to, Value value);
+
+    std::function<std::unique_ptr<SerialLine>()> makeLine_;
+    QPointer<QObject> reply_;
+    Replies replies_;
+    // The line and a run's capture progress (ComPort, the run being taken,
+    // SampleIndex, line trust, ...): this worker is their one writer.
+    ModuleState line_;
+    ReplyDelayWatch replyDelay_;
+    CaptureTimer timer_;
+    std::atomic<quint64> generation_{0};
+    std::atomic<int> recordBeingTaken_{-1};
+};
+
+}  // namespace lumetra
