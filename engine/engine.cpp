@@ -134,7 +134,7 @@ void Engine::closePort()
 {
     if (state_.PortClosed)
         return;
-    ++runGeneration_;
+    line_->cancelRun(runGeneration_++);
     pollOutstanding_ = false;
     ask([](LineWorker& line) { line.close(); });
     state_.PortClosed = true;

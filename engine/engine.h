@@ -219,6 +219,9 @@ private:
     Announcer announcer_;
     std::unique_ptr<RunKeeper> keeper_;
     quint64 runGeneration_ = 0;
+    // The run STOP ended, while it is on screen: a step already under way
+    // when STOP came may still bring its record.
+    quint64 stoppedGeneration_ = 0;
     bool pollOutstanding_ = false;
     bool shotOutstanding_ = false;
     QThread lineThread_;

@@ -22,6 +22,7 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
         return RecOutcome::LinkMissing;
 
     fileAwayOwnRun();
+    stoppedGeneration_ = 0;
     const int periodMs = BeginRun(state_, unit_, nowMsUtc);
     journalRunBegun();
     RunSetup setup;
@@ -47,6 +48,15 @@ void Engine::CaptureSample(std::int64_t period)
 
 void Engine::onRecords(const RecordBatch& batch)
 {
+    if (batch.generation == stoppedGeneration_ && stoppedGeneration_ != 0) {
+        // Its exchange began before STOP: the record belongs to the run.
+        ApplyLateRecords(state_, batch);
+        if (batch.first <= batch.last)
+            keeper_->recordsTaken(state_.CurrentRun, batch.first, batch.last);
+        keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
+        noteJournalWrites();
+        return;
+    }
     // Steps of a run that was stopped meanwhile leave the run alone.
     if (batch.generation != runGeneration_ || !state_.Recording || state_.CaptureDone)
         return;
@@ -69,7 +79,9 @@ bool Engine::stop()
     if (!state_.Recording)
         return false;
     const bool wasDone = state_.CaptureDone;
-    ++runGeneration_;
+    // At once: no exchange starts after STOP, not even one already asked for.
+    stoppedGeneration_ = wasDone ? 0 : runGeneration_;
+    line_->cancelRun(runGeneration_++);
     ask([](LineWorker& line) { line.stopRun(); });
     EndRunEarly(state_);
     if (!wasDone)
@@ -83,6 +95,7 @@ bool Engine::singleShot(qint64 nowMsUtc)
     if (state_.Recording || state_.PortClosed || shotOutstanding_)
         return false;
     fileAwayOwnRun();
+    stoppedGeneration_ = 0;
     BeginSingleShot(state_, unit_, nowMsUtc);
     journalRunBegun();
     shotOutstanding_ = true;
@@ -107,9 +120,10 @@ void Engine::onShot(const ShotReport& report)
 
 void Engine::monitor()
 {
+    stoppedGeneration_ = 0;
     const bool wasTaking = state_.Recording && !state_.CaptureDone;
     if (state_.Recording) {
-        ++runGeneration_;
+        line_->cancelRun(runGeneration_++);
         ask([](LineWorker& line) { line.stopRun(); });
     }
     if (!wasTaking)
@@ -199,6 +213,8 @@ QString Engine::letGoQuestion() const
 
 void Engine::showRun(Run run, ShownRun source, const QString& file)
 {
+    if (source != ShownRun::Own)
+        stoppedGeneration_ = 0;
     if (source != ShownRun::Own)
         ShowRun(state_, std::move(run));
     else

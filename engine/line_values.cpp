@@ -6,7 +6,9 @@
 
 namespace lumetra {
 
-void ApplyCapturedRecords(ModuleState& state, const RecordBatch& batch)
+namespace {
+
+void StoreRecords(ModuleState& state, const RecordBatch& batch)
 {
     if (batch.first <= batch.last) {
         const int from = std::max(batch.first - 1, 0);
@@ -21,6 +23,13 @@ void ApplyCapturedRecords(ModuleState& state, const RecordBatch& batch)
             state.CurrentRun.store(i, batch.records[k], batch.whole[k], batch.sentUs[k]);
         }
     }
+}
+
+}  // namespace
+
+void ApplyCapturedRecords(ModuleState& state, const RecordBatch& batch)
+{
+    StoreRecords(state, batch);
     state.SampleIndex = batch.sampleIndex;
     state.SlowTickCount = batch.slowTickCount;
     state.LastCapturePeriod = batch.lastCapturePeriod;
@@ -30,6 +39,13 @@ void ApplyCapturedRecords(ModuleState& state, const RecordBatch& batch)
         state.SampleIndex = 0;
         state.CaptureDone = true;
     }
+}
+
+void ApplyLateRecords(ModuleState& state, const RecordBatch& batch)
+{
+    const int count = std::max(state.CurrentRun.count(), batch.last);
+    StoreRecords(state, batch);
+    state.CurrentRun.finish(RunStanding::Stopped, std::min(count, state.CurrentRun.axisCount()));
 }
 
 }  // namespace lumetra

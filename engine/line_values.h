@@ -74,4 +74,8 @@ struct ModuleState;
 // their marks and send times, where the capture stands, and the run's end.
 void ApplyCapturedRecords(ModuleState& state, const RecordBatch& batch);
 
+// A step whose exchange began before STOP came back after it: its records
+// join the stopped run, which ends after them.
+void ApplyLateRecords(ModuleState& state, const RecordBatch& batch);
+
 }  // namespace lumetra

@@ -41,8 +41,15 @@ LineWorker::LineWorker(std::function<std::unique_ptr<SerialLine>()> makeLine, QO
 
 LineWorker::~LineWorker()
 {
-    ++generation_;
+    running_ = 0;
     timer_.stop();
+}
+
+void LineWorker::cancelRun(quint64 through)
+{
+    quint64 seen = cancelledThrough_.load();
+    while (seen < through && !cancelledThrough_.compare_exchange_weak(seen, through)) {
+    }
 }
 
 template <typename Value>
@@ -122,9 +129,9 @@ void LineWorker::poll()
 void LineWorker::startRun(const RunSetup& setup)
 {
     stopRun();
-    if (!line_.ComPort)
+    if (!line_.ComPort || setup.generation <= cancelledThrough_.load())
         return;
-    generation_ = setup.generation;
+    running_ = setup.generation;
     line_.CurrentRun = setup.run;
     line_.RecordCount = setup.recordCount;
     line_.SlowMode = setup.slowMode;
@@ -145,7 +152,7 @@ void LineWorker::startRun(const RunSetup& setup)
 
 void LineWorker::stopRun()
 {
-    ++generation_;
+    running_ = 0;
     timer_.stop();
     line_.Recording = false;
 }
@@ -163,7 +170,7 @@ bool LineWorker::event(QEvent* event)
 void LineWorker::capture(quint64 generation, std::int64_t period)
 {
     // Requests of a run that was stopped meanwhile never touch the line.
-    if (generation != generation_ || !line_.ComPort)
+    if (generation != running_ || generation <= cancelledThrough_.load() || !line_.ComPort)
         return;
     recordBeingTaken_ = RecordForPeriod(line_, std::max(period, line_.LastCapturePeriod + 1));
     const CaptureStep step = TakeRunSample(line_, *line_.ComPort, period);
@@ -186,7 +193,7 @@ void LineWorker::capture(quint64 generation, std::int64_t period)
     batch.lastCapturePeriod = line_.LastCapturePeriod;
     batch.runOrigin = line_.RunTiming.origin;
     if (step.runComplete) {
-        ++generation_;
+        running_ = 0;
         timer_.stop();
     }
     if (step.wroteRecords() || step.runComplete)

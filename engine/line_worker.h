@@ -39,6 +39,11 @@ public:
     LineWorker(std::function<std::unique_ptr<SerialLine>()> makeLine, QObject* reply, Replies replies);
     ~LineWorker() override;
 
+    // Any thread: the runs up to generation `through` take no step from now
+    // on, not even one already asked for (capture requests jump the queue),
+    // and one not begun yet never begins.
+    void cancelRun(quint64 through);
+
     // Each of these runs on the worker's thread.
     void open(const QString& portName);
     void close();
@@ -72,7 +77,8 @@ private:
     ModuleState line_;
     ReplyDelayWatch replyDelay_;
     CaptureTimer timer_;
-    std::atomic<quint64> generation_{0};
+    std::atomic<quint64> cancelledThrough_{0};
+    quint64 running_ = 0;  // the run under way; this thread only
     std::atomic<int> recordBeingTaken_{-1};
 };
 
