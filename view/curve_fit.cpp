@@ -337,34 +337,35 @@ FitResult FitExponential(const std::vector<double>& t, const std::vector<double>
     return r;
 }
 
-// Times where the points cross `level` upwards, each between the last point
-// below and the next point above (hysteresis `band` against noise).
-std::vector<double> Crossings(const std::vector<double>& t, const std::vector<double>& y, double level,
-                              double band, int* all)
+// Where the points cross `level`, each time between the last point on one
+// side and the first on the other (a hysteresis `band` keeps noise from
+// counting), with its direction.
+struct Crossing {
+    double seconds = 0.0;
+    bool upwards = false;
+};
+
+std::vector<Crossing> Crossings(const std::vector<double>& t, const std::vector<double>& y, double level, double band)
 {
-    std::vector<double> up;
-    int state = 0;  // -1 below the band, +1 above it
-    *all = 0;
+    std::vector<Crossing> found;
+    int side = 0;  // -1 below the band, +1 above it, 0 not yet known
     for (std::size_t i = 0; i < y.size(); ++i) {
-        if (y[i] < level - band) {
-            if (state == 1)
-                ++*all;
-            state = -1;
-        } else if (y[i] > level + band) {
-            if (state == -1) {
-                ++*all;
-                // Where it passed the level between the last point below it and the next one above.
-                std::size_t k = i;
-                while (k > 0 && y[k - 1] >= level)
-                    --k;
-                const std::size_t from = k > 0 ? k - 1 : k;
-                const double dy = y[k] - y[from];
-                up.push_back(dy > 0 ? t[from] + (level - y[from]) / dy * (t[k] - t[from]) : t[k]);
-            }
-            state = 1;
+        const int now = y[i] < level - band ? -1 : (y[i] > level + band ? 1 : 0);
+        if (now == 0 || now == side)
+            continue;
+        if (side != 0) {
+            // Back from i to the first point past the level, and the one before it.
+            std::size_t k = i;
+            while (k > 0 && (now > 0 ? y[k - 1] >= level : y[k - 1] <= level))
+                --k;
+            const std::size_t before = k > 0 ? k - 1 : k;
+            const double dy = y[k] - y[before];
+            const double at = dy != 0.0 ? t[before] + (level - y[before]) / dy * (t[k] - t[before]) : t[k];
+            found.push_back({at, now > 0});
         }
+        side = now;
     }
-    return up;
+    return found;
 }
 
 // The amplitude, phase and offset that fit best at frequency f (linear in
@@ -418,15 +419,22 @@ FitResult FitSine(const std::vector<double>& t, const std::vector<double>& y)
     for (double v : y)
         squares += (v - mean) * (v - mean);
     const double deviation = std::sqrt(squares / static_cast<double>(n));
-    int all = 0;
-    const std::vector<double> up = Crossings(t, y, mean, 0.3 * deviation, &all);
+    const std::vector<Crossing> crossings = Crossings(t, y, mean, 0.3 * deviation);
+    std::vector<double> up;
+    for (const Crossing& c : crossings)
+        if (c.upwards)
+            up.push_back(c.seconds);
     double f0 = 0.0;
-    if (up.size() >= 2)
+    if (up.size() >= 2) {
+        // Whole periods between upward crossings: an offset of the mean does not bias them.
         f0 = static_cast<double>(up.size() - 1) / (up.back() - up.front());
-    else if (all >= 3)
-        f0 = static_cast<double>(all) / (2.0 * range);
-    else
+    } else if (crossings.size() >= 2) {
+        // Half periods between crossings either way.
+        f0 = static_cast<double>(crossings.size() - 1)
+            / (2.0 * (crossings.back().seconds - crossings.front().seconds));
+    } else {
         return Failed(r.model, FitFailure::RangeTooShort, int(n));
+    }
 
     // The phase, amplitude and offset from the linear fit at that frequency,
     // and the best of a few frequencies around it.

@@ -39,10 +39,12 @@ double ValueIn(const ViewedRun& run, int i, int channel, Unit shownUnit)
 std::vector<double> AlignedSeconds(const ViewedRun& run, TimeAxis axis, int offsetRecords)
 {
     std::vector<double> keys = AxisSeconds(run, axis);
-    const double shift = static_cast<double>(offsetRecords * run.plannedIntervalUs) * 1e-6;
-    if (shift != 0.0) {
+    // In whole microseconds, as the runs keep their times: a record shifted
+    // onto another run's time lies exactly there.
+    const std::int64_t shiftUs = offsetRecords * run.plannedIntervalUs;
+    if (shiftUs != 0) {
         for (double& k : keys)
-            k += shift;
+            k = static_cast<double>(std::llround(k * 1e6) + shiftUs) * 1e-6;
     }
     return keys;
 }
@@ -57,11 +59,13 @@ std::optional<double> ValueAtTime(const ViewedRun& run, const std::vector<double
 {
     if (keys.empty() || keys.size() != run.records.size() || std::isnan(seconds))
         return std::nullopt;
-    const auto after = std::upper_bound(keys.begin(), keys.end(), seconds);
+    // Times closer than this are one time (runs keep microseconds).
+    constexpr double SameTime = 1e-9;
+    const auto after = std::upper_bound(keys.begin(), keys.end(), seconds + SameTime);
     if (after == keys.begin())
         return std::nullopt;
     const int i = static_cast<int>(after - keys.begin()) - 1;
-    if (keys[static_cast<std::size_t>(i)] == seconds)
+    if (std::abs(keys[static_cast<std::size_t>(i)] - seconds) <= SameTime)
         return Usable(run, i, axis) ? std::optional<double>(ValueIn(run, i, channel, shownUnit)) : std::nullopt;
     if (after == keys.end())
         return std::nullopt;
