@@ -1,12 +1,15 @@
 // Runs compared without a window: where each run lies on the common axis
 // with its offset, a run's value between its records, the difference of two
 // runs at different intervals and its statistics, runs taken under another
-// unit, the words when runs differ, the legend's captions, and the export of
-// all runs on one time column.
+// unit, the words when runs differ, the legend's captions, the export of
+// all runs on one time column, and the coarser copies of a trace that let
+// many runs draw fast.
 #include "overlay_csv.h"
 #include "run_compare.h"
+#include "trace_levels.h"
 #include "view_texts.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -69,6 +72,9 @@ private slots:
     void captions();
     void readoutOfEveryRunShown();
     void exportPutsRunsOnOneTimeColumn();
+    void coarseTracesKeepTheirExtremesAndGaps();
+    void coarseTraceForTheZoom_data();
+    void coarseTraceForTheZoom();
 };
 
 void TestViewCompare::runsStartTogetherAndShiftByRecords()
@@ -365,6 +371,77 @@ void TestViewCompare::exportPutsRunsOnOneTimeColumn()
                         CsvConvention::SemicolonRegional, QLatin1Char(','));
     QCOMPARE(measured.split('\n').size(), 4);  // heading, two lines, the end
     QVERIFY(measured.contains("\r\n0,010300;0,20;2,00;0,00;5,10\r\n0,030050;0,60;"));
+}
+
+void TestViewCompare::coarseTracesKeepTheirExtremesAndGaps()
+{
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> keys{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    // Buckets of four: each its lowest and highest point at its own time.
+    TracePoints p = Envelope(keys, {3, 1, 4, 1, 5, 9, 2, 6, 5, 3}, 4);
+    QCOMPARE(p.keys, (std::vector<double>{1, 2, 5, 6, 8, 9}));
+    QCOMPARE(p.values, (std::vector<double>{1, 4, 9, 2, 5, 3}));
+    // A gap stays a gap; a bucket of one value gives one point.
+    p = Envelope(keys, {1, gap, 3, 2, gap, gap, gap, gap, 7, 7}, 4);
+    QCOMPARE(p.keys, (std::vector<double>{0, 1, 2, 4, 8}));
+    QVERIFY(std::isnan(p.values[1]) && std::isnan(p.values[3]));
+    QCOMPARE(p.values[4], 7.0);
+    // A bucket of one is the trace itself.
+    p = Envelope(keys, {3, 1, 4, 1, 5, 9, 2, 6, 5, 3}, 1);
+    QCOMPARE(p.keys, keys);
+
+    // What a pixel column shows is its lowest and highest value: a coarse
+    // copy whose buckets fit in the columns has the same in every column.
+    QRandomGenerator random(5);
+    std::vector<double> t(32000), v(32000);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        t[i] = 0.01 * double(i + 1);
+        v[i] = i % 997 == 0 ? gap : std::sin(0.001 * double(i)) + random.generateDouble();
+    }
+    for (int bucket : {4, 16, 64}) {
+        const TracePoints coarse = Envelope(t, v, bucket);
+        const int columns = 100;  // of 320 records each
+        std::vector<double> lowAll(columns, 1e9), highAll(columns, -1e9), lowCoarse(columns, 1e9),
+            highCoarse(columns, -1e9);
+        auto column = [&](double key) { return std::min(columns - 1, int(std::lround(key * 100) - 1) / 320); };
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (std::isnan(v[i]))
+                continue;
+            lowAll[std::size_t(column(t[i]))] = std::min(lowAll[std::size_t(column(t[i]))], v[i]);
+            highAll[std::size_t(column(t[i]))] = std::max(highAll[std::size_t(column(t[i]))], v[i]);
+        }
+        for (std::size_t i = 0; i < coarse.keys.size(); ++i) {
+            if (std::isnan(coarse.values[i]))
+                continue;
+            const auto c = std::size_t(column(coarse.keys[i]));
+            lowCoarse[c] = std::min(lowCoarse[c], coarse.values[i]);
+            highCoarse[c] = std::max(highCoarse[c], coarse.values[i]);
+        }
+        QCOMPARE(lowCoarse, lowAll);
+        QCOMPARE(highCoarse, highAll);
+        QVERIFY(int(coarse.keys.size()) <= 3 * (32000 / bucket + 1));
+    }
+}
+
+void TestViewCompare::coarseTraceForTheZoom_data()
+{
+    QTest::addColumn<int>("visible");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("bucket");
+    QTest::newRow("a short run") << 300 << 800 << 1;
+    QTest::newRow("zoomed in") << 3000 << 1000 << 1;
+    QTest::newRow("four to a column") << 4000 << 1000 << 4;
+    QTest::newRow("a whole long run") << 32000 << 1000 << 16;
+    QTest::newRow("on a projector") << 32000 << 3000 << 4;
+    QTest::newRow("nothing in view") << 0 << 1000 << 1;
+}
+
+void TestViewCompare::coarseTraceForTheZoom()
+{
+    QFETCH(int, visible);
+    QFETCH(int, pixels);
+    QFETCH(int, bucket);
+    QCOMPARE(BucketFor(visible, pixels), bucket);
 }
 
 QTEST_GUILESS_MAIN(TestViewCompare)

@@ -436,22 +436,21 @@ FitResult FitSine(const std::vector<double>& t, const std::vector<double>& y)
         return Failed(r.model, FitFailure::RangeTooShort, int(n));
     }
 
-    // The phase, amplitude and offset from the linear fit at that frequency,
-    // and the best of a few frequencies around it.
+    // The phase, amplitude and offset from the linear fit at that frequency;
+    // should the iteration not converge from there, from the frequencies a
+    // little to either side.
     const double centre = 0.5 * (t.front() + t.back());
-    SineGuess best;
-    for (int k = -2; k <= 2; ++k) {
-        const SineGuess g = SineAt(t, y, centre, f0 + k / (8.0 * range));
-        if (g.frequency > 0 && g.chisq < best.chisq)
-            best = g;
-    }
-    if (!(best.chisq < HUGE_VAL))
-        return Failed(r.model, FitFailure::NoConvergence, int(n));
-
     Points points{&t, &y, centre};
-    const Nonlinear fit =
-        SolveNonlinear(SineF, SineDf, points, {best.amplitude, best.frequency, best.phase, best.offset});
-    r.iterations = fit.iterations;
+    Nonlinear fit;
+    for (const int k : {0, -1, 1, -2, 2}) {
+        const SineGuess g = SineAt(t, y, centre, f0 + k / (8.0 * range));
+        if (!(g.frequency > 0.0) || !(g.chisq < HUGE_VAL))
+            continue;
+        fit = SolveNonlinear(SineF, SineDf, points, {g.amplitude, g.frequency, g.phase, g.offset});
+        r.iterations += fit.iterations;
+        if (fit.converged)
+            break;
+    }
     if (!fit.converged)
         return Failed(r.model, FitFailure::NoConvergence, int(n));
     double a = fit.x[0], f = fit.x[1], phi = fit.x[2];

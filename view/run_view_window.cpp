@@ -130,6 +130,8 @@ void RunViewWindow::buildPlot()
     plot_->setObjectName(QStringLiteral("RunPlot"));
     plot_->setAccessibleName(QStringLiteral("Verlauf der Messung"));
     plot_->setMouseTracking(true);
+    // Solid traces as one polyline each: faster with many runs laid over each other.
+    plot_->setPlottingHint(QCP::phFastPolylines, true);
     plot_->setFocusPolicy(Qt::StrongFocus);
 
     ticker_ = QSharedPointer<RunTimeTicker>::create(sep_);
@@ -296,26 +298,39 @@ void RunViewWindow::buildControls()
 void RunViewWindow::fillGraphs()
 {
     const int n = run_.count();
-    const QVector<double> keys(keys_.begin(), keys_.end());
     const double gap = std::numeric_limits<double>::quiet_NaN();
     for (int c = 0; c < ViewChannels; ++c) {
-        QVector<double> values(n);
+        std::vector<double> values(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            values[i] = run_.whole[static_cast<std::size_t>(i)] ? ChannelValue(run_, i, c) : gap;
-        if (c < plot_->graphCount()) {
-            plot_->graph(c)->setData(keys, values, true);
-            continue;
+            values[std::size_t(i)] = run_.whole[static_cast<std::size_t>(i)] ? ChannelValue(run_, i, c) : gap;
+        if (c >= plot_->graphCount()) {
+            QCPAxis* valueAxis = (c >= 2 && run_.unit != Unit::Volt) ? plot_->yAxis2 : plot_->yAxis;
+            QCPGraph* graph = plot_->addGraph(plot_->xAxis, valueAxis);
+            graph->setName(ChannelTitle(c) + QStringLiteral(" [") + UnitSymbol(ChannelUnit(run_.unit, c))
+                           + QLatin1Char(']'));
+            // Thin and not antialiased: 4 x 32000 points then draw in milliseconds;
+            // smoothed or wider lines take half a second to seconds (bench_view).
+            graph->setPen(QPen(ChannelColours[c], 1));
+            graph->setAntialiased(false);
         }
-        QCPAxis* valueAxis = (c >= 2 && run_.unit != Unit::Volt) ? plot_->yAxis2 : plot_->yAxis;
-        QCPGraph* graph = plot_->addGraph(plot_->xAxis, valueAxis);
-        graph->setName(ChannelTitle(c) + QStringLiteral(" [") + UnitSymbol(ChannelUnit(run_.unit, c))
-                       + QLatin1Char(']'));
-        // Thin and not antialiased: 4 x 32000 points then draw in milliseconds;
-        // smoothed or wider lines take half a second to seconds (bench_view).
-        graph->setPen(QPen(ChannelColours[c], 1));
-        graph->setAntialiased(false);
-        graph->setData(keys, values, true);
+        mainLevels_[static_cast<std::size_t>(c)].setData(plot_->graph(c), keys_, std::move(values));
     }
+    showLevels();
+}
+
+void RunViewWindow::showLevels()
+{
+    // What each trace needs at the zoom shown: eight runs of 32000 records
+    // draw as fast as one (bench_view_analysis).
+    const double from = plot_->xAxis->range().lower;
+    const double to = plot_->xAxis->range().upper;
+    const int pixels = std::max(plot_->axisRect()->width(), plot_->width());
+    for (TraceLevels& levels : mainLevels_)
+        levels.show(from, to, pixels);
+    for (Compared& other : others_)
+        for (TraceLevels& levels : other.levels)
+            levels.show(from, to, pixels);
+    diffLevels_.show(from, to, pixels);
 }
 
 void RunViewWindow::applyTimeAxis(TimeAxis axis)
@@ -407,6 +422,7 @@ void RunViewWindow::onTimeRangeChanged()
     plot_->xAxis->setRange(lower, lower + span);
     clampingRange_ = false;
     plot_->xAxis->setLabel(ChooseTimeTicks(lower, lower + span, 2, sep_).axisTitle);
+    showLevels();
     if (cursor_ >= 0)
         showReadout();
     if (fixed_ >= 0)
@@ -591,12 +607,15 @@ void RunViewWindow::scaleFonts()
     font.setPointSizeF(font.pointSizeF() * scale);
     setFont(font);
     QFont axisFont = font;
-    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis, plot_->yAxis2}) {
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis, plot_->yAxis2, diffAxis_}) {
+        if (!axis)
+            continue;
         axis->setTickLabelFont(axisFont);
         axis->setLabelFont(axisFont);
     }
     plot_->legend->setFont(axisFont);
     ticker_->setMaxTicks(std::max(2, plot_->axisRect()->width() / qRound(PixelsPerTick * scale)));
+    showLevels();
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -953,16 +972,17 @@ void RunViewWindow::afterRunsMoved()
 
 void RunViewWindow::fillOverlay(int index)
 {
-    const Compared& other = others_[static_cast<std::size_t>(index - 1)];
+    Compared& other = others_[static_cast<std::size_t>(index - 1)];
     const int n = other.run.count();
-    const QVector<double> keys(other.keys.begin(), other.keys.end());
     const double gap = std::numeric_limits<double>::quiet_NaN();
     for (int c = 0; c < ViewChannels; ++c) {
-        QVector<double> values(n);
+        const auto k = static_cast<std::size_t>(c);
+        std::vector<double> values(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            values[i] = other.run.whole[static_cast<std::size_t>(i)] ? ValueIn(other.run, i, c, run_.unit) : gap;
-        other.graphs[static_cast<std::size_t>(c)]->setData(keys, values, true);
+            values[std::size_t(i)] = other.run.whole[static_cast<std::size_t>(i)] ? ValueIn(other.run, i, c, run_.unit) : gap;
+        other.levels[k].setData(other.graphs[k], other.keys, std::move(values));
     }
+    showLevels();
 }
 
 void RunViewWindow::refreshCompared()
@@ -1031,7 +1051,7 @@ void RunViewWindow::updateDifference()
         diffTrace_ = {};
         diffStats_ = {};
         if (diffGraph_) {
-            diffGraph_->data()->clear();
+            diffLevels_.clear();
             diffGraph_->setVisible(false);
             diffGraph_->removeFromLegend();
             diffAxis_->setVisible(false);
@@ -1047,6 +1067,8 @@ void RunViewWindow::updateDifference()
         diffAxis_->setTickLabelColor(DifferenceColour);
         diffAxis_->setLabelColor(DifferenceColour);
         diffAxis_->setBasePen(QPen(DifferenceColour));
+        diffAxis_->setTickLabelFont(plot_->yAxis->tickLabelFont());
+        diffAxis_->setLabelFont(plot_->yAxis->labelFont());
         diffGraph_ = plot_->addGraph(plot_->xAxis, diffAxis_);
         diffGraph_->setPen(QPen(DifferenceColour, 1));
         diffGraph_->setAntialiased(false);
@@ -1060,8 +1082,8 @@ void RunViewWindow::updateDifference()
     const double half = std::max(largest * 1.1, FullScale(run_, diffChannel_) * 0.01);
     diffAxis_->setRange(-half, half);
     diffAxis_->setVisible(true);
-    diffGraph_->setData(QVector<double>(diffTrace_.seconds.begin(), diffTrace_.seconds.end()),
-                        QVector<double>(diffTrace_.values.begin(), diffTrace_.values.end()), true);
+    diffLevels_.setData(diffGraph_, diffTrace_.seconds, diffTrace_.values);
+    showLevels();
     diffGraph_->setName(QStringLiteral("Δ") + ChannelTitle(diffChannel_) + QStringLiteral(": ") + runName(diffB_)
                         + QStringLiteral(" − ") + runName(diffA_));
     diffGraph_->setVisible(true);

@@ -19,6 +19,7 @@
 #include "run_compare.h"
 #include "run_keeper.h"
 #include "run_values.h"
+#include "trace_levels.h"
 #include "viewed_run.h"
 
 #include <QPoint>
@@ -178,6 +179,7 @@ private:
     void drawFit(const std::vector<double>& seconds);
     void afterRunsMoved();
     QCPAxis* valueAxisOf(int channel) const;
+    void showLevels();
     int recordAtPixel(int x) const;
     SaveChoice askSaveFile(const QString& title, const QStringList& filters);
     void showError(const QString& text);
@@ -215,9 +217,12 @@ private:
         bool shown = true;
         std::vector<double> keys;  // AlignedSeconds on axis_
         std::array<QCPGraph*, ViewChannels> graphs{};
+        std::array<TraceLevels, ViewChannels> levels;
         QCPGraph* legendEntry = nullptr;  // its dash and caption in the legend
     };
     std::vector<Compared> others_;
+    std::array<TraceLevels, ViewChannels> mainLevels_;  // the first run's traces
+    TraceLevels diffLevels_;
     QCPGraph* firstLegendEntry_ = nullptr;  // the first run's caption, while others are there
     QPushButton* fitButton_ = nullptr;
     QPushButton* compareButton_ = nullptr;
