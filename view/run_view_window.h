@@ -3,7 +3,8 @@
 // axis, with the values under the mouse, zoom, a fixed second cursor with
 // statistics in between, curve fits over the cursors' range, up to seven
 // more runs laid over the first with the difference of two of them, CSV
-// export and a picture. It only shows: every number comes from the
+// export and a picture (the fits and the runs compared have their handlers
+// in run_view_analysis.cpp). It only shows: every number comes from the
 // widget-free files beside it (run_values.h, cursor_stats.h, view_texts.h,
 // time_ticks.h, csv_export.h, curve_fit.h, run_fit.h, run_compare.h,
 // overlay_csv.h).
