@@ -25,13 +25,13 @@ Parsed<Run> ReadDataFileRun(const QString& path)
         return Parsed<Run>::failed(
             QStringLiteral("%1 is far longer than a measurement data file.").arg(shown));
     const qint64 modified = QFileInfo(file).lastModified().toMSecsSinceEpoch();
-    DataFileReading reading = ReadDataFile(bytes, path, modified);
-    if (!reading.run)
+    const Parsed<DataFileContents> reading = ReadDataFile(bytes, path, modified);
+    if (!reading)
         return Parsed<Run>::failed(QStringLiteral("%1 is not a measurement data file Lumetra can open. Line %2: %3.")
                                        .arg(shown)
-                                       .arg(reading.line)
-                                       .arg(reading.problem));
-    return Parsed<Run>::of(std::move(*reading.run));
+                                       .arg(reading.line())
+                                       .arg(reading.why()));
+    return Parsed<Run>::of(reading.value().run);
 }
 
 }  // namespace lumetra
