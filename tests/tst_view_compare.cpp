@@ -429,11 +429,13 @@ void TestViewCompare::coarseTraceForTheZoom_data()
     QTest::addColumn<int>("pixels");
     QTest::addColumn<int>("bucket");
     QTest::newRow("a short run") << 300 << 800 << 1;
-    QTest::newRow("zoomed in") << 3000 << 1000 << 1;
+    QTest::newRow("under two to a column") << 1999 << 1000 << 1;
+    QTest::newRow("three to a column") << 3000 << 1000 << 2;
     QTest::newRow("four to a column") << 4000 << 1000 << 4;
-    QTest::newRow("a whole long run") << 32000 << 1000 << 16;
-    QTest::newRow("on a projector") << 32000 << 3000 << 4;
+    QTest::newRow("a whole long run") << 32000 << 1000 << 32;
+    QTest::newRow("on a projector") << 32000 << 3000 << 8;
     QTest::newRow("nothing in view") << 0 << 1000 << 1;
+    QTest::newRow("no width yet") << 500 << 0 << 256;
 }
 
 void TestViewCompare::coarseTraceForTheZoom()

@@ -302,9 +302,11 @@ void RunViewWindow::showLevels()
     const int pixels = std::max(plot_->axisRect()->width(), plot_->width());
     for (TraceLevels& levels : mainLevels_)
         levels.show(from, to, pixels);
+    // The runs laid over the first one with a bucket to every two columns:
+    // their lines are as high, at half the points (the first run keeps all).
     for (Compared& other : others_)
         for (TraceLevels& levels : other.levels)
-            levels.show(from, to, pixels);
+            levels.show(from, to, pixels / 2);
     diffLevels_.show(from, to, pixels);
 }
 

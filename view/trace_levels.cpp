@@ -8,7 +8,7 @@
 namespace lumetra {
 
 namespace {
-constexpr int LevelStep = 4;  // each copy has a quarter of the buckets of the one before
+constexpr int LevelStep = 2;  // each copy has half the buckets of the one before
 }  // namespace
 
 TracePoints Envelope(const std::vector<double>& keys, const std::vector<double>& values, int bucket)

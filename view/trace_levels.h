@@ -2,7 +2,7 @@
 // Traces of many records drawn fast at any zoom. Where many records share a
 // pixel column, a line through each column's lowest and highest value looks
 // the same as one through every record; so each trace keeps coarser copies
-// of itself (buckets of 4, 16, 64, ... records, each reduced to its lowest
+// of itself (buckets of 2, 4, 8, ... records, each reduced to its lowest
 // and highest point, at their own times) and the plot is handed the coarsest
 // copy that still has a bucket to each pixel column (where a bucket spans a
 // column's edge, its extreme may show in the neighbouring column). Envelope()
@@ -30,7 +30,7 @@ struct TracePoints {
 // bucket of 1 gives the points as they are. `keys` ascending.
 TracePoints Envelope(const std::vector<double>& keys, const std::vector<double>& values, int bucket);
 
-// The coarsest bucket (1, 4, 16, ...) that leaves at least one bucket to a
+// The coarsest bucket (1, 2, 4, ...) that leaves at least one bucket to a
 // pixel column for `visible` points over `pixels` columns.
 int BucketFor(int visible, int pixels);
 
@@ -50,7 +50,7 @@ private:
     QCPGraph* graph_ = nullptr;
     std::vector<double> keys_;
     std::vector<double> values_;
-    // Made when first needed: index k holds buckets of 4^k.
+    // Made when first needed: index k holds buckets of 2^k.
     std::vector<QSharedPointer<QCPDataContainer<QCPGraphData>>> levels_;
     int bucket_ = 0;
 };
