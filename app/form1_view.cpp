@@ -31,7 +31,10 @@ void TForm1::ViewRunItemClick()
     // One view at a time, always of the run on screen now.
     if (runView_)
         runView_->close();
-    runView_ = new RunViewWindow(ViewedRunOf(state().CurrentRun), sep_, {}, this);
+    ViewSeams seams;
+    seams.keptRuns = [this] { return engine_->keptRuns(); };
+    seams.openKept = [this](const QString& path) { return engine_->keeper().openKept(path); };
+    runView_ = new RunViewWindow(ViewedRunOf(state().CurrentRun), sep_, seams, this);
     runView_->show();
 }
 
