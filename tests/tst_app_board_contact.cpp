@@ -50,20 +50,20 @@ private slots:
         w.form->show();
 
         w.chooseCom1();
-        QVERIFY(w.ui().portNotice().shown());
-        const QString text = w.ui().portNotice().text;
+        QVERIFY(w.ui().notice().seen());
+        const QString text = w.ui().notice().text;
         // The holder is named from its lock: this test's own process.
         QCOMPARE(text, QStringLiteral("COM1 (%1) cannot be opened: in use by another program, %2 (process %3). "
                                       "Lumetra opens it once that program lets it go.")
                            .arg(w.link, QCoreApplication::applicationName())
                            .arg(QCoreApplication::applicationPid()));
-        QCOMPARE(w.ui().portNotice().description, text);
+        QCOMPARE(w.ui().notice().description, text);
         QVERIFY(w.waitForLink(lumetra::LinkMissingText));
-        QVERIFY(w.ui().portNotice().shown());
+        QVERIFY(w.ui().notice().seen());
 
         holder.reset();  // the other program lets go
         QVERIFY(w.waitForLink(lumetra::LinkOkText));
-        QVERIFY(!w.ui().portNotice().shown());
+        QVERIFY(!w.ui().notice().seen());
         QCOMPARE(int(w.state().Samples[0].Ch1), 100);
     }
 
@@ -76,7 +76,7 @@ private slots:
         w.make();
         w.form->show();
         QVERIFY(w.chooseComAndWaitForLink(1));
-        QVERIFY(!w.ui().portNotice().shown());
+        QVERIFY(!w.ui().notice().seen());
 
         // Pulled out: the board is gone and so is its link, as an adapter's
         // /dev/serial/by-id link goes. A dangling link is not enough here: a
@@ -84,14 +84,14 @@ private slots:
         // the same pseudo-terminal number and bring the link back to life.
         w.board.kill();
         QFile::remove(w.board.link());
-        QVERIFY(RunUntil([&] { return w.ui().portNotice().shown(); }, 5000));
-        QVERIFY2(w.ui().portNotice().text.contains(QStringLiteral("the device is not present")),
-                 qPrintable(w.ui().portNotice().text));
+        QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 5000));
+        QVERIFY2(w.ui().notice().text.contains(QStringLiteral("the device is not present")),
+                 qPrintable(w.ui().notice().text));
         QCOMPARE(w.linkText(), lumetra::LinkMissingText);
 
         QVERIFY(w.board.start(ConstChannels));
         QVERIFY(w.waitForLink(lumetra::LinkOkText));
-        QVERIFY(!w.ui().portNotice().shown());
+        QVERIFY(!w.ui().notice().seen());
     }
 
     // The simulated board holds its replies back as a USB adapter's latency
@@ -114,11 +114,11 @@ private slots:
         if (holdMs == 0) {
             QVERIFY(w.waitForLink(lumetra::LinkOkText));
             QVERIFY(w.waitTicks(6));
-            QVERIFY(!w.ui().portNotice().shown());
+            QVERIFY(!w.ui().notice().seen());
             return;
         }
-        QVERIFY(RunUntil([&] { return w.ui().portNotice().shown(); }, 6 * DisplayTickMs + 1000));
-        const QString text = w.ui().portNotice().text;
+        QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 6 * DisplayTickMs + 1000));
+        const QString text = w.ui().notice().text;
         const QRegularExpressionMatch about =
             QRegularExpression(QStringLiteral("^The adapter on COM1 \\(.*\\) delays replies by about (\\d+) ms;"))
                 .match(text);
@@ -126,7 +126,7 @@ private slots:
         const int named = about.captured(1).toInt();
         QVERIFY2(named >= holdMs && named <= holdMs + 60, qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("latency timer to 1 ms")));
-        QCOMPARE(w.ui().portNotice().description, text);
+        QCOMPARE(w.ui().notice().description, text);
         QCOMPARE(w.linkText(), lumetra::LinkMissingText);  // the link test still misses the answer
     }
 
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(w.waitForLink(lumetra::LinkOkText, 3000));
         QVERIFY(RunUntil([&] { return w.state().Samples[0].Ch3 == 128; }, 3000));  // its steady channel 3
         QVERIFY(w.ui().readout(3) != QStringLiteral("-,-- V"));
-        QVERIFY(!w.ui().portNotice().shown());
+        QVERIFY(!w.ui().notice().seen());
 
         w.ui().chooseUnlistedCom(1);  // COM1, as its item does
         QVERIFY(ProcessGone(first));

@@ -142,17 +142,17 @@ private slots:
         };
         f.make();
         f.form->show();
-        QVERIFY(!f.ui().portNotice().shown());
+        QVERIFY(!f.ui().notice().seen());
 
         f.ui().chooseCom(1);
-        QVERIFY(f.ui().portNotice().shown());
-        const QString text = f.ui().portNotice().text;
+        QVERIFY(f.ui().notice().seen());
+        const QString text = f.ui().notice().text;
         QVERIFY2(text.startsWith(QStringLiteral("COM1 (%1) cannot be opened: ").arg(device)), qPrintable(text));
         for (QString part : says) {
             part.replace(QStringLiteral("%group"), QFileInfo(device).group());
             QVERIFY2(text.contains(part), qPrintable(text + " lacks: " + part));
         }
-        QCOMPARE(f.ui().portNotice().description, text);
+        QCOMPARE(f.ui().notice().description, text);
         // The window's state otherwise is that of a port without a board.
         QCOMPARE(f.ui().linkText(), lumetra::LinkChosenText);
         QVERIFY(f.ui().isVisible(Part::RunPanel));
@@ -160,15 +160,15 @@ private slots:
         f.ui().tick();
         QCOMPARE(f.ui().linkText(), lumetra::LinkMissingText);
         QVERIFY(f.state().DemoMode);
-        QVERIFY(f.ui().portNotice().shown());
-        QCOMPARE(f.ui().portNotice().text, text);
+        QVERIFY(f.ui().notice().seen());
+        QCOMPARE(f.ui().notice().text, text);
 
         // The device becomes usable: the tick's link test reopens the line.
         f.line->openSucceeds = true;
         f.ui().tick();
         QCOMPARE(f.ui().linkText(), lumetra::LinkOkText);
-        QVERIFY(!f.ui().portNotice().shown());
-        QVERIFY(f.ui().portNotice().description.isEmpty());
+        QVERIFY(!f.ui().notice().seen());
+        QVERIFY(f.ui().notice().description.isEmpty());
     }
 
     // A port that opens shows nothing, and choosing another port starts afresh.
@@ -183,12 +183,12 @@ private slots:
         f.make();
         f.form->show();
         f.ui().chooseCom(1);
-        QVERIFY(f.ui().portNotice().shown());
+        QVERIFY(f.ui().notice().seen());
         fail = false;
         f.ui().chooseCom(3);
-        QVERIFY(!f.ui().portNotice().shown());
+        QVERIFY(!f.ui().notice().seen());
         f.ui().tick();
-        QVERIFY(!f.ui().portNotice().shown());
+        QVERIFY(!f.ui().notice().seen());
     }
 };
 

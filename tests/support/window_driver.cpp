@@ -42,7 +42,7 @@ constexpr Named Names[] = {
     {Part::TimeLeft, "StaticText2", false},
     {Part::SinceRec, "StaticText1", false},
     {Part::Progress, "ProgressBar1", false},
-    {Part::PortNotice, "PortNotice", false},
+    {Part::Notice, "PortNotice", false},
     {Part::RunPanel, "Panel1", false},
     {Part::Rec, "SpeedButton3", false},
     {Part::Stop, "SpeedButton4", false},
@@ -604,10 +604,10 @@ QString WindowDriver::portListText() const
     return text(Part::PortList);
 }
 
-WindowDriver::Notice WindowDriver::portNotice() const
+WindowDriver::NoticeLine WindowDriver::notice() const
 {
-    const QWidget* notice = widget(Part::PortNotice);
-    return {text(Part::PortNotice), notice->accessibleDescription(), notice->isVisible()};
+    const QWidget* line = widget(Part::Notice);
+    return {text(Part::Notice), line->accessibleDescription(), !line->isHidden(), line->isVisible()};
 }
 
 int WindowDriver::progressMaximum() const

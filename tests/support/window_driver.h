@@ -1,7 +1,7 @@
 #pragma once
 // The main window as a user meets it: what they do (choose a port, REC, STOP,
 // SAVE, set the interval, ...) and what they see (the link text, a readout, a
-// lamp, the port notice, ...). This is the one place in the tests and benches
+// lamp, the notice line, ...). This is the one place in the tests and benches
 // that knows the window's controls by name; a change of layout touches this
 // file alone.
 //
@@ -51,7 +51,7 @@ public:
         TimeLeft,     // the clock of the time left
         SinceRec,     // the clock of the time since REC
         Progress,
-        PortNotice,
+        Notice,  // the notice line: what fails with the port or the kept runs
         RunPanel,
         Rec,
         Stop,
@@ -101,12 +101,13 @@ public:
         UpdateItem,
     };
 
-    // The port notice: why the chosen port does not work.
-    struct Notice {
+    // The notice line as it stands.
+    struct NoticeLine {
         QString text;
         QString description;  // what a screen reader is given
+        bool shown = false;     // not hidden (offscreen windows included)
         bool visible = false;   // on screen (the window shown)
-        bool shown() const { return visible && !text.isEmpty(); }
+        bool seen() const { return visible && !text.isEmpty(); }
     };
 
     // A COM item of the "&COM-Port" menu.
@@ -212,7 +213,7 @@ public:
     QString linkText() const;
     QString readout(int channel) const;  // 1..4
     QString portListText() const;
-    Notice portNotice() const;
+    NoticeLine notice() const;
     int progressMaximum() const;
 
     bool isShown(Part part) const;    // not hidden itself (offscreen windows included)
