@@ -27,7 +27,7 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Ticks by hand, one every DisplayTickMs (333 ms) as Timer1 would, with the event loop running between.
+// Ticks by hand, one every DisplayTickMs (333 ms) as the display tick's timer would, with the event loop running between.
 std::vector<double> TimeTicks(WindowDriver ui)
 {
     ui.stopTicking();
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     RunFor(1000);
     ReportTicks(QStringLiteral("no reply"), TimeTicks(ui), 54.0, QStringLiteral("<= 54 ms (49 + 5)"));
 
-    // Processor time: the window monitors the answering board with its own Timer1.
+    // Processor time: the window monitors the answering board with its own display tick.
     if (!window.chooseComAndWaitForLink(1)) {
         out() << "bench_monitor: the link did not come back" << Qt::endl;
         return 1;

@@ -81,7 +81,7 @@ private slots:
         QVERIFY(f.prompts->errors.size() <= 1);
         if (!f.prompts->errors.isEmpty())
             QVERIFY(f.prompts->errors.first().startsWith(QStringLiteral("Speech output is not available")));
-        QVERIFY(w.state().MonitorTickCount >= 12);  // Timer1 ticks as well while waiting
+        QVERIFY(w.state().MonitorTickCount >= 12);  // the display tick's own timer runs as well while waiting
     }
 };
 
