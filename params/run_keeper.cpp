@@ -293,7 +293,8 @@ void RunKeeper::fileUnfiled()
 
 Written RunKeeper::fileAway()
 {
-    if (slot_ != Slot::Ours || !QFileInfo::exists(journalPath()))
+    // Only a file is a journal; anything else in its place is left alone.
+    if (slot_ != Slot::Ours || !QFileInfo(journalPath()).isFile())
         return Written::done();
     JournalBegin begin;
     bool hasRecords = false;
