@@ -18,8 +18,6 @@
 #include "tts_speaker.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -44,12 +42,12 @@ constexpr std::int64_t PeriodNs = std::int64_t(PeriodMs) * 1000000;
 // each sent its command is what the run keeps (sentTimes()).
 class Watcher final : public QObject {
 public:
-    explicit Watcher(TForm1& form) : form_(form)
+    explicit Watcher(const WindowDriver& ui) : form_(ui.form()), tickTimer_(ui.tickTimer())
     {
-        form.installEventFilter(this);
-        form.Timer1->installEventFilter(this);
+        form_.installEventFilter(this);
+        tickTimer_->installEventFilter(this);
         // Connected after the window's own handler, so this runs when the tick is over.
-        connect(form.Timer1, &QTimer::timeout, this, [this] {
+        ui.onTick(this, [this] {
             if (tickStart_ >= 0 && recording)
                 ticks.push_back({tickStart_, MonotonicNs()});
             tickStart_ = -1;
@@ -86,7 +84,7 @@ protected:
             paints.push_back(Timed(event));
             return true;
         }
-        if (watched == form_.Timer1 && event->type() == QEvent::Timer)
+        if (watched == tickTimer_ && event->type() == QEvent::Timer)
             tickStart_ = MonotonicNs();
         return false;
     }
@@ -100,6 +98,7 @@ private:
     }
 
     TForm1& form_;
+    QTimer* tickTimer_;
     std::int64_t tickStart_ = -1;
 };
 
@@ -351,14 +350,13 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     window.make(std::move(speakerOwned));
     window.form->show();
     TForm1& form = *window.form;
+    WindowDriver ui = window.ui();
     if (!window.chooseComAndWaitForLink(1)) {
-        out() << "the link did not come up: " << form.Label8->text() << Qt::endl;
+        out() << "the link did not come up: " << ui.linkText() << Qt::endl;
         return false;
     }
-    form.UpDown2->setPosition(PeriodMs);
-    form.UpDown2Click();
-    form.UpDown4->setPosition(Records);
-    form.UpDown4Click();
+    ui.setIntervalMs(PeriodMs);
+    ui.setRecordCount(Records);
     if (form.state().IntervalMs != PeriodMs || form.state().RecordCount != Records) {
         out() << "the up-downs did not set 10 ms and 2000 records" << Qt::endl;
         return false;
@@ -370,9 +368,8 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     QTimer feeder;
     int fed = 0;
     if (speaking) {
-        form.CheckBox1->setChecked(true);
-        window.prompts->textAnswers << QStringLiteral("0.5");
-        form.MenuItem26Click();
+        ui.speakChannel1(true);
+        ui.setHi(QStringLiteral("0.5"));
         RunFor(1000);
         QObject::connect(&feeder, &QTimer::timeout, speaker, [speaker, &fed] {
             if (!speaker->isBusy() && speaker->say({QStringLiteral("channel 1 is above the alarm level")}))
@@ -395,11 +392,11 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     referenceSent.reserve(Records);
     std::thread referenceLoop([&] { referenceOpened = ReferenceLoop(linkB, Records, referenceSent); });
 
-    Watcher watcher(form);
+    Watcher watcher(ui);
     watcher.recording = true;
     const double cpuFrom = CpuSeconds();
     const std::int64_t recAt = MonotonicNs();
-    form.SpeedButton3->click();
+    ui.rec();
     const bool finished = RunUntil([&form] { return form.state().CaptureDone || !form.state().Recording; },
                                    Records * PeriodMs * 3);
     const std::int64_t doneAt = MonotonicNs();

@@ -6,7 +6,7 @@
 #include "fake_serial_line.h"
 #include "fake_speaker.h"
 #include "form1.h"
-#include "window_controls.h"
+#include "window_driver.h"
 
 #include <QDir>
 #include <QLocale>
@@ -91,10 +91,6 @@ struct FormFixture {
     }
 
     const lumetra::ModuleState& state() const { return form->state(); }
+    // The window as the user meets it (window_driver.h).
+    WindowDriver ui() const { return WindowDriver(*form, prompts); }
 };
-
-// The capture step the window's timer would ask for next, taken at once.
-inline void NextCaptureStep(TForm1& form)
-{
-    form.CaptureSample(form.state().LastCapturePeriod + 1);
-}

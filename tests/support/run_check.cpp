@@ -5,7 +5,6 @@
 #include "record_lines.h"
 
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QtTest>
 
 #include <algorithm>
@@ -112,7 +111,7 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
         return broken + QStringLiteral(" (%1 sample commands, the run seen finished %2 ms after REC)")
                             .arg(run.size())
                             .arg(took);
-    if (const QString notice = PlotCountsMarks(w.form->Image3->accessibleDescription(), found.marked);
+    if (const QString notice = PlotCountsMarks(w.ui().plotDescription(), found.marked);
         !notice.isEmpty())
         return notice;
 
