@@ -47,7 +47,8 @@ int RecordForPeriod(const ModuleState& state, std::int64_t period)
     return static_cast<int>(std::clamp<std::int64_t>(index, 0, state.RecordCount));
 }
 
-CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period)
+CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period,
+                          const std::function<bool()>& stillWanted)
 {
     CaptureStep step;
     // A capture request that was already queued when the run ended (last
@@ -71,6 +72,8 @@ CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t per
 
     SettleAfterLastReply(state, line);
     const LineTrust::BeforeCommand before = state.RunLineTrust.beforeCommand(line);
+    if (stillWanted && !stillWanted())
+        return CaptureStep{};
     // Bytes after the last exchange had its four: that record may hold a
     // stray byte in place of one of its own, or another command's reply.
     if (before.previousSpoiled && state.LastCapturePeriod > 0)

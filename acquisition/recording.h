@@ -12,6 +12,7 @@
 #include "module_state.h"
 #include "serial_line.h"
 
+#include <functional>
 #include <vector>
 
 namespace lumetra {
@@ -45,7 +46,11 @@ struct CaptureStep {
 // the run is finished (Ended), SampleIndex := 0, CaptureDone := true, the line
 // purged, and runComplete is set; the caller cancels the capture timer and
 // switches the lamps.
-CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period);
+// `stillWanted`, when given, is asked once more right before the command is
+// sent (the line may have been cleared for a while): when it says no (STOP
+// came meanwhile), the step sends nothing and reports no records.
+CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period,
+                          const std::function<bool()>& stillWanted = {});
 
 // The record a capture period writes; the run's last record at the latest.
 int RecordForPeriod(const ModuleState& state, std::int64_t period);

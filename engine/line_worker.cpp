@@ -173,7 +173,8 @@ void LineWorker::capture(quint64 generation, std::int64_t period)
     if (generation != running_ || generation <= cancelledThrough_.load() || !line_.ComPort)
         return;
     recordBeingTaken_ = RecordForPeriod(line_, std::max(period, line_.LastCapturePeriod + 1));
-    const CaptureStep step = TakeRunSample(line_, *line_.ComPort, period);
+    const CaptureStep step = TakeRunSample(line_, *line_.ComPort, period,
+                                           [this, generation] { return generation > cancelledThrough_.load(); });
     recordBeingTaken_ = -1;
     RecordBatch batch;
     batch.generation = generation;
