@@ -33,15 +33,9 @@ selection=(-LE 'comma|timing|soak|full')
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DLUMETRA_TSAN=ON \
   -DLUMETRA_BENCH=OFF >/dev/null
 
-# Only the tests chosen, and what they start (the program, the simulated
-# board, the window child: their dependencies).
-mapfile -t tests < <(cd "$build" && ctest -N "${selection[@]}" | sed -n 's/^ *Test *#[0-9]*: *//p')
-targets=()
-for t in "${tests[@]}"; do
-  t="${t%_x11}"
-  [[ " ${targets[*]} " == *" --target $t "* ]] || targets+=(--target "$t")
-done
-cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
+# Every target: naming the chosen tests one by one makes the build check
+# their shared dependencies once per test, minutes even when nothing changed.
+cmake --build "$build" --parallel "$(nproc)"
 cc -shared -fPIC -O2 -Wall -Wextra -o "$build/tsan_vfork.so" "$root/scripts/tsan_vfork.c" -ldl
 
 # second_deadlock_stack: a lock-order report names where both locks were taken.
