@@ -200,6 +200,15 @@ private:
     void showFinishedRun(lumetra::Run run, ShownRun source, const QString& file);
     void letGoOfShownRun();
     void fileAwayOwnRun();  // the window's own run leaves the screen, still kept
+    // Before the window's own run leaves the screen: a run kept only in
+    // memory and never saved is not let go without a question. False when
+    // the user keeps it (the action does not go on).
+    bool mayLetGoOfShownRun();
+    // SAVE's write of the run on screen to `fileName`; false (said) when it failed.
+    bool saveShownRun(const QString& fileName);
+    // What the keeper could not do, in the notice line until it is mended.
+    void showKeepNotice(const QString& text);
+    void noteFiling(const lumetra::Written& filed);
     void followSettings();  // the factor or unit changed
 
     // The window's own state, with who writes it.
@@ -215,6 +224,8 @@ private:
     lumetra::ReplyDelayWatch replyDelay_;  // written by the display tick and the port choice
     lumetra::SimulatedBoard simulation_;     // runs while "&Simulation" is the port; by the port choice and closing
     QString portProblem_;                    // a port choice that found nothing to open; by the port choice
+    QString portNotice_;                     // the port's part of the notice line; showPortNotice
+    QString keepNotice_;                     // the run keeper's part of the notice line; showKeepNotice
     std::unique_ptr<lumetra::RunKeeper> keeper_;  // made by FormCreate; told of each run step by the run handlers
     bool offered_ = false;  // the unsaved-run question had its turn at the first show; showEvent
     QPointer<lumetra::RunViewWindow> runView_;  // ViewRunItemClick

@@ -202,7 +202,7 @@ void TForm1::buildWindow()
     PortNotice->setMargin(3);
     PortNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setColours(PortNotice, clMaroon, &clYellow);
-    PortNotice->setAccessibleName(QStringLiteral("Port problem"));
+    PortNotice->setAccessibleName(QStringLiteral("Notice"));
     PortNotice->hide();
 
     buildRunPanel();

@@ -81,7 +81,7 @@ void TForm1::offerUnsavedRun()
         return;
     }
     if (!reading.savedPath.isEmpty()) {
-        keeper_->fileAway();  // saved before the program ended: only kept
+        noteFiling(keeper_->fileAway());  // saved before the program ended: only kept
         return;
     }
     switch (seams_.prompts->unsavedRun(this, UnsavedRunText(read))) {
@@ -89,11 +89,11 @@ void TForm1::offerUnsavedRun()
         forgetJournal();
         return;
     case UnsavedRunAnswer::Later:
-        keeper_->fileAway();
+        noteFiling(keeper_->fileAway());
         return;
     case UnsavedRunAnswer::Save:
         if (saveUnsavedRun(reading))
-            keeper_->fileAway();
+            noteFiling(keeper_->fileAway());
         return;
     }
 }
@@ -126,9 +126,11 @@ void TForm1::journalRunBegun()
 
 void TForm1::showJournalWriteError()
 {
+    // In the notice line: a message box in the middle of a run would stand
+    // in front of it until someone comes.
     const Written writes = keeper_->takeWriteOutcome();
     if (!writes.ok())
-        QTimer::singleShot(0, this, [this, error = writes.why()] { reportError(error); });
+        showKeepNotice(writes.why());
 }
 
 void TForm1::forgetJournal()

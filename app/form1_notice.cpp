@@ -1,5 +1,6 @@
-// The port notice: why the chosen port does not work, in the window itself
-// (a port that cannot be opened, an adapter that holds replies back).
+// The notice line: why the chosen port does not work, in the window itself
+// (a port that cannot be opened, an adapter that holds replies back), and
+// what the run keeper could not do (a run not filed, a journal stopped).
 #include "form1.h"
 
 #include "open_failure.h"
@@ -11,9 +12,14 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <algorithm>
 #include <cerrno>
 
 using namespace lumetra;
+
+namespace {
+constexpr int NoticeHeight = 62;
+}
 
 // Before the link test: bytes still held came after the previous tick's
 // exchanges stopped waiting. Then the board's answer is timed once.
@@ -44,9 +50,23 @@ void TForm1::showPortNotice()
                 text = ReplyDelayNotice(state_.PortName, device, replyDelay_.delayMs());
         }
     }
+    portNotice_ = text;
+    showKeepNotice(keepNotice_);
+}
+
+void TForm1::showKeepNotice(const QString& keep)
+{
+    keepNotice_ = keep;
+    QStringList parts;
+    for (const QString& part : {portNotice_, keepNotice_})
+        if (!part.isEmpty())
+            parts << part;
+    const QString text = parts.join(QLatin1Char('\n'));
     if (PortNotice->text() == text)
         return;
     PortNotice->setText(text);
+    // Grows downwards over the plot when the text needs more than its four lines.
+    PortNotice->resize(PortNotice->width(), std::max(NoticeHeight, PortNotice->heightForWidth(PortNotice->width())));
     PortNotice->setAccessibleDescription(text);  // screen readers get it without moving there
     PortNotice->setVisible(!text.isEmpty());
     PortNotice->raise();

@@ -32,10 +32,16 @@ void TForm1::SpeedButton3Click()
     }
     if (!HasValidInterval(state_))
         return;
+    const bool linkMissing = Label8->text() == LinkMissingText;
+    // Without a link nothing starts, so nothing is let go.
+    if (!linkMissing && !mayLetGoOfShownRun()) {
+        setRunButtonDown(SpeedButton3, false);
+        return;
+    }
     Image4->hide();
     Image6->hide();
     Image5->show();
-    if (Label8->text() == LinkMissingText)
+    if (linkMissing)
         return;
 
     fileAwayOwnRun();
@@ -99,6 +105,8 @@ void TForm1::SpeedButton1Click()
 {
     if (state_.Recording || !state_.ComPort)
         return;  // no single shot while a run records
+    if (!mayLetGoOfShownRun())
+        return;
     Timer1->stop();
     fileAwayOwnRun();
     BeginSingleShot(state_, unit(), QDateTime::currentMSecsSinceEpoch());
@@ -122,6 +130,10 @@ void TForm1::SpeedButton1Click()
 
 void TForm1::SpeedButton6Click()
 {
+    if (!mayLetGoOfShownRun()) {
+        setRunButtonDown(SpeedButton6, false);
+        return;
+    }
     Image4->show();
     Image5->hide();
     Image6->hide();
@@ -133,7 +145,7 @@ void TForm1::SpeedButton6Click()
     ReturnToMonitor(state_);
     if (wasTaking) {
         keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
-        keeper_->fileAway();
+        noteFiling(keeper_->fileAway());
     }
     letGoOfShownRun();
     StaticText1->hide();
@@ -168,6 +180,12 @@ void TForm1::MenuItem13Click()
         setRunButtonDown(SpeedButton5, false);
         return;
     }
+    saveShownRun(fileName);
+    setRunButtonDown(SpeedButton5, false);
+}
+
+bool TForm1::saveShownRun(const QString& fileName)
+{
     const Run& run = state_.CurrentRun;
     // The run just taken gets the live record as record 0, as it always had;
     // a run opened again keeps its own.
@@ -183,8 +201,7 @@ void TForm1::MenuItem13Click()
     if (!written.ok()) {
         // The run stays in the store so that it can be saved elsewhere.
         reportError(written.why());
-        setRunButtonDown(SpeedButton5, false);
-        return;
+        return false;
     }
     // Saved: nothing to offer at the next start; the run stays as it is.
     if (shownRun_ == ShownRun::Own) {
@@ -195,5 +212,5 @@ void TForm1::MenuItem13Click()
         keeper_->keptRunSaved(shownRunFile_, fileName);
     RunSaved(state_, fileName);
     showJournalWriteError();
-    setRunButtonDown(SpeedButton5, false);
+    return true;
 }

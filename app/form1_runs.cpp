@@ -53,7 +53,7 @@ void TForm1::OpenKeptRun(const QString& journalPath)
 {
     if (state_.Recording)
         return;
-    if (journalPath == keeper_->journalPath()) {
+    if (keeper_->isOwnJournal(journalPath)) {
         // The window's own run, still journaled: show it again as it is.
         showFinishedRun(state_.CurrentRun, ShownRun::Own, QString());
         return;
@@ -64,6 +64,8 @@ void TForm1::OpenKeptRun(const QString& journalPath)
                         .arg(QDir::toNativeSeparators(journalPath), run.why()));
         return;
     }
+    if (!mayLetGoOfShownRun())
+        return;
     fileAwayOwnRun();
     showFinishedRun(run.value(), ShownRun::Kept, journalPath);
 }
@@ -72,7 +74,10 @@ void TForm1::DeleteShownRunClick()
 {
     if (state_.Recording)
         return;
-    const QString path = shownRun_ == ShownRun::Own ? keeper_->journalPath() : shownRunFile_;
+    // An own run that is not journaled has no file here: run.journal may
+    // then hold an earlier run.
+    const QString path = shownRun_ == ShownRun::Own ? (keeper_->keeping() ? keeper_->journalPath() : QString())
+                                                    : shownRunFile_;
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     const QString text = QStringLiteral("Delete the run shown (%1) from the kept runs?%2")
@@ -94,7 +99,9 @@ void TForm1::DeleteSavedRunsClick()
     if (!seams_.prompts->confirm(this, QStringLiteral("Delete every kept run that was saved to a file? "
                                                       "Their data files stay where they are.")))
         return;
-    keeper_->deleteSavedKept();
+    const Written deleted = keeper_->deleteSavedKept();
+    if (!deleted.ok())
+        reportError(deleted.why());
 }
 
 void TForm1::OpenDataFileClick()
@@ -117,21 +124,21 @@ void TForm1::OpenDataFileClick()
     const QByteArray bytes = file.read(ReadLimit);
     const bool cut = !file.atEnd();
     const qint64 modified = QFileInfo(file).lastModified().toMSecsSinceEpoch();
-    DataFileReading reading = ReadDataFile(bytes, fileName, modified);
-    if (cut && reading.run) {
-        reading.run.reset();
-        reading.problem = QStringLiteral("the file is far longer than a measurement data file");
-        reading.line = int(bytes.count('\n')) + 1;
-    }
-    if (!reading.run) {
+    const Parsed<DataFileContents> reading =
+        cut ? Parsed<DataFileContents>::failedAt(int(bytes.count('\n')) + 1,
+                                                 QStringLiteral("the file is far longer than a measurement data file"))
+            : ReadDataFile(bytes, fileName, modified);
+    if (!reading) {
         reportError(QStringLiteral("%1 is not a measurement data file Lumetra can open. Line %2: %3.")
                         .arg(QDir::toNativeSeparators(fileName))
-                        .arg(reading.line)
-                        .arg(reading.problem));
+                        .arg(reading.line())
+                        .arg(reading.why()));
         return;
     }
+    if (!mayLetGoOfShownRun())
+        return;
     fileAwayOwnRun();
-    showFinishedRun(std::move(*reading.run), ShownRun::DataFile, fileName);
+    showFinishedRun(reading.value().run, ShownRun::DataFile, fileName);
 }
 
 // As at the end of a run: light-green plot with the whole run, SAVE enabled,
@@ -174,7 +181,37 @@ void TForm1::fileAwayOwnRun()
     // Kept with the live record SAVE would have written for it now.
     if (shownRun_ == ShownRun::Own && keeper_->keeping() && !state_.Recording)
         keeper_->liveRecord(state_.Samples[0]);
-    keeper_->fileAway();
+    noteFiling(keeper_->fileAway());
+}
+
+void TForm1::noteFiling(const Written& filed)
+{
+    if (!filed.ok())
+        showKeepNotice(filed.why());
+    else if (!keeper_->journalBlocked())
+        showKeepNotice(QString());
+}
+
+bool TForm1::mayLetGoOfShownRun()
+{
+    const Run& run = state_.CurrentRun;
+    if (shownRun_ != ShownRun::Own || run.isSaved() || run.count() < 1 || !keeper_->ownRunOnlyInMemory())
+        return true;
+    const QString text = QStringLiteral("The run of %1 (%2 records) was never saved and is kept only in memory: %3. "
+                                        "If it is let go now, it is lost.\n\nSave it first?")
+                             .arg(KeptRunWhen(run.startedMsUtc()))
+                             .arg(run.count())
+                             .arg(keeper_->onlyInMemoryReason());
+    switch (seams_.prompts->letGoOfRun(this, text)) {
+    case LetGoAnswer::Discard:
+        return true;
+    case LetGoAnswer::Keep:
+        return false;
+    case LetGoAnswer::Save:
+        break;
+    }
+    const QString fileName = askDataFileName();
+    return !fileName.isEmpty() && saveShownRun(fileName);
 }
 
 void TForm1::letGoOfShownRun()

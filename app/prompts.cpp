@@ -69,6 +69,28 @@ UnsavedRunAnswer AskUnsavedRun(QWidget* parent, const QString& text)
     return UnsavedRunAnswer::Later;
 }
 
+LetGoAnswer QtPrompts::letGoOfRun(QWidget* parent, const QString& text)
+{
+    return AskLetGoOfRun(parent, text);
+}
+
+LetGoAnswer AskLetGoOfRun(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Lumetra"), text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("LetGoOfRunBox"));
+    QPushButton* save = box.addButton(SaveRunCaption, QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(DiscardCaption, QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(KeepRunCaption, QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(keep);
+    box.exec();
+    if (box.clickedButton() == save)
+        return LetGoAnswer::Save;
+    if (box.clickedButton() == discard)
+        return LetGoAnswer::Discard;
+    return LetGoAnswer::Keep;
+}
+
 void DesktopUrlOpener::open(const QUrl& url)
 {
     QDesktopServices::openUrl(url);

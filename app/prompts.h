@@ -12,8 +12,13 @@ namespace lumetra {
 // Later keeps it among the kept runs without asking again.
 enum class UnsavedRunAnswer { Save, Later, Discard };
 
-// The question box's own captions.
+// The answers to the question before a run kept only in memory is let go:
+// save it first, let it go, or keep it on screen (the button is not acted on).
+enum class LetGoAnswer { Save, Discard, Keep };
+
+// The question boxes' own captions.
 inline const QString SaveRunCaption = QStringLiteral("Speichern\u2026");
+inline const QString KeepRunCaption = QStringLiteral("Abbrechen");
 inline const QString LaterCaption = QStringLiteral("Später");
 inline const QString DiscardCaption = QStringLiteral("Verwerfen");
 
@@ -34,12 +39,19 @@ public:
     virtual void info(QWidget* parent, const QString& caption, const QString& text) = 0;
     // The question about an unsaved run: Save (the default button), Later or Discard.
     virtual UnsavedRunAnswer unsavedRun(QWidget* parent, const QString& text) = 0;
+    // Before an unsaved run kept only in memory is let go: Save (the
+    // default), Discard or Keep (Escape).
+    virtual LetGoAnswer letGoOfRun(QWidget* parent, const QString& text) = 0;
 };
 
 // The real question box for unsavedRun, with Lumetra's own captions
 // ("Speichern…" the default, so Return saves; "Später", which Escape and
 // the close box answer; "Verwerfen").
 UnsavedRunAnswer AskUnsavedRun(QWidget* parent, const QString& text);
+
+// The real question box for letGoOfRun ("Speichern…" the default,
+// "Verwerfen", "Abbrechen", which Escape and the close box answer).
+LetGoAnswer AskLetGoOfRun(QWidget* parent, const QString& text);
 
 class UrlOpener {
 public:
@@ -56,6 +68,7 @@ public:
     void error(QWidget* parent, const QString& text) override;
     void info(QWidget* parent, const QString& caption, const QString& text) override;
     UnsavedRunAnswer unsavedRun(QWidget* parent, const QString& text) override;
+    LetGoAnswer letGoOfRun(QWidget* parent, const QString& text) override;
 };
 
 class DesktopUrlOpener final : public UrlOpener {

@@ -47,6 +47,13 @@ public:
     {
         return Parsed(std::nullopt, outcome_detail::RequireReason(std::move(why), "Parsed"));
     }
+    // A failure in a text's line (counted from 1).
+    static Parsed failedAt(int line, QString why)
+    {
+        Parsed parsed = failed(std::move(why));
+        parsed.line_ = line;
+        return parsed;
+    }
 
     explicit operator bool() const { return value_.has_value(); }
     // The parsed value; asking a failure for it throws std::logic_error.
@@ -58,12 +65,15 @@ public:
     }
     // Why it could not be parsed; empty when it was.
     const QString& why() const { return why_; }
+    // The line the failure is in, from 1; 0 when the failure names none.
+    int line() const { return line_; }
 
 private:
     Parsed(std::optional<T> value, QString why) : value_(std::move(value)), why_(std::move(why)) {}
 
     std::optional<T> value_;
     QString why_;
+    int line_ = 0;
 };
 
 template <typename T>

@@ -25,17 +25,17 @@ void Check(bool ok)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    const DataFileReading r = ReadDataFile(bytes);
-    if (!r.run) {
-        Check(!r.problem.isEmpty());
-        Check(r.line >= 1 && r.line <= bytes.count('\n') + 2);
+    const Parsed<DataFileContents> r = ReadDataFile(bytes);
+    if (!r) {
+        Check(!r.why().isEmpty());
+        Check(r.line() >= 1 && r.line() <= bytes.count('\n') + 2);
         return 0;
     }
-    Check(r.problem.isEmpty());
-    const Run& run = *r.run;
+    Check(r.why().isEmpty());
+    const Run& run = r.value().run;
     Check(run.count() >= 1 && run.count() <= MaxRecordCount);
     Check(run.count() == run.axisCount());
     Check(std::isfinite(run.calFactor()));
-    Check(r.separator == QLatin1Char('.') || r.separator == QLatin1Char(','));
+    Check(r.value().separator == QLatin1Char('.') || r.value().separator == QLatin1Char(','));
     return 0;
 }

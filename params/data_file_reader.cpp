@@ -56,14 +56,9 @@ bool LooksLikeValue(const QByteArray& text, char sep)
 
 }  // namespace
 
-DataFileReading ReadDataFile(const QByteArray& bytes, const QString& path, qint64 startedMsUtc)
+Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& path, qint64 startedMsUtc)
 {
-    DataFileReading result;
-    auto fail = [&result](int line, const QString& problem) {
-        result.line = line;
-        result.problem = problem;
-        return result;
-    };
+    auto fail = [](int line, const QString& problem) { return Parsed<DataFileContents>::failedAt(line, problem); };
 
     QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -85,7 +80,6 @@ DataFileReading ReadDataFile(const QByteArray& bytes, const QString& path, qint6
     const qint64 interval = h.captured(2).toLongLong();
     const QChar sep = h.captured(4).at(0);
     const double factor = (h.captured(3) + QLatin1Char('.') + h.captured(5)).toDouble();
-    result.separator = sep;
     if (count < 1 || count > MaxRecordCount)
         return fail(1, QStringLiteral("the record count %1 is not between 1 and %2").arg(count).arg(MaxRecordCount));
     if (interval > MaxIntervalMs)
@@ -164,8 +158,7 @@ DataFileReading ReadDataFile(const QByteArray& bytes, const QString& path, qint6
         run.store(i, records[std::size_t(i)], true);
     run.finish(RunStanding::Ended, count);
     run.setSavedPath(path);
-    result.run = std::move(run);
-    return result;
+    return Parsed<DataFileContents>::of(DataFileContents{std::move(run), sep});
 }
 
 }  // namespace lumetra

@@ -8,26 +8,26 @@
 // gives. Every value must be exactly what SAVE writes for some reading, so a
 // file read and saved again gives the same lines. No files here: bytes in.
 
+#include "outcome.h"
 #include "run.h"
 
 #include <QByteArray>
 #include <QChar>
 #include <QString>
 
-#include <optional>
 
 namespace lumetra {
 
-struct DataFileReading {
-    std::optional<Run> run;  // set when the bytes are such a file
-    int line = 0;            // 1-based line of the first problem (0 when none)
-    QString problem;         // what is wrong in that line
-    QChar separator;         // the decimal separator the file uses
+struct DataFileContents {
+    Run run;
+    QChar separator;  // the decimal separator the file uses
 };
 
 // `path` becomes the run's saved path, `startedMsUtc` its time (the file
-// does not say when the run was taken). Never throws; linear in the size.
-DataFileReading ReadDataFile(const QByteArray& bytes, const QString& path = QString(),
-                             qint64 startedMsUtc = 0);
+// does not say when the run was taken). A failure names the line of the
+// first problem (line()) and what is wrong in it (why()). Never throws;
+// linear in the size.
+Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& path = QString(),
+                                      qint64 startedMsUtc = 0);
 
 }  // namespace lumetra

@@ -85,8 +85,12 @@ Written JournalFile::append(const QByteArray& bytes)
 {
     if (!file_.isOpen())
         return CannotWrite(path_, QStringLiteral("it is not open"));
+    const qint64 before = file_.pos();
     if (file_.write(bytes) != bytes.size()) {
         const Written failed = CannotWrite(path_, SystemReason(file_.errorString()));
+        // A part written (a disk that filled) is cut off again, so the journal
+        // ends with its last whole entry.
+        (void)file_.resize(before);
         detach(false);
         return failed;
     }

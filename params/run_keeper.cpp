@@ -1,5 +1,7 @@
 #include "run_keeper.h"
 
+#include "run_list_text.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -71,11 +73,18 @@ void RunKeeper::runBegun(const Run& run)
 {
     if (slot_ != Slot::Ours)
         return;
-    fileAway();
+    // What fileAway() says has been said by whoever let the run before go.
+    (void)fileAway();
     leftOver_.reset();
-    failed_ = false;
     activeBegin_ = run.start();
     activeHasRecords_ = false;
+    if (blocked_) {
+        // run.journal still holds the run before: it is not overwritten.
+        failed_ = true;
+        writeError_.clear();
+        return;
+    }
+    failed_ = false;
     const QByteArray start = JournalHead() + JournalBeginEntry(run.start()) + JournalLiveEntry(run.record(0));
     const Written started = journal_->replace(start);
     if (!started.ok())
@@ -143,7 +152,9 @@ void RunKeeper::noteFailure(const Written& failed)
     if (failed_)
         return;
     failed_ = true;
-    writeError_ = failed.why() + QStringLiteral(" This run is kept only in memory until it is saved.");
+    writeError_ = QStringLiteral("The run journal stopped: %1 The run goes on in memory; what the journal holds "
+                                 "stays as it is. Save the run with SAVE, to another drive if this one is full.")
+                      .arg(failed.why());
 }
 
 Written RunKeeper::forget()
@@ -189,6 +200,25 @@ JournalSummary ReadSummary(const QString& path)
     return SummarizeJournal(ReadRunJournal(file.readAll()));
 }
 
+// Why a folder cannot be made, in the system's terms as far as Qt tells them.
+QString FolderRefusal(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("a file named %1 is in the way").arg(info.fileName());
+    const QFileInfo parent(info.absolutePath());
+    if (!parent.exists())
+        return QStringLiteral("%1 does not exist").arg(QDir::toNativeSeparators(parent.absoluteFilePath()));
+    if (!parent.isWritable())
+        return QStringLiteral("no permission to write in %1").arg(QDir::toNativeSeparators(parent.absoluteFilePath()));
+    return QStringLiteral("the system refused to make it");
+}
+
+QString UnfiledName(qint64 startedMsUtc)
+{
+    return UnfiledRunPrefix + KeptName(startedMsUtc) + QStringLiteral(".journal");
+}
+
 bool AppendTo(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -197,10 +227,75 @@ bool AppendTo(const QString& path, const QByteArray& bytes)
 
 }  // namespace
 
-QString RunKeeper::fileAway()
+RunKeeper::Filing RunKeeper::file(const QString& journal, qint64 startedMsUtc)
 {
-    if (slot_ != Slot::Ours || !QFileInfo::exists(journalPath()))
-        return QString();
+    Filing filing;
+    QString target;
+    if (QDir().mkpath(keptFolder())) {
+        const QString stem = QDir(keptFolder()).filePath(KeptName(startedMsUtc));
+        target = stem + QStringLiteral(".journal");
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = stem + QStringLiteral("-%1.journal").arg(n);
+        QFile moving(journal);
+        if (moving.rename(target)) {
+            filing.where = target;
+            filing.moved = true;
+            return filing;
+        }
+        filing.why = SystemReason(moving.errorString());
+    } else {
+        filing.why = FolderRefusal(keptFolder());
+    }
+    // Beside the journal under a name of its own, so that the next run's
+    // journal cannot overwrite it.
+    const QFileInfo current(journal);
+    if (current.dir() == QDir(folder_) && current.fileName() == RunJournalFileName) {
+        const QString stem = QDir(folder_).filePath(UnfiledName(startedMsUtc));
+        QString beside = stem;
+        for (int n = 2; QFileInfo::exists(beside); ++n)
+            beside = QString(stem).replace(QStringLiteral(".journal"), QStringLiteral("-%1.journal").arg(n));
+        QFile moving(journal);
+        if (moving.rename(beside)) {
+            filing.where = beside;
+            filing.moved = true;
+            return filing;
+        }
+        filing.why += QStringLiteral("; nor can it be renamed in %1 (%2)")
+                          .arg(QDir::toNativeSeparators(folder_), SystemReason(moving.errorString()));
+    }
+    filing.where = journal;
+    return filing;
+}
+
+QStringList RunKeeper::unfiledRuns() const
+{
+    QStringList paths;
+    const QDir dir(folder_);
+    for (const QString& name :
+         dir.entryList({UnfiledRunPrefix + QStringLiteral("*.journal")}, QDir::Files, QDir::Name | QDir::Reversed))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+void RunKeeper::fileUnfiled()
+{
+    for (const QString& path : unfiledRuns()) {
+        const JournalSummary summary = ReadSummary(path);
+        const QFileInfo info(path);
+        const QString stem = QDir(keptFolder()).filePath(KeptName(summary.begin.startedMsUtc));
+        QString target = stem + QStringLiteral(".journal");
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = stem + QStringLiteral("-%1.journal").arg(n);
+        if (!QFile::rename(path, target))
+            return;  // still refused: they stay listed where they are
+    }
+}
+
+Written RunKeeper::fileAway()
+{
+    // Only a file is a journal; anything else in its place is left alone.
+    if (slot_ != Slot::Ours || !QFileInfo(journalPath()).isFile())
+        return Written::done();
     JournalBegin begin;
     bool hasRecords = false;
     if (keeping()) {
@@ -214,26 +309,76 @@ QString RunKeeper::fileAway()
         if (reading) {
             begin = reading.value().begin;
             hasRecords = reading.value().recordCount > 0;
+        } else if (QFileInfo(journalPath()).size() > 0) {
+            // Unreadable: never deleted here, so it is filed as it is.
+            hasRecords = true;
+            begin.startedMsUtc = QFileInfo(journalPath()).lastModified().toMSecsSinceEpoch();
         }
     }
     if (!hasRecords) {
         // Nothing to keep; a journal that will not go is offered again at the next start.
+        blocked_ = false;
         (void)forget();
-        return QString();
+        return Written::done();
     }
     leftOver_.reset();
     journal_->close();
     activeHasRecords_ = false;
-    if (!QDir().mkpath(keptFolder()))
+    const Filing filing = file(journalPath(), begin.startedMsUtc);
+    const QString runs = QDir::toNativeSeparators(keptFolder());
+    const QString remedy =
+        QStringLiteral("Let Lumetra write in %1 (owner and permissions; no file named %2 in the way) and free space there.")
+            .arg(QDir::toNativeSeparators(folder_), KeptRunsFolderName);
+    const QString when = KeptRunWhen(begin.startedMsUtc);
+    if (filing.moved && filing.why.isEmpty()) {
+        blocked_ = false;
+        fileUnfiled();
+        prune();
+        return Written::done(filing.where);
+    }
+    if (filing.moved) {
+        blocked_ = false;
+        return Written::failed(QStringLiteral("The run of %1 cannot be filed into %2 (%3). It is kept as %4 and stays "
+                                              "in \"Letzte Messungen\". %5")
+                                   .arg(when, runs, filing.why, QDir::toNativeSeparators(filing.where), remedy));
+    }
+    blocked_ = true;
+    return Written::failed(QStringLiteral("The run of %1 cannot be filed into %2 (%3). It stays in %4; new runs are "
+                                          "kept only in memory until it can be filed, so save them. %5")
+                               .arg(when, runs, filing.why, QDir::toNativeSeparators(journalPath()), remedy));
+}
+
+bool RunKeeper::ownRunOnlyInMemory() const
+{
+    switch (slot_) {
+    case Slot::Off:
+        return false;
+    case Slot::Busy:
+    case Slot::Failed:
+        return true;
+    case Slot::Ours:
+        return failed_;
+    }
+    return false;
+}
+
+QString RunKeeper::onlyInMemoryReason() const
+{
+    switch (slot_) {
+    case Slot::Off:
         return QString();
-    const QString stem = QDir(keptFolder()).filePath(KeptName(begin.startedMsUtc));
-    QString target = stem + QStringLiteral(".journal");
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = stem + QStringLiteral("-%1.journal").arg(n);
-    if (!QFile::rename(journalPath(), target))
-        return QString();
-    prune();
-    return target;
+    case Slot::Busy:
+        return QStringLiteral("another Lumetra keeps the run journal");
+    case Slot::Failed:
+        return slotProblem_;
+    case Slot::Ours:
+        if (!failed_)
+            return QString();
+        if (blocked_)
+            return QStringLiteral("the journal still holds an earlier run that could not be filed");
+        return QStringLiteral("its journal stopped");
+    }
+    return QString();
 }
 
 QList<KeptRun> RunKeeper::keptRuns() const
@@ -242,13 +387,20 @@ QList<KeptRun> RunKeeper::keptRuns() const
     if (slot_ != Slot::Ours)
         return runs;
     QStringList names = QDir(keptFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files, QDir::Name | QDir::Reversed);
-    if (keeping() && activeHasRecords_) {
+    if ((keeping() && activeHasRecords_) || blocked_) {
         KeptRun own;
         own.path = journalPath();
-        own.current = true;
+        own.current = !blocked_;
         own.summary = ReadSummary(own.path);
         if (own.summary.known)
             runs << own;
+    }
+    for (const QString& path : unfiledRuns()) {
+        KeptRun kept;
+        kept.path = path;
+        kept.summary = ReadSummary(path);
+        if (kept.summary.known)
+            runs << kept;
     }
     for (const QString& name : names) {
         KeptRun kept;
@@ -285,8 +437,12 @@ Written RunKeeper::deleteKept(const QString& path)
 {
     if (slot_ != Slot::Ours)
         return Written::failed(QStringLiteral("This Lumetra keeps no runs."));
-    if (path == journalPath())
-        return forget();
+    if (path == journalPath()) {
+        const Written forgotten = forget();
+        if (forgotten.ok())
+            blocked_ = false;
+        return forgotten;
+    }
     QFile file(path);
     if (file.remove())
         return Written::done();
@@ -294,14 +450,19 @@ Written RunKeeper::deleteKept(const QString& path)
                                .arg(QDir::toNativeSeparators(path), SystemReason(file.errorString())));
 }
 
-int RunKeeper::deleteSavedKept()
+Written RunKeeper::deleteSavedKept()
 {
-    int deleted = 0;
+    QStringList refused;
     for (const KeptRun& run : keptRuns()) {
-        if (!run.summary.savedPath.isEmpty() && deleteKept(run.path).ok())
-            ++deleted;
+        if (run.summary.savedPath.isEmpty())
+            continue;
+        const Written deleted = deleteKept(run.path);
+        if (!deleted.ok())
+            refused << deleted.why();
     }
-    return deleted;
+    if (refused.isEmpty())
+        return Written::done();
+    return Written::failed(refused.join(QLatin1Char('\n')));
 }
 
 void RunKeeper::prune()

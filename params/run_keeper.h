@@ -20,6 +20,7 @@
 #include "units.h"
 
 #include <QList>
+#include <QStringList>
 #include <QLockFile>
 #include <QString>
 
@@ -30,6 +31,8 @@ namespace lumetra {
 
 inline const QString RunJournalFileName = QStringLiteral("run.journal");
 inline const QString KeptRunsFolderName = QStringLiteral("runs");
+// A run that runs/ refused, kept beside the journal: "run-<taken>.journal".
+inline const QString UnfiledRunPrefix = QStringLiteral("run-");
 constexpr int KeptRunLimit = 50;
 constexpr qint64 UnsavedRunGraceMs = qint64(24) * 60 * 60 * 1000;
 
@@ -83,13 +86,31 @@ public:
 
     // A run is being journaled.
     bool keeping() const { return journal_ && journal_->isOpen(); }
+    // `path` is the journal of the run being taken or last taken here (not an
+    // earlier run whose journal could not be filed).
+    bool isOwnJournal(const QString& path) const { return path == journalPath() && keeping(); }
+    // The window's own run lives in memory alone: this Lumetra keeps no
+    // journal (another one holds it, or the folder refused), or the journal
+    // stopped or never started for this run. Letting such a run go unsaved
+    // loses it. False for a keeper made without a folder (it never keeps).
+    bool ownRunOnlyInMemory() const;
+    // Why the own run is only in memory, in a sentence (empty when it is not).
+    QString onlyInMemoryReason() const;
     // Deletes the journal (discarded, no records).
     Written forget();
     // The window's run is no longer on screen (MONITOR, another run opened),
     // or the left-over run was answered "later" or saved: its journal is filed
     // among the kept runs (one without records is deleted). Then the oldest
-    // runs beyond the limit go. Returns the filed journal's path, or empty.
-    QString fileAway();
+    // runs beyond the limit go. done(path filed), done() when there was
+    // nothing to file. A journal is never dropped: when "runs/" refuses it,
+    // it is renamed beside the journal under a name of its own (still listed)
+    // and the failure says so; when not even that is possible it stays where
+    // it is, the next run keeps no journal (journalBlocked()), and the
+    // failure says that too. Each failure names the folder, the system's
+    // reason and what to do.
+    Written fileAway();
+    // run.journal still holds an earlier run that could not be filed.
+    bool journalBlocked() const { return blocked_; }
 
     // The kept runs, newest first, the window's own run among them.
     QList<KeptRun> keptRuns() const;
@@ -99,8 +120,9 @@ public:
     void keptRunSaved(const QString& path, const QString& savedTo);
     // Deletes one kept run (the window's own too).
     Written deleteKept(const QString& path);
-    // Deletes every kept run that was saved; returns how many went.
-    int deleteSavedKept();
+    // Deletes every kept run that was saved: done() when all went, else
+    // failed() naming each that could not be deleted and why.
+    Written deleteSavedKept();
     QString keptFolder() const;
     // Renames the journal aside, next to it (where() is the new path); when
     // it cannot be renamed it is left as it is.
@@ -116,6 +138,16 @@ private:
     void append(const QByteArray& bytes);
     void noteFailure(const Written& failed);
     void prune();
+    // Renames a journal into runs/, else beside run.journal as an unfiled
+    // run; empty `why` when it went into runs/.
+    struct Filing {
+        QString where;  // where the journal is now
+        QString why;    // why not into runs/ (empty when it went there)
+        bool moved = false;
+    };
+    Filing file(const QString& journal, qint64 startedMsUtc);
+    void fileUnfiled();  // earlier unfiled runs follow into runs/ once it takes them
+    QStringList unfiledRuns() const;
 
     // What the open journal's run started with, and whether it holds records.
     JournalBegin activeBegin_;
@@ -128,6 +160,7 @@ private:
     std::optional<Salvaged<JournalReading>> leftOver_;
     QString writeError_;  // the first write failure not yet taken
     bool failed_ = false;  // writing failed during this run: the run keeps no journal
+    bool blocked_ = false;  // run.journal holds an earlier run that could not be filed
 };
 
 }  // namespace lumetra

@@ -57,6 +57,22 @@ struct CallLog {
     }
 };
 
+// Waits until a timer of its own has called `periods` times at `period`:
+// time enough on the timer threads for a call that should not come. A fixed
+// sleep proves nothing on a loaded machine, where the thread under test may
+// not have run at all meanwhile.
+bool WitnessPeriods(std::chrono::milliseconds period, int periods)
+{
+    CallLog witness;
+    CaptureTimer timer;
+    timer.start(period, witness.callback(timer));
+    const Clock::time_point giveUp = Clock::now() + 10s;
+    while (witness.calls < periods && Clock::now() < giveUp)
+        std::this_thread::sleep_for(period);
+    timer.stop();
+    return witness.calls >= periods;
+}
+
 long long Ms(Clock::duration d)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
@@ -141,7 +157,7 @@ void TestCaptureTimer::noCallbackAfterStop()
     timer.stop();
     QVERIFY(!log.inside);
     const int atStop = log.calls;
-    std::this_thread::sleep_for(60ms);
+    QVERIFY(WitnessPeriods(std::chrono::milliseconds(periodMs), 10));
     QCOMPARE(log.calls.load(), atStop);
     QCOMPARE(int(log.snapshot().size()), atStop);
 }
@@ -155,7 +171,7 @@ void TestCaptureTimer::destructorJoins()
     timer.reset();
     QVERIFY(!log->inside);
     const int atDestruction = log->calls;
-    std::this_thread::sleep_for(40ms);
+    QVERIFY(WitnessPeriods(2ms, 10));
     QCOMPARE(log->calls.load(), atDestruction);
 }
 
@@ -202,7 +218,7 @@ void TestCaptureTimer::stopFromInsideCallback()
         timer.stop();
     });
     QTRY_VERIFY_WITH_TIMEOUT(calls >= 1, 5000);
-    std::this_thread::sleep_for(40ms);
+    QVERIFY(WitnessPeriods(5ms, 8));
     QCOMPARE(calls.load(), 1);
     timer.stop();
     QVERIFY(!timer.isRunning());
@@ -219,7 +235,8 @@ void TestCaptureTimer::nothingNewUntilTheRequestWasHandled()
         std::lock_guard<std::mutex> lock(mutex);
         periods.push_back(period);
     });
-    std::this_thread::sleep_for(CaptureTimer::MaxLag + 200ms);
+    // Longer than MaxLag on a timer beside it: the unhandled request is not repeated.
+    QVERIFY(WitnessPeriods(10ms, int((CaptureTimer::MaxLag + 200ms) / 10ms)));
     {
         std::lock_guard<std::mutex> lock(mutex);
         QCOMPARE(periods, std::vector<std::int64_t>{1});

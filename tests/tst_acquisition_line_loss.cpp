@@ -3,6 +3,7 @@
 // a pseudo-terminal ($LUMETRA_BOARDSIM): a lost line never waits out its
 // time-outs, is counted lost once, and is opened again only when asked.
 
+#include "event_waits.h"
 #include "pty_line_fixture.h"
 
 #include <QElapsedTimer>
@@ -92,7 +93,7 @@ void TestLineLoss::deviceGoneDuringReceive()
         QCOMPARE(int(line.receiveByte(1000)), 0);
     }
     QVERIFY2(clock.elapsed() < AtOnceMs, "a lost line must not wait");
-    QTest::qWait(100);
+    QVERIFY(RunEventLoopPasses(20));  // a second loss would be seen in the first of them
     QCOMPARE(line.lostCount(), 1);
 }
 
@@ -109,7 +110,7 @@ void TestLineLoss::deviceGoneWhileIdle()
     // The event loop sees the device go; the line closes itself there, once.
     board->stop();
     QTRY_VERIFY_WITH_TIMEOUT(!line.isOpen(), 2000);
-    QTest::qWait(200);
+    QVERIFY(RunEventLoopPasses(20));
     QCOMPARE(line.lostCount(), 1);
     QCOMPARE(int(line.receiveByte(1000)), 0);
 }

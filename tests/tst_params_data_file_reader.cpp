@@ -81,10 +81,10 @@ private slots:
             QByteArray bytes = first;
             if (lf)
                 bytes.replace("\r\n", "\n");
-            const DataFileReading reading = ReadDataFile(bytes, QStringLiteral("/x/messung.txt"), 42);
-            QVERIFY2(reading.run, qPrintable(QStringLiteral("line %1: %2").arg(reading.line).arg(reading.problem)));
-            QCOMPARE(reading.separator, sep);
-            const Run& back = *reading.run;
+            const Parsed<DataFileContents> reading = ReadDataFile(bytes, QStringLiteral("/x/messung.txt"), 42);
+            QVERIFY2(reading, qPrintable(QStringLiteral("line %1: %2").arg(reading.line()).arg(reading.why())));
+            QCOMPARE(reading.value().separator, sep);
+            const Run& back = reading.value().run;
             QCOMPARE(back.count(), count);
             QCOMPARE(back.intervalMs(), intervalMs);
             QCOMPARE(back.savedPath(), QStringLiteral("/x/messung.txt"));
@@ -103,12 +103,12 @@ private slots:
         QByteArray bytes = "Anzahl: 1 Intervall [ms]: 200 Kalibrierfaktor: 0.01965\r\n"
                            "   0; 0.00; 0.00; 0.00; 0.00\r\n"
                            "   1; 0.00; 5.01; 0.02; 0.00\r\n";
-        const DataFileReading reading = ReadDataFile(bytes);
-        QVERIFY(reading.run);
-        QCOMPARE(reading.run->unit(), Unit::Volt);
-        QCOMPARE(int(reading.run->record(1).Ch2), 255);
-        QCOMPARE(int(reading.run->record(1).Ch3), 1);
-        QCOMPARE(Saved(*reading.run, QChar('.')), bytes);
+        const Parsed<DataFileContents> reading = ReadDataFile(bytes);
+        QVERIFY(reading);
+        QCOMPARE(reading.value().run.unit(), Unit::Volt);
+        QCOMPARE(int(reading.value().run.record(1).Ch2), 255);
+        QCOMPARE(int(reading.value().run.record(1).Ch3), 1);
+        QCOMPARE(Saved(reading.value().run, QChar('.')), bytes);
     }
 
     void malformedFilesAreRefusedWithTheirLine_data()
@@ -153,18 +153,18 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, line);
         QFETCH(QString, problem);
-        const DataFileReading reading = ReadDataFile(bytes);
-        QVERIFY(!reading.run);
-        QCOMPARE(reading.line, line);
-        QVERIFY2(reading.problem.contains(problem), qPrintable(reading.problem));
+        const Parsed<DataFileContents> reading = ReadDataFile(bytes);
+        QVERIFY(!reading);
+        QCOMPARE(reading.line(), line);
+        QVERIFY2(reading.why().contains(problem), qPrintable(reading.why()));
     }
 
     void theGoodFileOfTheTableIsRead()
     {
-        const DataFileReading reading = ReadDataFile(GoodFile);
-        QVERIFY2(reading.run, qPrintable(reading.problem));
-        QCOMPARE(reading.run->unit(), Unit::Celsius50);
-        QCOMPARE(Saved(*reading.run, QChar(',')), GoodFile);
+        const Parsed<DataFileContents> reading = ReadDataFile(GoodFile);
+        QVERIFY2(reading, qPrintable(reading.why()));
+        QCOMPARE(reading.value().run.unit(), Unit::Celsius50);
+        QCOMPARE(Saved(reading.value().run, QChar(',')), GoodFile);
     }
 };
 

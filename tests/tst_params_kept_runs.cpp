@@ -3,6 +3,7 @@
 // dropped (never an unsaved run younger than a day), deleted one by one or
 // all saved ones at once.
 #include "folders.h"
+#include "privileges.h"
 #include "run_journal.h"
 #include "run_keeper.h"
 
@@ -35,6 +36,31 @@ void Take(RunKeeper& keeper, const Run& run, const QString& savedTo = QString())
     keeper.runEnded(RunStanding::Ended, run.count());
     if (!savedTo.isEmpty())
         keeper.runSaved(savedTo);
+}
+
+// The records 1..count of a journal on disk, as a restored run holds them.
+QList<SampleRecord> JournalRecords(const QString& path)
+{
+    const Salvaged<JournalReading> read = ReadRunJournal(ReadAll(path));
+    QList<SampleRecord> records;
+    if (!read)
+        return records;
+    for (int i = 1; i <= read.value().recordCount; ++i)
+        records << read.value().records[std::size_t(i)];
+    return records;
+}
+
+QList<SampleRecord> RunRecords(const Run& run, int last = -1)
+{
+    QList<SampleRecord> records;
+    for (int i = 1; i <= (last < 0 ? run.count() : last); ++i)
+        records << run.record(i);
+    return records;
+}
+
+QStringList Unfiled(const QString& folder)
+{
+    return QDir(folder).entryList({UnfiledRunPrefix + QStringLiteral("*.journal")}, QDir::Files);
 }
 
 QList<qint64> Starts(const QList<KeptRun>& runs)
@@ -147,7 +173,7 @@ private slots:
             const qint64 at = now - 10 * Hour + k * 1000;
             Take(keeper, TakenRun(3, at), k >= 3 ? QStringLiteral("/s.txt") : QString());
         }
-        keeper.fileAway();  // the last one leaves the screen too
+        QVERIFY(keeper.fileAway().ok());  // the last one leaves the screen too
         for (int k = 54; k >= 5; --k)
             expected << now - 10 * Hour + k * 1000;
         // Beyond the newest 50: the three recent unsaved ones stay, the two
@@ -173,7 +199,7 @@ private slots:
         QCOMPARE(Starts(keeper.keptRuns()), (QList<qint64>{now - Hour, now - 2 * Hour, now - 4 * Hour}));
 
         Take(keeper, TakenRun(3, now), QString());  // unsaved, now the own run
-        QCOMPARE(keeper.deleteSavedKept(), 3);
+        QVERIFY(keeper.deleteSavedKept().ok());
         QCOMPARE(Starts(keeper.keptRuns()), QList<qint64>{now});
         QVERIFY(keeper.keeping());
     }
@@ -194,7 +220,7 @@ private slots:
         QVERIFY(WriteBytes(dir.filePath(RunJournalFileName), bytes));
         RunKeeper keeper(dir.path());
         QVERIFY(keeper.leftOver() && *keeper.leftOver());
-        QVERIFY(!keeper.fileAway().isEmpty());
+        QVERIFY(!keeper.fileAway().where().isEmpty());
         const QList<KeptRun> runs = keeper.keptRuns();
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs[0].summary.recordCount, whole.recordCount);
@@ -203,6 +229,182 @@ private slots:
         QVERIFY2(run, qPrintable(run.why()));
         QCOMPARE(run.value().count(), whole.recordCount);
         QVERIFY(run.value().record(1) == whole.records[1]);
+    }
+
+    // runs/ refuses the run (a file in its place, or no permission to rename
+    // into it): the run is kept beside the journal under a name of its own,
+    // listed and opened; the next run journals as before, and once runs/
+    // takes runs again, the one kept aside follows.
+    void aRunRefusedByRunsIsKeptBesideTheJournal_data()
+    {
+        QTest::addColumn<bool>("fileInTheWay");
+        QTest::newRow("a file named runs") << true;
+        QTest::newRow("runs is read-only") << false;
+    }
+    void aRunRefusedByRunsIsKeptBesideTheJournal()
+    {
+        QFETCH(bool, fileInTheWay);
+        if (!fileInTheWay)
+            SKIP_AS_ROOT();
+        QTemporaryDir dir;
+        const QString runs = dir.filePath(KeptRunsFolderName);
+        if (fileInTheWay)
+            QVERIFY(WriteBytes(runs, "not a folder"));
+        else
+            QVERIFY(QDir().mkpath(runs) && MakeReadOnly(runs));
+        RunKeeper keeper(dir.path());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const Run first = TakenRun(6, now - Hour);
+        Take(keeper, first);
+
+        const Written filed = keeper.fileAway();
+        QVERIFY(!filed.ok());
+        QVERIFY2(filed.why().contains(QDir::toNativeSeparators(runs)), qPrintable(filed.why()));
+        QVERIFY2(filed.why().contains(fileInTheWay ? QStringLiteral("a file named runs is in the way")
+                                                   : QStringLiteral("ermission")),
+                 qPrintable(filed.why()));
+        QVERIFY2(filed.why().contains(QStringLiteral("Let Lumetra write in")), qPrintable(filed.why()));
+        QVERIFY(!keeper.journalBlocked());
+        QCOMPARE(Unfiled(dir.path()).size(), 1);
+        QVERIFY2(filed.why().contains(Unfiled(dir.path())[0]), qPrintable(filed.why()));
+
+        const Run second = TakenRun(4, now);
+        Take(keeper, second);
+        QVERIFY(keeper.keeping());
+        QVERIFY(!keeper.ownRunOnlyInMemory());
+        const QList<KeptRun> listed = keeper.keptRuns();
+        QCOMPARE(Starts(listed), (QList<qint64>{now, now - Hour}));
+        QVERIFY(listed[0].current && !listed[1].current);
+        const Parsed<Run> opened = keeper.openKept(listed[1].path);
+        QVERIFY2(opened, qPrintable(opened.why()));
+        QCOMPARE(RunRecords(opened.value()), RunRecords(first));
+
+        // Mended: the next filing takes the run kept aside along.
+        if (fileInTheWay)
+            QVERIFY(QFile::remove(runs));
+        else
+            QVERIFY(QFile::setPermissions(runs, WritableFolder));
+        const Written again = keeper.fileAway();
+        QVERIFY2(again.ok(), qPrintable(again.why()));
+        QVERIFY(Unfiled(dir.path()).isEmpty());
+        QCOMPARE(QDir(runs).entryList({QStringLiteral("*.journal")}).size(), 2);
+        QCOMPARE(Starts(keeper.keptRuns()), (QList<qint64>{now, now - Hour}));
+    }
+
+    // A data folder that refuses every rename: the run stays in the journal,
+    // listed; the next run keeps no journal rather than overwrite it, and
+    // says it lives in memory only. Once the folder takes runs again, both
+    // the kept run and the next run's journal go on as before.
+    void aJournalThatCannotBeFiledIsNeverOverwritten()
+    {
+        SKIP_AS_ROOT();
+        QTemporaryDir dir;
+        RunKeeper keeper(dir.path());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const Run first = TakenRun(5, now - Hour);
+        Take(keeper, first);
+        const QByteArray journal = ReadAll(keeper.journalPath());
+        QVERIFY(MakeReadOnly(dir.path()));
+
+        const Written filed = keeper.fileAway();
+        QVERIFY(!filed.ok());
+        QVERIFY2(filed.why().contains(QDir::toNativeSeparators(keeper.journalPath())), qPrintable(filed.why()));
+        QVERIFY2(filed.why().contains(QStringLiteral("no permission to write in")), qPrintable(filed.why()));
+        QVERIFY(keeper.journalBlocked());
+
+        const Run second = TakenRun(3, now);
+        Take(keeper, second);
+        QVERIFY(!keeper.keeping());
+        QVERIFY(keeper.ownRunOnlyInMemory());
+        QVERIFY(!keeper.onlyInMemoryReason().isEmpty());
+        QCOMPARE(ReadAll(keeper.journalPath()), journal);
+        const QList<KeptRun> listed = keeper.keptRuns();
+        QCOMPARE(listed.size(), 1);
+        QVERIFY(!listed[0].current);
+        QVERIFY(!keeper.isOwnJournal(listed[0].path));
+        QCOMPARE(JournalRecords(listed[0].path), RunRecords(first));
+
+        QVERIFY(QFile::setPermissions(dir.path(), WritableFolder));
+        const Run third = TakenRun(2, now + 1);
+        Take(keeper, third);
+        QVERIFY(!keeper.journalBlocked());
+        QVERIFY(keeper.keeping() && !keeper.ownRunOnlyInMemory());
+        QCOMPARE(Starts(keeper.keptRuns()), (QList<qint64>{now + 1, now - Hour}));
+    }
+
+    // A journal file that refuses writing: the run is in memory alone, and
+    // the keeper says why; the refused file is left as it was.
+    void aJournalThatCannotBeWrittenLeavesTheRunInMemory()
+    {
+        SKIP_AS_ROOT();
+        QTemporaryDir dir;
+        RunKeeper keeper(dir.path());
+        QCOMPARE(keeper.slot(), RunKeeper::Slot::Ours);
+        QVERIFY(MakeReadOnly(dir.path()));
+        keeper.runBegun(TakenRun(3, QDateTime::currentMSecsSinceEpoch()));
+        const Written outcome = keeper.takeWriteOutcome();
+        QVERIFY(!outcome.ok());
+        QVERIFY2(outcome.why().contains(QDir::toNativeSeparators(dir.filePath(RunJournalFileName))),
+                 qPrintable(outcome.why()));
+        QVERIFY(!keeper.keeping());
+        QVERIFY(keeper.ownRunOnlyInMemory());
+        QVERIFY(!QFile::exists(dir.filePath(RunJournalFileName)));
+        QVERIFY(QFile::setPermissions(dir.path(), WritableFolder));
+    }
+
+    // Deleting the saved runs says which could not go, and why.
+    void deletingSavedRunsNamesThoseThatStay()
+    {
+        SKIP_AS_ROOT();
+        QTemporaryDir dir;
+        RunKeeper keeper(dir.path());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        Take(keeper, TakenRun(3, now - 2 * Hour), QStringLiteral("/a.txt"));
+        Take(keeper, TakenRun(3, now - Hour), QStringLiteral("/b.txt"));
+        QVERIFY(keeper.fileAway().ok());
+        const QString runs = dir.filePath(KeptRunsFolderName);
+        QVERIFY(MakeReadOnly(runs));
+        const Written deleted = keeper.deleteSavedKept();
+        QVERIFY(!deleted.ok());
+        for (const QString& name : QDir(runs).entryList({QStringLiteral("*.journal")}))
+            QVERIFY2(deleted.why().contains(name), qPrintable(deleted.why()));
+        QCOMPARE(keeper.keptRuns().size(), 2);
+        QVERIFY(QFile::setPermissions(runs, WritableFolder));
+    }
+
+    // The disk fills during a run: the journal stops and says so once; what it
+    // holds ends with a whole entry and is the run's records as far as it got.
+    void aDiskThatFillsStopsTheJournalAndKeepsWhatItHolds()
+    {
+        QTemporaryDir dir;
+        SmallFilesystem disk(dir.filePath(QStringLiteral("small")), 64);
+        if (!disk.mounted())
+            QSKIP("No small filesystem can be mounted here (needs root)");
+        RunKeeper keeper(dir.filePath(QStringLiteral("small")));
+        QCOMPARE(keeper.slot(), RunKeeper::Slot::Ours);
+        const Run run = TakenRun(8000, QDateTime::currentMSecsSinceEpoch());
+        keeper.runBegun(run);
+        QVERIFY(keeper.takeWriteOutcome().ok());
+        int failedAt = -1;
+        for (int i = 1; i <= run.count(); i += 10) {
+            keeper.recordsTaken(run, i, std::min(i + 9, run.count()));
+            const Written outcome = keeper.takeWriteOutcome();
+            if (!outcome.ok()) {
+                QVERIFY2(outcome.why().contains(QStringLiteral("The run journal stopped")), qPrintable(outcome.why()));
+                failedAt = i;
+                break;
+            }
+        }
+        QVERIFY2(failedAt > 1, "the journal stops part-way");
+        QVERIFY(!keeper.keeping());
+        QVERIFY(keeper.ownRunOnlyInMemory());
+        keeper.recordsTaken(run, failedAt + 10, failedAt + 19);
+        QVERIFY(keeper.takeWriteOutcome().ok());  // said once
+
+        const Salvaged<JournalReading> read = ReadRunJournal(ReadAll(keeper.journalPath()));
+        QVERIFY2(read && !read.isDamaged(), qPrintable(read.why()));
+        QCOMPARE(read.value().recordCount, failedAt - 1);
+        QCOMPARE(JournalRecords(keeper.journalPath()), RunRecords(run, failedAt - 1));
     }
 
     // A kept run that cannot be read is not listed, and says why when opened.

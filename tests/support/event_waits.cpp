@@ -23,3 +23,19 @@ void RunFor(int ms)
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+bool RunEventLoopPasses(int passes)
+{
+    int run = 0;
+    QEventLoop loop;
+    std::function<void()> pass = [&] {
+        if (++run >= passes)
+            loop.quit();
+        else
+            QTimer::singleShot(0, &loop, pass);
+    };
+    QTimer::singleShot(0, &loop, pass);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return run >= passes;
+}

@@ -12,3 +12,9 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs);
 
 // Runs the event loop for ms milliseconds, adding no wake-ups of its own.
 void RunFor(int ms);
+
+// Runs `passes` passes of the event loop, each one after the last has
+// dispatched what was due (sockets and devices included), for a check that
+// something does not happen: what would have come is seen in the first of
+// them. False when they did not all run within 5 s.
+bool RunEventLoopPasses(int passes);

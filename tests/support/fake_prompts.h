@@ -23,6 +23,9 @@ public:
     QStringList saveFolders;  // the initial folder of each save dialog
     QStringList openAnswers;  // open dialogs, taken in order; empty list = cancel
     int openDialogs = 0;
+    QStringList letGoTexts;  // each question before a run kept only in memory is let go
+    // Answers taken in order; an empty list lets the run go (Discard).
+    QList<lumetra::LetGoAnswer> letGoAnswers;
     QStringList confirmTexts;  // each yes-or-no question
     QList<bool> confirmAnswers;  // taken in order; an empty list answers yes
 
@@ -58,6 +61,11 @@ public:
         if (realUnsavedRunBox)
             return lumetra::AskUnsavedRun(parent, text);
         return unsavedRunAnswers.isEmpty() ? lumetra::UnsavedRunAnswer::Save : unsavedRunAnswers.takeFirst();
+    }
+    lumetra::LetGoAnswer letGoOfRun(QWidget*, const QString& text) override
+    {
+        letGoTexts << text;
+        return letGoAnswers.isEmpty() ? lumetra::LetGoAnswer::Discard : letGoAnswers.takeFirst();
     }
 };
 
