@@ -21,6 +21,10 @@
 #   that shares the parent's memory; the sanitizer takes it for a fork and
 #   stops checking the parent's main thread for the rest of the test.
 # - scripts/tsan.supp: reports from inside Qt that remain; never one in our code.
+# What the runtime cannot see is the lock inside Qt's event queue: a value
+# written on one thread and read on another after a posted event, a queued
+# signal or a queued call carried it is reported. Such values cross behind a
+# lock of ours (std::mutex), which it sees.
 #   LUMETRA_TSAN_JOBS  tests at a time (2)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
