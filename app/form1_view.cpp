@@ -37,7 +37,10 @@ void TForm1::ViewRunItemClick()
     // One view at a time, always of the run on screen now.
     if (runView_)
         runView_->close();
-    runView_ = new RunViewWindow(ViewedRunOf(state_.CurrentRun), sep_, {}, this);
+    ViewSeams seams;
+    seams.keptRuns = [this] { return keeper_->keptRuns(); };
+    seams.openKept = [this](const QString& path) { return keeper_->openKept(path); };
+    runView_ = new RunViewWindow(ViewedRunOf(state_.CurrentRun), sep_, seams, this);
     runView_->show();
 }
 

@@ -55,7 +55,7 @@ depends="$(dpkg-deb --field "$deb" Depends)"
 echo "Depends: $depends"
 echo "Recommends: $(dpkg-deb --field "$deb" Recommends)"
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6texttospeech6 libqt6svg6 \
-           libqcustomplot2.1-qt6; do
+           libqcustomplot2.1-qt6 libgsl27; do
   [[ "$depends" =~ (^|, )$lib( |,|$) ]] || fail "Depends lacks $lib"
 done
 [[ -n "$(dpkg-deb --field "$deb" Maintainer)" ]] || fail "no maintainer"

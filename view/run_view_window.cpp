@@ -1,6 +1,10 @@
 #include "run_view_window.h"
 
+#include "compare_panel.h"
+#include "fit_panel.h"
+#include "overlay_csv.h"
 #include "run_time_ticker.h"
+#include "run_view_style.h"
 #include "run_values.h"
 #include "view_texts.h"
 #include "whole_file.h"
@@ -32,8 +36,6 @@ namespace lumetra {
 
 namespace {
 
-// The colours of the main window's stored traces.
-const QColor ChannelColours[4] = {QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)};
 const QColor CursorColour(96, 96, 96);
 const QColor FixedCursorColour(160, 0, 160);
 const QString CursorLayerName = QStringLiteral("cursor");
@@ -53,14 +55,6 @@ QString ValueAxisTitle(Unit unit)
     return unit == Unit::Volt ? QStringLiteral("Spannung [V]") : QStringLiteral("Temperatur [°C]");
 }
 
-QString TakenText(const ViewedRun& run)
-{
-    QString text = QStringLiteral("Messung: %1 Datensätze").arg(run.count());
-    if (run.taken.isValid())
-        text += QStringLiteral(" vom ") + run.taken.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    return text;
-}
-
 }  // namespace
 
 QStringList CsvFileTypes(QChar regionalSeparator)
@@ -69,6 +63,14 @@ QStringList CsvFileTypes(QChar regionalSeparator)
                                                                    : QStringLiteral("Dezimalpunkt");
     return {QStringLiteral("CSV mit Semikolon und %1 (*.csv)").arg(regional),
             QStringLiteral("CSV mit Komma und Dezimalpunkt (*.csv)")};
+}
+
+QStringList CompareCsvFileTypes(QChar regionalSeparator)
+{
+    QStringList types;
+    for (const QString& single : CsvFileTypes(regionalSeparator))
+        types << QStringLiteral("Alle Messungen, ") + single;
+    return types + CsvFileTypes(regionalSeparator);
 }
 
 QStringList PictureFileTypes()
@@ -103,6 +105,8 @@ void RunViewWindow::buildPlot()
     plot_->setObjectName(QStringLiteral("RunPlot"));
     plot_->setAccessibleName(QStringLiteral("Verlauf der Messung"));
     plot_->setMouseTracking(true);
+    // Solid traces as one polyline each: faster with many runs laid over each other.
+    plot_->setPlottingHint(QCP::phFastPolylines, true);
     plot_->setFocusPolicy(Qt::StrongFocus);
 
     ticker_ = QSharedPointer<RunTimeTicker>::create(sep_);
@@ -190,10 +194,21 @@ void RunViewWindow::buildControls()
     exportButton_->setObjectName(QStringLiteral("Export"));
     pictureButton_ = new QPushButton(QStringLiteral("&Bild speichern…"), this);
     pictureButton_->setObjectName(QStringLiteral("SavePicture"));
-    for (QPushButton* b : {wholeButton_, exportButton_, pictureButton_}) {
+    fitButton_ = new QPushButton(QStringLiteral("&Anpassen…"), this);
+    fitButton_->setObjectName(QStringLiteral("Fit"));
+    fitButton_->setToolTip(QStringLiteral("Eine Kurve zwischen den Cursorn anpassen"));
+    compareButton_ = new QPushButton(QStringLiteral("&Vergleichen…"), this);
+    compareButton_->setObjectName(QStringLiteral("Compare"));
+    compareButton_->setToolTip(QStringLiteral("Gespeicherte Messungen oder Messdaten-Dateien darüberlegen"));
+    compareMenu_ = new QMenu(compareButton_);
+    compareMenu_->setObjectName(QStringLiteral("CompareMenu"));
+    compareButton_->setMenu(compareMenu_);
+    connect(compareMenu_, &QMenu::aboutToShow, this, &RunViewWindow::fillCompareMenu);
+    for (QPushButton* b : {wholeButton_, fitButton_, compareButton_, exportButton_, pictureButton_}) {
         b->setAutoDefault(false);
         channels->addWidget(b);
     }
+    connect(fitButton_, &QPushButton::clicked, this, &RunViewWindow::openFit);
     connect(wholeButton_, &QPushButton::clicked, this, &RunViewWindow::showWholeRun);
     connect(exportButton_, &QPushButton::clicked, this, &RunViewWindow::exportCsv);
     connect(pictureButton_, &QPushButton::clicked, this, &RunViewWindow::savePicture);
@@ -224,37 +239,75 @@ void RunViewWindow::buildControls()
         for (int c = 0; c < 4; ++c)
             stats_->setItem(r, c, new QTableWidgetItem);
 
+    fitPanel_ = new FitPanel(this);
+    fitPanel_->setVisible(false);
+    connect(fitPanel_, &FitPanel::fitAsked, this, &RunViewWindow::fitNow);
+    comparePanel_ = new ComparePanel(this);
+    comparePanel_->setVisible(false);
+    connect(comparePanel_, &ComparePanel::shownChanged, this, [this](int row, bool shown) {
+        Compared& other = others_[static_cast<std::size_t>(row)];
+        other.shown = shown;
+        for (int c = 0; c < ViewChannels; ++c)
+            other.graphs[static_cast<std::size_t>(c)]->setVisible(shown && channelBoxes_[std::size_t(c)]->isChecked());
+        showCompareReadout();
+        plot_->replot();
+    });
+    connect(comparePanel_, &ComparePanel::offsetChanged, this,
+            [this](int row, int records) { setRunOffset(row + 1, records); });
+    connect(comparePanel_, &ComparePanel::removeAsked, this, [this](int row) { removeRun(row + 1); });
+    connect(comparePanel_, &ComparePanel::differenceChanged, this, [this] {
+        showDifference(comparePanel_->differenceChannel(), comparePanel_->differenceB(),
+                       comparePanel_->differenceA());
+    });
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(channels);
     layout->addWidget(plot_, 1);
     layout->addWidget(readout_);
     layout->addWidget(difference_);
     layout->addWidget(stats_);
+    layout->addWidget(comparePanel_);
+    layout->addWidget(fitPanel_);
 }
 
 void RunViewWindow::fillGraphs()
 {
     const int n = run_.count();
-    const QVector<double> keys(keys_.begin(), keys_.end());
     const double gap = std::numeric_limits<double>::quiet_NaN();
     for (int c = 0; c < ViewChannels; ++c) {
-        QVector<double> values(n);
+        std::vector<double> values(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            values[i] = run_.whole[static_cast<std::size_t>(i)] ? ChannelValue(run_, i, c) : gap;
-        if (c < plot_->graphCount()) {
-            plot_->graph(c)->setData(keys, values, true);
-            continue;
+            values[std::size_t(i)] = run_.whole[static_cast<std::size_t>(i)] ? ChannelValue(run_, i, c) : gap;
+        if (c >= plot_->graphCount()) {
+            QCPAxis* valueAxis = (c >= 2 && run_.unit != Unit::Volt) ? plot_->yAxis2 : plot_->yAxis;
+            QCPGraph* graph = plot_->addGraph(plot_->xAxis, valueAxis);
+            graph->setName(ChannelTitle(c) + QStringLiteral(" [") + UnitSymbol(ChannelUnit(run_.unit, c))
+                           + QLatin1Char(']'));
+            // Thin and not antialiased: 4 x 32000 points then draw in milliseconds;
+            // smoothed or wider lines take half a second to seconds (bench_view).
+            graph->setPen(QPen(ChannelColours[c], 1));
+            graph->setAntialiased(false);
         }
-        QCPAxis* valueAxis = (c >= 2 && run_.unit != Unit::Volt) ? plot_->yAxis2 : plot_->yAxis;
-        QCPGraph* graph = plot_->addGraph(plot_->xAxis, valueAxis);
-        graph->setName(ChannelTitle(c) + QStringLiteral(" [") + UnitSymbol(ChannelUnit(run_.unit, c))
-                       + QLatin1Char(']'));
-        // Thin and not antialiased: 4 x 32000 points then draw in milliseconds;
-        // smoothed or wider lines take half a second to seconds (bench_view).
-        graph->setPen(QPen(ChannelColours[c], 1));
-        graph->setAntialiased(false);
-        graph->setData(keys, values, true);
+        mainLevels_[static_cast<std::size_t>(c)].setData(plot_->graph(c), keys_, std::move(values));
     }
+    showLevels();
+}
+
+void RunViewWindow::showLevels()
+{
+    // What each trace needs at the zoom shown: eight runs of 32000 records
+    // draw as fast as one (bench_view_analysis).
+    const double from = plot_->xAxis->range().lower;
+    const double to = plot_->xAxis->range().upper;
+    const int pixels = std::max(plot_->axisRect()->width(), plot_->width());
+    for (TraceLevels& levels : mainLevels_)
+        levels.show(from, to, pixels);
+    // The runs laid over the first one with a bucket to every two columns:
+    // their lines are as high, at half the points (the first run keeps all).
+    for (Compared& other : others_)
+        for (TraceLevels& levels : other.levels)
+            levels.show(from, to, pixels / 2);
+    diffLevels_.show(from, to, pixels);
 }
 
 void RunViewWindow::applyTimeAxis(TimeAxis axis)
@@ -264,6 +317,12 @@ void RunViewWindow::applyTimeAxis(TimeAxis axis)
     axis_ = axis;
     keys_ = AxisSeconds(run_, axis_);
     fillGraphs();
+    for (int i = 1; i < runCount(); ++i) {
+        Compared& other = others_[static_cast<std::size_t>(i - 1)];
+        other.keys = AlignedSeconds(other.run, axis_, other.offset);
+        fillOverlay(i);
+    }
+    afterRunsMoved();
     // The range on screen stays; only where the records lie in it moves.
     onTimeRangeChanged();
     if (cursor_ >= 0)
@@ -277,6 +336,25 @@ void RunViewWindow::applyTimeAxis(TimeAxis axis)
 double RunViewWindow::runEndSeconds() const
 {
     return std::max(keys_.empty() ? 0.0 : keys_.back(), 1e-3);
+}
+
+double RunViewWindow::wholeFrom() const
+{
+    // From REC, or earlier where a run is shifted before it.
+    double from = 0.0;
+    for (const Compared& other : others_)
+        if (!other.keys.empty())
+            from = std::min(from, other.keys.front());
+    return from;
+}
+
+double RunViewWindow::wholeTo() const
+{
+    double to = runEndSeconds();
+    for (const Compared& other : others_)
+        if (!other.keys.empty())
+            to = std::max(to, other.keys.back());
+    return to;
 }
 
 double RunViewWindow::shownFrom() const
@@ -301,8 +379,8 @@ int RunViewWindow::recordAtPixel(int x) const
 
 void RunViewWindow::showWholeRun()
 {
-    // From REC (time 0) to the last record.
-    plot_->xAxis->setRange(0.0, runEndSeconds());
+    // From REC (time 0) to the last record of every run.
+    plot_->xAxis->setRange(wholeFrom(), wholeTo());
     plot_->replot();
 }
 
@@ -310,21 +388,24 @@ void RunViewWindow::onTimeRangeChanged()
 {
     if (clampingRange_)
         return;
-    // Never past the run, never closer than two records apart.
-    const double end = runEndSeconds();
-    const double least = std::min(end, 2.0 * static_cast<double>(run_.plannedIntervalUs) * 1e-6);
+    // Never past the runs, never closer than two records apart.
+    const double start = wholeFrom();
+    const double end = wholeTo();
+    const double least = std::min(end - start, 2.0 * static_cast<double>(run_.plannedIntervalUs) * 1e-6);
     QCPRange r = plot_->xAxis->range();
-    double span = std::clamp(r.size(), least, end);
-    double lower = std::clamp(r.lower, 0.0, end - span);
+    double span = std::clamp(r.size(), least, end - start);
+    double lower = std::clamp(r.lower, start, end - span);
     clampingRange_ = true;
     plot_->xAxis->setRange(lower, lower + span);
     clampingRange_ = false;
     plot_->xAxis->setLabel(ChooseTimeTicks(lower, lower + span, 2, sep_).axisTitle);
+    showLevels();
     if (cursor_ >= 0)
         showReadout();
     if (fixed_ >= 0)
         showStatistics();
 }
+
 
 void RunViewWindow::onZoomRect(const QRect& rect)
 {
@@ -376,8 +457,10 @@ void RunViewWindow::moveCursorTo(int record)
     cursorLine_->point2->setCoords(t, 1.0);
     cursorLine_->setVisible(true);
     showReadout();
-    if (fixed_ >= 0)
+    if (fixed_ >= 0) {
         showStatistics();
+        showDifferenceStats();
+    }
     cursorLayer_->replot();
 }
 
@@ -387,6 +470,7 @@ void RunViewWindow::setFixedCursor(int record)
     placeFixedLine();
     showReadout();
     showStatistics();
+    showDifferenceStats();
     cursorLayer_->replot();
 }
 
@@ -418,6 +502,7 @@ void RunViewWindow::showReadout()
     difference_->setVisible(two);
     if (two)
         difference_->setText(DifferenceReadout(run_, keys_, axis_, fixed_, cursor_, sep_));
+    showCompareReadout();
 }
 
 void RunViewWindow::showStatistics()
@@ -443,6 +528,9 @@ void RunViewWindow::setChannelShown(int channel, bool shown)
     else
         graph->removeFromLegend();
     stats_->setRowHidden(channel, !shown);
+    for (const Compared& other : others_)
+        other.graphs[static_cast<std::size_t>(channel)]->setVisible(shown && other.shown);
+    showCompareReadout();
     plot_->replot();
 }
 
@@ -496,12 +584,15 @@ void RunViewWindow::scaleFonts()
     font.setPointSizeF(font.pointSizeF() * scale);
     setFont(font);
     QFont axisFont = font;
-    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis, plot_->yAxis2}) {
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis, plot_->yAxis2, diffAxis_}) {
+        if (!axis)
+            continue;
         axis->setTickLabelFont(axisFont);
         axis->setLabelFont(axisFont);
     }
     plot_->legend->setFont(axisFont);
     ticker_->setMaxTicks(std::max(2, plot_->axisRect()->width() / qRound(PixelsPerTick * scale)));
+    showLevels();
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -531,12 +622,24 @@ void RunViewWindow::showError(const QString& text)
 
 void RunViewWindow::exportCsv()
 {
-    const SaveChoice choice = askSaveFile(QStringLiteral("Exportieren"), CsvFileTypes(sep_));
+    // While runs are compared, all of them side by side come first.
+    const bool all = !others_.empty();
+    const SaveChoice choice =
+        askSaveFile(QStringLiteral("Exportieren"), all ? CompareCsvFileTypes(sep_) : CsvFileTypes(sep_));
     if (choice.path.isEmpty())
         return;
+    const bool together = all && choice.filterIndex < 2;
     const CsvConvention convention =
-        choice.filterIndex == 1 ? CsvConvention::CommaPoint : CsvConvention::SemicolonRegional;
-    const Written written = WriteCsv(choice.path, run_, convention, sep_);
+        choice.filterIndex % 2 == 1 ? CsvConvention::CommaPoint : CsvConvention::SemicolonRegional;
+    Written written = Written::done();
+    if (together) {
+        std::vector<OverlayCsvRun> runs;
+        for (int i = 0; i < runCount(); ++i)
+            runs.push_back({&runAt(i), &keysOf(i), runName(i)});
+        written = WriteOverlayCsv(choice.path, runs, axis_, run_.unit, convention, sep_);
+    } else {
+        written = WriteCsv(choice.path, run_, convention, sep_);
+    }
     if (!written.ok())
         showError(written.why());
 }

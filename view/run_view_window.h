@@ -1,15 +1,26 @@
 #pragma once
 // The run view: a resizable window that shows one finished run over a time
 // axis, with the values under the mouse, zoom, a fixed second cursor with
-// statistics in between, CSV export and a picture. It only shows: every
-// number comes from the widget-free files beside it (run_values.h,
-// cursor_stats.h, view_texts.h, time_ticks.h, csv_export.h).
+// statistics in between, curve fits over the cursors' range, up to seven
+// more runs laid over the first with the difference of two of them, CSV
+// export and a picture (the fits and the runs compared have their handlers
+// in run_view_analysis.cpp). It only shows: every number comes from the
+// widget-free files beside it (run_values.h, cursor_stats.h, view_texts.h,
+// time_ticks.h, csv_export.h, curve_fit.h, run_fit.h, run_compare.h,
+// overlay_csv.h).
 //
-// The window owns its copy of the run; nothing else writes it. Its own state
-// (zoom, the moving and the fixed cursor) is written by its handlers alone.
+// The window owns its copies of the runs; nothing else writes them. Its own
+// state (zoom, the cursors, the runs compared and their offsets, the fit) is
+// written by its handlers alone.
 
 #include "csv_export.h"
+#include "curve_fit.h"
+#include "outcome.h"
+#include "run.h"
+#include "run_compare.h"
+#include "run_keeper.h"
 #include "run_values.h"
+#include "trace_levels.h"
 #include "viewed_run.h"
 
 #include <QPoint>
@@ -24,13 +35,18 @@ class QComboBox;
 class QCustomPlot;
 class QCPItemStraightLine;
 class QCPLayer;
+class QCPAxis;
+class QCPGraph;
 class QLabel;
+class QMenu;
 class QMouseEvent;
 class QPushButton;
 class QTableWidget;
 
 namespace lumetra {
 
+class ComparePanel;
+class FitPanel;
 class RunTimeTicker;
 
 // The file a save dialog gave: its path and the index of the file type
@@ -45,11 +61,20 @@ struct SaveChoice {
 struct ViewSeams {
     std::function<SaveChoice(QWidget* parent, const QString& title, const QStringList& filters)> askSaveFile;
     std::function<void(QWidget* parent, const QString& text)> showError;
+    // The kept runs "&Vergleichen…" offers, newest first, and one of them
+    // read whole by its journal's path. Left empty, it offers data files only.
+    std::function<QList<KeptRun>()> keptRuns;
+    std::function<Parsed<Run>(const QString& path)> openKept;
+    // The data file to compare with; empty when cancelled. Left empty: QFileDialog.
+    std::function<QString(QWidget* parent, const QString& title)> askOpenFile;
 };
 
 // Caption of the file types of the export and the picture dialogs.
 QStringList CsvFileTypes(QChar regionalSeparator);  // SemicolonRegional first, then CommaPoint
 QStringList PictureFileTypes();                    // PNG, then SVG
+// The export's file types while runs are compared: the runs side by side on
+// one time column (both conventions), then the first run alone (CsvFileTypes).
+QStringList CompareCsvFileTypes(QChar regionalSeparator);
 
 class RunViewWindow : public QWidget {
     Q_OBJECT
@@ -82,6 +107,40 @@ public:
     // Writes the plot as on screen; false with `why` set when it failed.
     Written writePicture(const QString& path, bool svg) const;
 
+    // --- Fits ("&Anpassen…") ---
+    // Opens the fit's controls and fits with their choices.
+    void openFit();
+    // Fits the chosen model to the chosen channel of the chosen run, between
+    // the two cursors (the whole run without a fixed cursor), on the time
+    // axis shown, and draws the curve (nothing when it failed).
+    void fitNow();
+    const FitResult& fitResult() const { return fit_; }
+    QString fitText() const;
+    QCPGraph* fitGraph() const { return fitGraph_; }
+
+    // --- Runs compared ("&Vergleichen…") ---
+    // Runs in the view, the first one (opened with) included; index 0 is it.
+    int runCount() const { return 1 + static_cast<int>(others_.size()); }
+    const ViewedRun& runAt(int index) const;
+    // Lays a run over the others; false when MaxComparedRuns are there.
+    bool addRun(ViewedRun run);
+    // As the menu's items: a kept run by its journal's path, a data file asked for.
+    void addKeptRun(const QString& path);
+    void addDataFile();
+    void removeRun(int index);  // 1..runCount() - 1
+    // Shifts a compared run by `records` of its own intervals (later when positive).
+    void setRunOffset(int index, int records);
+    int runOffset(int index) const;
+    // Where the records of run `index` lie on the time axis shown, offset included.
+    const std::vector<double>& runKeys(int index) const;
+    // The difference trace B − A of one channel (-1: none) and its
+    // statistics between the cursors.
+    void showDifference(int channel, int b, int a);
+    const DifferenceTrace& differenceTrace() const { return diffTrace_; }
+    const DifferenceStats& differenceStats() const { return diffStats_; }
+    QCPGraph* differenceGraph() const { return diffGraph_; }
+    QMenu* compareMenu() const { return compareMenu_; }
+
 protected:
     // Escape; the arrows, Home and End move the cursor, Space fixes it.
     void keyPressEvent(QKeyEvent* event) override;
@@ -106,6 +165,22 @@ private:
     void showStatistics();
     void setChannelShown(int channel, bool shown);
     void scaleFonts();
+    double wholeFrom() const;
+    double wholeTo() const;
+    const std::vector<double>& keysOf(int index) const;
+    QString runName(int index) const;
+    QStringList runNames() const;
+    QStringList runCaptions() const;
+    void fillOverlay(int index);
+    void refreshCompared();
+    void fillCompareMenu();
+    void updateDifference();
+    void showDifferenceStats();
+    void showCompareReadout();
+    void drawFit(const std::vector<double>& seconds);
+    void afterRunsMoved();
+    QCPAxis* valueAxisOf(int channel) const;
+    void showLevels();
     int recordAtPixel(int x) const;
     SaveChoice askSaveFile(const QString& title, const QStringList& filters);
     void showError(const QString& text);
@@ -135,6 +210,35 @@ private:
     QPushButton* wholeButton_ = nullptr;
     QPushButton* exportButton_ = nullptr;
     QPushButton* pictureButton_ = nullptr;
+
+    // A run laid over the first one.
+    struct Compared {
+        ViewedRun run;
+        int offset = 0;  // in records of its own interval
+        bool shown = true;
+        std::vector<double> keys;  // AlignedSeconds on axis_
+        std::array<QCPGraph*, ViewChannels> graphs{};
+        std::array<TraceLevels, ViewChannels> levels;
+        QCPGraph* legendEntry = nullptr;  // its dash and caption in the legend
+    };
+    std::vector<Compared> others_;
+    std::array<TraceLevels, ViewChannels> mainLevels_;  // the first run's traces
+    TraceLevels diffLevels_;
+    QCPGraph* firstLegendEntry_ = nullptr;  // the first run's caption, while others are there
+    QPushButton* fitButton_ = nullptr;
+    QPushButton* compareButton_ = nullptr;
+    QMenu* compareMenu_ = nullptr;
+    FitPanel* fitPanel_ = nullptr;
+    ComparePanel* comparePanel_ = nullptr;
+    QCPGraph* fitGraph_ = nullptr;
+    FitResult fit_;
+    QCPAxis* diffAxis_ = nullptr;
+    QCPGraph* diffGraph_ = nullptr;
+    int diffChannel_ = -1;
+    int diffB_ = 1;
+    int diffA_ = 0;
+    DifferenceTrace diffTrace_;
+    DifferenceStats diffStats_;
 };
 
 }  // namespace lumetra

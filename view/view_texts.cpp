@@ -92,6 +92,43 @@ QStringList StatsRow(const ChannelStats& stats, Unit unit, QChar sep)
             stats.deviation ? FormatFixed(*stats.deviation, decimals + 1, sep) + suffix : NoNumber};
 }
 
+QString CompareReadoutText(double seconds, int timeDecimals, const std::vector<RunValuesAt>& runs,
+                           const std::array<bool, ViewChannels>& channels, Unit shownUnit, QChar sep)
+{
+    QString text = QStringLiteral("Am Cursor, t = ") + FormatFixed(seconds, timeDecimals, sep) + QStringLiteral(" s:");
+    for (const RunValuesAt& run : runs) {
+        text += Gap + QStringLiteral("Messung ") + run.name + QLatin1Char(':');
+        for (int c = 0; c < ViewChannels; ++c) {
+            const auto k = static_cast<std::size_t>(c);
+            if (!channels[k])
+                continue;
+            text += Gap + ChannelTitle(c) + QStringLiteral(" = ");
+            text += run.values[k] ? ValueText(*run.values[k], ChannelUnit(shownUnit, c), sep) : NoNumber;
+        }
+    }
+    return text;
+}
+
+QString DifferenceStatsText(const DifferenceStats& stats, int channel, const QString& b, const QString& a,
+                            Unit unit, bool betweenCursors, int timeDecimals, QChar sep)
+{
+    QString text = QStringLiteral("Δ") + ChannelTitle(channel) + QStringLiteral(" = Messung ") + b
+        + QStringLiteral(" − Messung ") + a
+        + (betweenCursors ? QStringLiteral(" zwischen den Cursorn:") : QStringLiteral(" über die ganze Messung:"));
+    if (stats.count == 0)
+        return text + Gap + QStringLiteral("keine Zeitpunkte, an denen beide Messungen Werte haben");
+    // One decimal more than a reading, as the statistics table.
+    const int decimals = UnitDecimals(unit) + 1;
+    const QString symbol = QLatin1Char(' ') + UnitSymbol(unit);
+    text += Gap + QStringLiteral("Mittelwert = ") + FormatFixed(stats.mean, decimals, sep) + symbol;
+    text += Gap + QStringLiteral("Standardabweichung = ")
+        + (stats.deviation ? FormatFixed(*stats.deviation, decimals, sep) + symbol : NoNumber);
+    text += Gap + QStringLiteral("größtes |Δ| = ") + FormatFixed(stats.largest, decimals, sep) + symbol
+        + QStringLiteral(" bei t = ") + FormatFixed(stats.largestAt, timeDecimals, sep) + QStringLiteral(" s");
+    text += Gap + QStringLiteral("N = ") + QString::number(stats.count);
+    return text;
+}
+
 QString SlopeText(double perSecond, QChar sep)
 {
     const double magnitude = std::abs(perSecond);

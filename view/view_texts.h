@@ -5,6 +5,7 @@
 // the decimals of the readouts (2 for volts, 1 for degrees).
 
 #include "cursor_stats.h"
+#include "run_compare.h"
 
 #include <QChar>
 #include <QString>
@@ -32,6 +33,23 @@ QStringList StatsRow(const ChannelStats& stats, Unit unit, QChar sep);
 
 // A rate of change with four significant digits: "0,1640", "1,965".
 QString SlopeText(double perSecond, QChar sep);
+
+// One compared run's values at the cursor, empty where it has none there.
+struct RunValuesAt {
+    QString name;  // "2", "3", ...
+    std::array<std::optional<double>, ViewChannels> values;
+};
+
+// "Am Cursor, t = 0,200 s:   Messung 2: CH1 = 0,41 V   CH3 = 0,79 V   Messung 3: CH1 = –"
+// for the channels shown, in the units `shownUnit` gives them.
+QString CompareReadoutText(double seconds, int timeDecimals, const std::vector<RunValuesAt>& runs,
+                           const std::array<bool, ViewChannels>& channels, Unit shownUnit, QChar sep);
+
+// "ΔCH1 = Messung 2 − Messung 1 zwischen den Cursorn:   Mittelwert = 0,012 V
+// Standardabweichung = 0,034 V   größtes |Δ| = -0,105 V bei t = 1,230 s   N = 98"
+// (over the whole overlap when `betweenCursors` is false).
+QString DifferenceStatsText(const DifferenceStats& stats, int channel, const QString& b, const QString& a,
+                            Unit unit, bool betweenCursors, int timeDecimals, QChar sep);
 
 // Column and row titles of the statistics table.
 QStringList StatsColumnTitles();

@@ -1,0 +1,121 @@
+#include "fit_panel.h"
+
+#include "view_texts.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace lumetra {
+
+FitPanel::FitPanel(QWidget* parent) : QGroupBox(QStringLiteral("Anpassung"), parent)
+{
+    setObjectName(QStringLiteral("FitPanel"));
+
+    model_ = new QComboBox(this);
+    model_->setObjectName(QStringLiteral("FitModel"));
+    model_->setAccessibleName(QStringLiteral("Modell der Anpassung"));
+    for (FitModel m : FitModels)
+        model_->addItem(FitModelName(m));
+    auto* modelLabel = new QLabel(QStringLiteral("&Modell:"), this);
+    modelLabel->setBuddy(model_);
+
+    channel_ = new QComboBox(this);
+    channel_->setObjectName(QStringLiteral("FitChannel"));
+    channel_->setAccessibleName(QStringLiteral("Kanal der Anpassung"));
+    for (int c = 0; c < 4; ++c)
+        channel_->addItem(ChannelTitle(c));
+    auto* channelLabel = new QLabel(QStringLiteral("&Kanal:"), this);
+    channelLabel->setBuddy(channel_);
+
+    run_ = new QComboBox(this);
+    run_->setObjectName(QStringLiteral("FitRun"));
+    run_->setAccessibleName(QStringLiteral("Messung der Anpassung"));
+    runLabel_ = new QLabel(QStringLiteral("Mess&ung:"), this);
+    runLabel_->setBuddy(run_);
+    run_->setVisible(false);
+    runLabel_->setVisible(false);
+
+    again_ = new QPushButton(QStringLiteral("&Neu berechnen"), this);
+    again_->setObjectName(QStringLiteral("FitAgain"));
+    again_->setToolTip(QStringLiteral("Die Anpassung zwischen den Cursorn neu berechnen"));
+    copy_ = new QPushButton(QStringLiteral("Kopieren"), this);
+    copy_->setObjectName(QStringLiteral("FitCopy"));
+    copy_->setToolTip(QStringLiteral("Das Ergebnis als Text in die Zwischenablage kopieren"));
+    for (QPushButton* b : {again_, copy_})
+        b->setAutoDefault(false);
+
+    result_ = new QLabel(this);
+    result_->setObjectName(QStringLiteral("FitResult"));
+    result_->setAccessibleName(QStringLiteral("Ergebnis der Anpassung"));
+    result_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    result_->setTextFormat(Qt::PlainText);
+    result_->setWordWrap(true);
+    result_->setFocusPolicy(Qt::StrongFocus);
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(modelLabel);
+    choices->addWidget(model_);
+    choices->addWidget(channelLabel);
+    choices->addWidget(channel_);
+    choices->addWidget(runLabel_);
+    choices->addWidget(run_, 1);
+    choices->addStretch();
+    choices->addWidget(again_);
+    choices->addWidget(copy_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(result_);
+
+    for (QComboBox* box : {model_, channel_, run_})
+        connect(box, qOverload<int>(&QComboBox::activated), this, &FitPanel::fitAsked);
+    connect(again_, &QPushButton::clicked, this, &FitPanel::fitAsked);
+    connect(copy_, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(result_->text()); });
+}
+
+FitModel FitPanel::model() const
+{
+    return FitModels[static_cast<std::size_t>(std::max(0, model_->currentIndex()))];
+}
+
+int FitPanel::channel() const
+{
+    return std::max(0, channel_->currentIndex());
+}
+
+int FitPanel::runIndex() const
+{
+    return std::max(0, run_->currentIndex());
+}
+
+void FitPanel::setRuns(const QStringList& names)
+{
+    const int chosen = run_->currentIndex();
+    run_->clear();
+    run_->addItems(names);
+    run_->setCurrentIndex(chosen >= 0 && chosen < names.size() ? chosen : 0);
+    const bool several = names.size() > 1;
+    run_->setVisible(several);
+    runLabel_->setVisible(several);
+}
+
+void FitPanel::showResult(const QString& text)
+{
+    result_->setText(text);
+    result_->setAccessibleDescription(text);
+}
+
+QString FitPanel::resultText() const
+{
+    return result_->text();
+}
+
+}  // namespace lumetra

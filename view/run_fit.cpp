@@ -1,0 +1,163 @@
+#include "run_fit.h"
+
+#include "number_format.h"
+#include "run_compare.h"
+#include "view_texts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumetra {
+
+namespace {
+
+constexpr int MaxDecimals = 12;
+constexpr int RSquaredDecimals = 5;
+constexpr std::uint8_t LowestCode = 0;
+constexpr std::uint8_t HighestCode = 255;
+
+std::uint8_t Code(const ViewedRun& run, int i, int channel)
+{
+    const SampleRecord& r = run.records[static_cast<std::size_t>(i)];
+    const std::uint8_t counts[ViewChannels] = {r.Ch1, r.Ch2, r.Ch3, r.Ch4};
+    return counts[channel];
+}
+
+// Decimals that show `value` with `digits` significant digits.
+int DecimalsFor(double value, int digits)
+{
+    if (!(std::abs(value) > 0.0) || !std::isfinite(value))
+        return digits - 1;
+    return std::clamp(digits - 1 - static_cast<int>(std::floor(std::log10(std::abs(value)))), 0, MaxDecimals);
+}
+
+std::vector<QString> ParameterUnits(FitModel model, const QString& u)
+{
+    const QString perSecond = u + QStringLiteral("/s");
+    const QString seconds = QStringLiteral("s");
+    switch (model) {
+    case FitModel::Linear: return {perSecond, u};
+    case FitModel::Proportional: return {perSecond};
+    case FitModel::Quadratic: return {u + QStringLiteral("/s²"), perSecond, u};
+    case FitModel::Exponential: return {u, seconds, u};
+    case FitModel::Sine: return {u, QStringLiteral("Hz"), QStringLiteral("rad"), u};
+    }
+    return {};
+}
+
+QString Line(const QString& name, const FitEstimate& e, const QString& unit, QChar sep)
+{
+    return name + QStringLiteral(" = ") + EstimateText(e, sep) + QLatin1Char(' ') + unit;
+}
+
+QString Count(int n, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
+}  // namespace
+
+FitPoints FitPointsBetween(const ViewedRun& run, const std::vector<double>& keys, TimeAxis axis, int channel,
+                           Unit shownUnit, double from, double to)
+{
+    FitPoints points;
+    if (keys.size() != run.records.size() || keys.empty())
+        return points;
+    if (from > to)
+        std::swap(from, to);
+    const auto first = std::lower_bound(keys.begin(), keys.end(), from) - keys.begin();
+    const auto last = std::upper_bound(keys.begin(), keys.end(), to) - keys.begin();
+    for (auto k = first; k < last; ++k) {
+        const int i = static_cast<int>(k);
+        if (!run.whole[static_cast<std::size_t>(i)]) {
+            ++points.withoutWholeReply;
+        } else if (!HasTimeOn(run, i, axis)) {
+            ++points.withoutTime;
+        } else if (const std::uint8_t code = Code(run, i, channel); code == LowestCode || code == HighestCode) {
+            // At the ends of the range the converter clips: the true value is unknown.
+            ++points.atRangeEnds;
+        } else {
+            points.seconds.push_back(keys[static_cast<std::size_t>(i)]);
+            points.values.push_back(ValueIn(run, i, channel, shownUnit));
+        }
+    }
+    return points;
+}
+
+QString EstimateText(const FitEstimate& estimate, QChar sep)
+{
+    const bool known = std::isfinite(estimate.error) && estimate.error > 0.0;
+    const int decimals = known ? DecimalsFor(estimate.error, 2) : DecimalsFor(estimate.value, 6);
+    return FormatFixed(estimate.value, decimals, sep) + QStringLiteral(" ± ")
+        + FormatFixed(known ? estimate.error : 0.0, decimals, sep);
+}
+
+QString FitFailureSentence(const FitResult& result)
+{
+    switch (result.failure) {
+    case FitFailure::None: return {};
+    case FitFailure::TooFewPoints:
+        return QStringLiteral("Zu wenige Punkte für diese Anpassung: %1 im Bereich, mindestens %2 nötig.")
+            .arg(result.count)
+            .arg(FitPointsNeeded(result.model));
+    case FitFailure::RangeTooShort:
+        return result.model == FitModel::Sine
+            ? QStringLiteral("Der Bereich umfasst weniger als etwa eine Periode; bitte einen längeren Bereich wählen.")
+            : QStringLiteral("Der Bereich ist kürzer als etwa eine Zeitkonstante τ; bitte einen längeren Bereich "
+                             "wählen.");
+    case FitFailure::NoChange:
+        return QStringLiteral("Die Werte ändern sich im Bereich nicht, es gibt keine Kurve anzupassen.");
+    case FitFailure::NoConvergence:
+        return QStringLiteral("Die Anpassung hat keine Lösung gefunden (keine Konvergenz); vielleicht passt ein "
+                              "anderes Modell.");
+    }
+    return {};
+}
+
+QString FitResultText(const FitResult& result, const FitPoints& points, const FitSubject& subject, QChar sep)
+{
+    const int timeDecimals = subject.timeDecimals;
+    QStringList lines;
+    lines << QStringLiteral("%1 an %2 der Messung %3, %4 s bis %5 s (Zeitachse %6)")
+                 .arg(FitModelName(result.model), ChannelTitle(subject.channel), subject.runName,
+                      FormatFixed(std::min(subject.from, subject.to), timeDecimals, sep),
+                      FormatFixed(std::max(subject.from, subject.to), timeDecimals, sep),
+                      subject.axis == TimeAxis::Measured ? QStringLiteral("gemessen") : QStringLiteral("geplant"));
+    if (!result.ok()) {
+        lines << FitFailureSentence(result);
+    } else {
+        const QString u = UnitSymbol(subject.unit);
+        const std::vector<QString> names = FitParameterNames(result.model);
+        const std::vector<QString> units = ParameterUnits(result.model, u);
+        for (std::size_t i = 0; i < result.parameters.size(); ++i)
+            lines << Line(names[i], result.parameters[i], units[i], sep);
+        if (const auto half = result.halfLife())
+            lines << Line(QStringLiteral("Halbwertszeit t½"), *half, QStringLiteral("s"), sep);
+        if (const auto period = result.period())
+            lines << Line(QStringLiteral("Periode T"), *period, QStringLiteral("s"), sep);
+        if (result.model == FitModel::Exponential)
+            lines << QStringLiteral("t gezählt ab %1 s (Anfang des Bereichs)")
+                         .arg(FormatFixed(result.timeOrigin, timeDecimals, sep));
+        QString score = QStringLiteral("RMSE = ") + FormatFixed(result.rmse, DecimalsFor(result.rmse, 3), sep)
+            + QLatin1Char(' ') + u + QStringLiteral("   N = ") + QString::number(result.count);
+        if (IsLinearModel(result.model))
+            score += QStringLiteral("   R² = ")
+                + (result.rSquared ? FormatFixed(*result.rSquared, RSquaredDecimals, sep) : QStringLiteral("–"));
+        lines << score;
+    }
+    QStringList left;
+    if (points.withoutWholeReply > 0)
+        left << Count(points.withoutWholeReply, QStringLiteral("Datensatz ohne vollständige Antwort"),
+                      QStringLiteral("Datensätze ohne vollständige Antwort"));
+    if (points.withoutTime > 0)
+        left << Count(points.withoutTime, QStringLiteral("Datensatz ohne gemessene Zeit"),
+                      QStringLiteral("Datensätze ohne gemessene Zeit"));
+    if (points.atRangeEnds > 0)
+        left << Count(points.atRangeEnds, QStringLiteral("Datensatz"), QStringLiteral("Datensätze"))
+                + QStringLiteral(" am Ende des Wandlerbereichs (Code 0 oder 255)");
+    if (!left.isEmpty())
+        lines << QStringLiteral("Ausgelassen: ") + left.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace lumetra

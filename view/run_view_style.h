@@ -1,0 +1,24 @@
+#pragma once
+// What the run view's two source files share: the channels' colours (those
+// of the main window's stored traces) and the window's title.
+
+#include "viewed_run.h"
+
+#include <QColor>
+#include <QString>
+
+namespace lumetra {
+
+inline const QColor ChannelColours[4] = {QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255),
+                                         QColor(0, 255, 0)};
+
+// "Messung: 300 Datensätze vom 16.12.2026 18:03:09"
+inline QString TakenText(const ViewedRun& run)
+{
+    QString text = QStringLiteral("Messung: %1 Datensätze").arg(run.count());
+    if (run.taken.isValid())
+        text += QStringLiteral(" vom ") + run.taken.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    return text;
+}
+
+}  // namespace lumetra
