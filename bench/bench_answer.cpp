@@ -18,6 +18,7 @@
 #include "bench_support.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 #include <array>
