@@ -14,6 +14,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 
 namespace lumetra {
 
@@ -26,10 +28,12 @@ Engine::Engine(EngineSeams seams, QObject* parent)
     replies.polled = [this](const PollReport& r) { onPolled(r); };
     replies.recordsTaken = [this](const RecordBatch& b) { onRecords(b); };
     replies.shotTaken = [this](const ShotReport& r) { onShot(r); };
-    line_ = new LineWorker(seams_.makeSerialLine, this, std::move(replies));
+    line_ = new LineWorker(seams_.makeSerialLine, new CallInbox(this), std::move(replies));
     if (seams_.lineThread) {
         lineThread_.setObjectName(QStringLiteral("Lumetra line"));
         line_->moveToThread(&lineThread_);
+        // The worker goes on its own thread, once that thread's loop ends.
+        connect(&lineThread_, &QThread::finished, line_, &QObject::deleteLater);
         lineThread_.start(QThread::TimeCriticalPriority);
     }
 }
@@ -37,10 +41,23 @@ Engine::Engine(EngineSeams seams, QObject* parent)
 Engine::~Engine()
 {
     if (seams_.lineThread) {
-        // The worker closes the line on its own thread and goes with it.
+        // The worker closes the line on its own thread; this thread waits
+        // for it under a lock of ours, so that the race checker sees that
+        // nothing the worker did comes after. No reply is sent after that.
+        std::mutex mutex;
+        std::condition_variable closedChanged;
+        bool closed = false;
         LineWorker* line = line_;
-        QMetaObject::invokeMethod(
-            line, [line] { delete line; }, Qt::BlockingQueuedConnection);
+        line->inbox().post([line, &mutex, &closedChanged, &closed] {
+            line->close();
+            std::lock_guard<std::mutex> lock(mutex);
+            closed = true;
+            closedChanged.notify_one();
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            closedChanged.wait(lock, [&closed] { return closed; });
+        }
         lineThread_.quit();
         lineThread_.wait();
     } else {
@@ -56,8 +73,7 @@ void Engine::ask(std::function<void(LineWorker&)> call)
         call(*line);
         return;
     }
-    QMetaObject::invokeMethod(
-        line, [line, call] { call(*line); }, Qt::QueuedConnection);
+    line->inbox().post([line, call = std::move(call)] { call(*line); });
 }
 
 RunPhase Engine::phase() const

@@ -2,10 +2,8 @@
 
 #include "recording.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -13,29 +11,8 @@
 
 namespace lumetra {
 
-namespace {
-
-// The capture request of one period, posted by the capture timer's thread.
-constexpr QEvent::Type CaptureRequestEvent = QEvent::Type(1026);
-
-class CaptureRequest final : public QEvent {
-public:
-    CaptureRequest(quint64 generation, std::int64_t period)
-        : QEvent(CaptureRequestEvent), generation_(generation), period_(period)
-    {
-    }
-    quint64 generation() const { return generation_; }
-    std::int64_t period() const { return period_; }
-
-private:
-    quint64 generation_;
-    std::int64_t period_;
-};
-
-}  // namespace
-
-LineWorker::LineWorker(std::function<std::unique_ptr<SerialLine>()> makeLine, QObject* reply, Replies replies)
-    : makeLine_(std::move(makeLine)), reply_(reply), replies_(std::move(replies))
+LineWorker::LineWorker(std::function<std::unique_ptr<SerialLine>()> makeLine, CallInbox* replyInbox, Replies replies)
+    : makeLine_(std::move(makeLine)), replyInbox_(replyInbox), replies_(std::move(replies)), inbox_(new CallInbox(this))
 {
 }
 
@@ -55,14 +32,9 @@ void LineWorker::cancelRun(quint64 through)
 template <typename Value>
 void LineWorker::send(const std::function<void(const Value&)>& to, Value value)
 {
-    if (!to || !reply_)
+    if (!to || !replyInbox_)
         return;
-    if (reply_->thread() == thread()) {
-        to(value);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        reply_.data(), [to, value = std::move(value)] { to(value); }, Qt::QueuedConnection);
+    replyInbox_->runNowOrPost([to, value = std::move(value)] { to(value); });
 }
 
 OpenReport LineWorker::lineReport() const
@@ -145,7 +117,13 @@ void LineWorker::startRun(const RunSetup& setup)
     ProveLineBeforeRun(line_, *line_.ComPort);
     const quint64 generation = setup.generation;
     const auto origin = timer_.start(std::chrono::milliseconds(setup.periodMs), [this, generation](std::int64_t period) {
-        QCoreApplication::postEvent(this, new CaptureRequest(generation, period), Qt::HighEventPriority);
+        // Capture requests go before every waiting call.
+        inbox_->post(
+            [this, generation, period] {
+                capture(generation, period);
+                timer_.requestHandled();
+            },
+            true);
     });
     StartRunClock(line_, origin);
 }
@@ -155,16 +133,6 @@ void LineWorker::stopRun()
     running_ = 0;
     timer_.stop();
     line_.Recording = false;
-}
-
-bool LineWorker::event(QEvent* event)
-{
-    if (event->type() != CaptureRequestEvent)
-        return QObject::event(event);
-    const auto* request = static_cast<CaptureRequest*>(event);
-    capture(request->generation(), request->period());
-    timer_.requestHandled();
-    return true;
 }
 
 void LineWorker::capture(quint64 generation, std::int64_t period)

@@ -6,17 +6,17 @@
 // with no thread of its own (tests on a scripted line) it lives on the
 // caller's thread and every call runs at once, as before.
 //
-// Calls come in as posted functions; results go out the same way to the
-// `reply` object's thread, as values (line_values.h). The capture timer wakes
-// this worker directly for each period of a run.
+// Calls come in through its inbox; results go out the same way to the
+// engine's inbox, as values (line_values.h). The capture timer wakes this
+// worker directly for each period of a run, ahead of every waiting call.
 
+#include "call_inbox.h"
 #include "capture_timer.h"
 #include "line_values.h"
 #include "module_state.h"
 #include "reply_delay.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <atomic>
 #include <functional>
@@ -34,9 +34,9 @@ public:
         std::function<void(const ShotReport&)> shotTaken;
     };
 
-    // `makeLine` is called on the worker's thread at each open; `reply` is
-    // the object on whose thread the replies run.
-    LineWorker(std::function<std::unique_ptr<SerialLine>()> makeLine, QObject* reply, Replies replies);
+    // `makeLine` is called on the worker's thread at each open; the replies
+    // run through `replyInbox`, at once when it lives on this thread.
+    LineWorker(std::function<std::unique_ptr<SerialLine>()> makeLine, CallInbox* replyInbox, Replies replies);
     ~LineWorker() override;
 
     // Any thread: the runs up to generation `through` take no step from now
@@ -60,8 +60,8 @@ public:
     // thread: for tests and figures that time the exchanges.
     int recordBeingTaken() const { return recordBeingTaken_.load(); }
 
-protected:
-    bool event(QEvent* event) override;
+    // Where calls from other threads wait for this worker's thread.
+    CallInbox& inbox() const { return *inbox_; }
 
 private:
     OpenReport lineReport() const;
@@ -70,8 +70,9 @@ private:
     void send(const std::function<void(const Value&)>& to, Value value);
 
     std::function<std::unique_ptr<SerialLine>()> makeLine_;
-    QPointer<QObject> reply_;
+    CallInbox* replyInbox_;
     Replies replies_;
+    CallInbox* inbox_;  // a child: moves to the line thread with this worker
     // The line and a run's capture progress (ComPort, the run being taken,
     // SampleIndex, line trust, ...): this worker is their one writer.
     ModuleState line_;
