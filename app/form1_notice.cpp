@@ -15,8 +15,7 @@ constexpr int NoticeHeight = 62;
 
 void TForm1::showNotice(const QString& text)
 {
-    if (PortNotice->text() == text)
-        return;
+    // The engine says it only when it changed.
     PortNotice->setText(text);
     // Grows downwards over the plot when the text needs more than its four lines.
     PortNotice->resize(PortNotice->width(), std::max(NoticeHeight, PortNotice->heightForWidth(PortNotice->width())));

@@ -40,7 +40,6 @@ std::vector<double> TimeTicks(WindowDriver ui)
         ms.push_back(static_cast<double>(to - from) / 1e6);
         RunFor(std::max(1, DisplayTickMs - static_cast<int>((to - from) / 1000000)));
     }
-    QObject::disconnect(counting);
     return ms;
 }
 
