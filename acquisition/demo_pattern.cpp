@@ -54,4 +54,16 @@ void FillDemoPattern(ModuleState& state)
     }
 }
 
+int NextMonitorX(int monitorX)
+{
+    const int next = monitorX + MonitorStep;
+    return next > MonitorTraceWidth ? 0 : next;
+}
+
+int StepMonitorTrace(ModuleState& state)
+{
+    state.MonitorX = NextMonitorX(state.MonitorX);
+    return state.MonitorX;
+}
+
 }  // namespace lumetra

@@ -22,6 +22,15 @@ void FillDemoPattern(ModuleState& state);
 constexpr long double DemoRecordsPerPeriod = 125.0L;
 long double DemoAngle(long double periods);
 
+// Where the monitor trace stands after its next step: 6 pixels on, back to 0
+// past the right edge of the 373-pixel plot.
+constexpr int MonitorStep = 6;
+constexpr int MonitorTraceWidth = 373;
+int NextMonitorX(int monitorX);
+
+// The display tick's monitor step: MonitorX := NextMonitorX(MonitorX); returns it.
+int StepMonitorTrace(ModuleState& state);
+
 // The simulated channel 1 at monitor trace position x.
 int SimulatedChannel1(int x);
 

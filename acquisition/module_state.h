@@ -107,24 +107,14 @@ struct ModuleState {
     int IntervalSec = 0;
     int IntervalMin = 0;
 
-    // Timing of a run; date-times count days, the fraction being the time of day.
-    // Written by UpdatePlannedDuration (params/duration.cpp): RunDuration,
-    // TotalSeconds. Written by display/clock_text.cpp: StartTime
-    // (StartRunClocks, at REC), ElapsedTime, RemainingSeconds, LastShownTick
-    // (UpdateRunClocks, the display tick).
-    double StartTime = 0.0;
-    double ElapsedTime = 0.0;
+    // The planned run duration. Written by UpdatePlannedDuration
+    // (params/duration.cpp): RunDuration (days), TotalSeconds.
     double RunDuration = 0.0;
     double TotalSeconds = 0.0;
-    int RemainingSeconds = 0;
-    int LastShownTick = 0;
 
-    // Plot state. Written by display/plot.cpp: MonitorX (MonitorTraceStep),
-    // LastPlotted (MonitorTraceStep, RecordingTraceStep), PixelsPerRecord
-    // (SetPlotScale, called wherever RecordCount changes and once at start).
+    // Where the monitor trace stands (its pixel column), which the simulated
+    // channel 1 follows. Written by StepMonitorTrace (demo_pattern.cpp).
     int MonitorX = 0;
-    std::array<int, 4> LastPlotted{};
-    double PixelsPerRecord = 0.0;
 
     // Calibration. Written by params/calibration_file.cpp: CalFactor
     // (LoadCalibration at start, CalibrationClick), LastCalPosition

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <optional>
 
@@ -69,7 +70,7 @@ struct QtSerialLine::Impl {
 #ifndef Q_OS_UNIX
     QElapsedTimer lastReadError;
 #endif
-    int lost = 0;
+    std::atomic<int> lost{0};  // read by tests from another thread
     OpenFailure failure;          // of the latest attempt; empty while open
     std::function<bool(qintptr)> lowLatencyRequest = RequestLowLatency;
     bool lowLatency = false;

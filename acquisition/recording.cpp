@@ -39,16 +39,16 @@ void SettleAfterLastReply(const ModuleState& state, SerialLine& line)
         line.pause(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
 }
 
-// The record a capture period writes; the run's last record at the latest.
+}  // namespace
+
 int RecordForPeriod(const ModuleState& state, std::int64_t period)
 {
     const std::int64_t index = state.SlowMode ? period / std::max(state.SecondsPerRecord, 1) : period;
     return static_cast<int>(std::clamp<std::int64_t>(index, 0, state.RecordCount));
 }
 
-}  // namespace
-
-CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period)
+CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period,
+                          const std::function<bool()>& stillWanted)
 {
     CaptureStep step;
     // A capture request that was already queued when the run ended (last
@@ -72,6 +72,8 @@ CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t per
 
     SettleAfterLastReply(state, line);
     const LineTrust::BeforeCommand before = state.RunLineTrust.beforeCommand(line);
+    if (stillWanted && !stillWanted())
+        return CaptureStep{};
     // Bytes after the last exchange had its four: that record may hold a
     // stray byte in place of one of its own, or another command's reply.
     if (before.previousSpoiled && state.LastCapturePeriod > 0)
@@ -239,6 +241,19 @@ void RunSaved(ModuleState& state, const QString& path)
 void SaveCancelled(ModuleState& state)
 {
     state.Recording = false;
+}
+
+void TakeLiveRecord(ModuleState& state, const SampleRecord& live)
+{
+    state.SampleIndex = 0;
+    state.Samples[0] = live;
+}
+
+void StoreSingleShot(ModuleState& state, const std::vector<std::uint8_t>& channel1)
+{
+    const std::size_t n = std::min<std::size_t>(channel1.size(), SingleShotCount);
+    for (std::size_t i = 0; i < n; ++i)
+        state.Samples[i + 1].Ch1 = channel1[i];
 }
 
 }  // namespace lumetra

@@ -12,6 +12,9 @@
 #include "module_state.h"
 #include "serial_line.h"
 
+#include <functional>
+#include <vector>
+
 namespace lumetra {
 
 // Minimum time between reopen attempts of a lost line during a run.
@@ -43,7 +46,14 @@ struct CaptureStep {
 // the run is finished (Ended), SampleIndex := 0, CaptureDone := true, the line
 // purged, and runComplete is set; the caller cancels the capture timer and
 // switches the lamps.
-CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period);
+// `stillWanted`, when given, is asked once more right before the command is
+// sent (the line may have been cleared for a while): when it says no (STOP
+// came meanwhile), the step sends nothing and reports no records.
+CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t period,
+                          const std::function<bool()>& stillWanted = {});
+
+// The record a capture period writes; the run's last record at the latest.
+int RecordForPeriod(const ModuleState& state, std::int64_t period);
 
 // How many records of the run on screen hold no whole reply.
 int RecordsWithoutWholeReply(const ModuleState& state);
@@ -99,6 +109,12 @@ void ShowRun(ModuleState& state, Run run);
 // The window's factor or unit changed while its own run is on screen: the
 // run follows, as SAVE writes what is in force.
 void RunSettingsChanged(ModuleState& state, Unit unit);
+
+// The live record the line brought at a display tick: record 0, SampleIndex := 0.
+void TakeLiveRecord(ModuleState& state, const SampleRecord& live);
+
+// The single shot's burst as the line read it: channel 1 of store records 1..n.
+void StoreSingleShot(ModuleState& state, const std::vector<std::uint8_t>& channel1);
 
 // SAVE wrote the run to `path`: the run notes it and stays as it is
 // (a second SAVE writes the same records); Recording false.

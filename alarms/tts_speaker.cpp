@@ -1,5 +1,7 @@
 #include "tts_speaker.h"
 
+#include "call_inbox.h"
+
 #include <QTextToSpeech>
 #include <QThread>
 #include <QtGlobal>
@@ -28,7 +30,10 @@ int PhraseBoundMs(const QString& phrase)
 class TtsWorker : public QObject {
     Q_OBJECT
 public:
-    explicit TtsWorker(const QStringList& engines) : engines_(engines) {}
+    explicit TtsWorker(const QStringList& engines) : engines_(engines), inbox_(new CallInbox(this)) {}
+
+    // Where calls from the speaker's thread wait for the engine thread.
+    CallInbox& inbox() const { return *inbox_; }
 
     // Phrases with an id up to this one are no longer wanted. Any thread.
     void cancelUpTo(quint64 id) { cancelled_.store(id); }
@@ -123,6 +128,7 @@ private:
     }
 
     const QStringList engines_;
+    CallInbox* inbox_;  // a child: moves to the engine thread with this worker
     std::atomic<quint64> cancelled_{0};
     QTextToSpeech* engine_ = nullptr;
     QString failure_;
@@ -230,7 +236,7 @@ void TtsSpeaker::speakNext()
     TtsWorker* worker = worker_;
     const quint64 id = currentId_;
     const QString text = current_;
-    QMetaObject::invokeMethod(worker, [worker, id, text] { worker->speak(id, text); }, Qt::QueuedConnection);
+    worker->inbox().post([worker, id, text] { worker->speak(id, text); });
 }
 
 void TtsSpeaker::onEngineStarted()
@@ -279,7 +285,7 @@ void TtsSpeaker::onWatchdog()
     worker_->cancelUpTo(currentId_);
     if (started_) {
         TtsWorker* worker = worker_;
-        QMetaObject::invokeMethod(worker, [worker] { worker->stop(); }, Qt::QueuedConnection);
+        worker->inbox().post([worker] { worker->stop(); });
         failCurrent(QStringLiteral("speaking took too long"));
     } else {
         stalled_ = true;

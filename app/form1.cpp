@@ -24,22 +24,6 @@ using namespace lumetra;
 
 namespace {
 
-// A capture request for one period of the run; the generation tells requests
-// of a cancelled timer apart.
-class CaptureEvent final : public QEvent {
-public:
-    CaptureEvent(quint64 generation, std::int64_t period)
-        : QEvent(WM_CAPTURESAMPLE), generation_(generation), period_(period)
-    {
-    }
-    quint64 generation() const { return generation_; }
-    std::int64_t period() const { return period_; }
-
-private:
-    quint64 generation_;
-    std::int64_t period_;
-};
-
 void RequireSeams(const FormSeams& seams)
 {
     const char* missing = !seams.makeSerialLine    ? "makeSerialLine"
@@ -57,11 +41,22 @@ void RequireSeams(const FormSeams& seams)
 // The seams are checked before the base or any member is built; every later
 // use calls them without a check.
 TForm1::TForm1(FormSeams seams, QWidget* parent)
-    : QMainWindow((RequireSeams(seams), parent)), seams_(std::move(seams)), announcer_(seams_.speaker.get())
+    : QMainWindow((RequireSeams(seams), parent)), seams_(std::move(seams)), sep_(SystemDecimalSeparator())
 {
     setObjectName(QStringLiteral("Form1"));
+    EngineSeams engineSeams;
+    engineSeams.makeSerialLine = seams_.makeSerialLine;
+    engineSeams.journalFolder = seams_.journalFolder;
+    engineSeams.speaker = seams_.speaker.get();
+    engineSeams.lineThread = seams_.lineThread;
+    engineSeams.separator = sep_;
+    engine_ = std::make_unique<Engine>(std::move(engineSeams));
     buildWindow();
 
+    connect(engine_.get(), &Engine::ticked, this, &TForm1::showTick);
+    connect(engine_.get(), &Engine::noticeChanged, this, &TForm1::showNotice);
+    connect(engine_.get(), &Engine::runComplete, this, &TForm1::showRunComplete);
+    connect(engine_.get(), &Engine::singleShotDone, this, &TForm1::showSingleShotDone);
     connect(seams_.speaker.get(), &Speaker::failed, this, &TForm1::onSpeakerFailed);
     connect(seams_.speaker.get(), &Speaker::spoke, this, [this] { speechFailures_.noteSuccess(); });
     FormCreate();
@@ -69,16 +64,9 @@ TForm1::TForm1(FormSeams seams, QWidget* parent)
 
 TForm1::~TForm1()
 {
-    stopCapture();
-}
-
-Unit TForm1::unit() const
-{
-    if (MenuItem31->isChecked())
-        return Unit::Celsius50;
-    if (MenuItem32->isChecked())
-        return Unit::Celsius100;
-    return Unit::Volt;
+    // The engine and its line go before the controls they report to.
+    engine_->disconnect(this);
+    engine_.reset();
 }
 
 void TForm1::FormCreate()
@@ -86,9 +74,13 @@ void TForm1::FormCreate()
     setWindowIconText(ProgramName);
     MenuItem13->setEnabled(false);
     Label11->setEnabled(false);
-    sep_ = SystemDecimalSeparator();
 
-    FillDemoPattern(state_);
+    // The demonstration contents, the kept runs (taken before anything can
+    // start a run; a run left unsaved is offered once the window is shown)
+    // and the calibration file.
+    calibrationProblem_ = engine_->start(CalibrationFileName);
+    if (!calibrationProblem_.isEmpty())
+        QTimer::singleShot(0, this, &TForm1::showCalibrationProblem);
 
     refreshPortList();
     // The window has no status bar: the menu shows the hints as tool tips.
@@ -99,22 +91,7 @@ void TForm1::FormCreate()
     Label8->setText(LinkNoPortText);
     Label8->adjustSize();
     Image3->resize(PlotWidth, PlotHeight);
-    SetPlotScale(state_);
-
-    // Taken before anything can start a run; a run left unsaved is offered once the window is shown.
-    keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder);
-
-    const CalibrationLoad load = LoadCalibration(CalibrationFileName, state_, sep_);
-    if (!load.factor) {
-        const QString shown = load.unusableText.isEmpty()
-            ? QString()
-            : QStringLiteral(" (\"%1\")").arg(load.unusableText);
-        calibrationProblem_ = QStringLiteral("The calibration file %1 could not be used: %2%3.\n"
-                                             "The built-in factor %4 is in effect.")
-                                  .arg(QDir::current().absoluteFilePath(CalibrationFileName), load.factor.why(),
-                                       shown, FormatFixed(state_.CalFactor, 5, sep_));
-        QTimer::singleShot(0, this, &TForm1::showCalibrationProblem);
-    }
+    SetPlotScale(canvas_, state());
 }
 
 void TForm1::showCalibrationProblem()
@@ -124,58 +101,11 @@ void TForm1::showCalibrationProblem()
     calibrationProblem_.clear();
 }
 
-bool TForm1::event(QEvent* event)
-{
-    if (event->type() == WM_CAPTURESAMPLE)
-        return FormMessageHook(event);
-    return QMainWindow::event(event);
-}
-
-// The exchanges of a run stay on the window's thread, one request at a time.
-// The line, the store and the run state then have one thread and one writer,
-// as for the display tick and the single shot, and no lock is needed. What
-// kept the window from answering was never the waiting itself (an exchange
-// waits 20 ms at most for a quiet board, 74 ms for one that trickles) but a
-// queue of requests that grew while it waited: the capture timer now hands out
-// the next request only after this one was handled (requestHandled), so the
-// event loop gets its turn between any two exchanges, and a run that falls
-// behind skips ahead instead of working off a backlog.
-bool TForm1::FormMessageHook(QEvent* event)
-{
-    const auto* request = static_cast<CaptureEvent*>(event);
-    // Requests of a timer that was cancelled meanwhile never touch the store.
-    if (request->generation() != captureGeneration_.load())
-        return true;
-    CaptureSample(request->period());
-    captureTimer_.requestHandled();
-    return true;
-}
-
-std::chrono::steady_clock::time_point TForm1::startCapture(int periodMs)
-{
-    stopCapture();
-    const quint64 generation = ++captureGeneration_;
-    return captureTimer_.start(std::chrono::milliseconds(periodMs), [this, generation](std::int64_t period) {
-        QCoreApplication::postEvent(this, new CaptureEvent(generation, period), Qt::HighEventPriority);
-    });
-}
-
-void TForm1::stopCapture()
-{
-    ++captureGeneration_;
-    captureTimer_.stop();
-}
-
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    stopCapture();
-    // An unsaved run stays in the journal for the next start, with the live
-    // record SAVE would have written now.
-    if (keeper_->keeping())
-        keeper_->liveRecord(state_.Samples[0]);
     Timer1->stop();
     Timer2->stop();
-    closeCurrentPort();
+    engine_->closing();
     simulation_.stop();
     event->accept();
 }
@@ -195,15 +125,10 @@ void TForm1::onSpeakerFailed(const QString& reason)
     });
 }
 
-void TForm1::announceLink(const QString& phrase)
-{
-    announcer_.announce(Announcer::Kind::Link, {phrase});
-}
-
 void TForm1::DrawFrame(const QColor& backgroundColour, bool drawTraces)
 {
     SeparatorLine->show();
-    lumetra::RepaintPlot(canvas_, state_, backgroundColour, drawTraces);
+    lumetra::RepaintPlot(canvas_, state(), backgroundColour, drawTraces);
     refreshPlot();
 }
 

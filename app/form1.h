@@ -2,15 +2,11 @@
 // The main window. It owns the controls, the module state and the seams, and
 // its handlers are glue: they call the subsystem logic and show the result.
 
-#include "alarm_checks.h"
-#include "announcer.h"
-#include "capture_timer.h"
+#include "clock_text.h"
 #include "duration.h"
-#include "module_state.h"
+#include "engine.h"
 #include "plot.h"
 #include "prompts.h"
-#include "reply_delay.h"
-#include "run_keeper.h"
 #include "simulated_board.h"
 #include "speaker.h"
 #include "speech_reporter.h"
@@ -28,6 +24,7 @@
 #include <memory>
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QGroupBox;
 class QFrame;
@@ -63,10 +60,11 @@ struct FormSeams {
     // no journal: runs live in memory until saved, and no earlier run is
     // offered. For windows that must leave the user's journal alone.
     QString journalFolder;
+    // The serial line gets a thread of its own, so the window never waits on
+    // it. Tests on a scripted line switch it off: every exchange then runs at
+    // once, in the order the test drives it.
+    bool lineThread = true;
 };
-
-// The capture request posted by the capture timer's thread.
-constexpr QEvent::Type WM_CAPTURESAMPLE = QEvent::Type(1026);
 
 // The display tick's period (Timer1).
 constexpr int DisplayTickMs = 333;
@@ -78,13 +76,14 @@ public:
     explicit TForm1(FormSeams seams, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    const lumetra::ModuleState& state() const { return state_; }
+    const lumetra::Engine& engine() const { return *engine_; }
+    const lumetra::ModuleState& state() const { return engine_->state(); }
     const lumetra::PlotCanvas& plot() const { return canvas_; }
-    const lumetra::Announcer& announcer() const { return announcer_; }
+    const lumetra::Announcer& announcer() const { return engine_->announcer(); }
     QChar decimalSeparator() const { return sep_; }
-    lumetra::Unit unit() const;
-    bool captureTimerRunning() const { return captureTimer_.isRunning(); }
-    const lumetra::RunKeeper& runKeeper() const { return *keeper_; }
+    lumetra::Unit unit() const { return engine_->unit(); }
+    bool captureTimerRunning() const { return engine_->captureTimerRunning(); }
+    const lumetra::RunKeeper& runKeeper() const { return engine_->keeper(); }
     const lumetra::SimulatedBoard& simulatedBoard() const { return simulation_; }
     // The run view opened last, while it is open.
     lumetra::RunViewWindow* runView() const;
@@ -145,15 +144,15 @@ public:
     void SelectPort();
     void DrawFrame(const QColor& backgroundColour, bool drawTraces);
     void ShowDuration();
-    void CaptureSample(std::int64_t period);  // one capture step for that period of the run
+    // One capture step for that period of the run, as the capture timer asks
+    // the line for it (tests on a scripted line stand in for the timer).
+    void CaptureSample(std::int64_t period) { engine_->CaptureSample(period); }
 
 protected:
-    bool event(QEvent* event) override;  // FormMessageHook
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool FormMessageHook(QEvent* event);
     void buildWindow();
     void buildMenus();
     void buildRunPanel();
@@ -161,78 +160,55 @@ private:
     void buildCalibrationBox();
     void chooseComPort(int n);
     void refreshPortList();
-    void closeCurrentPort();
+    void showPortChosen();
+    void chooseUnit(lumetra::Unit unit);
     void setRunButtonDown(QPushButton* button, bool down);
     void applyIntervalView(const lumetra::IntervalView& view);
     void refreshPlot();
     void reportError(const QString& text);
     void onSpeakerFailed(const QString& reason);
-    void announceLink(const QString& phrase);
     void setThreshold(bool hi);
-    // Starts the capture timer; returns its origin (period k is due k periods after it).
-    std::chrono::steady_clock::time_point startCapture(int periodMs);
-    void stopCapture();
-    // The steps of the display tick (Timer1Timer), in their order.
+    // What the engine says.
+    void showTick(const lumetra::TickReport& report);
+    void showNotice(const QString& text);
+    void showRunComplete();
+    void showSingleShotDone();
+    // The display tick's steps the window shows, in their order.
     void enableParameterControls();
-    void pollBoard();
-    void watchReplyDelay();
-    void showPortNotice();
-    void monitorTraceStep();
-    void recordingTraceStep();
+    void showLink(const lumetra::TickReport& report);
     void showRunClocks();
     void showReadouts(const lumetra::SampleRecord& record);
     void endOfRunSteps();
     void lightTopOfRangeLamp();
-    void checkAlarms(const lumetra::SampleRecord& record);
     void showRecordsWithoutReply();
     void showCalibrationProblem();
     QString askDataFileName();
     void offerUnsavedRun();
     bool saveUnsavedRun(const lumetra::JournalReading& reading);
-    void journalRunBegun();
-    void showJournalWriteError();
     // Deletes the journal of a run not kept; a failure is shown.
     void forgetJournal();
     void buildRunViewEntry();
-    bool finishedRunOnScreen() const;
-    // Where the run on screen came from, for SAVE and the kept-runs menu.
-    enum class ShownRun { None, Own, Kept, DataFile };
-    void showFinishedRun(lumetra::Run run, ShownRun source, const QString& file);
-    void letGoOfShownRun();
-    void fileAwayOwnRun();  // the window's own run leaves the screen, still kept
+    // A finished run is on screen: light-green plot with the whole run, SAVE
+    // enabled, the clocks at the run's length and no progress bar.
+    void showFinishedRun();
     // Before the window's own run leaves the screen: a run kept only in
     // memory and never saved is not let go without a question. False when
     // the user keeps it (the action does not go on).
     bool mayLetGoOfShownRun();
     // SAVE's write of the run on screen to `fileName`; false (said) when it failed.
     bool saveShownRun(const QString& fileName);
-    // What the keeper could not do, in the notice line until it is mended.
-    void showKeepNotice(const QString& text);
-    void noteFiling(const lumetra::Written& filed);
-    void followSettings();  // the factor or unit changed
 
     // The window's own state, with who writes it.
-    lumetra::ModuleState state_;  // through the subsystems' functions (module_state.h)
-    lumetra::PlotCanvas canvas_;  // drawn on by display/plot.h's functions alone
     FormSeams seams_;             // at construction
-    lumetra::Announcer announcer_;  // all speech goes through it; after seams_, which owns the speaker
-    QChar sep_;                     // FormCreate
-    lumetra::CaptureTimer captureTimer_;          // startCapture, stopCapture
-    std::atomic<quint64> captureGeneration_{0};   // startCapture, stopCapture
+    std::unique_ptr<lumetra::Engine> engine_;  // at construction; the state is its own
+    lumetra::PlotCanvas canvas_;  // drawn on by display/plot.h's functions alone
+    lumetra::RunClocks clocks_;   // REC starts them, the display tick moves them
+    QChar sep_;                   // FormCreate
     lumetra::SpeechFailureReporter speechFailures_;  // the speaker's signals
     QString calibrationProblem_;  // FormCreate; showCalibrationProblem clears it
-    lumetra::ReplyDelayWatch replyDelay_;  // written by the display tick and the port choice
-    lumetra::SimulatedBoard simulation_;     // runs while "&Simulation" is the port; by the port choice and closing
-    QString portProblem_;                    // a port choice that found nothing to open; by the port choice
-    QString portNotice_;                     // the port's part of the notice line; showPortNotice
-    QString keepNotice_;                     // the run keeper's part of the notice line; showKeepNotice
-    std::unique_ptr<lumetra::RunKeeper> keeper_;  // made by FormCreate; told of each run step by the run handlers
+    lumetra::SimulatedBoard simulation_;  // runs while "&Simulation" is the port; by the port choice and closing
     bool offered_ = false;  // the unsaved-run question had its turn at the first show; showEvent
     QPointer<lumetra::RunViewWindow> runView_;  // ViewRunItemClick
-    // The run on screen and its kept journal or data file, written together by
-    // journalRunBegun, showFinishedRun and letGoOfShownRun.
-    ShownRun shownRun_ = ShownRun::None;
-    QString shownRunFile_;
 
 public:
     // Controls, named as on the form; the comment gives the caption (quoted)
@@ -306,6 +282,7 @@ public:
     QAction* MenuItem27 = nullptr;        // "Set &LO": MenuItem27Click
     QAction* MenuItem28 = nullptr;        // "&NO Alarm": MenuItem28Click
     QMenu* MenuItem29 = nullptr;          // "&Unit"
+    QActionGroup* UnitGroup = nullptr;    // the three units: one checked at a time
     QAction* MenuItem30 = nullptr;        // "5 Volt": MenuItem30Click
     QAction* MenuItem31 = nullptr;        // "50 ° C": MenuItem31Click
     QAction* MenuItem32 = nullptr;        // "100 °C": MenuItem32Click

@@ -18,7 +18,7 @@ void TForm1::setThreshold(bool hi)
         reportError(InvalidFloatMessage(text));
         return;
     }
-    SetAlarmThreshold(state_, hi ? AlarmSide::Hi : AlarmSide::Lo, value.value());
+    engine_->setThreshold(hi ? AlarmSide::Hi : AlarmSide::Lo, value.value());
 }
 
 void TForm1::MenuItem26Click() { setThreshold(true); }
@@ -26,7 +26,7 @@ void TForm1::MenuItem27Click() { setThreshold(false); }
 
 void TForm1::MenuItem28Click()
 {
-    ClearAlarms(state_, announcer_);
+    engine_->clearAlarms();
     Timer2->stop();
 }
 
@@ -38,5 +38,5 @@ void TForm1::Label11Click()
 
 void TForm1::Timer2Timer()
 {
-    RepeatAlarms(state_, announcer_);
+    engine_->repeatAlarms();
 }

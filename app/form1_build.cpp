@@ -7,6 +7,7 @@
 #include "pictures.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -290,6 +291,7 @@ void TForm1::buildRunPanel()
     Image7 = lamp(Panel1, "Image7", 261, 80, clFuchsia, false);
 
     CheckBox1 = place(new QCheckBox(QStringLiteral("Sprachausgabe CH1"), Panel1), "CheckBox1", 26, 81, 123, 19);
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { engine_->setSpeakValue(on); });
 }
 
 void TForm1::buildParameterBox()
@@ -409,8 +411,12 @@ void TForm1::buildMenus()
     MenuItem30 = item(MenuItem29, "MenuItem30", QStringLiteral("5 Volt"), &TForm1::MenuItem30Click);
     MenuItem31 = item(MenuItem29, "MenuItem31", QStringLiteral("50 ° C"), &TForm1::MenuItem31Click);
     MenuItem32 = item(MenuItem29, "MenuItem32", QStringLiteral("100 °C"), &TForm1::MenuItem32Click);
-    for (QAction* a : {MenuItem30, MenuItem31, MenuItem32})
+    UnitGroup = new QActionGroup(this);
+    UnitGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (QAction* a : {MenuItem30, MenuItem31, MenuItem32}) {
         a->setCheckable(true);
+        UnitGroup->addAction(a);
+    }
     MenuItem30->setChecked(true);
 
     MenuItem15 = menu("MenuItem15", QStringLiteral("I&nfo"));

@@ -41,8 +41,7 @@ void TForm1::MenuItem24Click()
 
 void TForm1::MenuItem5Click()
 {
-    closeCurrentPort();
     Timer1->stop();
-    stopCapture();
+    engine_->closePort();
     close();
 }

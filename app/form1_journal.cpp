@@ -51,23 +51,24 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::offerUnsavedRun()
 {
-    if (keeper_->slot() == RunKeeper::Slot::Busy) {
+    const RunKeeper& keeper = engine_->keeper();
+    if (keeper.slot() == RunKeeper::Slot::Busy) {
         seams_.prompts->info(this, QStringLiteral("Lumetra"),
                              QStringLiteral("Another Lumetra is running and keeps the run journal. "
                                             "Runs of this window are not kept on disk until they are saved."));
         return;
     }
-    if (keeper_->slot() == RunKeeper::Slot::Failed) {
+    if (keeper.slot() == RunKeeper::Slot::Failed) {
         reportError(QStringLiteral("No run journal is kept: %1. Runs are kept only in memory until they are saved.")
-                        .arg(keeper_->slotProblem()));
+                        .arg(keeper.slotProblem()));
         return;
     }
-    if (!keeper_->leftOver())
+    if (!keeper.leftOver())
         return;
-    const Salvaged<JournalReading> read = *keeper_->leftOver();
+    const Salvaged<JournalReading> read = *keeper.leftOver();
     if (!read) {
-        const QString path = QDir::toNativeSeparators(keeper_->journalPath());
-        const Written aside = keeper_->setAside();
+        const QString path = QDir::toNativeSeparators(keeper.journalPath());
+        const Written aside = engine_->setLeftOverAside();
         reportError(aside.ok() ? QStringLiteral("The run journal %1 cannot be used (%2). It was set aside as %3.")
                                      .arg(path, read.why(), QDir::toNativeSeparators(aside.where()))
                                : QStringLiteral("The run journal %1 cannot be used (%2). %3")
@@ -81,7 +82,7 @@ void TForm1::offerUnsavedRun()
         return;
     }
     if (!reading.savedPath.isEmpty()) {
-        noteFiling(keeper_->fileAway());  // saved before the program ended: only kept
+        engine_->fileLeftOver();  // saved before the program ended: only kept
         return;
     }
     switch (seams_.prompts->unsavedRun(this, UnsavedRunText(read))) {
@@ -89,11 +90,11 @@ void TForm1::offerUnsavedRun()
         forgetJournal();
         return;
     case UnsavedRunAnswer::Later:
-        noteFiling(keeper_->fileAway());
+        engine_->fileLeftOver();
         return;
     case UnsavedRunAnswer::Save:
         if (saveUnsavedRun(reading))
-            noteFiling(keeper_->fileAway());
+            engine_->fileLeftOver();
         return;
     }
 }
@@ -112,31 +113,14 @@ bool TForm1::saveUnsavedRun(const JournalReading& reading)
         reportError(written.why());
         return false;
     }
-    keeper_->keptRunSaved(keeper_->journalPath(), fileName);
+    engine_->leftOverSaved(fileName);
     return true;
-}
-
-void TForm1::journalRunBegun()
-{
-    keeper_->runBegun(state_.CurrentRun);
-    shownRun_ = ShownRun::Own;
-    shownRunFile_.clear();
-    showJournalWriteError();
-}
-
-void TForm1::showJournalWriteError()
-{
-    // In the notice line: a message box in the middle of a run would stand
-    // in front of it until someone comes.
-    const Written writes = keeper_->takeWriteOutcome();
-    if (!writes.ok())
-        showKeepNotice(writes.why());
 }
 
 void TForm1::forgetJournal()
 {
     // A journal that will not go is offered again at the next start; say so now.
-    const Written forgotten = keeper_->forget();
+    const Written forgotten = engine_->forgetLeftOver();
     if (!forgotten.ok())
         reportError(forgotten.why());
 }

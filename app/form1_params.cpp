@@ -25,12 +25,12 @@ void TForm1::applyIntervalView(const IntervalView& view)
     StaticText7->setText(view.durationText);
 }
 
-void TForm1::UpDown3Click() { applyIntervalView(SetMinutes(state_, UpDown3->position())); }
-void TForm1::UpDown1Click() { applyIntervalView(SetSeconds(state_, UpDown1->position())); }
+void TForm1::UpDown3Click() { applyIntervalView(engine_->setMinutes(UpDown3->position())); }
+void TForm1::UpDown1Click() { applyIntervalView(engine_->setSeconds(UpDown1->position())); }
 
 void TForm1::UpDown2Click()
 {
-    const IntervalView view = SetMilliseconds(state_, UpDown2->position());
+    const IntervalView view = engine_->setMilliseconds(UpDown2->position());
     if (!view.changed)
         return;
     StaticText6->setText(view.millisecondsText);
@@ -39,15 +39,15 @@ void TForm1::UpDown2Click()
 
 void TForm1::UpDown4Click()
 {
-    const QString duration = SetRecordCountAndDuration(state_, UpDown4->position());
-    SetPlotScale(state_);
-    StaticText8->setText(QString::number(state_.RecordCount));
+    const QString duration = engine_->setRecordCount(UpDown4->position());
+    SetPlotScale(canvas_, state());
+    StaticText8->setText(QString::number(state().RecordCount));
     StaticText7->setText(duration);
 }
 
 void TForm1::ShowDuration()
 {
-    StaticText7->setText(lumetra::UpdatePlannedDuration(state_));
+    StaticText7->setText(engine_->plannedDuration());
 }
 
 void TForm1::MenuItem16Click()
@@ -59,14 +59,12 @@ void TForm1::MenuItem16Click()
 
 void TForm1::UpDown5Click()
 {
-    CalibrationClick(state_, UpDown5->position());
-    keeper_->factorChanged(state_.CalFactor);
-    followSettings();
+    engine_->stepCalibration(UpDown5->position());
 }
 
 void TForm1::Button5Click()
 {
-    const Written saved = SaveCalibration(CalibrationFileName, state_, sep_);
+    const Written saved = engine_->saveCalibration(CalibrationFileName);
     if (!saved.ok()) {
         reportError(saved.why());
         return;

@@ -3,8 +3,6 @@
 
 #include "link_status.h"
 #include "port_list.h"
-#include "recording.h"
-#include "serial_line.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -28,9 +26,10 @@ void TForm1::MenuItem18Click() { chooseComPort(8); }
 // appear, items whose device went away are disabled.
 void TForm1::refreshPortList()
 {
-    Label3->setText(PortListCaption(seams_.systemPortNames()));
+    const QStringList ports = seams_.systemPortNames();
+    Label3->setText(PortListCaption(ports));
     Label3->adjustSize();
-    const auto enabled = ComItemsEnabledBy(Label3->text());
+    const auto enabled = ComItemsEnabledBy(PortListCaption(ports));
     const std::array<QString, 8> hints = seams_.comHints ? seams_.comHints() : std::array<QString, 8>{};
     for (std::size_t i = 0; i < ComItems.size(); ++i) {
         ComItems[i]->setEnabled(enabled[i]);
@@ -49,43 +48,28 @@ void TForm1::refreshPortList()
 // Starts the simulated board and chooses its line as the port.
 void TForm1::SimulationClick()
 {
-    closeCurrentPort();
+    engine_->closePort();
     const QString device = simulation_.start(seams_.boardSimProgram);
-    portProblem_ = device.isEmpty() ? QStringLiteral("The simulated board %1 did not start: %2.")
-                                          .arg(seams_.boardSimProgram, simulation_.why())
-                                    : QString();
-    state_.PortName = device.isEmpty() ? seams_.boardSimProgram : device;
+    const QString problem = device.isEmpty() ? QStringLiteral("The simulated board %1 did not start: %2.")
+                                                   .arg(seams_.boardSimProgram, simulation_.why())
+                                             : QString();
+    engine_->choosePort(device.isEmpty() ? seams_.boardSimProgram : device, problem);
     SelectPort();
 }
 
 void TForm1::chooseComPort(int n)
 {
-    closeCurrentPort();
+    engine_->closePort();
     simulation_.stop();
-    portProblem_.clear();
-    state_.PortName = QStringLiteral("COM%1").arg(n);
+    engine_->choosePort(QStringLiteral("COM%1").arg(n));
     SelectPort();
 }
 
-void TForm1::closeCurrentPort()
-{
-    if (!state_.PortClosed && state_.ComPort)
-        state_.ComPort->close();
-    state_.PortClosed = true;
-}
-
+// The engine opens the chosen port on the line thread; the window shows the
+// working state.
 void TForm1::SelectPort()
 {
-    state_.ComPort = seams_.makeSerialLine();
-    SerialLine& line = *state_.ComPort;
-    line.open(state_.PortName);
-    line.applySettings(LineSettings{});
-    line.setDtr(true);
-    line.setRts(true);
-    replyDelay_.reset();
-    showPortNotice();
     Timer1->start(DisplayTickMs);
-    state_.PortClosed = false;
 
     MenuItem23->setEnabled(true);
     for (QLabel* readout : {Label1, Label2, Label4, Label5})
@@ -103,7 +87,7 @@ void TForm1::SelectPort()
     SpeedButton4->show();
     SpeedButton5->show();
 
-    if (!state_.RunActive)
+    if (!state().RunActive)
         DrawFrame(MonitorColour, true);  // the demo pattern right after start
 
     central->setToolTip(QString());
@@ -113,10 +97,10 @@ void TForm1::SelectPort()
     refreshPlot();
 
     GroupBox1->show();
-    UpDown2->setPosition(state_.IntervalMs);
-    UpDown4->setPosition(state_.RecordCount);
-    StaticText6->setText(QString::number(state_.IntervalMs));
-    StaticText8->setText(QString::number(state_.RecordCount));
+    UpDown2->setPosition(state().IntervalMs);
+    UpDown4->setPosition(state().RecordCount);
+    StaticText6->setText(QString::number(state().IntervalMs));
+    StaticText8->setText(QString::number(state().RecordCount));
     ShowDuration();
 }
 

@@ -1,13 +1,10 @@
-// The run buttons: REC, STOP, the single shot, MONITOR, SAVE, and the capture step.
+// The run buttons: REC, STOP, the single shot, MONITOR and SAVE. Each asks
+// the engine and shows what it says.
 #include "form1.h"
 
 #include "clock_text.h"
-#include "data_file.h"
-#include "exchanges.h"
-#include "link_status.h"
 #include "plot.h"
 #include "recording.h"
-#include "serial_line.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -19,42 +16,33 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <algorithm>
-
 using namespace lumetra;
 
 void TForm1::SpeedButton3Click()
 {
-    if (state_.Recording) {
+    if (state().Recording) {
         // A second REC during a run is ignored.
         setRunButtonDown(SpeedButton3, true);
         return;
     }
-    if (!HasValidInterval(state_))
+    if (!HasValidInterval(state()))
         return;
-    const bool linkMissing = Label8->text() == LinkMissingText;
     // Without a link nothing starts, so nothing is let go.
-    if (!linkMissing && !mayLetGoOfShownRun()) {
+    if (!engine_->linkMissing() && !mayLetGoOfShownRun()) {
         setRunButtonDown(SpeedButton3, false);
         return;
     }
     Image4->hide();
     Image6->hide();
     Image5->show();
-    if (linkMissing)
+    if (engine_->rec(QDateTime::currentMSecsSinceEpoch()) != Engine::RecOutcome::Started)
         return;
 
-    fileAwayOwnRun();
-    const int periodMs = BeginRun(state_, unit(), QDateTime::currentMSecsSinceEpoch());
-    journalRunBegun();
-    ProgressBar1->setRange(0, state_.RecordCount);
+    ProgressBar1->setRange(0, state().RecordCount);
     ProgressBar1->show();
     ProgressBar1->setValue(0);
     SpeedButton4->setEnabled(true);
     SpeedButton5->setEnabled(false);
-    if (state_.ComPort)
-        ProveLineBeforeRun(state_, *state_.ComPort);
-    StartRunClock(state_, startCapture(periodMs));
     DrawFrame(RecordingColour, false);
     Image3->setAccessibleDescription(QString());
     setRunButtonDown(SpeedButton3, true);
@@ -64,68 +52,62 @@ void TForm1::SpeedButton3Click()
     StaticText2->show();
     for (UpDown* ud : {UpDown1, UpDown2, UpDown3, UpDown4})
         ud->setEnabled(false);
-    StartRunClocks(state_, NowInDays());
+    StartRunClocks(clocks_, NowInDays());
 }
 
-void TForm1::CaptureSample(std::int64_t period)
+void TForm1::showRunComplete()
 {
-    if (!state_.ComPort || !state_.Recording || state_.CaptureDone)
-        return;
-    const CaptureStep step = lumetra::TakeRunSample(state_, *state_.ComPort, period);
-    if (step.wroteRecords())
-        keeper_->recordsTaken(state_.CurrentRun, step.first, step.last);
-    if (step.runComplete) {
-        keeper_->runEnded(RunStanding::Ended, state_.CurrentRun.count());
-        stopCapture();
-        Image5->hide();
-        Image6->show();
-    }
-    showJournalWriteError();
+    Image5->hide();
+    Image6->show();
 }
 
 void TForm1::SpeedButton4Click()
 {
-    if (!state_.Recording)
+    if (!state().Recording)
         return;
     Image4->hide();
     Image6->show();
     Image5->hide();
-    const bool wasDone = state_.CaptureDone;
-    EndRunEarly(state_);
-    if (!wasDone)
-        keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
-    stopCapture();
+    engine_->stop();
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
     setRunButtonDown(SpeedButton3, false);
     SpeedButton5->setEnabled(true);
 }
 
+// The burst is read on the line thread; the window keeps answering under
+// the wait cursor, with the run buttons disabled until it is in.
 void TForm1::SpeedButton1Click()
 {
-    if (state_.Recording || !state_.ComPort)
+    if (state().Recording || !engine_->portChosen())
         return;  // no single shot while a run records
     if (!mayLetGoOfShownRun())
         return;
     Timer1->stop();
-    fileAwayOwnRun();
-    BeginSingleShot(state_, unit(), QDateTime::currentMSecsSinceEpoch());
-    journalRunBegun();
+    // Before the engine is asked: without a line thread the burst is in at once.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ReadSingleShot(*state_.ComPort, state_);
+    for (QPushButton* b : {SpeedButton1, SpeedButton3, SpeedButton5, SpeedButton6})
+        b->setEnabled(false);
+    if (!engine_->singleShot(QDateTime::currentMSecsSinceEpoch())) {
+        QApplication::restoreOverrideCursor();
+        for (QPushButton* b : {SpeedButton1, SpeedButton3, SpeedButton6})
+            b->setEnabled(true);
+        Timer1->start(DisplayTickMs);
+    }
+}
+
+void TForm1::showSingleShotDone()
+{
     QApplication::restoreOverrideCursor();
-    FinishSingleShot(state_);
-    SetPlotScale(state_);  // the record count is now the burst's
-    keeper_->recordsTaken(state_.CurrentRun, 1, state_.CurrentRun.count());
-    keeper_->runEnded(RunStanding::Ended, state_.CurrentRun.count());
-    showJournalWriteError();
+    for (QPushButton* b : {SpeedButton1, SpeedButton3, SpeedButton6})
+        b->setEnabled(true);
+    SetPlotScale(canvas_, state());  // the record count is now the burst's
     setRunButtonDown(SpeedButton6, false);
     DrawFrame(FinishedColour, true);
     Image3->setAccessibleDescription(QString());
     SpeedButton5->setEnabled(true);
     setRunButtonDown(SpeedButton5, false);
     Timer1->start(DisplayTickMs);
-    state_.ComPort->purge();
 }
 
 void TForm1::SpeedButton6Click()
@@ -137,17 +119,7 @@ void TForm1::SpeedButton6Click()
     Image4->show();
     Image5->hide();
     Image6->hide();
-    const bool wasTaking = state_.Recording && !state_.CaptureDone;
-    if (state_.Recording)
-        stopCapture();
-    if (!wasTaking)
-        fileAwayOwnRun();  // off the screen, still kept
-    ReturnToMonitor(state_);
-    if (wasTaking) {
-        keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
-        noteFiling(keeper_->fileAway());
-    }
-    letGoOfShownRun();
+    engine_->monitor();
     StaticText1->hide();
     StaticText2->hide();
     setRunButtonDown(SpeedButton6, true);
@@ -176,7 +148,7 @@ void TForm1::MenuItem13Click()
 {
     const QString fileName = askDataFileName();
     if (fileName.isEmpty()) {
-        SaveCancelled(state_);
+        engine_->saveCancelled();
         setRunButtonDown(SpeedButton5, false);
         return;
     }
@@ -186,31 +158,18 @@ void TForm1::MenuItem13Click()
 
 bool TForm1::saveShownRun(const QString& fileName)
 {
-    const Run& run = state_.CurrentRun;
-    // The run just taken gets the live record as record 0, as it always had;
-    // a run opened again keeps its own.
-    const SampleRecord record0 = shownRun_ == ShownRun::Own ? state_.Samples[0] : run.record(0);
-    ProgressBar1->setRange(0, run.count());
+    ProgressBar1->setRange(0, state().CurrentRun.count());
     ProgressBar1->show();
-    const Written written = WriteDataFile(fileName, run, record0, sep_, [this](int i) {
+    const Written written = engine_->save(fileName, [this](int i) {
         if (i % 256 == 0)
             ProgressBar1->setValue(i);
     });
     ProgressBar1->hide();
     ProgressBar1->setValue(1);
     if (!written.ok()) {
-        // The run stays in the store so that it can be saved elsewhere.
+        // The run stays on screen so that it can be saved elsewhere.
         reportError(written.why());
         return false;
     }
-    // Saved: nothing to offer at the next start; the run stays as it is.
-    if (shownRun_ == ShownRun::Own) {
-        keeper_->liveRecord(record0);  // what this file holds as record 0
-        keeper_->runSaved(fileName);
-    }
-    else if (shownRun_ == ShownRun::Kept)
-        keeper_->keptRunSaved(shownRunFile_, fileName);
-    RunSaved(state_, fileName);
-    showJournalWriteError();
     return true;
 }

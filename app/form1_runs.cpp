@@ -4,7 +4,6 @@
 
 #include "clock_text.h"
 #include "data_file_reader.h"
-#include "recording.h"
 #include "run_list_text.h"
 #include "run_keeper.h"
 
@@ -22,16 +21,16 @@ using namespace lumetra;
 
 void TForm1::FileMenuShow()
 {
-    OpenDataFileItem->setEnabled(!state_.Recording);
+    OpenDataFileItem->setEnabled(!state().Recording);
 }
 
 void TForm1::RecentRunsMenuShow()
 {
     RecentRunsMenu->clear();
-    const QList<KeptRun> runs = keeper_->keptRuns();
+    const QList<KeptRun> runs = engine_->keptRuns();
     for (const KeptRun& run : runs) {
         QAction* a = RecentRunsMenu->addAction(KeptRunCaption(run.summary));
-        a->setEnabled(!state_.Recording);
+        a->setEnabled(!state().Recording);
         const QString path = run.path;
         connect(a, &QAction::triggered, this, [this, path] { OpenKeptRun(path); });
     }
@@ -40,73 +39,61 @@ void TForm1::RecentRunsMenuShow()
     RecentRunsMenu->addSeparator();
     QAction* deleteShown = RecentRunsMenu->addAction(QStringLiteral("Angezeigte Messung l&öschen\u2026"));
     deleteShown->setObjectName(QStringLiteral("DeleteShownRunItem"));
-    deleteShown->setEnabled(!state_.Recording && state_.RunActive
-                            && (shownRun_ == ShownRun::Kept || (shownRun_ == ShownRun::Own && keeper_->keeping())));
+    deleteShown->setEnabled(!engine_->deletableShownRun().isEmpty());
     connect(deleteShown, &QAction::triggered, this, &TForm1::DeleteShownRunClick);
     QAction* deleteSaved = RecentRunsMenu->addAction(QStringLiteral("Alle gespeicherten Messungen lö&schen\u2026"));
     deleteSaved->setObjectName(QStringLiteral("DeleteSavedRunsItem"));
-    deleteSaved->setEnabled(!state_.Recording && !runs.isEmpty());
+    deleteSaved->setEnabled(!state().Recording && !runs.isEmpty());
     connect(deleteSaved, &QAction::triggered, this, &TForm1::DeleteSavedRunsClick);
 }
 
 void TForm1::OpenKeptRun(const QString& journalPath)
 {
-    if (state_.Recording)
+    if (state().Recording)
         return;
-    if (keeper_->isOwnJournal(journalPath)) {
-        // The window's own run, still journaled: show it again as it is.
-        showFinishedRun(state_.CurrentRun, ShownRun::Own, QString());
+    // The window's own run is shown again as it is; anything else replaces it.
+    if (!engine_->keeper().isOwnJournal(journalPath) && !mayLetGoOfShownRun())
         return;
-    }
-    const Parsed<Run> run = keeper_->openKept(journalPath);
-    if (!run) {
-        reportError(QStringLiteral("The kept run %1 cannot be opened (%2).")
-                        .arg(QDir::toNativeSeparators(journalPath), run.why()));
+    const Written opened = engine_->openKept(journalPath);
+    if (!opened.ok()) {
+        reportError(opened.why());
         return;
     }
-    if (!mayLetGoOfShownRun())
-        return;
-    fileAwayOwnRun();
-    showFinishedRun(run.value(), ShownRun::Kept, journalPath);
+    showFinishedRun();
 }
 
 void TForm1::DeleteShownRunClick()
 {
-    if (state_.Recording)
+    const QString path = engine_->deletableShownRun();
+    if (path.isEmpty())
         return;
-    // An own run that is not journaled has no file here: run.journal may
-    // then hold an earlier run.
-    const QString path = shownRun_ == ShownRun::Own ? (keeper_->keeping() ? keeper_->journalPath() : QString())
-                                                    : shownRunFile_;
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
+    const Run& run = state().CurrentRun;
     const QString text = QStringLiteral("Delete the run shown (%1) from the kept runs?%2")
-                             .arg(KeptRunWhen(state_.CurrentRun.startedMsUtc()),
-                                  state_.CurrentRun.isSaved()
-                                      ? QString()
-                                      : QStringLiteral(" It was never saved; its records will be lost."));
+                             .arg(KeptRunWhen(run.startedMsUtc()),
+                                  run.isSaved() ? QString()
+                                                : QStringLiteral(" It was never saved; its records will be lost."));
     if (!seams_.prompts->confirm(this, text))
         return;
-    const Written deleted = keeper_->deleteKept(path);
+    const Written deleted = engine_->deleteKept(path);
     if (!deleted.ok())
         reportError(deleted.why());
 }
 
 void TForm1::DeleteSavedRunsClick()
 {
-    if (state_.Recording)
+    if (state().Recording)
         return;
     if (!seams_.prompts->confirm(this, QStringLiteral("Delete every kept run that was saved to a file? "
                                                       "Their data files stay where they are.")))
         return;
-    const Written deleted = keeper_->deleteSavedKept();
+    const Written deleted = engine_->deleteSavedKept();
     if (!deleted.ok())
         reportError(deleted.why());
 }
 
 void TForm1::OpenDataFileClick()
 {
-    if (state_.Recording)
+    if (state().Recording)
         return;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
@@ -137,22 +124,15 @@ void TForm1::OpenDataFileClick()
     }
     if (!mayLetGoOfShownRun())
         return;
-    fileAwayOwnRun();
-    showFinishedRun(reading.value().run, ShownRun::DataFile, fileName);
+    engine_->showDataFileRun(reading.value().run, fileName);
+    showFinishedRun();
 }
 
 // As at the end of a run: light-green plot with the whole run, SAVE enabled,
 // the clocks at the run's length and no progress bar; the readouts stay live.
-void TForm1::showFinishedRun(Run run, ShownRun source, const QString& file)
+void TForm1::showFinishedRun()
 {
-    const RunClockTexts clocks = FinishedRunClocks(run);
-    if (source != ShownRun::Own)
-        ShowRun(state_, std::move(run));
-    else
-        ShowRun(state_, state_.CurrentRun);
-    shownRun_ = source;
-    shownRunFile_ = file;
-
+    const RunClockTexts clocks = FinishedRunClocks(state().CurrentRun);
     // Before a port is chosen the run panel and the plot are not shown yet.
     Label3->hide();
     Panel1->show();
@@ -176,33 +156,12 @@ void TForm1::showFinishedRun(Run run, ShownRun source, const QString& file)
     showRecordsWithoutReply();
 }
 
-void TForm1::fileAwayOwnRun()
-{
-    // Kept with the live record SAVE would have written for it now.
-    if (shownRun_ == ShownRun::Own && keeper_->keeping() && !state_.Recording)
-        keeper_->liveRecord(state_.Samples[0]);
-    noteFiling(keeper_->fileAway());
-}
-
-void TForm1::noteFiling(const Written& filed)
-{
-    if (!filed.ok())
-        showKeepNotice(filed.why());
-    else if (!keeper_->journalBlocked())
-        showKeepNotice(QString());
-}
-
 bool TForm1::mayLetGoOfShownRun()
 {
-    const Run& run = state_.CurrentRun;
-    if (shownRun_ != ShownRun::Own || run.isSaved() || run.count() < 1 || !keeper_->ownRunOnlyInMemory())
+    const QString question = engine_->letGoQuestion();
+    if (question.isEmpty())
         return true;
-    const QString text = QStringLiteral("The run of %1 (%2 records) was never saved and is kept only in memory: %3. "
-                                        "If it is let go now, it is lost.\n\nSave it first?")
-                             .arg(KeptRunWhen(run.startedMsUtc()))
-                             .arg(run.count())
-                             .arg(keeper_->onlyInMemoryReason());
-    switch (seams_.prompts->letGoOfRun(this, text)) {
+    switch (seams_.prompts->letGoOfRun(this, question)) {
     case LetGoAnswer::Discard:
         return true;
     case LetGoAnswer::Keep:
@@ -212,18 +171,4 @@ bool TForm1::mayLetGoOfShownRun()
     }
     const QString fileName = askDataFileName();
     return !fileName.isEmpty() && saveShownRun(fileName);
-}
-
-void TForm1::letGoOfShownRun()
-{
-    shownRun_ = ShownRun::None;
-    shownRunFile_.clear();
-}
-
-void TForm1::followSettings()
-{
-    // The run just taken is saved with what is in force; a run opened again
-    // keeps its own factor and unit.
-    if (shownRun_ == ShownRun::Own && (state_.RunActive || state_.Recording))
-        RunSettingsChanged(state_, unit());
 }

@@ -1,17 +1,14 @@
-// The display tick: poll the board while no run records, show the newest
-// record, keep clocks and progress up to date, finish an ended run, alarms.
+// The display tick as the window shows it: the engine polls the board (on
+// the line thread) and runs the tick's steps; the window draws what they did,
+// in the same order: link, progress, traces, clocks, readouts, the end of a
+// run, the top-of-range lamp and the alarm repetition.
 #include "form1.h"
 
-#include "alarm_checks.h"
 #include "clock_text.h"
-#include "demo_pattern.h"
-#include "exchanges.h"
-#include "link_status.h"
 #include "readouts.h"
-#include "recording.h"
 #include "run_notice.h"
-#include "serial_line.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -20,36 +17,36 @@
 
 using namespace lumetra;
 
-// One tick, its steps in this order: later steps see what earlier ones wrote
-// (the simulated channel 1 of the monitor trace is what the readouts, the
-// spoken value and the alarms see).
 void TForm1::Timer1Timer()
 {
-    if (!state_.Recording)
+    if (!state().Recording)
         enableParameterControls();
-    if (!state_.Recording && state_.ComPort)
-        pollBoard();
+    engine_->tick();
+}
+
+void TForm1::showTick(const TickReport& r)
+{
+    if (r.polled)
+        showLink(r);
     setRunButtonDown(SpeedButton4, false);  // STOP stays down one tick at most
-    if (state_.Recording && state_.SampleIndex < state_.RecordCount)
-        ProgressBar1->setValue(state_.SampleIndex);
-    if (!state_.Recording && !state_.RunActive)
-        monitorTraceStep();
-    if (state_.Recording) {
-        recordingTraceStep();
+    if (r.progress >= 0)
+        ProgressBar1->setValue(r.progress);
+    if (r.monitorStep) {
+        MonitorTraceStep(canvas_, state(), r.monitorX, r.live, unit());
+        refreshPlot();
+    }
+    if (r.recordingStep) {
+        RecordingTraceStep(canvas_, state());
+        refreshPlot();
         showRunClocks();
     }
-
-    // The end-of-run steps leave SampleIndex alone: every step below sees the shown record.
-    const SampleRecord& shown = ShownRecord(state_);
-    showReadouts(shown);
-    if (state_.MonitorTickCount % 2 == 0 && CheckBox1->isChecked() && !state_.Recording)
-        SpeakValue(state_, shown.Ch1, sep_, announcer_);
-    if (state_.CaptureDone)
+    showReadouts(r.shown);
+    if (r.endOfRun)
         endOfRunSteps();
-    if (AtTopOfRange(shown))
+    if (r.topOfRange)
         lightTopOfRangeLamp();
-    if (state_.AlarmMode)
-        checkAlarms(shown);
+    if (r.alarmLatched && !Timer2->isActive())
+        Timer2->start();
 }
 
 void TForm1::enableParameterControls()
@@ -59,42 +56,18 @@ void TForm1::enableParameterControls()
         ud->setEnabled(true);
 }
 
-void TForm1::pollBoard()
+void TForm1::showLink(const TickReport& r)
 {
-    watchReplyDelay();
-    const LinkTestResult link = TestLink(*state_.ComPort);
-    ReadLiveSample(*state_.ComPort, state_);
-    Label8->setText(LinkCaption(link));
+    Label8->setText(r.linkCaption);
     Label8->adjustSize();
-    if (link.singleShotBoard)
+    if (r.singleShotBoard)
         SpeedButton1->show();
-    replyDelay_.linkAnswered(link.answered);
-    showPortNotice();
-    const LinkDisplay shown = ApplyLinkResult(state_, link);
-    Label8->setVisible(shown.labelVisible);
-    if (!shown.announce.isEmpty())
-        announceLink(shown.announce);
-}
-
-void TForm1::monitorTraceStep()
-{
-    // Without a board, record 0's channel 1 is the simulated signal at the
-    // position the trace steps to.
-    if (state_.DemoMode)
-        SimulateLiveChannel1(state_, NextMonitorX(state_.MonitorX));
-    MonitorTraceStep(canvas_, state_, state_.Samples[0], unit());
-    refreshPlot();
-}
-
-void TForm1::recordingTraceStep()
-{
-    RecordingTraceStep(canvas_, state_);
-    refreshPlot();
+    Label8->setVisible(r.linkVisible);
 }
 
 void TForm1::showRunClocks()
 {
-    const RunClockTexts clocks = UpdateRunClocks(state_, NowInDays());
+    const RunClockTexts clocks = UpdateRunClocks(clocks_, state(), NowInDays());
     if (!clocks.elapsed.isEmpty())
         StaticText1->setText(clocks.elapsed);
     if (!clocks.remaining.isEmpty())
@@ -103,7 +76,7 @@ void TForm1::showRunClocks()
 
 void TForm1::showReadouts(const SampleRecord& record)
 {
-    const ReadoutTexts readouts = MakeReadouts(record, unit(), state_.CalFactor, sep_);
+    const ReadoutTexts readouts = MakeReadouts(record, unit(), state().CalFactor, sep_);
     Label1->setText(readouts.labels[0]);
     Label2->setText(readouts.labels[1]);
     Label4->setText(readouts.labels[2]);
@@ -117,16 +90,9 @@ void TForm1::lightTopOfRangeLamp()
     Label11->setEnabled(true);
 }
 
-void TForm1::checkAlarms(const SampleRecord& record)
-{
-    if (CheckAlarms(state_, record.Ch1, announcer_) && !Timer2->isActive())
-        Timer2->start();
-}
-
 void TForm1::endOfRunSteps()
 {
     setRunButtonDown(SpeedButton3, false);
-    FinishRun(state_);
     ProgressBar1->hide();
     SpeedButton5->setEnabled(true);
     DrawFrame(FinishedColour, true);
@@ -136,7 +102,7 @@ void TForm1::endOfRunSteps()
 
 void TForm1::showRecordsWithoutReply()
 {
-    const QString notice = WithoutReplyNotice(RecordsWithoutWholeReply(state_));
+    const QString notice = WithoutReplyNotice(state().CurrentRun.recordsWithoutWholeReply());
     // Also for screen readers: the plot itself is only a picture.
     Image3->setAccessibleDescription(notice);
     if (notice.isEmpty())
@@ -145,29 +111,14 @@ void TForm1::showRecordsWithoutReply()
     refreshPlot();
 }
 
-void TForm1::MenuItem30Click()
-{
-    MenuItem31->setChecked(false);
-    MenuItem32->setChecked(false);
-    MenuItem30->setChecked(true);
-    keeper_->unitChanged(unit());
-    followSettings();
-}
+// "&Unit": one exclusive group; the engine holds the unit in force.
+void TForm1::MenuItem30Click() { chooseUnit(Unit::Volt); }
+void TForm1::MenuItem31Click() { chooseUnit(Unit::Celsius50); }
+void TForm1::MenuItem32Click() { chooseUnit(Unit::Celsius100); }
 
-void TForm1::MenuItem31Click()
+void TForm1::chooseUnit(Unit unit)
 {
-    MenuItem30->setChecked(false);
-    MenuItem32->setChecked(false);
-    MenuItem31->setChecked(true);
-    keeper_->unitChanged(unit());
-    followSettings();
-}
-
-void TForm1::MenuItem32Click()
-{
-    MenuItem30->setChecked(false);
-    MenuItem32->setChecked(true);
-    MenuItem31->setChecked(false);
-    keeper_->unitChanged(unit());
-    followSettings();
+    QAction* item = unit == Unit::Celsius50 ? MenuItem31 : unit == Unit::Celsius100 ? MenuItem32 : MenuItem30;
+    item->setChecked(true);
+    engine_->setUnit(unit);
 }

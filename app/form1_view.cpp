@@ -15,7 +15,7 @@ void TForm1::buildRunViewEntry()
     ViewRunItem->setEnabled(false);
     MenuItem1->insertAction(MenuItem5, ViewRunItem);
     connect(ViewRunItem, &QAction::triggered, this, &TForm1::ViewRunItemClick);
-    connect(MenuItem1, &QMenu::aboutToShow, this, [this] { ViewRunItem->setEnabled(finishedRunOnScreen()); });
+    connect(MenuItem1, &QMenu::aboutToShow, this, [this] { ViewRunItem->setEnabled(engine_->finishedRunOnScreen()); });
     connect(Image3, &PlotView::doubleClicked, this, &TForm1::Image3DblClick);
 }
 
@@ -24,23 +24,17 @@ RunViewWindow* TForm1::runView() const
     return runView_.data();
 }
 
-bool TForm1::finishedRunOnScreen() const
-{
-    return shownRun_ != ShownRun::None && state_.RunActive && !state_.Recording && !state_.CaptureDone
-           && state_.CurrentRun.count() > 0;
-}
-
 void TForm1::ViewRunItemClick()
 {
-    if (!finishedRunOnScreen())
+    if (!engine_->finishedRunOnScreen())
         return;
     // One view at a time, always of the run on screen now.
     if (runView_)
         runView_->close();
     ViewSeams seams;
-    seams.keptRuns = [this] { return keeper_->keptRuns(); };
-    seams.openKept = [this](const QString& path) { return keeper_->openKept(path); };
-    runView_ = new RunViewWindow(ViewedRunOf(state_.CurrentRun), sep_, seams, this);
+    seams.keptRuns = [this] { return engine_->keptRuns(); };
+    seams.openKept = [this](const QString& path) { return engine_->keeper().openKept(path); };
+    runView_ = new RunViewWindow(ViewedRunOf(state().CurrentRun), sep_, seams, this);
     runView_->show();
 }
 

@@ -18,8 +18,6 @@
 #include "tts_speaker.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -38,17 +36,18 @@ constexpr int PeriodMs = 10;
 constexpr int Records = 2000;
 constexpr std::int64_t PeriodNs = std::int64_t(PeriodMs) * 1000000;
 
-// Watches the window without changing what it does: when each capture request
-// reaches the window, how long each capture step and repaint takes (the event
-// is handed to the window from here to time it), and how long each display tick takes.
+// Watches the window without changing what it does: how long each repaint
+// takes (the event is handed to the window from here to time it), and how
+// long each display tick takes. The capture steps run on the line thread; when
+// each sent its command is what the run keeps (sentTimes()).
 class Watcher final : public QObject {
 public:
-    explicit Watcher(TForm1& form) : form_(form)
+    explicit Watcher(const WindowDriver& ui) : form_(ui.form()), tickTimer_(ui.tickTimer())
     {
-        form.installEventFilter(this);
-        form.Timer1->installEventFilter(this);
+        form_.installEventFilter(this);
+        tickTimer_->installEventFilter(this);
         // Connected after the window's own handler, so this runs when the tick is over.
-        connect(form.Timer1, &QTimer::timeout, this, [this] {
+        ui.onTick(this, [this] {
             if (tickStart_ >= 0 && recording)
                 ticks.push_back({tickStart_, MonotonicNs()});
             tickStart_ = -1;
@@ -58,28 +57,34 @@ public:
         std::int64_t from, to;
     };
     bool recording = false;
-    std::vector<std::int64_t> captures;  // WM_CAPTURESAMPLE reaching the window
+    std::vector<std::int64_t> captures;  // each record's sample command leaving the line thread
     std::vector<std::int64_t> repaints;  // the window's repaint requests
     std::vector<Span> ticks;             // display ticks during the run
-    std::vector<Span> steps;             // capture steps during the run
+    std::vector<Span> steps;             // capture steps: none are seen on the window's thread
     std::vector<Span> paints;            // repaints during the run
+
+    // The send times the run kept, on CLOCK_MONOTONIC (the steady clock).
+    void takeSentTimes(const lumetra::ModuleState& state)
+    {
+        const std::int64_t originNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(state.RunTiming.origin.time_since_epoch()).count();
+        captures.clear();
+        for (int i = 1; i <= state.CurrentRun.count(); ++i)
+            if (state.CurrentRun.sentUs(i) != lumetra::NoSentTime)
+                captures.push_back(originNs + state.CurrentRun.sentUs(i) * 1000);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!recording)
             return false;
-        if (watched == &form_ && event->type() == WM_CAPTURESAMPLE) {
-            captures.push_back(MonotonicNs());
-            steps.push_back(Timed(event));
-            return true;
-        }
         if (watched == &form_ && event->type() == QEvent::UpdateRequest) {
             repaints.push_back(MonotonicNs());
             paints.push_back(Timed(event));
             return true;
         }
-        if (watched == form_.Timer1 && event->type() == QEvent::Timer)
+        if (watched == tickTimer_ && event->type() == QEvent::Timer)
             tickStart_ = MonotonicNs();
         return false;
     }
@@ -93,6 +98,7 @@ private:
     }
 
     TForm1& form_;
+    QTimer* tickTimer_;
     std::int64_t tickStart_ = -1;
 };
 
@@ -227,7 +233,7 @@ void ExplainLateness(const Watcher& w, const std::vector<std::int64_t>& requests
     std::vector<double> transit;  // request reaching the window -> board log, ms
     for (std::size_t k = 0; k < std::min(at.size(), requests.size()); ++k)
         transit.push_back(static_cast<double>(requests[k] - at[k]) / 1e6);
-    out() << "  window -> board log: p50 " << Fixed(Percentile(transit, 0.5), 2) << " ms, p99 "
+    out() << "  line thread -> board log: p50 " << Fixed(Percentile(transit, 0.5), 2) << " ms, p99 "
           << Fixed(Percentile(transit, 0.99), 2) << " ms, max "
           << Fixed(*std::max_element(transit.begin(), transit.end()), 2) << " ms" << Qt::endl;
     std::vector<double> tickMs;
@@ -274,7 +280,7 @@ void ExplainLateness(const Watcher& w, const std::vector<std::int64_t>& requests
             if (reference[r] <= at[k] + PeriodNs && at[k] - reference[r] < Window)
                 referenceLate = std::max(referenceLate,
                                          static_cast<double>(reference[r] - reference[r - 1] - PeriodNs) / 1e6);
-        out() << "  request " << k + 1 << " reached the window " << Fixed(late[k], 2)
+        out() << "  request " << k + 1 << " was sent " << Fixed(late[k], 2)
               << " ms late against the one before";
         if (k < transit.size())
             out() << ", the board saw it " << Fixed(transit[k], 2) << " ms later";
@@ -344,14 +350,13 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     window.make(std::move(speakerOwned));
     window.form->show();
     TForm1& form = *window.form;
+    WindowDriver ui = window.ui();
     if (!window.chooseComAndWaitForLink(1)) {
-        out() << "the link did not come up: " << form.Label8->text() << Qt::endl;
+        out() << "the link did not come up: " << ui.linkText() << Qt::endl;
         return false;
     }
-    form.UpDown2->setPosition(PeriodMs);
-    form.UpDown2Click();
-    form.UpDown4->setPosition(Records);
-    form.UpDown4Click();
+    ui.setIntervalMs(PeriodMs);
+    ui.setRecordCount(Records);
     if (form.state().IntervalMs != PeriodMs || form.state().RecordCount != Records) {
         out() << "the up-downs did not set 10 ms and 2000 records" << Qt::endl;
         return false;
@@ -363,9 +368,8 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     QTimer feeder;
     int fed = 0;
     if (speaking) {
-        form.CheckBox1->setChecked(true);
-        window.prompts->textAnswers << QStringLiteral("0.5");
-        form.MenuItem26Click();
+        ui.speakChannel1(true);
+        ui.setHi(QStringLiteral("0.5"));
         RunFor(1000);
         QObject::connect(&feeder, &QTimer::timeout, speaker, [speaker, &fed] {
             if (!speaker->isBusy() && speaker->say({QStringLiteral("channel 1 is above the alarm level")}))
@@ -388,11 +392,11 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     referenceSent.reserve(Records);
     std::thread referenceLoop([&] { referenceOpened = ReferenceLoop(linkB, Records, referenceSent); });
 
-    Watcher watcher(form);
+    Watcher watcher(ui);
     watcher.recording = true;
     const double cpuFrom = CpuSeconds();
     const std::int64_t recAt = MonotonicNs();
-    form.SpeedButton3->click();
+    ui.rec();
     const bool finished = RunUntil([&form] { return form.state().CaptureDone || !form.state().Recording; },
                                    Records * PeriodMs * 3);
     const std::int64_t doneAt = MonotonicNs();
@@ -423,9 +427,10 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     if (speaking)
         out() << "  speaker during the run: " << fed << " phrases fed, " << spoken - spokenBefore
               << " spoken to the end, " << failed - failedBefore << " failures" << Qt::endl;
+    watcher.takeSentTimes(form.state());
     ExplainLateness(watcher, requests, referenceSent);
-    // The same timing seen at the sending end: capture requests reaching the
-    // window, and the reference loop's own send times.
+    // The same timing seen at the sending end: when the line thread sent each
+    // sample command, and the reference loop's own send times.
     const Timing lumSender = Analyse(watcher.captures);
     const Timing refSender = Analyse(referenceSent);
     out() << "  at the sender, Lumetra:   " << Describe(lumSender) << Qt::endl;

@@ -8,7 +8,6 @@
 #include "bench_support.h"
 
 #include <QApplication>
-#include <QPushButton>
 
 #include <deque>
 
@@ -126,25 +125,25 @@ int main(int argc, char** argv)
     FakePrompts* answers = prompts.get();
     FormSeams seams;
     seams.makeSerialLine = [] { return std::make_unique<InstantLine>(); };
+    seams.lineThread = false;  // the steps are driven by hand, back to back
     seams.systemPortNames = [] { return QStringList{QStringLiteral("COM1")}; };
     seams.speaker = std::make_unique<SilentSpeaker>();
     seams.prompts = std::move(prompts);
     seams.urlOpener = std::make_unique<FakeUrlOpener>();
     auto window = std::make_unique<TForm1>(std::move(seams));
     TForm1& form = *window;
+    WindowDriver ui(form, answers);
     form.show();
     RunFor(200);
-    form.MenuItem7Click();
-    form.Timer1Timer();
+    ui.chooseCom(1);
+    ui.tick();
     RunFor(200);
     const Memory shown = ReadMemory();
     Show("window shown, port chosen", shown);
 
-    form.UpDown2->setPosition(10);
-    form.UpDown2Click();
-    form.UpDown4->setPosition(lumetra::MaxRecordCount);
-    form.UpDown4Click();
-    form.SpeedButton3->click();
+    ui.setIntervalMs(10);
+    ui.setRecordCount(lumetra::MaxRecordCount);
+    ui.rec();
     if (!form.state().Recording || form.state().RecordCount != lumetra::MaxRecordCount) {
         out() << "bench_memory: REC did not start a 32000-record run" << Qt::endl;
         return 1;
@@ -152,21 +151,20 @@ int main(int argc, char** argv)
     const std::int64_t from = MonotonicNs();
     int steps = 0;
     while (form.state().Recording && !form.state().CaptureDone) {
-        form.CaptureSample(form.state().LastCapturePeriod + 1);
+        ui.captureStep();
         if (++steps % 33 == 0) {
-            form.Timer1Timer();
+            ui.tick();
             QCoreApplication::processEvents();
         }
     }
     const double runS = static_cast<double>(MonotonicNs() - from) / 1e9;
     const int taken = form.state().CurrentRun.count();
-    form.Timer1Timer();  // the end-of-run steps: the whole run drawn
+    ui.tick();  // the end-of-run steps: the whole run drawn
     RunFor(200);
     Show("run taken and drawn", ReadMemory());
 
     const QString path = folder.filePath(QStringLiteral("run.txt"));
-    answers->saveAnswers << path;
-    form.SpeedButton5->click();
+    ui.save(path);
     RunFor(200);
     const Memory end = ReadMemory();
     Show("saved", end);

@@ -1,5 +1,6 @@
 // The window while it monitors, on the real serial line against the simulated
-// board: how long one display tick (Timer1Timer) takes with a board that
+// board: how long one display tick takes, from Timer1Timer until its steps
+// have run (the poll runs on the line thread in between), with a board that
 // answers and with one that stays silent, and how much processor time the
 // whole program uses while it monitors.
 //
@@ -27,14 +28,14 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Ticks by hand, one every DisplayTickMs (333 ms) as Timer1 would, with the event loop running between.
-std::vector<double> TimeTicks(TForm1& form)
+// Ticks by hand, one every DisplayTickMs (333 ms) as the display tick's timer would, with the event loop running between.
+std::vector<double> TimeTicks(WindowDriver ui)
 {
-    form.Timer1->stop();
+    ui.stopTicking();
     std::vector<double> ms;
     for (int i = 0; i < Ticks; ++i) {
         const std::int64_t from = MonotonicNs();
-        form.Timer1Timer();
+        ui.tick();
         const std::int64_t to = MonotonicNs();
         ms.push_back(static_cast<double>(to - from) / 1e6);
         RunFor(std::max(1, DisplayTickMs - static_cast<int>((to - from) / 1000000)));
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
     window.make(std::make_unique<SilentSpeaker>());
     window.form->show();
     TForm1& form = *window.form;
+    WindowDriver ui = window.ui();
 
     out() << "Monitor tick (Timer1Timer) on the real serial line, window shown offscreen" << Qt::endl;
     if (!window.chooseComAndWaitForLink(1)) {
@@ -98,13 +100,13 @@ int main(int argc, char** argv)
     }
     // The exchanges alone take about 35 ms with an answering board and up to
     // 49 ms without one; the rest of the tick (drawing, texts) is allowed 5 ms.
-    ReportTicks(QStringLiteral("board answers"), TimeTicks(form), 40.0, QStringLiteral("<= 40 ms (35 + 5)"));
+    ReportTicks(QStringLiteral("board answers"), TimeTicks(ui), 40.0, QStringLiteral("<= 40 ms (35 + 5)"));
 
-    form.MenuItem8Click();
+    ui.chooseCom(2);
     RunFor(1000);
-    ReportTicks(QStringLiteral("no reply"), TimeTicks(form), 54.0, QStringLiteral("<= 54 ms (49 + 5)"));
+    ReportTicks(QStringLiteral("no reply"), TimeTicks(ui), 54.0, QStringLiteral("<= 54 ms (49 + 5)"));
 
-    // Processor time: the window monitors the answering board with its own Timer1.
+    // Processor time: the window monitors the answering board with its own display tick.
     if (!window.chooseComAndWaitForLink(1)) {
         out() << "bench_monitor: the link did not come back" << Qt::endl;
         return 1;
@@ -112,7 +114,7 @@ int main(int argc, char** argv)
     RunFor(1000);
     out() << "Processor use while monitoring for " << cpuSeconds << " s" << Qt::endl;
     int ticks = 0;
-    const auto counter = QObject::connect(form.Timer1, &QTimer::timeout, &form, [&ticks] { ++ticks; });
+    const auto counter = ui.onTick(&form, [&ticks] { ++ticks; });
     const double cpuFrom = CpuSeconds();
     const std::int64_t wallFrom = MonotonicNs();
     RunFor(cpuSeconds * 1000);

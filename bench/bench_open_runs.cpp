@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMenu>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -95,14 +94,13 @@ int main(int argc, char** argv)
     for (int r = 0; r < Repeats; ++r) {
         QElapsedTimer timer;
         timer.start();
-        f.form->RecentRunsMenuShow();
+        const qsizetype listed = f.ui().recentRunsMenu().size();
         listMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (f.form->RecentRunsMenu->actions().size() < KeptRunLimit)
+        if (listed < KeptRunLimit)
             return 1;
 
-        f.prompts->openAnswers << dataFile;
         timer.restart();
-        f.form->OpenDataFileClick();
+        f.ui().openDataFile(dataFile);
         fileMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (f.state().CurrentRun.count() != MaxRecordCount || !f.prompts->errors.isEmpty()) {
             bench::out() << "the data file was not opened: " << f.prompts->errors.join(QLatin1Char(' ')) << Qt::endl;
@@ -110,7 +108,7 @@ int main(int argc, char** argv)
         }
 
         timer.restart();
-        f.form->OpenKeptRun(newest);
+        f.ui().openKeptRun(newest);
         keptMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (f.state().CurrentRun.count() != MaxRecordCount)
             return 1;

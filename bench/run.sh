@@ -12,7 +12,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMETRA_BENCH=ON >/dev
 
 # The figures in their usual order, then any other bench.
 benches=()
-for name in bench_capture bench_monitor bench_drawframe bench_save bench_startup bench_memory bench_exchanges; do
+for name in bench_capture bench_monitor bench_answer bench_drawframe bench_save bench_startup bench_memory bench_exchanges; do
   [[ -e "$root/bench/$name.cpp" ]] && benches+=("$name")
 done
 for src in "$root"/bench/bench_*.cpp; do

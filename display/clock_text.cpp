@@ -30,23 +30,23 @@ double NowInDays()
     return static_cast<double>(localMs) / MsPerDay;
 }
 
-void StartRunClocks(ModuleState& state, double nowDays)
+void StartRunClocks(RunClocks& clocks, double nowDays)
 {
-    state.StartTime = nowDays;
+    clocks.StartTime = nowDays;
 }
 
-RunClockTexts UpdateRunClocks(ModuleState& state, double nowDays)
+RunClockTexts UpdateRunClocks(RunClocks& clocks, const ModuleState& state, double nowDays)
 {
     RunClockTexts texts;
     if (!state.SlowMode) {
-        state.ElapsedTime = nowDays - state.StartTime;
-        texts.elapsed = TimeOfDayText(state.ElapsedTime);
-        texts.remaining = TimeOfDayText(state.RunDuration - state.ElapsedTime);
-    } else if (state.SlowTickCount != state.LastShownTick) {
-        state.LastShownTick = state.SlowTickCount;
+        clocks.ElapsedTime = nowDays - clocks.StartTime;
+        texts.elapsed = TimeOfDayText(clocks.ElapsedTime);
+        texts.remaining = TimeOfDayText(state.RunDuration - clocks.ElapsedTime);
+    } else if (state.SlowTickCount != clocks.LastShownTick) {
+        clocks.LastShownTick = state.SlowTickCount;
         texts.elapsed = ClockText(state.SlowTickCount);
-        state.RemainingSeconds = static_cast<int>(std::trunc(state.TotalSeconds - state.SlowTickCount));
-        texts.remaining = ClockText(state.RemainingSeconds);
+        clocks.RemainingSeconds = static_cast<int>(std::trunc(state.TotalSeconds - state.SlowTickCount));
+        texts.remaining = ClockText(clocks.RemainingSeconds);
     }
     return texts;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Clock texts of a run. ClockText itself (hh:mm:ss) is in the base library.
 //
-// State written here: StartTime, ElapsedTime, RemainingSeconds, LastShownTick.
+// The clocks' own memory is the window's (RunClocks); the engine's state is
+// only read here.
 
 #include "clock_format.h"
 #include "module_state.h"
@@ -26,13 +27,22 @@ struct RunClockTexts {
     QString remaining;
 };
 
+// What the run clocks count from and showed last; date-times in days, the
+// fraction being the time of day.
+struct RunClocks {
+    double StartTime = 0.0;
+    double ElapsedTime = 0.0;
+    int RemainingSeconds = 0;
+    int LastShownTick = 0;
+};
+
 // REC: the run's clocks count from `nowDays`.
-void StartRunClocks(ModuleState& state, double nowDays);
+void StartRunClocks(RunClocks& clocks, double nowDays);
 
 // The clocks at a display tick while recording. Fast mode, every tick: the
 // time of day since StartTime and what is left of RunDuration. Slow mode, only
 // when SlowTickCount moved on: that many seconds, and TotalSeconds minus them.
-RunClockTexts UpdateRunClocks(ModuleState& state, double nowDays);
+RunClockTexts UpdateRunClocks(RunClocks& clocks, const ModuleState& state, double nowDays);
 
 // The clocks as they stand at the end of `run`: its length in time elapsed
 // (count times its interval), nothing remaining.

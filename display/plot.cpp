@@ -1,5 +1,7 @@
 #include "plot.h"
 
+#include "demo_pattern.h"
+
 #include <QFontMetrics>
 #include <QLine>
 #include <QList>
@@ -19,7 +21,6 @@ const QColor StoredChannelColours[4] = {QColor(0, 0, 0), QColor(255, 0, 0), QCol
                                         QColor(0, 255, 0)};
 constexpr int GridRows[4] = {51, 102, 153, 204};
 constexpr int LabelRows[4] = {38, 90, 140, 191};
-constexpr int MonitorStep = 6;
 
 int Nearest(double v)
 {
@@ -220,41 +221,35 @@ void RepaintPlot(PlotCanvas& canvas, const ModuleState& state, const QColor& bac
     }
 }
 
-void SetPlotScale(ModuleState& state)
+void SetPlotScale(PlotCanvas& canvas, const ModuleState& state)
 {
-    state.PixelsPerRecord = static_cast<double>(PlotWidth) / std::clamp(state.RecordCount, 1, MaxRecordCount);
+    canvas.PixelsPerRecord = static_cast<double>(PlotWidth) / std::clamp(state.RecordCount, 1, MaxRecordCount);
 }
 
-int NextMonitorX(int monitorX)
-{
-    const int next = monitorX + MonitorStep;
-    return next > PlotWidth ? 0 : next;
-}
-
-void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, const SampleRecord& live, Unit unit)
+void MonitorTraceStep(PlotCanvas& canvas, const ModuleState& state, int monitorX, const SampleRecord& live,
+                      Unit unit)
 {
     CanvasPainter cp(canvas);
-    state.MonitorX = NextMonitorX(state.MonitorX);
-    if (state.MonitorX == 0)
+    if (monitorX == 0)
         PaintFrame(cp, state, MonitorColour, unit);
 
     for (int c = 0; c < 4; ++c) {
         const int value = Channel(live, c);
-        int& last = state.LastPlotted[static_cast<std::size_t>(c)];
+        int& last = canvas.LastPlotted[static_cast<std::size_t>(c)];
         cp.setPenColour(LiveChannelColours[c]);
-        cp.painter().drawLine(state.MonitorX - MonitorStep, 254 - last, state.MonitorX, 254 - value);
+        cp.painter().drawLine(monitorX - MonitorStep, 254 - last, monitorX, 254 - value);
         last = value;
     }
 }
 
-void RecordingTraceStep(PlotCanvas& canvas, ModuleState& state)
+void RecordingTraceStep(PlotCanvas& canvas, const ModuleState& state)
 {
     CanvasPainter cp(canvas);
-    const int x = Nearest(state.SampleIndex * state.PixelsPerRecord);
+    const int x = Nearest(state.SampleIndex * canvas.PixelsPerRecord);
     const SampleRecord& record = state.CurrentRun.record(state.SampleIndex);
     for (int c = 0; c < 4; ++c) {
         const int value = Channel(record, c);
-        int& last = state.LastPlotted[static_cast<std::size_t>(c)];
+        int& last = canvas.LastPlotted[static_cast<std::size_t>(c)];
         cp.setPenColour(LiveChannelColours[c]);
         cp.painter().drawLine(x - 2, 254 - last, x, 254 - value);
         last = value;

@@ -3,7 +3,8 @@
 // kept between calls, so that notices written later use what the last drawing
 // left, as on a real canvas. All coordinates are pixels of the image.
 //
-// State written here: MonitorX, LastPlotted, PixelsPerRecord.
+// The canvas keeps what the traces drew last (LastPlotted) and the recording
+// trace's scale (PixelsPerRecord); the engine's state is only read here.
 
 #include "module_state.h"
 #include "units.h"
@@ -33,15 +34,19 @@ struct PlotCanvas {
     QPen pen;
     QBrush brush;
     QFont font;  // the canvas's default font
+    // The values each trace drew last, where its next segment starts.
+    std::array<int, 4> LastPlotted{};
+    // Where the next run's recording trace puts its records.
+    double PixelsPerRecord = 0.0;
     // An empty plot in the window colour; black 1-pixel pen, white brush,
     // Liberation Sans at 12 pixels. Needs the QGuiApplication to exist.
     PlotCanvas();
 };
 
 // PixelsPerRecord := PlotWidth / RecordCount: where the next run's recording
-// trace puts its records. Whoever changes RecordCount calls it right after
-// (the record-count up-down, the single shot), and the window once at start.
-void SetPlotScale(ModuleState& state);
+// trace puts its records. Called wherever RecordCount changes (the
+// record-count up-down, the single shot), and once at start.
+void SetPlotScale(PlotCanvas& canvas, const ModuleState& state);
 
 // Repaints the frame (border, background, dotted grid, "5 Volt" header and
 // labels) and, when drawTraces, the traces of the run on screen (RunActive:
@@ -59,18 +64,15 @@ std::array<QString, 4> ScaleLabels(Unit unit);
 // "5.0 [V]   DATENSÄTZE: 300   ABTAST: 200 [ms]   DAUER: 60 [s]".
 QString PlotHeader(const ModuleState& state, Unit unit);
 
-// Where the monitor trace stands after its next step: 6 pixels on, back to 0
-// past the right edge.
-int NextMonitorX(int monitorX);
-
-// Monitor trace step of the display tick: MonitorX := NextMonitorX(MonitorX),
-// at the wrap a light-yellow frame in the selected unit, then one segment per
-// channel to `live` (the live record, as acquisition left it: with the
-// simulated channel 1 while no board answers); LastPlotted := its values.
-void MonitorTraceStep(PlotCanvas& canvas, ModuleState& state, const SampleRecord& live, Unit unit);
+// Monitor trace step of the display tick, to `monitorX` (where the engine's
+// trace stepped to, demo_pattern.h): at the wrap (0) a light-yellow frame in
+// the selected unit, then one segment per channel to `live` (the live record,
+// with the simulated channel 1 while no board answers); LastPlotted := its values.
+void MonitorTraceStep(PlotCanvas& canvas, const ModuleState& state, int monitorX, const SampleRecord& live,
+                      Unit unit);
 
 // Recording trace step: a short stroke for the run's record SampleIndex.
-void RecordingTraceStep(PlotCanvas& canvas, ModuleState& state);
+void RecordingTraceStep(PlotCanvas& canvas, const ModuleState& state);
 
 // Writes a notice ("WILLKOMMEN bei Lumetra", "MESSUNG LÄUFT") with its top-left
 // corner at (x, y) in the canvas font, on an opaque background in the brush colour.

@@ -4,8 +4,6 @@
 #include "form_fixture.h"
 
 #include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QtTest>
@@ -13,6 +11,8 @@
 #include <functional>
 
 namespace {
+
+using Part = WindowDriver::Part;
 
 int CountPixels(const QImage& image, const QRect& area, const std::function<bool(const QColor&)>& match)
 {
@@ -44,14 +44,14 @@ class AppearanceTest : public QObject {
 private slots:
     void textGreyedWhileDisabledInColourWhileEnabled_data()
     {
-        QTest::addColumn<QString>("control");
+        QTest::addColumn<Part>("control");
         QTest::addColumn<bool>("fuchsia");  // else black
-        QTest::newRow("OVERRANGE label") << "Label11" << true;
-        QTest::newRow("STOP button") << "SpeedButton4" << false;
+        QTest::newRow("OVERRANGE label") << Part::TopOfRangeReset << true;
+        QTest::newRow("STOP button") << Part::Stop << false;
     }
     void textGreyedWhileDisabledInColourWhileEnabled()
     {
-        QFETCH(QString, control);
+        QFETCH(Part, control);
         QFETCH(bool, fuchsia);
         FormFixture f;
         auto reading = std::make_shared<QByteArray>("\x10\x20\x30\x40", 4);
@@ -61,10 +61,11 @@ private slots:
             };
         };
         TForm1& w = *f.form;
+        WindowDriver ui = f.ui();
         w.show();
-        w.MenuItem7Click();
-        w.Timer1Timer();
-        auto* widget = w.findChild<QWidget*>(control);
+        ui.chooseCom(1);
+        ui.tick();
+        QWidget* widget = ui.widget(control);
         QVERIFY(widget);
         QVERIFY(widget->isVisible());
         QVERIFY(!widget->isEnabled());
@@ -77,9 +78,9 @@ private slots:
 
         // On: a reading of 255 lights the indicator; REC enables STOP.
         *reading = QByteArray("\xff\x20\x30\x40", 4);
-        w.Timer1Timer();
-        w.SpeedButton3->click();
-        w.Timer1Timer();
+        ui.tick();
+        ui.rec();
+        ui.tick();
         QVERIFY(widget->isEnabled());
         const QImage on = Rendered(widget);
         QVERIFY2(CountPixels(on, band, lit) > 10, "text in its colour while enabled");
@@ -88,7 +89,7 @@ private slots:
 
         // The OVERRANGE reset greys the label again.
         if (fuchsia) {
-            w.Label11Click();
+            ui.resetTopOfRange();
             QCOMPARE(CountPixels(Rendered(widget), band, lit), 0);
         }
     }
@@ -96,31 +97,32 @@ private slots:
     // Bounds of a group box's children count from inside its frame, below its caption.
     void groupBoxChildrenSitInTheClientArea_data()
     {
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("child");
+        QTest::addColumn<Part>("box");
+        QTest::addColumn<Part>("child");
         QTest::addColumn<QPoint>("place");
-        QTest::newRow("minutes") << "GroupBox1" << "StaticText4" << QPoint(24, 13);
-        QTest::newRow("minutes up-down") << "GroupBox1" << "UpDown3" << QPoint(62, 13);
-        QTest::newRow("milliseconds up-down") << "GroupBox1" << "UpDown2" << QPoint(270, 13);
-        QTest::newRow("units line") << "GroupBox1" << "StaticText5" << QPoint(11, 56);
-        QTest::newRow("duration") << "GroupBox1" << "StaticText7" << QPoint(54, 80);
-        QTest::newRow("record count") << "GroupBox1" << "StaticText8" << QPoint(94, 112);
-        QTest::newRow("single shot") << "GroupBox1" << "SpeedButton1" << QPoint(253, 112);
-        QTest::newRow("DATENSÄTZE") << "GroupBox1" << "StaticText9" << QPoint(110, 152);
-        QTest::newRow("calibration ok") << "GroupBox2" << "Button5" << QPoint(14, 40);
+        QTest::newRow("minutes") << Part::ParameterBox << Part::Minutes << QPoint(24, 13);
+        QTest::newRow("minutes up-down") << Part::ParameterBox << Part::MinutesUpDown << QPoint(62, 13);
+        QTest::newRow("milliseconds up-down") << Part::ParameterBox << Part::MillisecondsUpDown << QPoint(270, 13);
+        QTest::newRow("units line") << Part::ParameterBox << Part::UnitsLine << QPoint(11, 56);
+        QTest::newRow("duration") << Part::ParameterBox << Part::Duration << QPoint(54, 80);
+        QTest::newRow("record count") << Part::ParameterBox << Part::RecordCount << QPoint(94, 112);
+        QTest::newRow("single shot") << Part::ParameterBox << Part::SingleShot << QPoint(253, 112);
+        QTest::newRow("DATENSÄTZE") << Part::ParameterBox << Part::RecordsCaption << QPoint(110, 152);
+        QTest::newRow("calibration ok") << Part::CalibrationBox << Part::CalibrationOk << QPoint(14, 40);
     }
     void groupBoxChildrenSitInTheClientArea()
     {
-        QFETCH(QString, box);
-        QFETCH(QString, child);
+        QFETCH(Part, box);
+        QFETCH(Part, child);
         QFETCH(QPoint, place);
         FormFixture f;
         TForm1& w = *f.form;
+        WindowDriver ui = f.ui();
         w.show();
-        w.MenuItem7Click();
-        w.MenuItem16Click();  // shows the calibration box
-        auto* group = w.findChild<QGroupBox*>(box);
-        auto* widget = w.findChild<QWidget*>(child);
+        ui.chooseCom(1);
+        ui.showCalibration();  // shows the calibration box
+        auto* group = qobject_cast<QGroupBox*>(ui.widget(box));
+        QWidget* widget = ui.widget(child);
         QVERIFY(group && widget);
         QCOMPARE(widget->parentWidget(), group);
 
@@ -136,19 +138,20 @@ private slots:
 
         QCOMPARE(widget->pos(), client.topLeft() + place);
         QVERIFY2(group->rect().contains(widget->geometry()),
-                 qPrintable(QStringLiteral("%1 reaches out of its box").arg(child)));
+                 qPrintable(QStringLiteral("%1 reaches out of its box").arg(ui.name(child))));
     }
 
     void childrenFollowTheClientAreaWhenTheCaptionGrows()
     {
         FormFixture f;
-        TForm1& w = *f.form;
-        const int clientTop = w.GroupBox1->contentsRect().top();
-        QFont big = w.GroupBox1->font();
+        WindowDriver ui = f.ui();
+        QWidget* box = ui.widget(Part::ParameterBox);
+        const int clientTop = box->contentsRect().top();
+        QFont big = box->font();
         big.setPixelSize(big.pixelSize() * 2);
-        w.GroupBox1->setFont(big);
-        QVERIFY(w.GroupBox1->contentsRect().top() > clientTop);
-        QCOMPARE(w.StaticText4->pos(), w.GroupBox1->contentsRect().topLeft() + QPoint(24, 13));
+        box->setFont(big);
+        QVERIFY(box->contentsRect().top() > clientTop);
+        QCOMPARE(ui.widget(Part::Minutes)->pos(), box->contentsRect().topLeft() + QPoint(24, 13));
     }
 };
 

@@ -5,15 +5,11 @@
 #include "form_fixture.h"
 #include "record_lines.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QProcess>
-#include <QPushButton>
-#include <QToolButton>
 #include "folders.h"
 
 #include <QtTest>
@@ -23,6 +19,8 @@
 #endif
 
 namespace {
+
+using Part = WindowDriver::Part;
 
 bool RunningAsRoot()
 {
@@ -121,11 +119,11 @@ private slots:
 
         // The window works with the built-in factor: a count of 255 reads 5.01 V.
         f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\xff\xff\xff\xff", 4)); };
-        f.form->MenuItem7Click();
-        f.form->Timer1Timer();
-        QVERIFY2(f.form->Label1->text().startsWith(QStringLiteral("5") + f.form->decimalSeparator()
+        f.ui().chooseCom(1);
+        f.ui().tick();
+        QVERIFY2(f.ui().readout(1).startsWith(QStringLiteral("5") + f.form->decimalSeparator()
                                                    + QStringLiteral("01")),
-                 qPrintable(f.form->Label1->text()));
+                 qPrintable(f.ui().readout(1)));
     }
 
     void unreadableCalibrationFile()
@@ -201,26 +199,27 @@ private slots:
     {
         QFETCH(QString, text);
         FormFixture f;
-        f.form->MenuItem7Click();
+        f.ui().chooseCom(1);
         const QString expected = QLatin1Char('"') + text + QStringLiteral("\" is an invalid float");
 
         // Before any threshold was set, and after both were.
         for (bool armed : {false, true}) {
             if (armed) {
                 f.prompts->errors.clear();
-                f.prompts->textAnswers << QStringLiteral("4.5") << QStringLiteral("0.5");
-                f.form->MenuItem26->trigger();
-                f.form->MenuItem27->trigger();
+                f.ui().setHi(QStringLiteral("4.5"));
+                f.ui().setLo(QStringLiteral("0.5"));
                 QVERIFY(f.prompts->errors.isEmpty());
             }
             const double hi = f.state().AlarmHi;
             const double lo = f.state().AlarmLo;
             const bool mode = f.state().AlarmMode;
             QCOMPARE(mode, armed);
-            for (QAction* item : {f.form->MenuItem26, f.form->MenuItem27}) {
+            for (bool highAlarm : {true, false}) {
                 f.prompts->errors.clear();
-                f.prompts->textAnswers << text;
-                item->trigger();
+                if (highAlarm)
+                    f.ui().setHi(text);
+                else
+                    f.ui().setLo(text);
                 QCOMPARE(f.prompts->errors, QStringList{expected});
                 QCOMPARE(f.state().AlarmHi, hi);
                 QCOMPARE(f.state().AlarmLo, lo);
@@ -271,24 +270,22 @@ private slots:
         f.configureLine = [](FakeSerialLine& l) { PlayCountingBoard(l); };
         f.make();
         TForm1& w = *f.form;
-        w.MenuItem7Click();
-        w.Timer1Timer();
-        w.UpDown2->setPosition(20);
-        w.UpDown2->downButton()->click();
-        w.UpDown4->setPosition(Records - 10);
-        w.UpDown4->upButton()->click();
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);
+        ui.tick();
+        ui.setIntervalMs(10);
+        ui.setRecordCount(Records);
         QCOMPARE(f.state().IntervalMs, 10);
         QCOMPARE(f.state().RecordCount, Records);
-        w.SpeedButton3->click();
+        ui.rec();
         for (int k = 0; k < Records; ++k)
-            NextCaptureStep(w);
-        w.Timer1Timer();
-        QVERIFY(!f.state().Recording && f.state().RunActive && w.SpeedButton5->isEnabled());
+            ui.captureStep();
+        ui.tick();
+        QVERIFY(!f.state().Recording && f.state().RunActive && ui.isEnabled(Part::Save));
         const lumetra::Run& taken = f.state().CurrentRun;
         const std::vector<lumetra::SampleRecord> run(taken.records(), taken.records() + Records + 1);
 
-        f.prompts->saveAnswers << path;
-        w.SpeedButton5->click();
+        ui.save(path);
         if (where == QStringLiteral("read-only"))
             QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                       | QFileDevice::ExeOwner));
@@ -302,8 +299,8 @@ private slots:
         } else {
             QVERIFY(Contents(path) == before);
         }
-        QVERIFY(w.SpeedButton5->isEnabled());
-        QVERIFY(!w.SpeedButton5->isChecked());
+        QVERIFY(ui.isEnabled(Part::Save));
+        QVERIFY(!ui.isChecked(Part::Save));
         for (int i = 1; i <= Records; ++i) {
             const auto& a = f.state().CurrentRun.record(i);
             const auto& b = run[std::size_t(i)];
@@ -313,8 +310,7 @@ private slots:
 
         // Saved again to a good place, the whole run is there.
         const QString good = f.folder.filePath(QStringLiteral("good.txt"));
-        f.prompts->saveAnswers << good;
-        w.SpeedButton5->click();
+        ui.save(good);
         QCOMPARE(f.prompts->errors.size(), 1);
         const lumetra::Parsed<QStringList> read = CrLfLines(good);
         QVERIFY2(read, qPrintable(read.why()));

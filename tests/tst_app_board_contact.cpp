@@ -5,7 +5,6 @@
 
 #include "link_status.h"
 
-#include <QMenu>
 #include <QRegularExpression>
 #include <QSerialPort>
 
@@ -14,15 +13,12 @@
 
 namespace {
 
+using Part = WindowDriver::Part;
+
 const QStringList ConstChannels{QStringLiteral("--ch1"), QStringLiteral("const:100"),
                                 QStringLiteral("--ch2"), QStringLiteral("const:20"),
                                 QStringLiteral("--ch3"), QStringLiteral("const:30"),
                                 QStringLiteral("--ch4"), QStringLiteral("const:40")};
-
-bool NoticeShown(const TForm1& form)
-{
-    return form.PortNotice->isVisible() && !form.PortNotice->text().isEmpty();
-}
 
 bool ProcessGone(qint64 pid)
 {
@@ -54,20 +50,20 @@ private slots:
         w.form->show();
 
         w.chooseCom1();
-        QVERIFY(NoticeShown(*w.form));
-        const QString text = w.form->PortNotice->text();
+        QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 5000));  // the line thread opens it
+        const QString text = w.ui().notice().text;
         // The holder is named from its lock: this test's own process.
         QCOMPARE(text, QStringLiteral("COM1 (%1) cannot be opened: in use by another program, %2 (process %3). "
                                       "Lumetra opens it once that program lets it go.")
                            .arg(w.link, QCoreApplication::applicationName())
                            .arg(QCoreApplication::applicationPid()));
-        QCOMPARE(w.form->PortNotice->accessibleDescription(), text);
+        QCOMPARE(w.ui().notice().description, text);
         QVERIFY(w.waitForLink(lumetra::LinkMissingText));
-        QVERIFY(NoticeShown(*w.form));
+        QVERIFY(w.ui().notice().seen());
 
         holder.reset();  // the other program lets go
         QVERIFY(w.waitForLink(lumetra::LinkOkText));
-        QVERIFY(!NoticeShown(*w.form));
+        QVERIFY(!w.ui().notice().seen());
         QCOMPARE(int(w.state().Samples[0].Ch1), 100);
     }
 
@@ -80,7 +76,7 @@ private slots:
         w.make();
         w.form->show();
         QVERIFY(w.chooseComAndWaitForLink(1));
-        QVERIFY(!NoticeShown(*w.form));
+        QVERIFY(!w.ui().notice().seen());
 
         // Pulled out: the board is gone and so is its link, as an adapter's
         // /dev/serial/by-id link goes. A dangling link is not enough here: a
@@ -88,14 +84,14 @@ private slots:
         // the same pseudo-terminal number and bring the link back to life.
         w.board.kill();
         QFile::remove(w.board.link());
-        QVERIFY(RunUntil([&] { return NoticeShown(*w.form); }, 5000));
-        QVERIFY2(w.form->PortNotice->text().contains(QStringLiteral("the device is not present")),
-                 qPrintable(w.form->PortNotice->text()));
+        QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 5000));
+        QVERIFY2(w.ui().notice().text.contains(QStringLiteral("the device is not present")),
+                 qPrintable(w.ui().notice().text));
         QCOMPARE(w.linkText(), lumetra::LinkMissingText);
 
         QVERIFY(w.board.start(ConstChannels));
         QVERIFY(w.waitForLink(lumetra::LinkOkText));
-        QVERIFY(!NoticeShown(*w.form));
+        QVERIFY(!w.ui().notice().seen());
     }
 
     // The simulated board holds its replies back as a USB adapter's latency
@@ -118,11 +114,11 @@ private slots:
         if (holdMs == 0) {
             QVERIFY(w.waitForLink(lumetra::LinkOkText));
             QVERIFY(w.waitTicks(6));
-            QVERIFY(!NoticeShown(*w.form));
+            QVERIFY(!w.ui().notice().seen());
             return;
         }
-        QVERIFY(RunUntil([&] { return NoticeShown(*w.form); }, 6 * DisplayTickMs + 1000));
-        const QString text = w.form->PortNotice->text();
+        QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 6 * DisplayTickMs + 1000));
+        const QString text = w.ui().notice().text;
         const QRegularExpressionMatch about =
             QRegularExpression(QStringLiteral("^The adapter on COM1 \\(.*\\) delays replies by about (\\d+) ms;"))
                 .match(text);
@@ -130,7 +126,7 @@ private slots:
         const int named = about.captured(1).toInt();
         QVERIFY2(named >= holdMs && named <= holdMs + 60, qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("latency timer to 1 ms")));
-        QCOMPARE(w.form->PortNotice->accessibleDescription(), text);
+        QCOMPARE(w.ui().notice().description, text);
         QCOMPARE(w.linkText(), lumetra::LinkMissingText);  // the link test still misses the answer
     }
 
@@ -142,25 +138,24 @@ private slots:
         w.boardSimProgram = BoardSim::program();
         w.make();
         w.form->show();
-        QAction* simulation = w.form->MenuItemSimulation;
-        QCOMPARE(simulation->text(), QStringLiteral("&Simulation"));
-        QVERIFY(simulation->isEnabled());
-        QVERIFY(simulation->statusTip().contains(QStringLiteral("simulated board")));
-        QCOMPARE(w.form->MenuItem6->actions().indexOf(simulation),
-                 w.form->MenuItem6->actions().indexOf(w.form->ComItems[7]) + 1);
+        QCOMPARE(w.ui().text(Part::SimulationItem), QStringLiteral("&Simulation"));
+        QVERIFY(w.ui().isEnabled(Part::SimulationItem));
+        QVERIFY(w.ui().statusTip(Part::SimulationItem).contains(QStringLiteral("simulated board")));
+        const QStringList comMenu = w.ui().comMenu();
+        QCOMPARE(comMenu.indexOf(QStringLiteral("&Simulation")), comMenu.indexOf(QStringLiteral("COM&8")) + 1);
 
-        simulation->trigger();
+        w.ui().chooseSimulation();
         const qint64 first = w.form->simulatedBoard().pid();
         QVERIFY(first > 0);
         QVERIFY(w.waitForLink(lumetra::LinkOkText, 3000));
         QVERIFY(RunUntil([&] { return w.state().Samples[0].Ch3 == 128; }, 3000));  // its steady channel 3
-        QVERIFY(w.form->Label4->text() != QStringLiteral("-,-- V"));
-        QVERIFY(!NoticeShown(*w.form));
+        QVERIFY(w.ui().readout(3) != QStringLiteral("-,-- V"));
+        QVERIFY(!w.ui().notice().seen());
 
-        w.form->MenuItem7Click();  // COM1, as its item does
+        w.ui().chooseUnlistedCom(1);  // COM1, as its item does
         QVERIFY(ProcessGone(first));
 
-        simulation->trigger();
+        w.ui().chooseSimulation();
         const qint64 second = w.form->simulatedBoard().pid();
         QVERIFY(w.waitForLink(lumetra::LinkOkText, 3000));
         w.form.reset();
@@ -171,8 +166,8 @@ private slots:
     {
         RealLineWindow w;
         w.make();
-        QVERIFY(!w.form->MenuItemSimulation->isEnabled());
-        QVERIFY(w.form->MenuItemSimulation->statusTip().contains(QStringLiteral("not installed")));
+        QVERIFY(!w.ui().isEnabled(Part::SimulationItem));
+        QVERIFY(w.ui().statusTip(Part::SimulationItem).contains(QStringLiteral("not installed")));
     }
 };
 

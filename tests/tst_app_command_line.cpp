@@ -7,11 +7,10 @@
 #include "fake_speaker.h"
 #include "form1.h"
 #include "start_options.h"
+#include "window_driver.h"
 
-#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -189,19 +188,20 @@ private slots:
         seams.prompts = std::make_unique<FakePrompts>();
         seams.urlOpener = std::make_unique<FakeUrlOpener>();
         auto form = std::make_unique<TForm1>(std::move(seams));
+        WindowDriver ui(*form);
 
-        QAction* com1 = form->ComItems[0];
-        QVERIFY(com1->isEnabled());
-        QCOMPARE(com1->statusTip(), link);
-        QCOMPARE(com1->toolTip(), link);
-        QVERIFY(form->Label3->text().startsWith(QStringLiteral("Verfügbare Ports: COM1")));
+        const WindowDriver::ComItem com1 = ui.comItem(1);
+        QVERIFY(com1.enabled);
+        QCOMPARE(com1.statusTip, link);
+        QCOMPARE(com1.toolTip, link);
+        QVERIFY(ui.portListText().startsWith(QStringLiteral("Verfügbare Ports: COM1")));
 
-        com1->trigger();
+        ui.chooseCom(1);
         QElapsedTimer clock;
         clock.start();
-        while (form->Label8->text() != QLatin1String(" OK ") && clock.elapsed() < 5000)
+        while (ui.linkText() != QLatin1String(" OK ") && clock.elapsed() < 5000)
             QTest::qWait(20);
-        QCOMPARE(form->Label8->text(), QStringLiteral(" OK "));
+        QCOMPARE(ui.linkText(), QStringLiteral(" OK "));
         QTRY_COMPARE_WITH_TIMEOUT(form->state().Samples[0].Ch1, std::uint8_t(100), 5000);
 
         form.reset();

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using Part = WindowDriver::Part;
+
 class E2eTest : public QObject {
     Q_OBJECT
 
@@ -20,7 +22,7 @@ private slots:
         BoardWindow w;
         QVERIFY(w.board.start(PredictableSignals));
         w.make();
-        QVERIFY(w.form->ComItems[0]->isEnabled());  // the link exists, so COM1 is offered
+        QVERIFY(w.ui().comItem(1).enabled);  // the link exists, so COM1 is offered
         w.chooseCom1();
         QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
 
@@ -28,8 +30,8 @@ private slots:
         const QString wrong = RecordSaveAndCheck(w, 50, 10, path);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
-        QCOMPARE(w.form->StaticText6->text(), QStringLiteral("10"));
-        QCOMPARE(w.form->StaticText8->text(), QStringLiteral("50"));
+        QCOMPARE(w.ui().text(Part::Milliseconds), QStringLiteral("10"));
+        QCOMPARE(w.ui().text(Part::RecordCount), QStringLiteral("50"));
         QVERIFY(w.prompts->errors.isEmpty());
         QCOMPARE(w.line->lostCount(), 0);
         QCOMPARE(w.linesMade, 1);

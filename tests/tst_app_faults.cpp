@@ -419,7 +419,7 @@ private slots:
             QCOMPARE(marks, marked ? Records : 0);
         else
             QVERIFY2(marks <= 2, qPrintable(QString::number(marks)));
-        QCOMPARE(w.form->Image3->accessibleDescription(), lumetra::WithoutReplyNotice(marks));
+        QCOMPARE(w.ui().plotDescription(), lumetra::WithoutReplyNotice(marks));
         // The end of the run purged the line; monitoring goes on as before.
         QVERIFY(w.waitForLink(Ok, 3000));
         QVERIFY(w.prompts->errors.isEmpty());
@@ -482,7 +482,7 @@ private slots:
         }
         w.chooseCom1();
         QVERIFY(w.waitForLink(Ok));
-        w.form->CheckBox1->setChecked(true);  // speak the value while monitoring
+        w.ui().speakChannel1(true);  // speak the value while monitoring
         QVERIFY(w.waitTicks(3));
         w.setIntervalMs(10);
         w.setRecordCount(Records);
@@ -494,8 +494,7 @@ private slots:
         const qint64 recNs = MonotonicNs();
         w.rec();
         // HI at 0.1 V: channel 1 counts up, so the alarm trips during the run.
-        w.prompts->textAnswers << QStringLiteral("0.1");
-        w.form->MenuItem26->trigger();
+        w.ui().setHi(QStringLiteral("0.1"));
         QVERIFY(w.state().AlarmMode);
         QVERIFY(w.waitFinished(15000));
         QVERIFY2(w.ticks - ticks >= 6, "the display ticks go on");

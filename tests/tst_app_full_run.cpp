@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+using Part = WindowDriver::Part;
+
 class FullRunTest : public QObject {
     Q_OBJECT
 
@@ -25,12 +27,12 @@ private slots:
         w.make();
         w.chooseCom1();
         QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
-        QCOMPARE(w.form->StaticText7->text(), QStringLiteral("MESSDAUER: 00:01:00"));
+        QCOMPARE(w.ui().text(Part::Duration), QStringLiteral("MESSDAUER: 00:01:00"));
 
         const QString path = w.folder.filePath(QStringLiteral("full.txt"));
         const QString wrong = RecordSaveAndCheck(w, 32000, 10, path);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-        QCOMPARE(w.form->StaticText7->text(), QStringLiteral("MESSDAUER: 00:05:20"));
+        QCOMPARE(w.ui().text(Part::Duration), QStringLiteral("MESSDAUER: 00:05:20"));
         const lumetra::Parsed<QStringList> saved = CrLfLines(path);
         QVERIFY2(saved, qPrintable(saved.why()));
         QCOMPARE(saved.value().size(), 32002);

@@ -14,13 +14,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 using namespace lumetra;
 using Answer = UnsavedRunAnswer;
+using Part = WindowDriver::Part;
 
 namespace {
 
@@ -68,25 +68,25 @@ struct Start : FormFixture {
     }
     void connect()
     {
-        form->MenuItem7Click();
-        form->Timer1Timer();  // " OK ", record 0 live
+        ui().chooseCom(1);
+        ui().tick();  // " OK ", record 0 live
     }
     void rec(int records)
     {
-        SetRecordCount(*form, records);
-        form->SpeedButton3->click();
+        ui().setRecordCount(records);
+        ui().rec();
     }
     void steps(int n)
     {
         for (int k = 0; k < n; ++k)
-            NextCaptureStep(*form);
+            ui().captureStep();
     }
     // REC, every capture step and the tick that finishes the run.
     void finishedRun(int records)
     {
         rec(records);
         steps(records);
-        form->Timer1Timer();
+        ui().tick();
     }
     // The bytes SAVE writes now (the same call it makes), to `path`.
     QByteArray saveBytesNow(const QString& path)
@@ -131,15 +131,15 @@ private slots:
             QVERIFY(a.saidNothing());
             a.connect();
             a.finishedRun(30);
-            a.form->Timer1Timer();  // the live record moves on after the run
-            a.form->MenuItem31Click();  // 50 °C
-            a.form->MenuItem16Click();
-            a.form->UpDown5->step(true);
-            a.form->UpDown5->step(true);
+            a.ui().tick();  // the live record moves on after the run
+            a.ui().chooseUnit(lumetra::Unit::Celsius50);  // 50 °C
+            a.ui().showCalibration();
+            a.ui().stepCalibration(true);
+            a.ui().stepCalibration(true);
             QCOMPARE(a.state().CalFactor, 0.01975);
             expected = a.saveBytesNow(out(QStringLiteral("expected.txt")));
             QVERIFY(expected.startsWith("Anzahl: 30 Intervall [ms]: 200 Kalibrierfaktor: 0"));
-            a.form->MenuItem5Click();  // "&Quit"
+            a.ui().quit();  // "&Quit"
             QVERIFY(a.saidNothing());  // quitting asks nothing
         }
         QVERIFY(QFile::exists(journalPath()));
@@ -230,22 +230,21 @@ private slots:
                 a.rec(10);
                 a.steps(after == QStringLiteral("stop") ? 3 : after == QStringLiteral("recording") ? 6 : 0);
                 if (after == QStringLiteral("stop"))
-                    a.form->SpeedButton4->click();
+                    a.ui().stop();
             } else {
                 a.finishedRun(10);
             }
             if (after == QStringLiteral("save")) {
-                a.prompts->saveAnswers << out(QStringLiteral("saved.txt"));
-                a.form->SpeedButton5->click();
+                a.ui().save(out(QStringLiteral("saved.txt")));
                 QVERIFY(QFile::exists(out(QStringLiteral("saved.txt"))));
             } else if (after == QStringLiteral("monitor")) {
-                a.form->SpeedButton6->click();
+                a.ui().monitor();
             } else if (after == QStringLiteral("rec")) {
-                a.form->Timer1Timer();  // the record count can be changed again
+                a.ui().tick();  // the record count can be changed again
                 a.finishedRun(20);
             } else if (after == QStringLiteral("shot")) {
-                QVERIFY(a.form->SpeedButton1->isVisible());
-                a.form->SpeedButton1->click();
+                QVERIFY(a.ui().isVisible(Part::SingleShot));
+                a.ui().singleShot();
             }
             a.form->close();
         }
@@ -384,9 +383,9 @@ private slots:
                 two.steps(1);
             }
             one.steps(10);
-            two.form->Timer1Timer();
-            one.form->Timer1Timer();
-            two.form->SpeedButton6->click();  // MONITOR in the second window: not its journal to delete
+            two.ui().tick();
+            one.ui().tick();
+            two.ui().monitor();  // MONITOR in the second window: not its journal to delete
             QVERIFY(QFile::exists(journalPath()));
             QCOMPARE(two.prompts->infoTexts.size(), 1);
             QVERIFY(two.prompts->errors.isEmpty() && one.prompts->errors.isEmpty());

@@ -16,9 +16,10 @@ using namespace lumetra;
 namespace {
 
 // The notice line's text while it shows; empty while it is hidden.
-QString Notice(const TForm1& form)
+QString Notice(const WindowDriver& ui)
 {
-    return form.PortNotice->isHidden() ? QString() : form.PortNotice->text();
+    const WindowDriver::NoticeLine notice = ui.notice();
+    return notice.shown ? notice.text : QString();
 }
 
 }  // namespace
@@ -53,13 +54,13 @@ private slots:
         f.run(20);  // REC lets the first run go
         QVERIFY(f.prompts->letGoTexts.isEmpty());  // it is on disk: no question
         QVERIFY(f.prompts->errors.isEmpty());
-        const QString notice = Notice(*f.form);
+        const QString notice = Notice(f.ui());
         QVERIFY2(notice.contains(QDir::toNativeSeparators(runs)), qPrintable(notice));
         QVERIFY2(notice.contains(fileInTheWay ? QStringLiteral("a file named runs is in the way")
                                               : QStringLiteral("ermission")),
                  qPrintable(notice));
         QVERIFY2(notice.contains(QStringLiteral("Let Lumetra write in")), qPrintable(notice));
-        QCOMPARE(f.form->PortNotice->accessibleDescription(), notice);
+        QCOMPARE(f.ui().notice().description, notice);
 
         const QStringList listed = f.listed();
         QCOMPARE(listed.size(), 2);
@@ -87,14 +88,14 @@ private slots:
 
         f.run(15);
         QVERIFY(f.prompts->letGoTexts.isEmpty());  // the first run is still on disk
-        const QString notice = Notice(*f.form);
+        const QString notice = Notice(f.ui());
         QVERIFY2(notice.contains(QDir::toNativeSeparators(QDir(f.journalFolder).filePath(RunJournalFileName))),
                  qPrintable(notice));
         QVERIFY2(notice.contains(QStringLiteral("kept only in memory")), qPrintable(notice));
         const QByteArray second = f.saveNow(QStringLiteral("second-expected.txt"));
 
         f.prompts->letGoAnswers << LetGoAnswer::Keep;
-        f.form->SpeedButton6->click();  // MONITOR
+        f.ui().monitor();  // MONITOR
         QCOMPARE(f.prompts->letGoTexts.size(), 1);
         QVERIFY2(f.prompts->letGoTexts[0].contains(QStringLiteral("15 records")), qPrintable(f.prompts->letGoTexts[0]));
         QVERIFY(f.showsFinishedRun());  // kept on screen
@@ -103,7 +104,7 @@ private slots:
         const QString secondFile = f.folder.filePath(QStringLiteral("second.txt"));
         f.prompts->letGoAnswers << LetGoAnswer::Save;
         f.prompts->saveAnswers << secondFile;
-        f.form->SpeedButton6->click();
+        f.ui().monitor();
         QCOMPARE(f.prompts->letGoTexts.size(), 2);
         QCOMPARE(ReadAll(secondFile), second);
         QVERIFY(!f.state().RunActive);  // monitoring now
@@ -131,7 +132,7 @@ private slots:
         f.run(6000);
         QCOMPARE(f.state().CurrentRun.count(), 6000);
         QVERIFY(!f.state().Recording);
-        const QString notice = Notice(*f.form);
+        const QString notice = Notice(f.ui());
         QVERIFY2(notice.contains(QStringLiteral("The run journal stopped")), qPrintable(notice));
         QVERIFY2(notice.contains(QDir::toNativeSeparators(QDir(small).filePath(RunJournalFileName))),
                  qPrintable(notice));
@@ -148,14 +149,14 @@ private slots:
         const QString elsewhere = outside.filePath(QStringLiteral("elsewhere.txt"));
         f.prompts->letGoAnswers << LetGoAnswer::Save;
         f.prompts->saveAnswers << elsewhere;
-        SetRecordCount(*f.form, 10);
-        f.form->SpeedButton3->click();  // REC
+        f.ui().setRecordCount(10);
+        f.ui().rec();
         QCOMPARE(f.prompts->letGoTexts.size(), 1);
         QVERIFY2(f.prompts->letGoTexts[0].contains(QStringLiteral("6000 records")),
                  qPrintable(f.prompts->letGoTexts[0]));
         QCOMPARE(ReadAll(elsewhere), expected);
         QVERIFY(f.state().Recording);
-        f.form->SpeedButton4->click();
+        f.ui().stop();
     }
 };
 

@@ -11,16 +11,11 @@
 #include "kept_fixture.h"
 #include "record_lines.h"
 #include "run_keeper.h"
-#include "window_controls.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QMenu>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QtTest>
 
 using namespace lumetra;
+using Part = WindowDriver::Part;
 
 namespace {
 
@@ -58,17 +53,16 @@ private slots:
         // SAVE right after the run writes this; MONITOR then, with no tick between.
         const QString rightAfter = w.folder.filePath(QStringLiteral("right-after.txt"));
         QVERIFY(WriteDataFile(rightAfter, w.state().CurrentRun, w.state().Samples[0], w.form->decimalSeparator()).ok());
-        w.form->SpeedButton6->click();
+        w.ui().monitor();
         QVERIFY(!w.state().RunActive);
-        QVERIFY(!w.form->SpeedButton5->isEnabled());
+        QVERIFY(!w.ui().isEnabled(Part::Save));
 
-        w.form->RecentRunsMenuShow();
-        const QList<QAction*> items = w.form->RecentRunsMenu->actions();
+        const QStringList items = w.ui().recentRuns();
         QVERIFY(items.size() >= 1);
-        QVERIFY2(items[0]->text().contains(QStringLiteral("40 Datensätze")), qPrintable(items[0]->text()));
-        QVERIFY2(items[0]->text().contains(QStringLiteral("20 ms")), qPrintable(items[0]->text()));
-        QVERIFY2(items[0]->text().endsWith(QStringLiteral("nicht gespeichert")), qPrintable(items[0]->text()));
-        items[0]->trigger();
+        QVERIFY2(items[0].contains(QStringLiteral("40 Datensätze")), qPrintable(items[0]));
+        QVERIFY2(items[0].contains(QStringLiteral("20 ms")), qPrintable(items[0]));
+        QVERIFY2(items[0].endsWith(QStringLiteral("nicht gespeichert")), qPrintable(items[0]));
+        w.ui().openRecentRun(0);
         QVERIFY(w.state().RunActive && !w.state().Recording);
         QCOMPARE(PlotPixel(*w.form), Finished);
         QVERIFY(w.waitTicks(2));  // the readouts stay live; the run stays on screen
@@ -78,9 +72,8 @@ private slots:
         w.save(again);
         QVERIFY(w.prompts->errors.isEmpty());
         QCOMPARE(ReadAll(again), ReadAll(rightAfter));
-        w.form->RecentRunsMenuShow();
-        QVERIFY2(w.form->RecentRunsMenu->actions()[0]->text().endsWith(QStringLiteral("again.txt")),
-                 qPrintable(w.form->RecentRunsMenu->actions()[0]->text()));
+        const QStringList after = w.ui().recentRuns();
+        QVERIFY2(after[0].endsWith(QStringLiteral("again.txt")), qPrintable(after[0]));
     }
 
     // REC over an unsaved run, a stopped run and a single shot: every one is
@@ -93,8 +86,8 @@ private slots:
         f.run(30, 12, true);  // stopped after 12
         QCOMPARE(f.state().CurrentRun.count(), 12);
         const QByteArray stopped = f.saveNow(QStringLiteral("stopped.txt"));
-        f.form->SpeedButton1->click();  // the single shot
-        f.form->Timer1Timer();  // the live record moves on
+        f.ui().singleShot();  // the single shot
+        f.ui().tick();  // the live record moves on
         const QByteArray shot = f.saveNow(QStringLiteral("shot.txt"));
 
         const QStringList listed = f.listed();
@@ -105,7 +98,7 @@ private slots:
 
         f.openListed(2);
         QVERIFY(f.showsFinishedRun());
-        QCOMPARE(f.form->StaticText1->text(), QStringLiteral("00:00:04"));  // 20 records of 200 ms
+        QCOMPARE(f.ui().text(Part::SinceRec), QStringLiteral("00:00:04"));  // 20 records of 200 ms
         QCOMPARE(f.save(QStringLiteral("first-again.txt")), first);
         f.openListed(1);
         QCOMPARE(f.save(QStringLiteral("stopped-again.txt")), stopped);
@@ -122,20 +115,16 @@ private slots:
     {
         KeptFixture f;
         f.run(10);
-        SetRecordCount(*f.form, 10);
-        f.form->SpeedButton3->click();
-        f.form->RecentRunsMenuShow();
-        for (QAction* a : f.form->RecentRunsMenu->actions())
-            QVERIFY2(a->isSeparator() || !a->isEnabled(), qPrintable(a->text()));
-        f.form->FileMenuShow();
-        QVERIFY(!f.form->OpenDataFileItem->isEnabled());
-        f.prompts->openAnswers << QStringLiteral("/nowhere");
-        f.form->OpenDataFileClick();
+        f.ui().setRecordCount(10);
+        f.ui().rec();
+        for (const WindowDriver::MenuEntry& entry : f.ui().recentRunsMenu())
+            QVERIFY2(entry.separator || !entry.enabled, qPrintable(entry.text));
+        QVERIFY(!f.ui().isOpenDataFileEnabled());
+        f.ui().openDataFile(QStringLiteral("/nowhere"));
         QCOMPARE(f.prompts->openDialogs, 0);
         QVERIFY(f.state().Recording);
-        f.form->SpeedButton4->click();
-        f.form->FileMenuShow();
-        QVERIFY(f.form->OpenDataFileItem->isEnabled());
+        f.ui().stop();
+        QVERIFY(f.ui().isOpenDataFileEnabled());
     }
 
     // A file SAVE wrote, opened and saved again: the same data lines, whichever
@@ -151,10 +140,10 @@ private slots:
         QFETCH(QChar, sep);
         KeptFixture f;
         f.run(30);
-        f.form->MenuItem31Click();  // 50 °C
+        f.ui().chooseUnit(lumetra::Unit::Celsius50);  // 50 °C
         const QString path = f.folder.filePath(QStringLiteral("written.txt"));
         QVERIFY(WriteDataFile(path, f.state().CurrentRun, f.state().Samples[0], sep).ok());
-        f.form->SpeedButton6->click();
+        f.ui().monitor();
 
         f.openFile(path);
         QVERIFY(f.prompts->errors.isEmpty());
@@ -204,7 +193,7 @@ private slots:
         QCOMPARE(f.form->plot().image, plot);
         QCOMPARE(f.state().CurrentRun.count(), before.count());
         QVERIFY(std::equal(before.records(), before.records() + 11, f.state().CurrentRun.records()));
-        QVERIFY(f.state().RunActive && f.form->SpeedButton5->isEnabled());
+        QVERIFY(f.state().RunActive && f.ui().isEnabled(Part::Save));
         QCOMPARE(f.listed(), listed);
         // SAVE still writes the window's own run, live record and all.
         f.opened = false;
@@ -221,15 +210,13 @@ private slots:
 
         FormFixture f(false);
         f.make();
-        QVERIFY(f.form->Panel1->isHidden());
-        f.prompts->openAnswers << path;
-        f.form->OpenDataFileClick();
+        QVERIFY(!f.ui().isShown(Part::RunPanel));
+        f.ui().openDataFile(path);
         QVERIFY(f.prompts->errors.isEmpty());
-        QVERIFY(!f.form->Panel1->isHidden() && f.form->SpeedButton5->isEnabled());
+        QVERIFY(f.ui().isShown(Part::RunPanel) && f.ui().isEnabled(Part::Save));
         QCOMPARE(PlotPixel(*f.form), Finished);
         const QString again = f.folder.filePath(QStringLiteral("again.txt"));
-        f.prompts->saveAnswers << again;
-        f.form->SpeedButton5->click();
+        f.ui().save(again);
         QCOMPARE(DataLines(ReadAll(again)).mid(1).join(QLatin1Char('\n')).replace(f.form->decimalSeparator(), QChar(',')),
                  DataLines(ReadAll(path)).mid(1).join(QLatin1Char('\n')));
     }
@@ -247,18 +234,18 @@ private slots:
         f.openListed(1);  // the 20 records
         QCOMPARE(f.state().CurrentRun.count(), 20);
         f.prompts->confirmAnswers << false;
-        f.form->DeleteShownRunClick();
+        f.ui().deleteShownRun();
         QCOMPARE(f.prompts->confirmTexts.size(), 1);
         QVERIFY2(f.prompts->confirmTexts[0].contains(QStringLiteral("never saved")), qPrintable(f.prompts->confirmTexts[0]));
         QCOMPARE(f.listed().size(), 3);
-        f.form->DeleteShownRunClick();  // yes
+        f.ui().deleteShownRun();  // yes
         QCOMPARE(f.listed().size(), 2);
-        QVERIFY(f.form->SpeedButton5->isEnabled());  // still on screen, still to be saved
+        QVERIFY(f.ui().isEnabled(Part::Save));  // still on screen, still to be saved
 
         f.prompts->confirmAnswers << false;
-        f.form->DeleteSavedRunsClick();
+        f.ui().deleteSavedRuns();
         QCOMPARE(f.listed().size(), 2);
-        f.form->DeleteSavedRunsClick();
+        f.ui().deleteSavedRuns();
         const QStringList left = f.listed();
         QCOMPARE(left.size(), 1);
         QVERIFY2(left[0].contains(QStringLiteral(" 30 Datensätze")), qPrintable(left[0]));

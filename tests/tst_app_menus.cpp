@@ -3,19 +3,15 @@
 #include "form_fixture.h"
 #include "slow_speaker.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QFile>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLocale>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
 
 using Op = FakeSerialLine::Op;
+using Part = WindowDriver::Part;
 
 namespace {
 
@@ -36,23 +32,21 @@ private slots:
     void thresholdsAcceptNumbersAndReportTheRest()
     {
         FormFixture f;
-        TForm1& w = *f.form;
-        f.prompts->textAnswers << QStringLiteral(" 3.0 ");
-        w.MenuItem26->trigger();
+        WindowDriver ui = f.ui();
+        ui.setHi(QStringLiteral(" 3.0 "));
         QCOMPARE(f.state().AlarmHi, 3.0);
         QVERIFY(f.state().AlarmMode);
 
-        w.MenuItem28->trigger();
+        ui.noAlarm();
         QVERIFY(!f.state().AlarmMode);
         QCOMPARE(f.state().AlarmHi, 3.0);
 
-        f.prompts->textAnswers << QStringLiteral("abc");
-        w.MenuItem27->trigger();
+        ui.setLo(QStringLiteral("abc"));
         QCOMPARE(f.prompts->errors, QStringList{QStringLiteral("\"abc\" is an invalid float")});
         QCOMPARE(f.state().AlarmLo, 0.0);
         QVERIFY(!f.state().AlarmMode);
 
-        w.MenuItem27->trigger();  // cancelled: the empty text
+        ui.askLo();  // cancelled: the empty text
         QCOMPARE(f.prompts->errors.last(), QStringLiteral("\"\" is an invalid float"));
     }
 
@@ -60,19 +54,18 @@ private slots:
     {
         FormFixture f;
         f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x99\x00\x00\x00", 4)); };
-        TForm1& w = *f.form;
-        w.MenuItem7Click();
-        f.prompts->textAnswers << QStringLiteral("3");
-        w.MenuItem26Click();
-        w.Timer1Timer();  // 153 counts = 3.006 V
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);
+        ui.setHi(QStringLiteral("3"));
+        ui.tick();  // 153 counts = 3.006 V
         QCOMPARE(f.speaker->spoken, (QStringList{"channel 1", "overrange"}));
-        QVERIFY(w.Timer2->isActive());
-        w.Timer1Timer();
+        QVERIFY(ui.isRepeatingAlarms());
+        ui.tick();
         QCOMPARE(f.speaker->spoken.size(), 2);
-        w.Timer2Timer();
+        ui.repeatAlarms();
         QCOMPARE(f.speaker->spoken.size(), 4);
-        w.MenuItem28Click();
-        QVERIFY(!w.Timer2->isActive());
+        ui.noAlarm();
+        QVERIFY(!ui.isRepeatingAlarms());
     }
 
     // A voice that takes 5 s per phrase, both alarms tripped: the repetitions
@@ -89,10 +82,10 @@ private slots:
         f.make();
         f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x80\x33\x00\x00", 4)); };
         TForm1& w = *f.form;
-        w.MenuItem7Click();  // the display tick runs from here on
-        f.prompts->textAnswers << QStringLiteral("1") << QStringLiteral("4");
-        w.MenuItem26->trigger();
-        w.MenuItem27->trigger();  // 2.52 V is above HI 1 V and below LO 4 V
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);  // the display tick runs from here on
+        ui.setHi(QStringLiteral("1"));
+        ui.setLo(QStringLiteral("4"));  // 2.52 V is above HI 1 V and below LO 4 V
 
         // All that waits for the voice: the speaker's queue and what is not yet handed to it.
         const auto waitingSpeech = [&] { return slow->queued() + w.announcer().waitingPhrases(); };
@@ -107,10 +100,10 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(f.state().OverrangeActive && f.state().UnderrangeActive, 30000);
         QCOMPARE(slow->asked, (QStringList{"channel 1", "overrange", "channel 1", "underrange"}));
-        QTRY_VERIFY(w.Timer2->isActive());
+        QTRY_VERIFY(ui.isRepeatingAlarms());
 
         for (int k = 0; k < 5; ++k) {
-            w.Timer2Timer();
+            ui.repeatAlarms();
             QTest::qWait(100);
         }
         QCOMPARE(waitingSpeech(), (QStringList{"channel 1", "overrange", "channel 1", "underrange"}));
@@ -118,9 +111,9 @@ private slots:
         QCOMPARE(mostWaiting, 4);
 
         const int asked = int(slow->asked.size());
-        w.MenuItem28->trigger();
+        ui.noAlarm();
         QCOMPARE(waitingSpeech(), QStringList{"channel 1"});  // being spoken; it ends normally
-        QVERIFY(!w.Timer2->isActive());
+        QVERIFY(!ui.isRepeatingAlarms());
         QTRY_VERIFY_WITH_TIMEOUT(!slow->isBusy(), 6000);
         QTest::qWait(700);  // two more ticks
         QCOMPARE(int(slow->asked.size()), asked);
@@ -132,26 +125,25 @@ private slots:
         FormFixture f;
         f.speaker->holdPhrases = true;
         f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x99\x00\x00\x00", 4)); };
-        TForm1& w = *f.form;
-        w.MenuItem7Click();
-        f.prompts->textAnswers << QStringLiteral("3");
-        w.MenuItem26Click();
-        w.Timer1Timer();
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);
+        ui.setHi(QStringLiteral("3"));
+        ui.tick();
         QCOMPARE(f.speaker->spoken, QStringList{"channel 1"});
 
         f.speaker->failPending();
         QVERIFY(!f.state().OverrangeActive);
-        QVERIFY(!w.Timer2->isActive());
-        w.Timer1Timer();
+        QVERIFY(!ui.isRepeatingAlarms());
+        ui.tick();
         QCOMPARE(f.speaker->spoken, (QStringList{"channel 1", "channel 1"}));
-        w.Timer1Timer();  // pending: not asked again
+        ui.tick();  // pending: not asked again
         QCOMPARE(f.speaker->spoken.size(), 2);
 
         f.speaker->finishAll();
         f.speaker->finishAll();
         QVERIFY(f.state().OverrangeActive);
-        w.Timer1Timer();
-        QVERIFY(w.Timer2->isActive());
+        ui.tick();
+        QVERIFY(ui.isRepeatingAlarms());
         QCOMPARE(f.speaker->spoken, (QStringList{"channel 1", "channel 1", "overrange"}));
         QTRY_COMPARE(f.prompts->errors.size(), 1);  // the failure was reported
     }
@@ -161,11 +153,11 @@ private slots:
         FormFixture f;
         f.speaker->failing = true;
         f.configureLine = [](FakeSerialLine& l) { l.board = nullptr; };
-        TForm1& w = *f.form;
-        w.MenuItem7Click();
-        w.CheckBox1->setChecked(true);
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);
+        ui.speakChannel1(true);
         for (int k = 0; k < 6; ++k)
-            w.Timer1Timer();
+            ui.tick();
         QTRY_COMPARE(f.prompts->errors.size(), 1);
         QTest::qWait(20);
         QCOMPARE(f.prompts->errors.size(), 1);
@@ -176,45 +168,45 @@ private slots:
     void calibrationBoxStepsAndStores()
     {
         FormFixture f;
-        TForm1& w = *f.form;
-        w.MenuItem7Click();
-        w.MenuItem23->trigger();
-        QVERIFY(!w.GroupBox2->isHidden() && !w.UpDown5->isHidden() && !w.Button5->isHidden());
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);
+        ui.showCalibration();
+        QVERIFY(ui.isShown(Part::CalibrationBox) && ui.isShown(Part::CalibrationUpDown) && ui.isShown(Part::CalibrationOk));
         for (int k = 0; k < 3; ++k)
-            w.UpDown5->step(false);
-        QCOMPARE(w.UpDown5->position(), 97);
-        w.Button5->click();
-        QVERIFY(w.GroupBox2->isHidden());
+            ui.stepCalibration(false);
+        QCOMPARE(ui.position(Part::CalibrationUpDown), 97);
+        ui.storeCalibration();
+        QVERIFY(!ui.isShown(Part::CalibrationBox));
         const QString sep = QLocale::system().decimalPoint();
         QCOMPARE(calLines().value(0), Localised("0.01950\r").toLatin1());
 
         // Reopened, the up-down continues where it was left.
-        w.MenuItem16Click();
-        QCOMPARE(w.UpDown5->position(), 97);
-        w.UpDown5->step(true);
+        ui.showCalibration();
+        QCOMPARE(ui.position(Part::CalibrationUpDown), 97);
+        ui.stepCalibration(true);
         QVERIFY(qAbs(f.state().CalFactor - 0.01955) < 1e-12);
     }
 
     void calibrationStoreFailureKeepsTheBoxOpen()
     {
         FormFixture f;
-        TForm1& w = *f.form;
-        w.MenuItem7Click();
-        w.MenuItem16Click();
-        w.UpDown5->step(true);
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);
+        ui.showCalibration();
+        ui.stepCalibration(true);
         QFile::remove(QStringLiteral("REROR.cal"));
         QVERIFY(QDir().mkdir(QStringLiteral("REROR.cal")));  // a folder of that name cannot be written
-        w.Button5Click();
+        ui.storeCalibration();
         QCOMPARE(f.prompts->errors.size(), 1);
-        QVERIFY(!w.GroupBox2->isHidden());
+        QVERIFY(ui.isShown(Part::CalibrationBox));
         QVERIFY(qAbs(f.state().CalFactor - 0.01970) < 1e-12);
     }
 
     void infoBoxesAndLinks()
     {
         FormFixture f;
-        TForm1& w = *f.form;
-        w.MenuItem19->trigger();
+        WindowDriver ui = f.ui();
+        ui.about();
         QCOMPARE(f.prompts->infoCaptions.last(), QStringLiteral("Last Edition  "));
         const QStringList about = f.prompts->infoTexts.last().split(QLatin1Char('\n'));
         QCOMPARE(about.size(), 3);
@@ -222,16 +214,16 @@ private slots:
         QVERIFY(about[2].startsWith(QStringLiteral("Please send bug reports to ")));
         QVERIFY(about[2].endsWith(QLatin1Char('.')));
 
-        w.MenuItem21->trigger();
+        ui.kitInfo();
         QCOMPARE(f.prompts->infoCaptions.last(), QStringLiteral("Lumetra  "));
         const QStringList kit = f.prompts->infoTexts.last().split(QLatin1Char('\n'));
         QCOMPARE(kit.size(), 2);
         QVERIFY(kit[0].startsWith(QStringLiteral("Bausatz \"")) && kit[0].endsWith(QStringLiteral("\" erhältlich")));
         QVERIFY(kit[1].startsWith(QStringLiteral("bei ")) && !kit[1].contains(QStringLiteral("://")));
 
-        w.MenuItem20->trigger();
-        w.Label10Click();
-        w.MenuItem24->trigger();
+        ui.visitContact();
+        ui.clickContactLink();
+        ui.checkForUpdate();
         QCOMPARE(f.urls->opened.size(), 3);
         QCOMPARE(f.urls->opened[0], f.urls->opened[1]);
         QCOMPARE(f.urls->opened[2], QUrl(lumetra::contact::HomePageUrl));
@@ -241,7 +233,7 @@ private slots:
     {
         FormFixture f;
         f.form->show();
-        f.form->MenuItem5->trigger();
+        f.ui().quit();
         QVERIFY(!f.form->isVisible());
         QCOMPARE(f.linesMade, 0);
     }
@@ -251,16 +243,17 @@ private slots:
         FormFixture f;
         f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x01\x02\x03\x04", 4)); };
         TForm1& w = *f.form;
+        WindowDriver ui = f.ui();
         w.show();
-        w.MenuItem7Click();
-        w.Timer1Timer();
-        SetIntervalMs(w, 10);
-        w.SpeedButton3->click();
+        ui.chooseCom(1);
+        ui.tick();
+        ui.setIntervalMs(10);
+        ui.rec();
         QVERIFY(w.captureTimerRunning());
-        w.MenuItem5Click();
+        ui.quit();
         QVERIFY(!w.isVisible());
         QVERIFY(!w.captureTimerRunning());
-        QVERIFY(!w.Timer1->isActive());
+        QVERIFY(!ui.isTicking());
         QCOMPARE(f.line->count(Op::Close), 1);
         QVERIFY(!f.line->isOpen());
     }

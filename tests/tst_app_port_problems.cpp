@@ -5,37 +5,12 @@
 #include "form_fixture.h"
 #include "link_status.h"
 
-#include <QAction>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMenu>
 #include <QtTest>
 
 #include <cerrno>
 
-namespace {
-
-// Opens the "&COM-Port" menu as a click on it does, and closes it again.
-void OpenComMenu(TForm1& form)
-{
-    form.MenuItem6->popup(QPoint(0, 0));
-    form.MenuItem6->hide();
-}
-
-std::array<bool, 8> Enabled(const TForm1& form)
-{
-    std::array<bool, 8> enabled{};
-    for (std::size_t i = 0; i < enabled.size(); ++i)
-        enabled[i] = form.ComItems[i]->isEnabled();
-    return enabled;
-}
-
-bool NoticeShown(const TForm1& form)
-{
-    return form.PortNotice->isVisible() && !form.PortNotice->text().isEmpty();
-}
-
-}  // namespace
+using Part = WindowDriver::Part;
 
 class PortProblemsTest : public QObject {
     Q_OBJECT
@@ -51,32 +26,32 @@ private slots:
         f.alterSeams = [&hints](FormSeams& seams) { seams.comHints = [&hints] { return hints; }; };
         f.make();
         f.form->show();
-        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{}));
-        QCOMPARE(f.form->Label3->text(), QStringLiteral("Verfügbare Ports: "));
+        QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{}));
+        QCOMPARE(f.ui().portListText(), QStringLiteral("Verfügbare Ports: "));
 
         f.ports = {QStringLiteral("COM1"), QStringLiteral("COM2")};
         hints[0] = QStringLiteral("/dev/ttyUSB0 - FT232R USB UART");
         hints[1] = QStringLiteral("/dev/ttyUSB1");
-        OpenComMenu(*f.form);
-        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{true, true}));
-        QCOMPARE(f.form->Label3->text(), QStringLiteral("Verfügbare Ports: COM1,COM2"));
-        QCOMPARE(f.form->ComItems[0]->statusTip(), hints[0]);
-        QCOMPARE(f.form->ComItems[0]->toolTip(), hints[0]);
+        f.ui().openComMenu();
+        QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{true, true}));
+        QCOMPARE(f.ui().portListText(), QStringLiteral("Verfügbare Ports: COM1,COM2"));
+        QCOMPARE(f.ui().comItem(1).statusTip, hints[0]);
+        QCOMPARE(f.ui().comItem(1).toolTip, hints[0]);
 
         f.ports = {QStringLiteral("COM2")};
-        OpenComMenu(*f.form);
-        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{false, true}));
-        QCOMPARE(f.form->Label3->text(), QStringLiteral("Verfügbare Ports: COM2"));
+        f.ui().openComMenu();
+        QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{false, true}));
+        QCOMPARE(f.ui().portListText(), QStringLiteral("Verfügbare Ports: COM2"));
 
         // The open port keeps working while the menu is read again.
         f.ports = {QStringLiteral("COM1"), QStringLiteral("COM2")};
         f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x10\x20\x30\x40", 4)); };
-        f.form->ComItems[1]->trigger();
-        OpenComMenu(*f.form);
-        f.form->Timer1Timer();
-        QCOMPARE(f.form->Label8->text(), lumetra::LinkOkText);
+        f.ui().chooseCom(2);
+        f.ui().openComMenu();
+        f.ui().tick();
+        QCOMPARE(f.ui().linkText(), lumetra::LinkOkText);
         QCOMPARE(f.linesMade, 1);
-        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{true, true}));
+        QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{true, true}));
     }
 
     // The window over the live COM table, the system's ports injected: the
@@ -101,28 +76,28 @@ private slots:
         };
         f.make();
         f.form->show();
-        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{}));
+        QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{}));
 
         ports = {usb("ttyUSB0")};
-        OpenComMenu(*f.form);
-        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{true}));
-        QCOMPARE(f.form->ComItems[0]->toolTip(), QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
+        f.ui().openComMenu();
+        QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{true}));
+        QCOMPARE(f.ui().comItem(1).toolTip, QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
 
         ports = {};
-        OpenComMenu(*f.form);
-        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{}));
-        QCOMPARE(f.form->ComItems[0]->toolTip(), QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
+        f.ui().openComMenu();
+        QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{}));
+        QCOMPARE(f.ui().comItem(1).toolTip, QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
 
         ports = {usb("ttyUSB1")};
-        OpenComMenu(*f.form);
-        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{false, true}));
-        QCOMPARE(f.form->Label3->text(), QStringLiteral("Verfügbare Ports: COM2"));
+        f.ui().openComMenu();
+        QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{false, true}));
+        QCOMPARE(f.ui().portListText(), QStringLiteral("Verfügbare Ports: COM2"));
 
         ports = {usb("ttyUSB1"), usb("ttyUSB0")};
-        OpenComMenu(*f.form);
-        QCOMPARE(Enabled(*f.form), (std::array<bool, 8>{true, true}));
-        QCOMPARE(f.form->ComItems[0]->toolTip(), QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
-        QCOMPARE(f.form->ComItems[1]->toolTip(), QStringLiteral("/nonexistent/ttyUSB1 - FT232R USB UART"));
+        f.ui().openComMenu();
+        QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{true, true}));
+        QCOMPARE(f.ui().comItem(1).toolTip, QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
+        QCOMPARE(f.ui().comItem(2).toolTip, QStringLiteral("/nonexistent/ttyUSB1 - FT232R USB UART"));
     }
 
     // Each cause the line reports is shown in the window with the device and
@@ -167,33 +142,33 @@ private slots:
         };
         f.make();
         f.form->show();
-        QVERIFY(!NoticeShown(*f.form));
+        QVERIFY(!f.ui().notice().seen());
 
-        f.form->ComItems[0]->trigger();
-        QVERIFY(NoticeShown(*f.form));
-        const QString text = f.form->PortNotice->text();
+        f.ui().chooseCom(1);
+        QVERIFY(f.ui().notice().seen());
+        const QString text = f.ui().notice().text;
         QVERIFY2(text.startsWith(QStringLiteral("COM1 (%1) cannot be opened: ").arg(device)), qPrintable(text));
         for (QString part : says) {
             part.replace(QStringLiteral("%group"), QFileInfo(device).group());
             QVERIFY2(text.contains(part), qPrintable(text + " lacks: " + part));
         }
-        QCOMPARE(f.form->PortNotice->accessibleDescription(), text);
+        QCOMPARE(f.ui().notice().description, text);
         // The window's state otherwise is that of a port without a board.
-        QCOMPARE(f.form->Label8->text(), lumetra::LinkChosenText);
-        QVERIFY(f.form->Panel1->isVisible());
+        QCOMPARE(f.ui().linkText(), lumetra::LinkChosenText);
+        QVERIFY(f.ui().isVisible(Part::RunPanel));
 
-        f.form->Timer1Timer();
-        QCOMPARE(f.form->Label8->text(), lumetra::LinkMissingText);
+        f.ui().tick();
+        QCOMPARE(f.ui().linkText(), lumetra::LinkMissingText);
         QVERIFY(f.state().DemoMode);
-        QVERIFY(NoticeShown(*f.form));
-        QCOMPARE(f.form->PortNotice->text(), text);
+        QVERIFY(f.ui().notice().seen());
+        QCOMPARE(f.ui().notice().text, text);
 
         // The device becomes usable: the tick's link test reopens the line.
         f.line->openSucceeds = true;
-        f.form->Timer1Timer();
-        QCOMPARE(f.form->Label8->text(), lumetra::LinkOkText);
-        QVERIFY(!NoticeShown(*f.form));
-        QVERIFY(f.form->PortNotice->accessibleDescription().isEmpty());
+        f.ui().tick();
+        QCOMPARE(f.ui().linkText(), lumetra::LinkOkText);
+        QVERIFY(!f.ui().notice().seen());
+        QVERIFY(f.ui().notice().description.isEmpty());
     }
 
     // A port that opens shows nothing, and choosing another port starts afresh.
@@ -207,13 +182,13 @@ private slots:
         };
         f.make();
         f.form->show();
-        f.form->ComItems[0]->trigger();
-        QVERIFY(NoticeShown(*f.form));
+        f.ui().chooseCom(1);
+        QVERIFY(f.ui().notice().seen());
         fail = false;
-        f.form->ComItems[2]->trigger();
-        QVERIFY(!NoticeShown(*f.form));
-        f.form->Timer1Timer();
-        QVERIFY(!NoticeShown(*f.form));
+        f.ui().chooseCom(3);
+        QVERIFY(!f.ui().notice().seen());
+        f.ui().tick();
+        QVERIFY(!f.ui().notice().seen());
     }
 };
 

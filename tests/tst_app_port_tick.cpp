@@ -2,16 +2,11 @@
 #include "demo_pattern.h"
 #include "form_fixture.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLocale>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QtTest>
 
 using Op = FakeSerialLine::Op;
+using Part = WindowDriver::Part;
 
 namespace {
 
@@ -44,39 +39,39 @@ private slots:
             answeringBoard(l);
         };
         TForm1& w = *f.form;
-        w.ComItems[2]->trigger();  // COM&3
+        WindowDriver ui = f.ui();
+        ui.chooseCom(3);  // COM&3
 
         QCOMPARE(f.line->openedName, QStringLiteral("COM3"));
         QCOMPARE(f.line->values(Op::Dtr), std::vector<int>{1});
         QCOMPARE(f.line->values(Op::Rts), std::vector<int>{1});
         QVERIFY(f.line->values(Op::Send).empty());  // nothing talks to the board yet
-        QVERIFY(w.Label3->isHidden());
-        for (QWidget* shown : {static_cast<QWidget*>(w.Panel1), static_cast<QWidget*>(w.GroupBox1),
-                               static_cast<QWidget*>(w.Label1), static_cast<QWidget*>(w.Label2),
-                               static_cast<QWidget*>(w.Label4), static_cast<QWidget*>(w.Label5)})
-            QVERIFY2(!shown->isHidden(), qPrintable(shown->objectName()));
-        QVERIFY(w.SpeedButton6->isChecked());
-        QVERIFY(w.SpeedButton6->isEnabled());
-        QVERIFY(w.SpeedButton3->isEnabled());
-        QVERIFY(!w.SpeedButton4->isEnabled());
-        QVERIFY(!w.SpeedButton5->isEnabled());
-        QVERIFY(!w.SpeedButton4->isHidden());
-        QVERIFY(w.MenuItem23->isEnabled());
-        QVERIFY(w.central->toolTip().isEmpty());
-        QCOMPARE(w.Label8->text(), QStringLiteral(" -- "));
-        QCOMPARE(w.StaticText6->text(), QStringLiteral("200"));
-        QCOMPARE(w.StaticText8->text(), QStringLiteral("300"));
-        QCOMPARE(w.StaticText7->text(), QStringLiteral("MESSDAUER: 00:01:00"));
-        QVERIFY(w.Timer1->isActive());
-        QCOMPARE(w.Timer1->interval(), 333);
+        QVERIFY(!ui.isShown(Part::PortList));
+        for (Part shown : {Part::RunPanel, Part::ParameterBox, Part::Readout1, Part::Readout2, Part::Readout3,
+                           Part::Readout4})
+            QVERIFY2(ui.isShown(shown), qPrintable(ui.name(shown)));
+        QVERIFY(ui.isChecked(Part::Monitor));
+        QVERIFY(ui.isEnabled(Part::Monitor));
+        QVERIFY(ui.isEnabled(Part::Rec));
+        QVERIFY(!ui.isEnabled(Part::Stop));
+        QVERIFY(!ui.isEnabled(Part::Save));
+        QVERIFY(ui.isShown(Part::Stop));
+        QVERIFY(ui.isEnabled(Part::CalibrateItem));
+        QVERIFY(ui.toolTip(Part::Client).isEmpty());
+        QCOMPARE(ui.linkText(), QStringLiteral(" -- "));
+        QCOMPARE(ui.text(Part::Milliseconds), QStringLiteral("200"));
+        QCOMPARE(ui.text(Part::RecordCount), QStringLiteral("300"));
+        QCOMPARE(ui.text(Part::Duration), QStringLiteral("MESSDAUER: 00:01:00"));
+        QVERIFY(ui.isTicking());
+        QCOMPARE(ui.tickIntervalMs(), 333);
         QVERIFY(!f.state().PortClosed);
         QVERIFY(f.prompts->errors.isEmpty());
         // Light yellow plot with the welcome text; the demo pattern's traces on it.
         QCOMPARE(pixel(w, 350, 240), QColor(255, 255, 239).rgb());
-        QVERIFY(!w.SeparatorLine->isHidden());
+        QVERIFY(ui.isShown(Part::Separator));
 
-        w.Timer1Timer();
-        QCOMPARE(w.Label8->text(), deviceExists ? QStringLiteral(" OK ") : QStringLiteral(" ? "));
+        ui.tick();
+        QCOMPARE(ui.linkText(), deviceExists ? QStringLiteral(" OK ") : QStringLiteral(" ? "));
     }
 
     void choosingTheSamePortTwiceClosesItFirst()
@@ -88,8 +83,8 @@ private slots:
             const int lineNo = f.linesMade;
             l.observer = [journal, lineNo](const FakeSerialLine::Call& c) { journal->emplace_back(lineNo, c.op); };
         };
-        f.form->MenuItem8Click();
-        f.form->MenuItem8Click();
+        f.ui().chooseUnlistedCom(2);
+        f.ui().chooseUnlistedCom(2);
         QCOMPARE(f.linesMade, 2);
         // The first line was closed before the second one was opened.
         const auto firstClose = std::find(journal->begin(), journal->end(), std::make_pair(1, Op::Close));
@@ -104,69 +99,68 @@ private slots:
     void minimalCircuitShowsUntilThePointerEnters()
     {
         FormFixture f;
-        TForm1& w = *f.form;
-        w.MenuItem22->trigger();
-        QVERIFY(!w.Image2->isHidden());
-        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QCoreApplication::sendEvent(w.Image2, &enter);
-        QVERIFY(w.Image2->isHidden());
-        w.MenuItem22->trigger();
-        QVERIFY(!w.Image2->isHidden());
+        WindowDriver ui = f.ui();
+        ui.showCircuit();
+        QVERIFY(ui.isShown(Part::Circuit));
+        ui.pointAtCircuit();
+        QVERIFY(!ui.isShown(Part::Circuit));
+        ui.showCircuit();
+        QVERIFY(ui.isShown(Part::Circuit));
     }
 
     void ticksWithoutABoardBlinkAndSpeakOnce()
     {
         FormFixture f;
         f.configureLine = [](FakeSerialLine& l) { l.board = nullptr; };
-        TForm1& w = *f.form;
-        w.MenuItem7Click();
-        w.UpDown1->setEnabled(false);
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);
+        ui.setEnabled(Part::SecondsUpDown, false);
 
-        w.Timer1Timer();
-        QCOMPARE(w.Label8->text(), QStringLiteral(" ? "));
-        QVERIFY(w.Label8->isHidden());  // odd tick count
+        ui.tick();
+        QCOMPARE(ui.linkText(), QStringLiteral(" ? "));
+        QVERIFY(!ui.isShown(Part::Link));  // odd tick count
         QCOMPARE(f.speaker->spoken, QStringList{"missing interface"});
         QVERIFY(f.state().DemoMode);
-        QVERIFY(w.UpDown1->isEnabled());
+        QVERIFY(ui.isEnabled(Part::SecondsUpDown));
         // The simulated channel 1 at trace position 6 went into record 0; the others are 0.
         QCOMPARE(int(f.state().Samples[0].Ch1), lumetra::SimulatedChannel1(6));
         QCOMPARE(int(f.state().Samples[0].Ch2), 0);
 
-        w.Timer1Timer();
-        QVERIFY(!w.Label8->isHidden());
-        w.Timer1Timer();
-        QVERIFY(w.Label8->isHidden());
+        ui.tick();
+        QVERIFY(ui.isShown(Part::Link));
+        ui.tick();
+        QVERIFY(!ui.isShown(Part::Link));
         QCOMPARE(f.speaker->spoken.size(), 1);
 
         // The board starts answering as a board that offers the single shot.
         answeringBoard(*f.line, lumetra::SingleShotBoardReply);
-        w.Timer1Timer();
-        QCOMPARE(w.Label8->text(), QStringLiteral(" OK "));
-        QVERIFY(!w.Label8->isHidden());
+        ui.tick();
+        QCOMPARE(ui.linkText(), QStringLiteral(" OK "));
+        QVERIFY(ui.isShown(Part::Link));
         QCOMPARE(f.speaker->spoken, (QStringList{"missing interface", "interface connected"}));
         QVERIFY(!f.state().DemoMode);
-        QVERIFY(!w.SpeedButton1->isHidden());
+        QVERIFY(ui.isShown(Part::SingleShot));
         QCOMPARE(int(f.state().Samples[0].Ch1), 0x10);
 
         // Later answers of a standard board or none leave the single-shot button shown.
         answeringBoard(*f.line, lumetra::StandardBoardReply);
-        w.Timer1Timer();
+        ui.tick();
         f.line->board = nullptr;
-        w.Timer1Timer();
-        QVERIFY(!w.SpeedButton1->isHidden());
+        ui.tick();
+        QVERIFY(ui.isShown(Part::SingleShot));
     }
 
     void firstOkAfterStartSpeaksNothingAndStopIsReleased()
     {
         FormFixture f;
         f.configureLine = [](FakeSerialLine& l) { answeringBoard(l); };
-        TForm1& w = *f.form;
-        w.MenuItem7Click();
-        w.SpeedButton4->setChecked(true);
-        w.Timer1Timer();
-        QCOMPARE(w.Label8->text(), QStringLiteral(" OK "));
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);
+        ui.setChecked(Part::Stop, true);
+        ui.tick();
+        QCOMPARE(ui.linkText(), QStringLiteral(" OK "));
         QVERIFY(f.speaker->spoken.isEmpty());
-        QVERIFY(!w.SpeedButton4->isChecked());
+        QVERIFY(!ui.isChecked(Part::Stop));
         QCOMPARE(f.state().MonitorTickCount, 1);
     }
 
@@ -175,34 +169,35 @@ private slots:
         FormFixture f;
         f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\xff\x80\x00\xff", 4)); };
         TForm1& w = *f.form;
+        WindowDriver ui = f.ui();
         const QString sep = QLocale::system().decimalPoint();
-        w.MenuItem7Click();
-        w.Timer1Timer();
-        QCOMPARE(w.Label1->text(), Localised("5.01 V"));
-        QCOMPARE(w.Label2->text(), Localised("2.52 V"));
-        QCOMPARE(w.Label4->text(), Localised("0.00 V"));
+        ui.chooseCom(1);
+        ui.tick();
+        QCOMPARE(ui.readout(1), Localised("5.01 V"));
+        QCOMPARE(ui.readout(2), Localised("2.52 V"));
+        QCOMPARE(ui.readout(3), Localised("0.00 V"));
         QCOMPARE(w.windowIconText(), Localised("    5.01 V    2.52 V"));
         QCOMPARE(w.windowTitle(), MainWindowTitle());
-        QVERIFY(!w.Image7->isHidden());  // 255 lights the overrange indicator
-        QVERIFY(w.Label11->isEnabled());
+        QVERIFY(ui.isShown(Part::TopOfRangeLamp));  // 255 lights the overrange indicator
+        QVERIFY(ui.isEnabled(Part::TopOfRangeReset));
 
-        w.MenuItem32->trigger();
-        QVERIFY(w.MenuItem32->isChecked() && !w.MenuItem30->isChecked() && !w.MenuItem31->isChecked());
-        w.Timer1Timer();
-        QCOMPARE(w.Label1->text(), Localised("100.2°C"));
-        QCOMPARE(w.Label4->text(), Localised("0.00 V"));
-        QCOMPARE(w.Label5->text(), Localised("5.01 V"));
+        ui.chooseUnit(lumetra::Unit::Celsius100);
+        QVERIFY(ui.isChecked(Part::Celsius100Item) && !ui.isChecked(Part::VoltItem) && !ui.isChecked(Part::Celsius50Item));
+        ui.tick();
+        QCOMPARE(ui.readout(1), Localised("100.2°C"));
+        QCOMPARE(ui.readout(3), Localised("0.00 V"));
+        QCOMPARE(ui.readout(4), Localised("5.01 V"));
 
-        w.MenuItem31->trigger();
-        w.MenuItem30->trigger();
-        QVERIFY(w.MenuItem30->isChecked() && !w.MenuItem31->isChecked() && !w.MenuItem32->isChecked());
+        ui.chooseUnit(lumetra::Unit::Celsius50);
+        ui.chooseUnit(lumetra::Unit::Volt);
+        QVERIFY(ui.isChecked(Part::VoltItem) && !ui.isChecked(Part::Celsius50Item) && !ui.isChecked(Part::Celsius100Item));
 
         // The reset only works while lit; the next tick relights while the reading stays high.
-        w.Label11Click();
-        QVERIFY(w.Image7->isHidden());
-        QVERIFY(!w.Label11->isEnabled());
-        w.Timer1Timer();
-        QVERIFY(!w.Image7->isHidden());
+        ui.resetTopOfRange();
+        QVERIFY(!ui.isShown(Part::TopOfRangeLamp));
+        QVERIFY(!ui.isEnabled(Part::TopOfRangeReset));
+        ui.tick();
+        QVERIFY(ui.isShown(Part::TopOfRangeLamp));
     }
 };
 

@@ -1,14 +1,14 @@
 // The window with the production serial line and speaker where no board or
 // audio device is needed: a missing device and speech without audio.
+#include "event_waits.h"
 #include "form_fixture.h"
 #include "qt_serial_line.h"
 #include "tts_speaker.h"
 
 #include <QElapsedTimer>
-#include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QtTest>
+
+using Part = WindowDriver::Part;
 
 class RealSeamsTest : public QObject {
     Q_OBJECT
@@ -29,18 +29,19 @@ private slots:
         seams.systemPortNames = [] { return QStringList{QStringLiteral("COM2")}; };
         seams.makeSerialLine = [] { return std::make_unique<lumetra::QtSerialLine>(); };
         TForm1 w(std::move(seams));
+        WindowDriver ui(w, prompts);
 
-        w.MenuItem8Click();
-        QVERIFY(!w.Panel1->isHidden());
-        QVERIFY(w.SpeedButton6->isChecked());
-        QCOMPARE(w.Label8->text(), QStringLiteral(" -- "));
+        ui.chooseCom(2);
+        QVERIFY(ui.isShown(Part::RunPanel));
+        QVERIFY(ui.isChecked(Part::Monitor));
+        QCOMPARE(ui.linkText(), QStringLiteral(" -- "));
 
         QElapsedTimer clock;
         clock.start();
-        w.Timer1Timer();
+        ui.tick();
         // Only the fixed pauses: a failed open yields every receive at once.
         QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(w.Label8->text(), QStringLiteral(" ? "));
+        QCOMPARE(ui.linkText(), QStringLiteral(" ? "));
         QVERIFY(w.state().DemoMode);
         QVERIFY(prompts->errors.isEmpty());
         QDir::setCurrent(QDir::tempPath());
@@ -63,14 +64,15 @@ private slots:
         };
         f.form = std::make_unique<TForm1>(std::move(seams));
         TForm1& w = *f.form;
-        w.MenuItem7Click();
-        w.CheckBox1->setChecked(true);
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);
+        ui.speakChannel1(true);
 
         QElapsedTimer tick;
         qint64 slowest = 0;
         for (int k = 0; k < 12; ++k) {
             tick.start();
-            w.Timer1Timer();
+            ui.tick();
             slowest = std::max(slowest, tick.elapsed());
             QTest::qWait(50);
         }
@@ -80,7 +82,7 @@ private slots:
         QVERIFY(f.prompts->errors.size() <= 1);
         if (!f.prompts->errors.isEmpty())
             QVERIFY(f.prompts->errors.first().startsWith(QStringLiteral("Speech output is not available")));
-        QVERIFY(w.state().MonitorTickCount >= 12);  // Timer1 ticks as well while waiting
+        QVERIFY(w.state().MonitorTickCount >= 12);  // the display tick's own timer runs as well while waiting
     }
 };
 

@@ -5,17 +5,14 @@
 #include "record_lines.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QLocale>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScopeGuard>
-#include <QToolButton>
 #include <QtTest>
 
 #include <cmath>
 
 using Op = FakeSerialLine::Op;
+using Part = WindowDriver::Part;
 
 namespace {
 
@@ -25,19 +22,19 @@ struct RunFixture : FormFixture {
     RunFixture()
     {
         configureLine = [](FakeSerialLine& l) { PlayCountingBoard(l); };
-        form->MenuItem7Click();
-        form->Timer1Timer();  // " OK "
+        ui().chooseCom(1);
+        ui().tick();  // " OK "
     }
     TForm1& w() { return *form; }
 
     // REC, ten capture steps and the tick that ends the run.
     void finishTenRecordRun()
     {
-        SetRecordCount(*form, 10);
-        form->SpeedButton3->click();
+        ui().setRecordCount(10);
+        ui().rec();
         for (int k = 0; k < 10; ++k)
-            NextCaptureStep(*form);
-        form->Timer1Timer();
+            ui().captureStep();
+        ui().tick();
     }
 };
 
@@ -50,107 +47,105 @@ private slots:
     void aFastRunEndsAndTheNextTickFinishesIt()
     {
         RunFixture f;
-        SetRecordCount(f.w(), 10);
-        SetIntervalMs(f.w(), 10);
-        f.w().SpeedButton3->click();
+        f.ui().setRecordCount(10);
+        f.ui().setIntervalMs(10);
+        f.ui().rec();
 
         QVERIFY(f.state().Recording);
         QVERIFY(f.w().captureTimerRunning());
-        QVERIFY(!f.w().Image5->isHidden());
-        QVERIFY(f.w().Image4->isHidden() && f.w().Image6->isHidden());
-        QVERIFY(f.w().SpeedButton3->isChecked());
-        QVERIFY(!f.w().SpeedButton6->isChecked());
-        QVERIFY(f.w().SpeedButton4->isEnabled());
-        QVERIFY(!f.w().SpeedButton5->isEnabled());
-        QVERIFY(!f.w().UpDown1->isEnabled() && !f.w().UpDown4->isEnabled());
-        QVERIFY(!f.w().StaticText1->isHidden() && !f.w().ProgressBar1->isHidden());
-        QCOMPARE(f.w().ProgressBar1->maximum(), 10);
+        QVERIFY(f.ui().isShown(Part::RecordingLamp));
+        QVERIFY(!f.ui().isShown(Part::MonitorLamp) && !f.ui().isShown(Part::FinishedLamp));
+        QVERIFY(f.ui().isChecked(Part::Rec));
+        QVERIFY(!f.ui().isChecked(Part::Monitor));
+        QVERIFY(f.ui().isEnabled(Part::Stop));
+        QVERIFY(!f.ui().isEnabled(Part::Save));
+        QVERIFY(!f.ui().isEnabled(Part::SecondsUpDown) && !f.ui().isEnabled(Part::RecordCountUpDown));
+        QVERIFY(f.ui().isShown(Part::SinceRec) && f.ui().isShown(Part::Progress));
+        QCOMPARE(f.ui().progressMaximum(), 10);
         QCOMPARE(plotPixel(f.w()), QColor(255, 204, 204).rgb());
 
         const int sendsBefore = f.line->count(Op::Send);
         for (int k = 1; k <= 10; ++k)
-            NextCaptureStep(f.w());
+            f.ui().captureStep();
         QCOMPARE(f.line->count(Op::Send) - sendsBefore, 10);  // exactly one sample command per step
         for (int k = 1; k <= 10; ++k)
             QCOMPARE(int(f.state().CurrentRun.record(k).Ch1), k + 1);  // +1: the tick took sample 1
         QVERIFY(f.state().CaptureDone);
         QVERIFY(f.state().Recording);
         QVERIFY(!f.w().captureTimerRunning());
-        QVERIFY(f.w().Image5->isHidden() && !f.w().Image6->isHidden());
+        QVERIFY(!f.ui().isShown(Part::RecordingLamp) && f.ui().isShown(Part::FinishedLamp));
 
         // Stray requests after the end never touch the store.
         const auto record1 = f.state().CurrentRun.record(1).Ch1;
-        NextCaptureStep(f.w());
+        f.ui().captureStep();
         QCOMPARE(f.state().CurrentRun.record(1).Ch1, record1);
 
-        f.w().Timer1Timer();
+        f.ui().tick();
         QVERIFY(!f.state().Recording);
         QVERIFY(!f.state().CaptureDone);
         QVERIFY(f.state().RunActive);
-        QVERIFY(!f.w().SpeedButton3->isChecked());
-        QVERIFY(f.w().ProgressBar1->isHidden());
-        QVERIFY(f.w().SpeedButton5->isEnabled());
-        QVERIFY(!f.w().SpeedButton4->isEnabled());
+        QVERIFY(!f.ui().isChecked(Part::Rec));
+        QVERIFY(!f.ui().isShown(Part::Progress));
+        QVERIFY(f.ui().isEnabled(Part::Save));
+        QVERIFY(!f.ui().isEnabled(Part::Stop));
         QCOMPARE(plotPixel(f.w()), QColor(221, 255, 221).rgb());
-        QVERIFY(!f.w().UpDown1->isEnabled());  // enabled again only by the tick after
-        f.w().Timer1Timer();
-        QVERIFY(f.w().UpDown1->isEnabled());
+        QVERIFY(!f.ui().isEnabled(Part::SecondsUpDown));  // enabled again only by the tick after
+        f.ui().tick();
+        QVERIFY(f.ui().isEnabled(Part::SecondsUpDown));
         QCOMPARE(plotPixel(f.w()), QColor(221, 255, 221).rgb());  // the run stays on screen
     }
 
     void recIsIgnoredWithoutAnIntervalOrALink()
     {
         RunFixture f;
-        ClearInterval(f.w());
-        f.w().SpeedButton3->click();
+        f.ui().clearInterval();
+        f.ui().rec();
         QVERIFY(!f.state().Recording);
-        QVERIFY(!f.w().Image4->isHidden());
-        QVERIFY(f.w().Image5->isHidden());
+        QVERIFY(f.ui().isShown(Part::MonitorLamp));
+        QVERIFY(!f.ui().isShown(Part::RecordingLamp));
 
-        SetIntervalMs(f.w(), 200);
+        f.ui().setIntervalMs(200);
         f.line->board = nullptr;
-        f.w().Timer1Timer();  // " ? "
-        f.w().SpeedButton3->click();
+        f.ui().tick();  // " ? "
+        f.ui().rec();
         QVERIFY(!f.state().Recording);
         QVERIFY(!f.w().captureTimerRunning());
-        QVERIFY(!f.w().Image5->isHidden());  // only the lamps change
-        QVERIFY(f.w().Image4->isHidden());
+        QVERIFY(f.ui().isShown(Part::RecordingLamp));  // only the lamps change
+        QVERIFY(!f.ui().isShown(Part::MonitorLamp));
     }
 
     void stopKeepsWhatWasMeasuredAndSaveWritesOnlyThat()
     {
         RunFixture f;
-        f.w().SpeedButton4Click();  // nothing running: nothing happens
+        f.ui().runStopHandler();  // nothing running: nothing happens
         QVERIFY(!f.state().CaptureDone);
 
-        f.w().SpeedButton3->click();
+        f.ui().rec();
         for (int k = 0; k < 40; ++k)
-            NextCaptureStep(f.w());
-        f.w().SpeedButton4->click();
+            f.ui().captureStep();
+        f.ui().stop();
         QVERIFY(!f.state().Recording);
         QVERIFY(f.state().CaptureDone);
         QVERIFY(!f.w().captureTimerRunning());
-        QVERIFY(f.w().SpeedButton5->isEnabled());
+        QVERIFY(f.ui().isEnabled(Part::Save));
         QCOMPARE(f.state().CurrentRun.count(), 40);
-        f.w().Timer1Timer();
+        f.ui().tick();
         QCOMPARE(plotPixel(f.w()), QColor(221, 255, 221).rgb());
 
         const QString path = f.folder.filePath(QStringLiteral("run.txt"));
-        f.prompts->saveAnswers << path;
-        f.w().SpeedButton5->click();
+        f.ui().save(path);
         const lumetra::Parsed<QStringList> read = CrLfLines(path);
         QVERIFY2(read, qPrintable(read.why()));
         const QStringList& lines = read.value();
         QCOMPARE(lines.size(), 42);
         QVERIFY(lines[0].startsWith(QStringLiteral("Anzahl: 40 Intervall [ms]: 200 Kalibrierfaktor: ")));
         QVERIFY(lines[41].startsWith(QStringLiteral("  40; ")));
-        QVERIFY(!f.w().SpeedButton5->isChecked());
-        QVERIFY(f.w().SpeedButton5->isEnabled());
+        QVERIFY(!f.ui().isChecked(Part::Save));
+        QVERIFY(f.ui().isEnabled(Part::Save));
 
         // SAVE leaves the run as it was: a second file holds the same records.
         const QString again = f.folder.filePath(QStringLiteral("again.txt"));
-        f.prompts->saveAnswers << again;
-        f.w().SpeedButton5->click();
+        f.ui().save(again);
         const lumetra::Parsed<QStringList> second = CrLfLines(again);
         QVERIFY2(second, qPrintable(second.why()));
         QCOMPARE(second.value().size(), 42);
@@ -164,16 +159,15 @@ private slots:
         f.finishTenRecordRun();
         const auto record5 = f.state().CurrentRun.record(5).Ch2;
 
-        f.w().SpeedButton5->click();  // cancelled
+        f.ui().pressSave();  // cancelled
         QCOMPARE(f.state().CurrentRun.record(5).Ch2, record5);
         QVERIFY(f.prompts->errors.isEmpty());
 
         // A name that is a folder: the error is shown, the run stays.
-        f.prompts->saveAnswers << f.folder.path();
-        f.w().SpeedButton5->click();
+        f.ui().save(f.folder.path());
         QCOMPARE(f.prompts->errors.size(), 1);
         QCOMPARE(f.state().CurrentRun.record(5).Ch2, record5);
-        QVERIFY(f.w().SpeedButton5->isEnabled());
+        QVERIFY(f.ui().isEnabled(Part::Save));
     }
 
     // The header names the interval the run was taken with, whatever the
@@ -202,26 +196,28 @@ private slots:
         RunFixture f;
         // As a user sets an up-down: the click on an arrow runs its handler.
         auto set = [&f](const QString& which, int target) {
-            const bool ms = which == QStringLiteral("ms");
-            lumetra::UpDown* ud = ms ? f.w().UpDown2 : f.w().UpDown1;
-            ud->setPosition(target + (ms ? 10 : 1));
-            ud->downButton()->click();
-            QCOMPARE(ud->position(), target);
+            WindowDriver ui = f.ui();
+            if (which == QStringLiteral("ms")) {
+                ui.setIntervalMs(target);
+                QCOMPARE(ui.position(Part::MillisecondsUpDown), target);
+            } else {
+                ui.setIntervalSeconds(target);
+                QCOMPARE(ui.position(Part::SecondsUpDown), target);
+            }
         };
         set(runWith, position);
-        SetRecordCount(f.w(), 10);
-        f.w().SpeedButton3->click();
+        f.ui().setRecordCount(10);
+        f.ui().rec();
         QVERIFY(f.state().Recording);
         for (int k = 0; k < 100 && !f.state().CaptureDone; ++k)
-            NextCaptureStep(f.w());
-        f.w().Timer1Timer();  // the end-of-run steps
-        f.w().Timer1Timer();  // the up-downs work again
-        QVERIFY(f.w().SpeedButton5->isEnabled());
+            f.ui().captureStep();
+        f.ui().tick();  // the end-of-run steps
+        f.ui().tick();  // the up-downs work again
+        QVERIFY(f.ui().isEnabled(Part::Save));
         set(changeTo, changedPosition);
 
         const QString path = f.folder.filePath(QStringLiteral("run.txt"));
-        f.prompts->saveAnswers << path;
-        f.w().SpeedButton5->click();
+        f.ui().save(path);
         const lumetra::Parsed<QStringList> read = CrLfLines(path);
         QVERIFY2(read, qPrintable(read.why()));
         const QStringList& lines = read.value();
@@ -249,9 +245,9 @@ private slots:
         RunFixture f;
         f.finishTenRecordRun();
 
-        f.w().SpeedButton5->click();  // no Documents folder yet: the home folder
+        f.ui().pressSave();  // no Documents folder yet: the home folder
         QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
-        f.w().SpeedButton5->click();
+        f.ui().pressSave();
 
         QCOMPARE(f.prompts->saveFolders.size(), 2);
         QCOMPARE(QFileInfo(f.prompts->saveFolders[0]).canonicalFilePath(), QFileInfo(home.path()).canonicalFilePath());
@@ -263,22 +259,22 @@ private slots:
     void theRecordCountSetsThePlotScaleAtOnce()
     {
         RunFixture f;
-        SetRecordCount(f.w(), 310);
-        QCOMPARE(f.w().StaticText8->text(), QStringLiteral("310"));
-        QCOMPARE(f.state().PixelsPerRecord, 373.0 / 310);
-        SetRecordCount(f.w(), 32000);
-        QCOMPARE(f.state().PixelsPerRecord, 373.0 / 32000);
+        f.ui().setRecordCount(310);
+        QCOMPARE(f.ui().text(Part::RecordCount), QStringLiteral("310"));
+        QCOMPARE(f.form->plot().PixelsPerRecord, 373.0 / 310);
+        f.ui().setRecordCount(32000);
+        QCOMPARE(f.form->plot().PixelsPerRecord, 373.0 / 32000);
     }
 
     void monitorEndsTheRunAndKeepsItsRecords()
     {
         RunFixture f;
-        SetRecordCount(f.w(), 2010);
-        f.w().SpeedButton3->click();
-        f.w().CaptureSample(2001);  // far behind: records 1..2000 keep record 0's values, 2001 is read
+        f.ui().setRecordCount(2010);
+        f.ui().rec();
+        f.ui().captureStep(2001);  // far behind: records 1..2000 keep record 0's values, 2001 is read
         const lumetra::SampleRecord beyond = f.state().CurrentRun.record(2001);
         QVERIFY(beyond.Ch1 != 0 && beyond.Ch3 != 0);
-        f.w().SpeedButton6->click();
+        f.ui().monitor();
         QVERIFY(!f.state().Recording && !f.state().RunActive && !f.state().CaptureDone);
         QVERIFY(!f.w().captureTimerRunning());
         QCOMPARE(int(f.state().Samples[0].Ch1), 0);  // the live record is cleared
@@ -286,12 +282,12 @@ private slots:
         QCOMPARE(f.state().CurrentRun.count(), 2001);
         QCOMPARE(f.state().CurrentRun.standing(), lumetra::RunStanding::Stopped);
         QVERIFY(f.state().CurrentRun.record(2001) == beyond);
-        QVERIFY(!f.w().Image4->isHidden() && f.w().Image5->isHidden() && f.w().Image6->isHidden());
-        QVERIFY(f.w().StaticText1->isHidden());
-        QVERIFY(f.w().SpeedButton6->isChecked());
-        QVERIFY(!f.w().SpeedButton5->isEnabled() && !f.w().SpeedButton4->isEnabled());
+        QVERIFY(f.ui().isShown(Part::MonitorLamp) && !f.ui().isShown(Part::RecordingLamp) && !f.ui().isShown(Part::FinishedLamp));
+        QVERIFY(!f.ui().isShown(Part::SinceRec));
+        QVERIFY(f.ui().isChecked(Part::Monitor));
+        QVERIFY(!f.ui().isEnabled(Part::Save) && !f.ui().isEnabled(Part::Stop));
         QCOMPARE(plotPixel(f.w()), QColor(255, 255, 239).rgb());
-        NextCaptureStep(f.w());  // a request that was already posted
+        f.ui().captureStep();  // a request that was already posted
         QCOMPARE(f.state().CurrentRun.count(), 2001);
     }
 
@@ -299,23 +295,24 @@ private slots:
     {
         FormFixture f;
         f.configureLine = [](FakeSerialLine& l) { PlayCountingBoard(l, 1); };
-        f.form->MenuItem7Click();
-        f.form->Timer1Timer();
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);
+        ui.tick();
         TForm1& w = *f.form;
-        QVERIFY(!w.SpeedButton1->isHidden());
-        w.SpeedButton1->click();
+        QVERIFY(ui.isShown(Part::SingleShot));
+        ui.singleShot();
         QCOMPARE(f.line->values(Op::ReceiveByte).size() >= 1000, true);
         for (int k : {1, 2, 500, 1000})
             QCOMPARE(int(f.state().CurrentRun.record(k).Ch1), k % 200);
         QCOMPARE(int(f.state().CurrentRun.record(1).Ch2), 0);
         QCOMPARE(f.state().RecordCount, 1000);
-        QCOMPARE(f.state().PixelsPerRecord, 373.0 / 1000);
+        QCOMPARE(w.plot().PixelsPerRecord, 373.0 / 1000);
         QCOMPARE(f.state().CurrentRun.count(), 1000);
         QCOMPARE(f.state().CurrentRun.kind(), lumetra::RunKind::SingleShot);
         QVERIFY(!f.state().Recording && f.state().RunActive);
-        QVERIFY(w.SpeedButton5->isEnabled());
-        QVERIFY(!w.SpeedButton6->isChecked());
-        QVERIFY(w.Timer1->isActive());
+        QVERIFY(ui.isEnabled(Part::Save));
+        QVERIFY(!ui.isChecked(Part::Monitor));
+        QVERIFY(ui.isTicking());
         QCOMPARE(f.line->calls.back().op, Op::Purge);
         QCOMPARE(w.plot().image.pixel(350, 240), QColor(221, 255, 221).rgb());
     }
@@ -327,20 +324,21 @@ private slots:
         FormFixture f;
         f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x28\x5a\x8c\xbe", 4)); };
         TForm1& w = *f.form;
-        w.MenuItem7Click();
-        w.Timer1Timer();
-        w.SpeedButton3->click();  // 300 records
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);
+        ui.tick();
+        ui.rec();  // 300 records
         for (int k = 0; k < 20; ++k)
-            NextCaptureStep(w);
-        w.SpeedButton4->click();
-        w.Timer1Timer();  // the end-of-run steps
+            ui.captureStep();
+        ui.stop();
+        ui.tick();  // the end-of-run steps
 
         for (int k = 0; k < 20; ++k)
-            w.UpDown4->upButton()->click();
+            ui.stepRecordCount(true);
         QCOMPARE(f.state().RecordCount, 500);
-        w.MenuItem7Click();
-        w.Timer1Timer();
-        w.SpeedButton3->click();
+        ui.chooseCom(1);
+        ui.tick();
+        ui.rec();
         QVERIFY(f.state().Recording);
 
         const QColor channel1(0, 0, 0);
@@ -348,8 +346,8 @@ private slots:
         QList<int> strokes;
         for (int index = 25; index < 500; index += 25) {
             while (f.state().SampleIndex < index)
-                NextCaptureStep(w);
-            w.Timer1Timer();
+                ui.captureStep();
+            ui.tick();
             strokes << int(std::nearbyint(index * 373.0 / 500));
         }
         const QImage& plot = w.plot().image;
@@ -362,9 +360,9 @@ private slots:
     void theCaptureTimerPacesARun()
     {
         RunFixture f;
-        SetRecordCount(f.w(), 10);
-        SetIntervalMs(f.w(), 10);
-        f.w().SpeedButton3->click();
+        f.ui().setRecordCount(10);
+        f.ui().setIntervalMs(10);
+        f.ui().rec();
         QTRY_VERIFY_WITH_TIMEOUT(f.state().CaptureDone, 5000);
         QVERIFY(!f.w().captureTimerRunning());
         for (int k = 1; k <= 10; ++k)
@@ -377,9 +375,9 @@ private slots:
     void closingDuringARunStopsTheCapture()
     {
         RunFixture f;
-        SetIntervalMs(f.w(), 10);
-        SetRecordCount(f.w(), 32000);
-        f.w().SpeedButton3->click();
+        f.ui().setIntervalMs(10);
+        f.ui().setRecordCount(32000);
+        f.ui().rec();
         QTest::qWait(50);
         f.w().close();
         QVERIFY(!f.w().captureTimerRunning());

@@ -3,19 +3,15 @@
 #include "folders.h"
 #include "form_fixture.h"
 
-#include <QAction>
 #include <QFile>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLocale>
-#include <QMenuBar>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QtTest>
 
 #include <stdexcept>
 
 namespace {
+using Part = WindowDriver::Part;
+
 // Each seam the window cannot do without, and how to leave it out.
 const std::pair<const char*, void (*)(FormSeams&)> RequiredSeams[] = {
     {"makeSerialLine", [](FormSeams& s) { s.makeSerialLine = nullptr; }},
@@ -48,48 +44,45 @@ private slots:
     {
         FormFixture f;
         TForm1& w = *f.form;
+        WindowDriver ui = f.ui();
         QCOMPARE(w.windowTitle(), MainWindowTitle());
         QCOMPARE(w.windowTitle().left(11), QStringLiteral(" Lumetra   "));
         QVERIFY(w.windowTitle().endsWith(QStringLiteral("   2012  LE")));
         QCOMPARE(w.windowIconText(), QStringLiteral("Lumetra"));
-        QCOMPARE(w.central->size(), QSize(942, 541));
+        QCOMPARE(ui.bounds(Part::Client).size(), QSize(942, 541));
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(w.central->toolTip(), QStringLiteral("bitte zuerst einen COM-Port auswählen"));
+        QCOMPARE(ui.toolTip(Part::Client), QStringLiteral("bitte zuerst einen COM-Port auswählen"));
 
         // Visible at start: port list, plot area, picture, link label.
-        for (QWidget* shown : {static_cast<QWidget*>(w.Label3), static_cast<QWidget*>(w.Image3),
-                               static_cast<QWidget*>(w.Image1), static_cast<QWidget*>(w.Label10)})
-            QVERIFY2(!shown->isHidden(), qPrintable(shown->objectName()));
-        for (QWidget* hidden : {static_cast<QWidget*>(w.Label1), static_cast<QWidget*>(w.Label2),
-                                static_cast<QWidget*>(w.Label4), static_cast<QWidget*>(w.Label5),
-                                static_cast<QWidget*>(w.Panel1), static_cast<QWidget*>(w.GroupBox1),
-                                static_cast<QWidget*>(w.GroupBox2), static_cast<QWidget*>(w.Image2),
-                                static_cast<QWidget*>(w.StaticText1), static_cast<QWidget*>(w.StaticText2),
-                                static_cast<QWidget*>(w.ProgressBar1)})
-            QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+        for (Part shown : {Part::PortList, Part::Plot, Part::Picture, Part::ContactLink})
+            QVERIFY2(ui.isShown(shown), qPrintable(ui.name(shown)));
+        for (Part hidden : {Part::Readout1, Part::Readout2, Part::Readout3, Part::Readout4, Part::RunPanel,
+                            Part::ParameterBox, Part::CalibrationBox, Part::Circuit, Part::SinceRec, Part::TimeLeft,
+                            Part::Progress})
+            QVERIFY2(!ui.isShown(hidden), qPrintable(ui.name(hidden)));
 
-        QCOMPARE(w.Label1->text(), QStringLiteral("-,-- V"));
-        QCOMPARE(w.Label1->geometry(), QRect(408, 0, 520, 100));
-        QCOMPARE(w.Label5->geometry(), QRect(408, 288, 520, 100));
-        QCOMPARE(w.Image3->geometry(), QRect(8, 272, 373, 255));
-        QCOMPARE(w.Panel1->geometry(), QRect(555, 402, 373, 112));
-        QCOMPARE(w.Label10->text(), QStringLiteral(" zum  Ostrel "));
-        QCOMPARE(w.Label8->text(), QStringLiteral(" --- "));
-        QCOMPARE(w.Label7->text(), QStringLiteral("INTERFACE"));
-        QVERIFY(!w.Label11->isEnabled());
-        QVERIFY(!w.Timer1->isActive());
-        QVERIFY(!w.Timer2->isActive());
-        for (QPushButton* b : {w.SpeedButton3, w.SpeedButton4, w.SpeedButton5, w.SpeedButton6})
-            QVERIFY(!b->isEnabled());
-        QCOMPARE(w.SpeedButton3->text(), QStringLiteral("&REC"));
-        QCOMPARE(w.SpeedButton6->text(), QStringLiteral("M&ONITOR"));
+        QCOMPARE(ui.readout(1), QStringLiteral("-,-- V"));
+        QCOMPARE(ui.bounds(Part::Readout1), QRect(408, 0, 520, 100));
+        QCOMPARE(ui.bounds(Part::Readout4), QRect(408, 288, 520, 100));
+        QCOMPARE(ui.bounds(Part::Plot), QRect(8, 272, 373, 255));
+        QCOMPARE(ui.bounds(Part::RunPanel), QRect(555, 402, 373, 112));
+        QCOMPARE(ui.text(Part::ContactLink), QStringLiteral(" zum  Ostrel "));
+        QCOMPARE(ui.linkText(), QStringLiteral(" --- "));
+        QCOMPARE(ui.text(Part::InterfaceCaption), QStringLiteral("INTERFACE"));
+        QVERIFY(!ui.isEnabled(Part::TopOfRangeReset));
+        QVERIFY(!ui.isTicking());
+        QVERIFY(!ui.isRepeatingAlarms());
+        for (Part b : {Part::Rec, Part::Stop, Part::Save, Part::Monitor})
+            QVERIFY(!ui.isEnabled(b));
+        QCOMPARE(ui.text(Part::Rec), QStringLiteral("&REC"));
+        QCOMPARE(ui.text(Part::Monitor), QStringLiteral("M&ONITOR"));
 
-        QVERIFY(!w.MenuItem13->isEnabled());
-        QVERIFY(!w.MenuItem23->isEnabled());
-        QVERIFY(w.MenuItem22->isEnabled());
-        QVERIFY(w.MenuItem30->isChecked());
-        QVERIFY(!w.MenuItem31->isChecked());
-        QCOMPARE(w.MenuItem31->text(), QStringLiteral("50 ° C"));
+        QVERIFY(!ui.isEnabled(Part::WriteDataItem));
+        QVERIFY(!ui.isEnabled(Part::CalibrateItem));
+        QVERIFY(ui.isEnabled(Part::CircuitItem));
+        QVERIFY(ui.isChecked(Part::VoltItem));
+        QVERIFY(!ui.isChecked(Part::Celsius50Item));
+        QCOMPARE(ui.text(Part::Celsius50Item), QStringLiteral("50 ° C"));
         // Nothing set a display name, which Qt would append to every title.
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 
@@ -99,7 +92,7 @@ private slots:
         QVERIFY(!s.Recording);
         QCOMPARE(s.IntervalMs, 200);
         QCOMPARE(s.RecordCount, 300);
-        QCOMPARE(s.PixelsPerRecord, 373.0 / 300);  // the next run's trace scale
+        QCOMPARE(f.form->plot().PixelsPerRecord, 373.0 / 300);  // the next run's trace scale
         QCOMPARE(s.CalFactor, 0.01965);
     }
 
@@ -123,10 +116,10 @@ private slots:
         FormFixture f(false);
         f.ports = ports;
         f.make();
-        QCOMPARE(f.form->Label3->text(), caption);
+        QCOMPARE(f.ui().portListText(), caption);
         for (int n = 1; n <= 8; ++n)
-            QCOMPARE(f.form->ComItems[static_cast<std::size_t>(n - 1)]->isEnabled(), enabled.contains(n));
-        QCOMPARE(f.form->ComItems[0]->text(), QStringLiteral("COM&1"));
+            QCOMPARE(f.ui().comItem(n).enabled, enabled.contains(n));
+        QCOMPARE(f.ui().comItem(1).text, QStringLiteral("COM&1"));
     }
 
     void aMissingSeamIsRefusedByName_data()
@@ -188,9 +181,9 @@ private slots:
         QCOMPARE(f.state().CalFactor, 0.02);
         QCOMPARE(f.state().IntervalMs, 200);
         QCOMPARE(f.state().RecordCount, 300);
-        f.form->MenuItem7Click();
-        QCOMPARE(f.form->StaticText6->text(), QStringLiteral("200"));
-        QCOMPARE(f.form->StaticText8->text(), QStringLiteral("300"));
+        f.ui().chooseCom(1);
+        QCOMPARE(f.ui().text(Part::Milliseconds), QStringLiteral("200"));
+        QCOMPARE(f.ui().text(Part::RecordCount), QStringLiteral("300"));
     }
 
     void unusableCalibrationFileIsReportedOnceAndKept()

@@ -6,7 +6,6 @@
 // With LUMETRA_SCREENSHOT_DIR set, the X11 run saves the screen there.
 #include "form_fixture.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -21,6 +20,8 @@
 #include <functional>
 
 namespace {
+
+using Part = WindowDriver::Part;
 
 bool onX11()
 {
@@ -79,6 +80,17 @@ QStringList DialogTitles(const std::function<void()>& action, const std::functio
     return titles;
 }
 
+// The menu item `item` chosen, as its verb does.
+void Choose(WindowDriver& ui, Part item)
+{
+    switch (item) {
+    case Part::AboutItem: ui.about(); return;
+    case Part::KitItem: ui.kitInfo(); return;
+    case Part::SetHiItem: ui.askHi(); return;
+    default: QFAIL(qPrintable(ui.name(item) + QStringLiteral(" has no verb here")));
+    }
+}
+
 void SaveScreen(const QString& name)
 {
     const QString folder = qEnvironmentVariable("LUMETRA_SCREENSHOT_DIR");
@@ -105,13 +117,14 @@ private slots:
         FormFixture f;
         f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x80\x33\x00\x00", 4)); };
         TForm1& w = *f.form;
+        WindowDriver ui = f.ui();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(ShownTitle(&w), MainWindowTitle());
         QCOMPARE(ShownTaskBarText(&w), QStringLiteral("Lumetra"));
 
-        w.MenuItem7Click();
-        w.Timer1Timer();  // 128 and 51: 2.52 V and 1.00 V
+        ui.chooseCom(1);
+        ui.tick();  // 128 and 51: 2.52 V and 1.00 V
         QTest::qWait(50);
         QCOMPARE(w.windowIconText(), Localised("    2.52 V    1.00 V"));
         QCOMPARE(ShownTaskBarText(&w), Localised("    2.52 V    1.00 V"));
@@ -121,27 +134,25 @@ private slots:
 
     void everyDialogShowsItsOwnCaption_data()
     {
-        QTest::addColumn<QString>("item");
+        QTest::addColumn<Part>("item");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("About") << "MenuItem19" << QStringList{"Last Edition  "};
-        QTest::newRow("kit") << "MenuItem21" << QStringList{"Lumetra  "};
+        QTest::newRow("About") << Part::AboutItem << QStringList{"Last Edition  "};
+        QTest::newRow("kit") << Part::KitItem << QStringList{"Lumetra  "};
         QTest::newRow("threshold, then the error report")
-            << "MenuItem26" << QStringList{"Set HI-ALARM", "Lumetra"};
+            << Part::SetHiItem << QStringList{"Set HI-ALARM", "Lumetra"};
     }
     void everyDialogShowsItsOwnCaption()
     {
-        QFETCH(QString, item);
+        QFETCH(Part, item);
         QFETCH(QStringList, titles);
         FormFixture f(false);
         f.makePrompts = [] { return std::make_unique<lumetra::QtPrompts>(); };
         f.make();
         TForm1& w = *f.form;
+        WindowDriver ui = f.ui();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* action = w.findChild<QAction*>(item);
-        QVERIFY(action);
-
-        const QStringList shown = DialogTitles([action] { action->trigger(); }, [](QDialog* box) {
+        const QStringList shown = DialogTitles([&ui, item] { Choose(ui, item); }, [](QDialog* box) {
             if (auto* input = qobject_cast<QInputDialog*>(box)) {
                 input->setTextValue(QStringLiteral("abc"));  // not a number: the error report follows
                 input->accept();

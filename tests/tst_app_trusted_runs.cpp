@@ -7,7 +7,6 @@
 #include "recording.h"
 #include "run_notice.h"
 
-#include <QMenu>
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
@@ -44,11 +43,11 @@ struct Pulse {
     std::vector<qint64> beats;
     std::vector<qint64> ticks;
 
-    explicit Pulse(TForm1& form)
+    explicit Pulse(const WindowDriver& ui)
     {
         beat.setInterval(20);
         QObject::connect(&beat, &QTimer::timeout, &beat, [this] { beats.push_back(MonotonicNs()); });
-        QObject::connect(form.Timer1, &QTimer::timeout, &beat, [this] { ticks.push_back(MonotonicNs()); });
+        ui.onTick(&beat, [this] { ticks.push_back(MonotonicNs()); });
         beat.start();
     }
 };
@@ -139,11 +138,11 @@ class TrustedRunsTest : public QObject {
         const QString notice = lumetra::WithoutReplyNotice(marked);
         [&] {
             QVERIFY(notice.startsWith(QString::number(marked) + QLatin1Char(' ')));
-            QCOMPARE(w.form->Image3->accessibleDescription(), notice);
+            QCOMPARE(w.ui().plotDescription(), notice);
             lumetra::PlotCanvas reference;
             reference.brush = QBrush(lumetra::FinishedColour);
             lumetra::WriteNotice(reference, lumetra::WithoutReplyNoticeX, lumetra::WithoutReplyNoticeY, notice);
-            const QImage shown = w.form->Image3->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage shown = w.ui().plotImage().convertToFormat(QImage::Format_RGB32);
             int noticePixels = 0;
             int inkPixels = 0;
             for (int y = 0; y < reference.image.height(); ++y)
@@ -229,7 +228,7 @@ private slots:
         const qint64 firstReading = SampleCommands(w.board.commands());
         const qsizetype before = w.board.commands().size();
 
-        Pulse pulse(*w.form);
+        Pulse pulse(w.ui());
         const qint64 recNs = MonotonicNs();
         w.rec();
         QVERIFY(RunUntil([&] { return w.state().SampleIndex >= 200; }, 5000));
@@ -242,16 +241,14 @@ private slots:
         bool menuOpened = false;
         QTimer::singleShot(1000, w.form.get(), [&] {
             menuLateMs = (MonotonicNs() - silenceNs) / 1000000 - 1000;
-            w.form->MenuItem1->popup(w.form->mapToGlobal(QPoint(8, 8)));
-            menuOpened = w.form->MenuItem1->isVisible();
-            w.form->MenuItem1->hide();
+            menuOpened = w.ui().popUpFileMenu();
         });
         qint64 stopLateMs = -1;
         qint64 stoppedNs = -1;
         if (pressStop) {
             QTimer::singleShot(1500, w.form.get(), [&] {
                 stopLateMs = (MonotonicNs() - silenceNs) / 1000000 - 1500;
-                w.form->SpeedButton4->click();
+                w.ui().stop();
                 stoppedNs = MonotonicNs();
                 QVERIFY(!w.state().Recording);
             });
@@ -303,7 +300,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         qInfo("%d of %d records marked", marked, lastRecord);
         QVERIFY2(marked >= (pressStop ? 100 : 250), qPrintable(QString::number(marked)));
-        QCOMPARE(w.form->Image3->accessibleDescription(), lumetra::WithoutReplyNotice(marked));
+        QCOMPARE(w.ui().plotDescription(), lumetra::WithoutReplyNotice(marked));
 #endif
     }
 };

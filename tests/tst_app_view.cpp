@@ -7,23 +7,14 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QMenu>
 #include <QTableWidget>
 
 #include <cmath>
 
 using namespace lumetra;
+using Part = WindowDriver::Part;
 
 namespace {
-
-// The menu as the user opens it: the item's state is settled then.
-bool ViewItemEnabled(TForm1& form)
-{
-    form.MenuItem1->popup(form.mapToGlobal(QPoint(10, 10)));
-    const bool enabled = form.ViewRunItem->isEnabled();
-    form.MenuItem1->hide();
-    return enabled;
-}
 
 QString Number(double value, int decimals, QChar sep)
 {
@@ -51,19 +42,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
         w.chooseCom1();
         QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
-        QCOMPARE(w.form->ViewRunItem->text(), QStringLiteral("Messung &ansehen…"));
-        QVERIFY(!ViewItemEnabled(*w.form));  // monitoring: no run to look at
-        QTest::mouseDClick(w.form->Image3, Qt::LeftButton);
+        QCOMPARE(w.ui().text(Part::ViewRunItem), QStringLiteral("Messung &ansehen…"));
+        QVERIFY(!w.ui().isViewRunEnabled());  // monitoring: no run to look at
+        w.ui().doubleClickPlot();
         QVERIFY(!w.form->runView());
 
         w.setIntervalMs(10);
         w.setRecordCount(120);
         w.rec();
-        QVERIFY(!ViewItemEnabled(*w.form));  // still recording
+        QVERIFY(!w.ui().isViewRunEnabled());  // still recording
         QVERIFY(w.waitFinished(15000));
-        QVERIFY(ViewItemEnabled(*w.form));
+        QVERIFY(w.ui().isViewRunEnabled());
 
-        QTest::mouseDClick(w.form->Image3, Qt::LeftButton);
+        w.ui().doubleClickPlot();
         RunViewWindow* view = w.form->runView();
         QVERIFY(view);
         QVERIFY(QTest::qWaitForWindowExposed(view));
@@ -130,7 +121,7 @@ private slots:
 
         // The menu item opens the run afresh in place of the open view.
         QPointer<RunViewWindow> first = view;
-        w.form->ViewRunItem->trigger();
+        w.ui().viewRun();
         QVERIFY(w.form->runView() && w.form->runView() != first);
         QVERIFY(RunUntil([&] { return first.isNull(); }, 2000));
 
@@ -173,10 +164,10 @@ private slots:
         // SAVE leaves the run on screen, and so it can still be looked at;
         // MONITOR takes it off the screen.
         w.save(w.folder.filePath(QStringLiteral("run.txt")));
-        QVERIFY(ViewItemEnabled(*w.form));
+        QVERIFY(w.ui().isViewRunEnabled());
         w.form->runView()->close();
-        w.form->SpeedButton6->click();
-        QVERIFY(!ViewItemEnabled(*w.form));
+        w.ui().monitor();
+        QVERIFY(!w.ui().isViewRunEnabled());
     }
 };
 

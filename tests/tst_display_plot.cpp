@@ -227,18 +227,18 @@ private slots:
         // Live values of 255 draw at y = -1, outside the picture, so only the
         // frame shows.
         Fill(*state, 0, 0, {255, 255, 255, 255});
-        state->LastPlotted = {255, 255, 255, 255};
+        canvas->LastPlotted = {255, 255, 255, 255};
 
         PlotCanvas voltFrame;
         RepaintPlot(voltFrame, *state, MonitorColour, false);
 
         state->MonitorX = 372;
-        MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Volt);
+        MonitorTraceStep(*canvas, *state, StepMonitorTrace(*state), state->Samples[0], Unit::Volt);
         QCOMPARE(state->MonitorX, 0);
         QCOMPARE(canvas->image, voltFrame.image);
 
         state->MonitorX = 372;
-        MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Celsius50);
+        MonitorTraceStep(*canvas, *state, StepMonitorTrace(*state), state->Samples[0], Unit::Celsius50);
         bool headerDiffers = false;
         bool labelsDiffer = false;
         for (int y = 0; y < PlotHeight; ++y)
@@ -263,18 +263,18 @@ private slots:
     {
         RepaintPlot(*canvas, *state, MonitorColour, false);
         Fill(*state, 0, 0, {255, 255, 255, 255});
-        state->LastPlotted = {255, 255, 255, 255};
+        canvas->LastPlotted = {255, 255, 255, 255};
         canvas->image.setPixelColor(200, 100, Red);
 
         for (int step = 1; step <= 62; ++step) {
             QCOMPARE(NextMonitorX(state->MonitorX), 6 * step);
-            MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Volt);
+            MonitorTraceStep(*canvas, *state, StepMonitorTrace(*state), state->Samples[0], Unit::Volt);
             QCOMPARE(state->MonitorX, 6 * step);
             QCOMPARE(At(*canvas, 200, 100), Red);
         }
         QCOMPARE(state->MonitorX, 372);
         QCOMPARE(NextMonitorX(state->MonitorX), 0);
-        MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Volt);
+        MonitorTraceStep(*canvas, *state, StepMonitorTrace(*state), state->Samples[0], Unit::Volt);
         QCOMPARE(state->MonitorX, 0);
         QCOMPARE(At(*canvas, 200, 100), MonitorColour);
     }
@@ -320,10 +320,10 @@ private slots:
         Fill(*state, 0, 0, {10, 20, 30, 40});
         const SampleRecord simulated{static_cast<std::uint8_t>(SimulatedChannel1(30)), 20, 30, 40};
         state->MonitorX = 24;
-        MonitorTraceStep(*canvas, *state, simulated, Unit::Volt);
+        MonitorTraceStep(*canvas, *state, StepMonitorTrace(*state), simulated, Unit::Volt);
 
         QCOMPARE(state->MonitorX, 30);
-        QCOMPARE(state->LastPlotted, (std::array<int, 4>{SimulatedChannel1(30), 20, 30, 40}));
+        QCOMPARE(canvas->LastPlotted, (std::array<int, 4>{SimulatedChannel1(30), 20, 30, 40}));
         const SampleRecord& live = state->Samples[0];
         QCOMPARE(int(live.Ch1), 10);
         QCOMPARE(int(live.Ch4), 40);
@@ -340,10 +340,10 @@ private slots:
         QFETCH(ChannelValues, values);
         RepaintPlot(*canvas, *state, MonitorColour, false);
         Fill(*state, 0, 0, values);
-        state->LastPlotted = values;
+        canvas->LastPlotted = values;
         state->MonitorX = 96;
 
-        MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Volt);
+        MonitorTraceStep(*canvas, *state, StepMonitorTrace(*state), state->Samples[0], Unit::Volt);
         for (int c = 0; c < 4; ++c) {
             const int y = 254 - values[static_cast<std::size_t>(c)];
             QCOMPARE(At(*canvas, 99, y), LiveColours[c]);
@@ -358,9 +358,9 @@ private slots:
         RepaintPlot(*canvas, *state, MonitorColour, false);
         const QImage before = canvas->image;
         Fill(*state, 0, 0, {255, 255, 255, 255});
-        state->LastPlotted = {255, 255, 255, 255};
+        canvas->LastPlotted = {255, 255, 255, 255};
         state->MonitorX = 96;
-        MonitorTraceStep(*canvas, *state, state->Samples[0], Unit::Volt);
+        MonitorTraceStep(*canvas, *state, StepMonitorTrace(*state), state->Samples[0], Unit::Volt);
         QCOMPARE(canvas->image, before);
     }
 
@@ -384,9 +384,9 @@ private slots:
         const std::array<int, 4> values{40, 90, 140, 190};
         Fill(*state, index, index, values);
         ShowAsRun(*state, MaxRecordCount, index);
-        state->LastPlotted = values;
+        canvas->LastPlotted = values;
         state->SampleIndex = index;
-        state->PixelsPerRecord = pixelsPerRecord;
+        canvas->PixelsPerRecord = pixelsPerRecord;
 
         RecordingTraceStep(*canvas, *state);
         for (int c = 0; c < 4; ++c) {
@@ -402,14 +402,14 @@ private slots:
     void recordingTraceJoinsLastPlotted()
     {
         RepaintPlot(*canvas, *state, RecordingColour, false);
-        state->PixelsPerRecord = 373.0 / 300;
+        canvas->PixelsPerRecord = 373.0 / 300;
         state->SampleIndex = 100;
-        state->LastPlotted = {20, 20, 20, 20};
+        canvas->LastPlotted = {20, 20, 20, 20};
         Fill(*state, 100, 100, {230, 231, 232, 233});
         ShowAsRun(*state, 300, 100);
 
         RecordingTraceStep(*canvas, *state);
-        QCOMPARE(state->LastPlotted, (std::array<int, 4>{230, 231, 232, 233}));
+        QCOMPARE(canvas->LastPlotted, (std::array<int, 4>{230, 231, 232, 233}));
         // The stroke rises from the old value at x - 2 to the new one at x.
         QCOMPARE(At(*canvas, 123, 254 - 125), LiveGreen);
     }

@@ -12,13 +12,9 @@
 #include "run_notice.h"
 
 // What the window tests on the board use beside the window itself.
-#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "fake_serial_line.h"
 #include "fake_speaker.h"
 #include "form1.h"
-#include "window_controls.h"
+#include "window_driver.h"
 
 #include <QDir>
 #include <QLocale>
@@ -82,16 +82,15 @@ struct FormFixture {
             return l;
         };
         seams.journalFolder = journalFolder;
+        // The scripted line keeps its own time and is driven step by step:
+        // every exchange runs at once, in the order the test asks for it.
+        seams.lineThread = false;
         if (alterSeams)
             alterSeams(seams);
         form = std::make_unique<TForm1>(std::move(seams));
     }
 
     const lumetra::ModuleState& state() const { return form->state(); }
+    // The window as the user meets it (window_driver.h).
+    WindowDriver ui() const { return WindowDriver(*form, prompts); }
 };
-
-// The capture step the window's timer would ask for next, taken at once.
-inline void NextCaptureStep(TForm1& form)
-{
-    form.CaptureSample(form.state().LastCapturePeriod + 1);
-}

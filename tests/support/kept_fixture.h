@@ -7,14 +7,8 @@
 #include "data_file.h"
 #include "folders.h"
 #include "form_fixture.h"
-#include "window_controls.h"
 
-#include <QAction>
 #include <QColor>
-#include <QLabel>
-#include <QMenu>
-#include <QProgressBar>
-#include <QPushButton>
 
 inline const QRgb Finished = QColor(221, 255, 221).rgb();
 inline QRgb PlotPixel(const TForm1& w) { return w.plot().image.pixel(350, 240); }
@@ -28,21 +22,21 @@ struct KeptFixture : FormFixture {
         configureLine = [](FakeSerialLine& l) { PlayCountingBoard(l, 1); };
         make();
         if (connect) {
-            form->MenuItem7Click();
-            form->Timer1Timer();  // " OK "
+            ui().chooseCom(1);
+            ui().tick();  // " OK "
         }
     }
     // REC with `records`, `steps` capture steps (all when -1), the tick after.
     void run(int records, int steps = -1, bool stop = false)
     {
-        SetRecordCount(*form, records);
-        form->SpeedButton3->click();
+        ui().setRecordCount(records);
+        ui().rec();
         for (int k = 0; k < (steps < 0 ? records : steps); ++k)
-            NextCaptureStep(*form);
+            ui().captureStep();
         if (stop)
-            form->SpeedButton4->click();
-        form->Timer1Timer();
-        form->Timer1Timer();  // the controls are enabled again
+            ui().stop();
+        ui().tick();
+        ui().tick();  // the controls are enabled again
     }
     // What SAVE writes now for the run on screen (the same call it makes).
     QByteArray saveNow(const QString& name)
@@ -58,41 +52,33 @@ struct KeptFixture : FormFixture {
     QByteArray save(const QString& name)
     {
         const QString path = folder.filePath(name);
-        prompts->saveAnswers << path;
-        form->SpeedButton5->click();
+        ui().save(path);
         return ReadAll(path);
     }
     // The kept runs as the menu lists them: the captions of its run items.
     QStringList listed()
     {
-        form->RecentRunsMenuShow();
-        QStringList captions;
-        for (QAction* a : form->RecentRunsMenu->actions()) {
-            if (a->isSeparator())
-                break;
-            captions << a->text();
-        }
-        return captions;
+        return ui().recentRuns();
     }
     // Chooses the n-th run of the menu (0: the newest).
     void openListed(int n)
     {
-        form->RecentRunsMenuShow();
-        form->RecentRunsMenu->actions().at(n)->trigger();
+        ui().openRecentRun(n);
         opened = true;
     }
     void openFile(const QString& path)
     {
-        prompts->openAnswers << path;
-        form->OpenDataFileClick();
+        ui().openDataFile(path);
         opened = true;
     }
     // Shown as a finished run: green plot, SAVE enabled, clocks, no progress bar.
     bool showsFinishedRun() const
     {
-        return PlotPixel(*form) == Finished && form->SpeedButton5->isEnabled() && !form->SpeedButton5->isHidden()
-               && form->ProgressBar1->isHidden() && !form->Image6->isHidden() && form->Image4->isHidden()
-               && !form->StaticText1->isHidden() && !form->SpeedButton3->isChecked();
+        using Part = WindowDriver::Part;
+        const WindowDriver ui = this->ui();
+        return PlotPixel(*form) == Finished && ui.isEnabled(Part::Save) && ui.isShown(Part::Save)
+               && !ui.isShown(Part::Progress) && ui.isShown(Part::FinishedLamp) && !ui.isShown(Part::MonitorLamp)
+               && ui.isShown(Part::SinceRec) && !ui.isChecked(Part::Rec);
     }
     bool opened = false;
 };

@@ -3,13 +3,7 @@
 #include "com_names.h"
 #include "event_waits.h"
 #include "link_status.h"
-#include "window_controls.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
-#include <QToolButton>
 #include <QtTest>
 
 RealLineWindow::RealLineWindow()
@@ -42,24 +36,24 @@ void RealLineWindow::make(std::unique_ptr<lumetra::Speaker> ownSpeaker)
     seams.systemPortNames = [] { return lumetra::AvailableComNames(); };
     seams.makeSerialLine = [this] {
         auto l = std::make_unique<TimedLine>();
-        l->recordOf = [this] { return form->state().SampleIndex; };
+        l->recordOf = [this] { return form->engine().recordBeingTaken(); };
         timedLine = l.get();
         line = &l->real();
         ++linesMade;
         return l;
     };
     form = std::make_unique<TForm1>(std::move(seams));
-    QObject::connect(form->Timer1, &QTimer::timeout, form.get(), [this] { ++ticks; });
+    ui().onTick(form.get(), [this] { ++ticks; });
 }
 
 QString RealLineWindow::linkText() const
 {
-    return form->Label8->text();
+    return ui().linkText();
 }
 
 void RealLineWindow::chooseCom(int n)
 {
-    form->ComItems[std::size_t(n - 1)]->trigger();
+    ui().chooseCom(n);
 }
 
 bool RealLineWindow::chooseComAndWaitForLink(int n, int ms)
@@ -81,23 +75,23 @@ bool RealLineWindow::waitTicks(int n, int ms)
 
 void RealLineWindow::setIntervalMs(int ms)
 {
-    SetIntervalMs(*form, ms);
+    ui().setIntervalMs(ms);
 }
 
 void RealLineWindow::setRecordCount(int n)
 {
-    SetRecordCount(*form, n);
+    ui().setRecordCount(n);
 }
 
 void RealLineWindow::rec()
 {
-    form->SpeedButton3->click();
+    ui().rec();
 }
 
 bool RealLineWindow::finished() const
 {
     return !form->state().Recording && form->state().RunActive && !form->state().CaptureDone
-           && form->SpeedButton5->isEnabled();
+           && ui().isEnabled(WindowDriver::Part::Save);
 }
 
 bool RealLineWindow::waitFinished(int ms)
@@ -107,6 +101,5 @@ bool RealLineWindow::waitFinished(int ms)
 
 void RealLineWindow::save(const QString& path)
 {
-    prompts->saveAnswers << path;
-    form->SpeedButton5->click();
+    ui().save(path);
 }

@@ -13,6 +13,7 @@
 #include "module_state.h"
 #include "qt_serial_line.h"
 #include "timed_line.h"
+#include "window_driver.h"
 
 #include <QDir>
 #include <QString>
@@ -30,7 +31,7 @@ struct RealLineWindow {
     TimedLine* timedLine = nullptr;         // made by the last port choice
     lumetra::QtSerialLine* line = nullptr;  // the real line inside it
     int linesMade = 0;
-    int ticks = 0;  // display ticks since the window was made
+    int ticks = 0;  // display ticks whose steps have run since the window was made
     QString journalFolder;  // where the window keeps its run journal; empty keeps none
     QString boardSimProgram;  // what "&Simulation" starts; empty leaves it disabled
     std::unique_ptr<TForm1> form;
@@ -44,6 +45,9 @@ struct RealLineWindow {
     void make(std::unique_ptr<lumetra::Speaker> ownSpeaker = nullptr);
 
     const lumetra::ModuleState& state() const { return form->state(); }
+    // The window as the user meets it (window_driver.h); the verbs below are
+    // its most used ones, for short.
+    WindowDriver ui() const { return WindowDriver(*form, prompts); }
     QString linkText() const;
 
     // COMn (1..8) from the menu, as a click on its item does.
@@ -56,7 +60,7 @@ struct RealLineWindow {
     // Runs the event loop until `n` more display ticks have passed.
     bool waitTicks(int n, int ms = 10000);
 
-    // As the user sets them (window_controls.h).
+    // As the user sets them.
     void setIntervalMs(int ms);
     void setRecordCount(int n);
 

@@ -5,7 +5,6 @@
 #include "record_lines.h"
 
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QtTest>
 
 #include <algorithm>
@@ -94,12 +93,18 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
     const QList<LoggedCommand>& run = evidence.commands;
     if (!run.isEmpty()) {
         qint64 longestGapNs = 0;
-        for (qsizetype i = 1; i < run.size(); ++i)
-            longestGapNs = std::max(longestGapNs, run[i].ns - run[i - 1].ns);
+        qsizetype longestGapBefore = 0;
+        for (qsizetype i = 1; i < run.size(); ++i) {
+            if (run[i].ns - run[i - 1].ns > longestGapNs) {
+                longestGapNs = run[i].ns - run[i - 1].ns;
+                longestGapBefore = i;
+            }
+        }
         qInfo("%d records at %d ms: %lld ms from REC to the finished run, board saw %lld ms (first command "
-              "%s ms after REC), longest gap %lld ms",
+              "%s ms after REC), longest gap %lld ms (before command %lld of %lld)",
               records, intervalMs, took, (run.last().ns - run.first().ns) / 1000000,
-              qPrintable(MsAfter(recNs, run.first())), longestGapNs / 1000000);
+              qPrintable(MsAfter(recNs, run.first())), longestGapNs / 1000000, qlonglong(longestGapBefore + 1),
+              qlonglong(run.size()));
     }
     RecordFindings found;
     const QString broken = JudgeRecords(evidence, allowed, &found);
@@ -112,7 +117,7 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
         return broken + QStringLiteral(" (%1 sample commands, the run seen finished %2 ms after REC)")
                             .arg(run.size())
                             .arg(took);
-    if (const QString notice = PlotCountsMarks(w.form->Image3->accessibleDescription(), found.marked);
+    if (const QString notice = PlotCountsMarks(w.ui().plotDescription(), found.marked);
         !notice.isEmpty())
         return notice;
 

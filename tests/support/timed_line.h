@@ -1,7 +1,8 @@
 #pragma once
 // The real serial line with a stopwatch on every buffer receive (the capture
 // step's read), noting which record the step was taking: a run's exchanges can
-// then be laid beside the board's command log, one command per exchange.
+// then be laid beside the board's command log, one command per exchange. The
+// line thread writes, the test reads: the list is kept under a lock.
 
 #include "monotonic_clock.h"
 #include "qt_serial_line.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 struct TimedReceive {
     qint64 startNs = 0;  // CLOCK_MONOTONIC, as the board's log
@@ -29,11 +31,16 @@ public:
     std::function<int()> recordOf;
 
     lumetra::QtSerialLine& real() { return real_; }
-    const QList<TimedReceive>& receives() const { return receives_; }
+    QList<TimedReceive> receives() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return receives_;
+    }
 
     // The buffer receives that started after `ns`.
     QList<TimedReceive> receivesSince(qint64 ns) const
     {
+        std::lock_guard<std::mutex> lock(mutex_);
         QList<TimedReceive> out;
         for (const TimedReceive& r : receives_)
             if (r.startNs >= ns)
@@ -56,6 +63,7 @@ public:
         r.startNs = MonotonicNs();
         r.received = real_.receiveBuffer(buffer, count, timeoutMs);
         r.endNs = MonotonicNs();
+        std::lock_guard<std::mutex> lock(mutex_);
         receives_ << r;
         return r.received;
     }
@@ -72,5 +80,6 @@ public:
 
 private:
     lumetra::QtSerialLine real_;
+    mutable std::mutex mutex_;
     QList<TimedReceive> receives_;
 };

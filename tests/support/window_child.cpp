@@ -16,11 +16,10 @@
 #include "monotonic_clock.h"
 #include "qt_serial_line.h"
 #include "run_keeper.h"
-#include "window_controls.h"
+#include "window_driver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -61,6 +60,7 @@ int main(int argc, char* argv[])
     seams.urlOpener = std::make_unique<FakeUrlOpener>();
     seams.journalFolder = lumetra::RunJournalFolder();
     TForm1 form(std::move(seams));
+    WindowDriver ui(form);
     form.show();
 
     QElapsedTimer clock;
@@ -69,11 +69,11 @@ int main(int argc, char* argv[])
     bool chosen = false;
     QObject::connect(&poll, &QTimer::timeout, &form, [&] {
         if (!chosen) {
-            form.ComItems[0]->trigger();
+            ui.chooseCom(1);
             chosen = true;
             return;
         }
-        if (form.Label8->text() != lumetra::LinkOkText) {
+        if (ui.linkText() != lumetra::LinkOkText) {
             if (clock.elapsed() > 10000) {
                 Say(QStringLiteral("failed: the link did not come up"));
                 QApplication::exit(1);
@@ -81,15 +81,15 @@ int main(int argc, char* argv[])
             return;
         }
         poll.stop();
-        SetIntervalMs(form, intervalMs);
-        SetRecordCount(form, records);
+        ui.setIntervalMs(intervalMs);
+        ui.setRecordCount(records);
         if (form.state().IntervalMs != intervalMs || form.state().RecordCount != records) {
             Say(QStringLiteral("failed: the up-downs did not take the interval and the count"));
             QApplication::exit(1);
             return;
         }
         const qint64 recNs = MonotonicNs();
-        form.SpeedButton3->click();
+        ui.rec();
         Say(form.state().Recording ? QStringLiteral("REC %1").arg(recNs) : QStringLiteral("failed: REC did not start"));
     });
     poll.start(50);

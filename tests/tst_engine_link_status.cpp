@@ -114,4 +114,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestDisplayLinkStatus)
-#include "tst_display_link_status.moc"
+#include "tst_engine_link_status.moc"

@@ -1,0 +1,336 @@
+// The engine's life, the port and the display tick.
+#include "engine.h"
+
+#include "calibration_file.h"
+#include "demo_pattern.h"
+#include "line_worker.h"
+#include "link_status.h"
+#include "number_format.h"
+#include "open_failure.h"
+#include "recording.h"
+#include "reply_delay.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+
+namespace lumetra {
+
+Engine::Engine(EngineSeams seams, QObject* parent)
+    : QObject(parent), seams_(std::move(seams)), sep_(seams_.separator), announcer_(seams_.speaker)
+{
+    qRegisterMetaType<TickReport>();
+    LineWorker::Replies replies;
+    replies.opened = [this](const OpenReport& r) { onOpened(r); };
+    replies.polled = [this](const PollReport& r) { onPolled(r); };
+    replies.recordsTaken = [this](const RecordBatch& b) { onRecords(b); };
+    replies.shotTaken = [this](const ShotReport& r) { onShot(r); };
+    line_ = new LineWorker(seams_.makeSerialLine, new CallInbox(this), std::move(replies));
+    if (seams_.lineThread) {
+        lineThread_.setObjectName(QStringLiteral("Lumetra line"));
+        line_->moveToThread(&lineThread_);
+        // The worker goes on its own thread, once that thread's loop ends.
+        connect(&lineThread_, &QThread::finished, line_, &QObject::deleteLater);
+        lineThread_.start(QThread::TimeCriticalPriority);
+    }
+}
+
+Engine::~Engine()
+{
+    if (seams_.lineThread) {
+        // The worker closes the line on its own thread; this thread waits
+        // for it under a lock of ours, so that the race checker sees that
+        // nothing the worker did comes after. No reply is sent after that.
+        std::mutex mutex;
+        std::condition_variable closedChanged;
+        bool closed = false;
+        LineWorker* line = line_;
+        line->inbox().post([line, &mutex, &closedChanged, &closed] {
+            line->close();
+            std::lock_guard<std::mutex> lock(mutex);
+            closed = true;
+            closedChanged.notify_one();
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            closedChanged.wait(lock, [&closed] { return closed; });
+        }
+        lineThread_.quit();
+        lineThread_.wait();
+    } else {
+        delete line_;
+    }
+    line_ = nullptr;
+}
+
+void Engine::ask(std::function<void(LineWorker&)> call)
+{
+    LineWorker* line = line_;
+    if (!seams_.lineThread) {
+        call(*line);
+        return;
+    }
+    line->inbox().post([line, call = std::move(call)] { call(*line); });
+}
+
+RunPhase Engine::phase() const
+{
+    if (shotOutstanding_)
+        return RunPhase::SingleShot;
+    if (state_.Recording && state_.CaptureDone)
+        return RunPhase::Ending;
+    if (state_.Recording)
+        return RunPhase::Recording;
+    if (state_.RunActive)
+        return RunPhase::Finished;
+    return state_.PortClosed ? RunPhase::NoPort : RunPhase::Monitoring;
+}
+
+void Engine::setPhase(RunPhase phase)
+{
+    if (phase == phase_)
+        return;
+    phase_ = phase;
+    emit phaseChanged(phase);
+}
+
+bool Engine::captureTimerRunning() const
+{
+    return line_->captureTimerRunning();
+}
+
+int Engine::recordBeingTaken() const
+{
+    return line_->recordBeingTaken();
+}
+
+bool Engine::finishedRunOnScreen() const
+{
+    return shownRun_ != ShownRun::None && state_.RunActive && !state_.Recording && !state_.CaptureDone
+           && state_.CurrentRun.count() > 0;
+}
+
+const SampleRecord& Engine::shownRecord() const
+{
+    return ShownRecord(state_);
+}
+
+QString Engine::start(const QString& calibrationFile)
+{
+    FillDemoPattern(state_);
+    // Taken before anything can start a run.
+    keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder);
+    const CalibrationLoad load = LoadCalibration(calibrationFile, state_, sep_);
+    if (load.factor)
+        return QString();
+    const QString shown = load.unusableText.isEmpty() ? QString()
+                                                      : QStringLiteral(" (\"%1\")").arg(load.unusableText);
+    return QStringLiteral("The calibration file %1 could not be used: %2%3.\nThe built-in factor %4 is in effect.")
+        .arg(QDir::current().absoluteFilePath(calibrationFile), load.factor.why(), shown,
+             FormatFixed(state_.CalFactor, 5, sep_));
+}
+
+// ---- the port ----
+
+void Engine::choosePort(const QString& portName, const QString& problem)
+{
+    closePort();
+    portProblem_ = problem;
+    state_.PortName = portName;
+    state_.PortClosed = false;
+    linkMissing_ = false;
+    ask([portName](LineWorker& line) { line.open(portName); });
+    setPhase(phase());
+}
+
+void Engine::closePort()
+{
+    if (state_.PortClosed)
+        return;
+    line_->cancelRun(runGeneration_++);
+    pollOutstanding_ = false;
+    ask([](LineWorker& line) { line.close(); });
+    state_.PortClosed = true;
+}
+
+void Engine::onOpened(const OpenReport& report)
+{
+    showPortState(report, -1);
+    emit portOpened();
+}
+
+void Engine::showPortState(const OpenReport& line, int replyDelayMs)
+{
+    QString text = portProblem_;
+    if (text.isEmpty() && !state_.PortClosed) {
+        if (line.failure.failed()) {
+            const QString holder = line.failure.systemError == EBUSY ? LockHolder(line.failure.device) : QString();
+            text = OpenFailureNotice(state_.PortName, line.failure, holder);
+        } else if (line.open) {
+            // Pulled out, and the line has not noticed yet: say so already.
+            if (QDir::isAbsolutePath(line.device) && !QFileInfo::exists(line.device))
+                text = OpenFailureNotice(state_.PortName, OpenFailure{line.device, ENOENT, QString()});
+            else
+                text = ReplyDelayNotice(state_.PortName, line.device, replyDelayMs);
+        }
+    }
+    if (text == portNotice_)
+        return;
+    portNotice_ = text;
+    emit noticeChanged(notice());
+}
+
+void Engine::showKeepNotice(const QString& text)
+{
+    if (text == keepNotice_)
+        return;
+    keepNotice_ = text;
+    emit noticeChanged(notice());
+}
+
+QString Engine::notice() const
+{
+    QStringList parts;
+    for (const QString& part : {portNotice_, keepNotice_})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QLatin1Char('\n'));
+}
+
+// ---- the display tick ----
+
+void Engine::tick()
+{
+    if (!state_.Recording && !state_.PortClosed) {
+        // A poll still under way (a slow line) is not asked for twice.
+        if (pollOutstanding_)
+            return;
+        pollOutstanding_ = true;
+        ask([](LineWorker& line) { line.poll(); });
+        return;
+    }
+    continueTick(nullptr);
+}
+
+void Engine::onPolled(const PollReport& report)
+{
+    if (!pollOutstanding_)
+        return;  // the port changed meanwhile
+    pollOutstanding_ = false;
+    continueTick(&report);
+}
+
+// The tick's later steps, in this order: later steps see what earlier ones
+// wrote (the simulated channel 1 of the monitor trace is what the readouts,
+// the spoken value and the alarms see).
+void Engine::continueTick(const PollReport* poll)
+{
+    TickReport r;
+    if (poll && !state_.Recording) {
+        TakeLiveRecord(state_, poll->live);
+        r.polled = true;
+        r.linkCaption = LinkCaption(poll->link);
+        r.singleShotBoard = poll->link.singleShotBoard;
+        linkMissing_ = !poll->link.answered;
+        showPortState(poll->line, poll->replyDelayMs);
+        const LinkDisplay shown = ApplyLinkResult(state_, poll->link);
+        r.linkVisible = shown.labelVisible;
+        if (!shown.announce.isEmpty()) {
+            announcer_.announce(Announcer::Kind::Link, {shown.announce});
+            emit linkAnnounced(shown.announce);
+        }
+    }
+    if (state_.Recording && state_.SampleIndex < state_.RecordCount)
+        r.progress = state_.SampleIndex;
+    if (!state_.Recording && !state_.RunActive) {
+        // Without a board, record 0's channel 1 is the simulated signal at the
+        // position the trace steps to.
+        const int x = StepMonitorTrace(state_);
+        if (state_.DemoMode)
+            SimulateLiveChannel1(state_, x);
+        r.monitorStep = true;
+        r.monitorX = x;
+        r.live = state_.Samples[0];
+    }
+    r.recordingStep = state_.Recording;
+
+    // The end-of-run steps leave SampleIndex alone: every step below sees the shown record.
+    const SampleRecord shown = ShownRecord(state_);
+    r.shown = shown;
+    if (state_.MonitorTickCount % 2 == 0 && speakValue_ && !state_.Recording)
+        SpeakValue(state_, shown.Ch1, sep_, announcer_);
+    if (state_.CaptureDone) {
+        FinishRun(state_);
+        r.endOfRun = true;
+    }
+    r.topOfRange = AtTopOfRange(shown);
+    if (state_.AlarmMode)
+        r.alarmLatched = CheckAlarms(state_, shown.Ch1, announcer_);
+    setPhase(phase());
+    emit ticked(r);
+}
+
+// ---- parameters ----
+
+IntervalView Engine::setMinutes(int position) { return SetMinutes(state_, position); }
+IntervalView Engine::setSeconds(int position) { return SetSeconds(state_, position); }
+IntervalView Engine::setMilliseconds(int position) { return SetMilliseconds(state_, position); }
+
+QString Engine::setRecordCount(int position)
+{
+    return SetRecordCountAndDuration(state_, position);
+}
+
+QString Engine::plannedDuration()
+{
+    return UpdatePlannedDuration(state_);
+}
+
+void Engine::setUnit(Unit unit)
+{
+    unit_ = unit;
+    keeper_->unitChanged(unit);
+    followSettings();
+}
+
+void Engine::stepCalibration(int position)
+{
+    CalibrationClick(state_, position);
+    keeper_->factorChanged(state_.CalFactor);
+    followSettings();
+}
+
+Written Engine::saveCalibration(const QString& calibrationFile) const
+{
+    return SaveCalibration(calibrationFile, state_, sep_);
+}
+
+void Engine::followSettings()
+{
+    // The run just taken is saved with what is in force; a run opened again
+    // keeps its own factor and unit.
+    if (shownRun_ == ShownRun::Own && (state_.RunActive || state_.Recording))
+        RunSettingsChanged(state_, unit_);
+}
+
+// ---- alarms ----
+
+void Engine::setThreshold(AlarmSide side, double volts)
+{
+    SetAlarmThreshold(state_, side, volts);
+}
+
+void Engine::clearAlarms()
+{
+    ClearAlarms(state_, announcer_);
+}
+
+void Engine::repeatAlarms()
+{
+    RepeatAlarms(state_, announcer_);
+}
+
+}  // namespace lumetra

@@ -1,0 +1,233 @@
+#pragma once
+// Lumetra's engine, without a widget: it owns the working state (the sample
+// store, the run, the interval, the calibration, the alarms, the link), the
+// run phase and the kept runs, and it alone writes them; everyone else reads
+// through state() and the other const accessors. The serial line belongs to
+// the line thread (line_worker.h): the engine asks it and takes its answers
+// as values, so whoever drives the engine never waits on the port.
+//
+// The window asks and shows; the engine says what changed through its
+// signals. All calls on the thread the engine was made on.
+
+#include "alarm_checks.h"
+#include "announcer.h"
+#include "duration.h"
+#include "line_values.h"
+#include "module_state.h"
+#include "outcome.h"
+#include "run_keeper.h"
+#include "units.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace lumetra {
+
+class LineWorker;
+class Speaker;
+
+// Where the window's run stands.
+enum class RunPhase {
+    NoPort,      // no port chosen yet
+    Monitoring,  // the live display; no run on screen
+    Recording,   // a run is being taken
+    Ending,      // its last record was taken; the next tick ends it
+    SingleShot,  // the burst is being read
+    Finished,    // a finished run is on screen (taken here, or opened again)
+};
+
+// Where the run on screen came from.
+enum class ShownRun { None, Own, Kept, DataFile };
+
+struct EngineSeams {
+    // Called on the line thread at each port choice.
+    std::function<std::unique_ptr<SerialLine>()> makeSerialLine;
+    // Where the run journal lives; empty keeps none.
+    QString journalFolder;
+    Speaker* speaker = nullptr;
+    // The line gets a thread of its own. Without it (tests on a scripted
+    // line) every exchange runs at once on the engine's thread.
+    bool lineThread = true;
+    // The decimal separator of numbers shown and written.
+    QChar separator = QLatin1Char('.');
+};
+
+// What one display tick did, in its order, for the window to show.
+struct TickReport {
+    bool polled = false;  // the link test ran: link, notice
+    QString linkCaption;  // " OK " or " ? "
+    bool linkVisible = true;
+    bool singleShotBoard = false;
+    int progress = -1;           // the run's progress bar, or -1
+    bool monitorStep = false;    // the live trace steps on to monitorX
+    int monitorX = 0;
+    SampleRecord live;           // the live record it draws
+    bool recordingStep = false;  // the run's newest record gets its stroke; the clocks move
+    SampleRecord shown;          // what the readouts show
+    bool endOfRun = false;       // the run ended: the finished run on screen
+    bool topOfRange = false;     // a reading at the top of the range
+    bool alarmLatched = false;   // the repetition timer is to run
+};
+
+class Engine : public QObject {
+    Q_OBJECT
+public:
+    explicit Engine(EngineSeams seams, QObject* parent = nullptr);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Reads
+    const ModuleState& state() const { return state_; }
+    RunPhase phase() const;
+    Unit unit() const { return unit_; }
+    QChar decimalSeparator() const { return sep_; }
+    const RunKeeper& keeper() const { return *keeper_; }
+    const Announcer& announcer() const { return announcer_; }
+    ShownRun shownRun() const { return shownRun_; }
+    const QString& shownRunFile() const { return shownRunFile_; }
+    bool portChosen() const { return !state_.PortClosed; }
+    // The latest link test found no board (" ? ").
+    bool linkMissing() const { return linkMissing_; }
+    // What the notice line says: the port's problem and the keeper's.
+    QString notice() const;
+    bool captureTimerRunning() const;
+    // The record the line's capture step is taking now, -1 outside one. Any
+    // thread: for tests and figures that lay the exchanges beside a run.
+    int recordBeingTaken() const;
+    // A finished run is on screen, with records.
+    bool finishedRunOnScreen() const;
+    // The record the readouts show now.
+    const SampleRecord& shownRecord() const;
+
+    // Start-up: the demonstration contents, the keeper, the calibration file.
+    // Returns why the calibration file could not be used (empty when it could).
+    QString start(const QString& calibrationFile);
+
+    // The port
+    // Closes the line, then opens `portName`; `problem` is said in the notice
+    // until the port works (a simulated board that did not start).
+    void choosePort(const QString& portName, const QString& problem = QString());
+    void closePort();
+
+    // The display tick. Asks the line thread for its poll where one is due and
+    // runs its later steps when the answer comes; ticked() then says what it did.
+    void tick();
+
+    // Runs
+    enum class RecOutcome { Ignored, NoInterval, LinkMissing, Started };
+    // REC. The window asks before an unsaved run kept only in memory goes.
+    RecOutcome rec(qint64 nowMsUtc);
+    // One capture step for `period` (a scripted line's tests stand in for the timer).
+    void CaptureSample(std::int64_t period);
+    // STOP; false when no run records.
+    bool stop();
+    // The single shot: true when it began; singleShotDone() when the burst is in.
+    bool singleShot(qint64 nowMsUtc);
+    // MONITOR
+    void monitor();
+    // SAVE of the run on screen to `fileName`; progress gets record numbers.
+    Written save(const QString& fileName, const std::function<void(int)>& progress = {});
+    void saveCancelled();
+
+    // Parameters
+    IntervalView setMinutes(int position);
+    IntervalView setSeconds(int position);
+    IntervalView setMilliseconds(int position);
+    QString setRecordCount(int position);  // returns the duration text
+    QString plannedDuration();
+    void setUnit(Unit unit);
+    void stepCalibration(int position);
+    Written saveCalibration(const QString& calibrationFile) const;
+
+    // Alarms and speech
+    void setThreshold(AlarmSide side, double volts);
+    void clearAlarms();
+    void repeatAlarms();
+    void setSpeakValue(bool on) { speakValue_ = on; }
+
+    // Kept runs and files
+    QList<KeptRun> keptRuns() const { return keeper_->keptRuns(); }
+    // Shows a kept run; the window asked before the run on screen went.
+    Written openKept(const QString& journalPath);
+    // Shows a run read from a data file.
+    void showDataFileRun(Run run, const QString& fileName);
+    // The run shown and its file, when it can be deleted.
+    QString deletableShownRun() const;
+    Written deleteKept(const QString& path) { return keeper_->deleteKept(path); }
+    Written deleteSavedKept() { return keeper_->deleteSavedKept(); }
+    // Before the run on screen goes: a run never saved that lives in memory
+    // alone is lost if it goes. Empty when it may go without a question.
+    QString letGoQuestion() const;
+    // The left-over run of an earlier start: filed, saved or forgotten.
+    void fileLeftOver();
+    Written forgetLeftOver();
+    Written setLeftOverAside();
+    // Notes that the left-over run was saved to `fileName`.
+    void leftOverSaved(const QString& fileName);
+    // Closing: the run stays in the journal with the live record SAVE would write now.
+    void closing();
+
+signals:
+    // A display tick's steps, in their order.
+    void ticked(const lumetra::TickReport& report);
+    // The port was chosen and tried.
+    void portOpened();
+    // The run's last record was taken.
+    void runComplete();
+    // The single shot's burst is in: the run is on screen.
+    void singleShotDone();
+    void noticeChanged(const QString& text);
+    void phaseChanged(lumetra::RunPhase phase);
+    void linkAnnounced(const QString& phrase);
+
+private:
+    void setPhase(RunPhase phase);
+    void continueTick(const PollReport* poll);
+    void onOpened(const OpenReport& report);
+    void onPolled(const PollReport& report);
+    void onRecords(const RecordBatch& batch);
+    void onShot(const ShotReport& report);
+    void showPortState(const OpenReport& line, int replyDelayMs);
+    void showKeepNotice(const QString& text);
+    void noteFiling(const Written& filed);
+    void noteJournalWrites();
+    void fileAwayOwnRun();
+    void journalRunBegun();
+    void followSettings();
+    void showRun(Run run, ShownRun source, const QString& file);
+    // Runs `call` on the line thread (at once without one).
+    void ask(std::function<void(LineWorker&)> call);
+
+    EngineSeams seams_;
+    QChar sep_;
+    // The engine's state: written here and by the subsystem functions the
+    // engine calls, read by everyone through state().
+    ModuleState state_;
+    Unit unit_ = Unit::Volt;
+    bool speakValue_ = false;
+    bool linkMissing_ = false;
+    RunPhase phase_ = RunPhase::NoPort;
+    ShownRun shownRun_ = ShownRun::None;
+    QString shownRunFile_;
+    QString portNotice_;
+    QString portProblem_;
+    QString keepNotice_;
+    Announcer announcer_;
+    std::unique_ptr<RunKeeper> keeper_;
+    quint64 runGeneration_ = 0;
+    // The run STOP ended, while it is on screen: a step already under way
+    // when STOP came may still bring its record.
+    quint64 stoppedGeneration_ = 0;
+    bool pollOutstanding_ = false;
+    bool shotOutstanding_ = false;
+    QThread lineThread_;
+    LineWorker* line_ = nullptr;  // lives on lineThread_ (or here without one)
+};
+
+}  // namespace lumetra
+
+Q_DECLARE_METATYPE(lumetra::TickReport)

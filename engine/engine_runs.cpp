@@ -1,0 +1,293 @@
+// Runs: REC and its capture steps, STOP, the single shot, MONITOR, SAVE, and
+// the kept runs the keeper holds on disk.
+#include "engine.h"
+
+#include "data_file.h"
+#include "line_worker.h"
+#include "recording.h"
+#include "run_list_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace lumetra {
+
+Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
+{
+    if (state_.Recording)
+        return RecOutcome::Ignored;
+    if (!HasValidInterval(state_))
+        return RecOutcome::NoInterval;
+    if (linkMissing_)
+        return RecOutcome::LinkMissing;
+
+    fileAwayOwnRun();
+    stoppedGeneration_ = 0;
+    const int periodMs = BeginRun(state_, unit_, nowMsUtc);
+    journalRunBegun();
+    RunSetup setup;
+    setup.generation = ++runGeneration_;
+    setup.run = state_.CurrentRun;
+    setup.recordCount = state_.RecordCount;
+    setup.slowMode = state_.SlowMode;
+    setup.secondsPerRecord = state_.SecondsPerRecord;
+    setup.periodMs = periodMs;
+    if (!state_.PortClosed)
+        ask([setup](LineWorker& line) { line.startRun(setup); });
+    setPhase(phase());
+    return RecOutcome::Started;
+}
+
+void Engine::CaptureSample(std::int64_t period)
+{
+    if (state_.PortClosed || !state_.Recording || state_.CaptureDone)
+        return;
+    const quint64 generation = runGeneration_;
+    ask([generation, period](LineWorker& line) { line.capture(generation, period); });
+}
+
+void Engine::onRecords(const RecordBatch& batch)
+{
+    if (batch.generation == stoppedGeneration_ && stoppedGeneration_ != 0) {
+        // Its exchange began before STOP: the record belongs to the run.
+        ApplyLateRecords(state_, batch);
+        if (batch.first <= batch.last)
+            keeper_->recordsTaken(state_.CurrentRun, batch.first, batch.last);
+        keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
+        noteJournalWrites();
+        return;
+    }
+    // Steps of a run that was stopped meanwhile leave the run alone.
+    if (batch.generation != runGeneration_ || !state_.Recording || state_.CaptureDone)
+        return;
+    ApplyCapturedRecords(state_, batch);
+    if (batch.first <= batch.last)
+        keeper_->recordsTaken(state_.CurrentRun, batch.first, batch.last);
+    if (batch.runComplete) {
+        keeper_->runEnded(RunStanding::Ended, state_.CurrentRun.count());
+        ++runGeneration_;
+    }
+    noteJournalWrites();
+    if (batch.runComplete) {
+        setPhase(phase());
+        emit runComplete();
+    }
+}
+
+bool Engine::stop()
+{
+    if (!state_.Recording)
+        return false;
+    const bool wasDone = state_.CaptureDone;
+    // At once: no exchange starts after STOP, not even one already asked for.
+    stoppedGeneration_ = wasDone ? 0 : runGeneration_;
+    line_->cancelRun(runGeneration_++);
+    ask([](LineWorker& line) { line.stopRun(); });
+    EndRunEarly(state_);
+    if (!wasDone)
+        keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
+    setPhase(phase());
+    return true;
+}
+
+bool Engine::singleShot(qint64 nowMsUtc)
+{
+    if (state_.Recording || state_.PortClosed || shotOutstanding_)
+        return false;
+    fileAwayOwnRun();
+    stoppedGeneration_ = 0;
+    BeginSingleShot(state_, unit_, nowMsUtc);
+    journalRunBegun();
+    shotOutstanding_ = true;
+    setPhase(phase());
+    ask([](LineWorker& line) { line.singleShot(); });
+    return true;
+}
+
+void Engine::onShot(const ShotReport& report)
+{
+    if (!shotOutstanding_)
+        return;
+    shotOutstanding_ = false;
+    StoreSingleShot(state_, report.channel1);
+    FinishSingleShot(state_);
+    keeper_->recordsTaken(state_.CurrentRun, 1, state_.CurrentRun.count());
+    keeper_->runEnded(RunStanding::Ended, state_.CurrentRun.count());
+    noteJournalWrites();
+    setPhase(phase());
+    emit singleShotDone();
+}
+
+void Engine::monitor()
+{
+    stoppedGeneration_ = 0;
+    const bool wasTaking = state_.Recording && !state_.CaptureDone;
+    if (state_.Recording) {
+        line_->cancelRun(runGeneration_++);
+        ask([](LineWorker& line) { line.stopRun(); });
+    }
+    if (!wasTaking)
+        fileAwayOwnRun();  // off the screen, still kept
+    ReturnToMonitor(state_);
+    if (wasTaking) {
+        keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
+        noteFiling(keeper_->fileAway());
+    }
+    shownRun_ = ShownRun::None;
+    shownRunFile_.clear();
+    setPhase(phase());
+}
+
+Written Engine::save(const QString& fileName, const std::function<void(int)>& progress)
+{
+    const Run& run = state_.CurrentRun;
+    // The run just taken gets the live record as record 0, as it always had;
+    // a run opened again keeps its own.
+    const SampleRecord record0 = shownRun_ == ShownRun::Own ? state_.Samples[0] : run.record(0);
+    const Written written = WriteDataFile(fileName, run, record0, sep_, progress);
+    if (!written.ok())
+        return written;  // the run stays so that it can be saved elsewhere
+    // Saved: nothing to offer at the next start; the run stays as it is.
+    if (shownRun_ == ShownRun::Own) {
+        keeper_->liveRecord(record0);  // what this file holds as record 0
+        keeper_->runSaved(fileName);
+    } else if (shownRun_ == ShownRun::Kept) {
+        keeper_->keptRunSaved(shownRunFile_, fileName);
+    }
+    RunSaved(state_, fileName);
+    noteJournalWrites();
+    return written;
+}
+
+void Engine::saveCancelled()
+{
+    SaveCancelled(state_);
+}
+
+// ---- the keeper ----
+
+void Engine::journalRunBegun()
+{
+    keeper_->runBegun(state_.CurrentRun);
+    shownRun_ = ShownRun::Own;
+    shownRunFile_.clear();
+    noteJournalWrites();
+}
+
+void Engine::noteJournalWrites()
+{
+    // In the notice line: a message box in the middle of a run would stand
+    // in front of it until someone comes.
+    const Written writes = keeper_->takeWriteOutcome();
+    if (!writes.ok())
+        showKeepNotice(writes.why());
+}
+
+void Engine::noteFiling(const Written& filed)
+{
+    if (!filed.ok())
+        showKeepNotice(filed.why());
+    else if (!keeper_->journalBlocked())
+        showKeepNotice(QString());
+}
+
+void Engine::fileAwayOwnRun()
+{
+    // Kept with the live record SAVE would have written for it now.
+    if (shownRun_ == ShownRun::Own && keeper_->keeping() && !state_.Recording)
+        keeper_->liveRecord(state_.Samples[0]);
+    noteFiling(keeper_->fileAway());
+}
+
+QString Engine::letGoQuestion() const
+{
+    const Run& run = state_.CurrentRun;
+    if (shownRun_ != ShownRun::Own || run.isSaved() || run.count() < 1 || !keeper_->ownRunOnlyInMemory())
+        return QString();
+    return QStringLiteral("The run of %1 (%2 records) was never saved and is kept only in memory: %3. "
+                          "If it is let go now, it is lost.\n\nSave it first?")
+        .arg(KeptRunWhen(run.startedMsUtc()))
+        .arg(run.count())
+        .arg(keeper_->onlyInMemoryReason());
+}
+
+void Engine::showRun(Run run, ShownRun source, const QString& file)
+{
+    if (source != ShownRun::Own)
+        stoppedGeneration_ = 0;
+    if (source != ShownRun::Own)
+        ShowRun(state_, std::move(run));
+    else
+        ShowRun(state_, state_.CurrentRun);
+    shownRun_ = source;
+    shownRunFile_ = file;
+    setPhase(phase());
+}
+
+Written Engine::openKept(const QString& journalPath)
+{
+    if (state_.Recording)
+        return Written::failed(QStringLiteral("A run is being taken."));
+    if (keeper_->isOwnJournal(journalPath)) {
+        // The window's own run, still journaled: shown again as it is.
+        showRun(state_.CurrentRun, ShownRun::Own, QString());
+        return Written::done();
+    }
+    const Parsed<Run> run = keeper_->openKept(journalPath);
+    if (!run)
+        return Written::failed(QStringLiteral("The kept run %1 cannot be opened (%2).")
+                                   .arg(QDir::toNativeSeparators(journalPath), run.why()));
+    fileAwayOwnRun();
+    showRun(run.value(), ShownRun::Kept, journalPath);
+    return Written::done();
+}
+
+void Engine::showDataFileRun(Run run, const QString& fileName)
+{
+    fileAwayOwnRun();
+    showRun(std::move(run), ShownRun::DataFile, fileName);
+}
+
+QString Engine::deletableShownRun() const
+{
+    if (state_.Recording || !state_.RunActive)
+        return QString();
+    // An own run that is not journaled has no file here: run.journal may
+    // then hold an earlier run.
+    const QString path = shownRun_ == ShownRun::Own ? (keeper_->keeping() ? keeper_->journalPath() : QString())
+                         : shownRun_ == ShownRun::Kept ? shownRunFile_
+                                                       : QString();
+    return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
+}
+
+void Engine::fileLeftOver()
+{
+    noteFiling(keeper_->fileAway());
+}
+
+Written Engine::forgetLeftOver()
+{
+    return keeper_->forget();
+}
+
+Written Engine::setLeftOverAside()
+{
+    return keeper_->setAside();
+}
+
+void Engine::leftOverSaved(const QString& fileName)
+{
+    keeper_->keptRunSaved(keeper_->journalPath(), fileName);
+}
+
+void Engine::closing()
+{
+    ++runGeneration_;
+    // An unsaved run stays in the journal for the next start, with the live
+    // record SAVE would have written now.
+    if (keeper_ && keeper_->keeping())
+        keeper_->liveRecord(state_.Samples[0]);
+    closePort();
+}
+
+}  // namespace lumetra

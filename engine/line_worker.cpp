@@ -1,0 +1,185 @@
+#include "line_worker.h"
+
+#include "recording.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace lumetra {
+
+LineWorker::LineWorker(std::function<std::unique_ptr<SerialLine>()> makeLine, CallInbox* replyInbox, Replies replies)
+    : makeLine_(std::move(makeLine)), replyInbox_(replyInbox), replies_(std::move(replies)), inbox_(new CallInbox(this))
+{
+}
+
+LineWorker::~LineWorker()
+{
+    running_ = 0;
+    timer_.stop();
+}
+
+void LineWorker::cancelRun(quint64 through)
+{
+    quint64 seen = cancelledThrough_.load();
+    while (seen < through && !cancelledThrough_.compare_exchange_weak(seen, through)) {
+    }
+}
+
+template <typename Value>
+void LineWorker::send(const std::function<void(const Value&)>& to, Value value)
+{
+    if (!to || !replyInbox_)
+        return;
+    replyInbox_->runNowOrPost([to, value = std::move(value)] { to(value); });
+}
+
+OpenReport LineWorker::lineReport() const
+{
+    OpenReport report;
+    if (!line_.ComPort)
+        return report;
+    report.failure = line_.ComPort->openFailure();
+    report.open = line_.ComPort->isOpen();
+    report.device = line_.ComPort->device();
+    return report;
+}
+
+void LineWorker::open(const QString& portName)
+{
+    close();
+    line_.ComPort = makeLine_();
+    line_.PortClosed = false;
+    SerialLine& line = *line_.ComPort;
+    line.open(portName);
+    line.applySettings(LineSettings{});
+    line.setDtr(true);
+    line.setRts(true);
+    replyDelay_.reset();
+    send(replies_.opened, lineReport());
+}
+
+void LineWorker::close()
+{
+    stopRun();
+    // Closed once per port choice; kept until the next one replaces it.
+    if (line_.ComPort && !line_.PortClosed)
+        line_.ComPort->close();
+    line_.PortClosed = true;
+}
+
+// Before the link test: bytes still held came after the previous tick's
+// exchanges stopped waiting. Then the board's answer is timed once.
+void LineWorker::watchReplyDelay()
+{
+    SerialLine& line = *line_.ComPort;
+    if (!line.isOpen())
+        return;
+    if (replyDelay_.strayFound(line.discardHeldInput()))
+        replyDelay_.measured(
+            MeasureReplyDelay(line, ReplyDelayLimitMs, [] { return QDeadlineTimer::current().deadline(); }));
+}
+
+void LineWorker::poll()
+{
+    if (!line_.ComPort)
+        return;
+    PollReport report;
+    watchReplyDelay();
+    report.link = TestLink(*line_.ComPort);
+    ReadLiveSample(*line_.ComPort, line_);
+    report.live = line_.Samples[0];
+    replyDelay_.linkAnswered(report.link.answered);
+    report.replyDelayMs = replyDelay_.delayMs();
+    report.line = lineReport();
+    send(replies_.polled, std::move(report));
+}
+
+void LineWorker::startRun(const RunSetup& setup)
+{
+    stopRun();
+    if (!line_.ComPort || setup.generation <= cancelledThrough_.load())
+        return;
+    running_ = setup.generation;
+    line_.CurrentRun = setup.run;
+    line_.RecordCount = setup.recordCount;
+    line_.SlowMode = setup.slowMode;
+    line_.SecondsPerRecord = setup.secondsPerRecord;
+    line_.SampleIndex = 0;
+    line_.SlowTickCount = 0;
+    line_.LastCapturePeriod = 0;
+    line_.Recording = true;
+    line_.CaptureDone = false;
+    line_.RunLineTrust.restart();
+    ProveLineBeforeRun(line_, *line_.ComPort);
+    const quint64 generation = setup.generation;
+    const auto origin = timer_.start(std::chrono::milliseconds(setup.periodMs), [this, generation](std::int64_t period) {
+        // Capture requests go before every waiting call.
+        inbox_->post(
+            [this, generation, period] {
+                capture(generation, period);
+                timer_.requestHandled();
+            },
+            true);
+    });
+    StartRunClock(line_, origin);
+}
+
+void LineWorker::stopRun()
+{
+    running_ = 0;
+    timer_.stop();
+    line_.Recording = false;
+}
+
+void LineWorker::capture(quint64 generation, std::int64_t period)
+{
+    // Requests of a run that was stopped meanwhile never touch the line.
+    if (generation != running_ || generation <= cancelledThrough_.load() || !line_.ComPort)
+        return;
+    recordBeingTaken_ = RecordForPeriod(line_, std::max(period, line_.LastCapturePeriod + 1));
+    const CaptureStep step = TakeRunSample(line_, *line_.ComPort, period,
+                                           [this, generation] { return generation > cancelledThrough_.load(); });
+    recordBeingTaken_ = -1;
+    RecordBatch batch;
+    batch.generation = generation;
+    batch.first = step.first;
+    batch.last = step.last;
+    if (step.wroteRecords()) {
+        const int from = std::max(step.first - 1, 0);
+        for (int i = from; i <= step.last; ++i) {
+            batch.records.push_back(line_.CurrentRun.record(i));
+            batch.whole.push_back(line_.CurrentRun.wholeReply(i));
+            batch.sentUs.push_back(line_.CurrentRun.sentUs(i));
+        }
+    }
+    batch.runComplete = step.runComplete;
+    batch.sampleIndex = line_.SampleIndex;
+    batch.slowTickCount = line_.SlowTickCount;
+    batch.lastCapturePeriod = line_.LastCapturePeriod;
+    batch.runOrigin = line_.RunTiming.origin;
+    if (step.runComplete) {
+        running_ = 0;
+        timer_.stop();
+    }
+    if (step.wroteRecords() || step.runComplete)
+        send(replies_.recordsTaken, std::move(batch));
+}
+
+void LineWorker::singleShot()
+{
+    ShotReport report;
+    if (line_.ComPort) {
+        ReadSingleShot(*line_.ComPort, line_);
+        report.channel1.reserve(SingleShotCount);
+        for (int i = 1; i <= SingleShotCount; ++i)
+            report.channel1.push_back(line_.Samples[std::size_t(i)].Ch1);
+        line_.ComPort->purge();
+    }
+    send(replies_.shotTaken, std::move(report));
+}
+
+}  // namespace lumetra

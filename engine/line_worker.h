@@ -1,0 +1,86 @@
+#pragma once
+// The serial line's own worker: it owns the line and does every exchange
+// with the board (the display tick's poll and adapter-delay watch, a run's
+// capture steps and line trust, the single shot, opening and closing). It
+// lives on the line thread, so the window's thread never waits on the port;
+// with no thread of its own (tests on a scripted line) it lives on the
+// caller's thread and every call runs at once, as before.
+//
+// Calls come in through its inbox; results go out the same way to the
+// engine's inbox, as values (line_values.h). The capture timer wakes this
+// worker directly for each period of a run, ahead of every waiting call.
+
+#include "call_inbox.h"
+#include "capture_timer.h"
+#include "line_values.h"
+#include "module_state.h"
+#include "reply_delay.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace lumetra {
+
+class LineWorker : public QObject {
+    Q_OBJECT
+public:
+    struct Replies {
+        std::function<void(const OpenReport&)> opened;
+        std::function<void(const PollReport&)> polled;
+        std::function<void(const RecordBatch&)> recordsTaken;
+        std::function<void(const ShotReport&)> shotTaken;
+    };
+
+    // `makeLine` is called on the worker's thread at each open; the replies
+    // run through `replyInbox`, at once when it lives on this thread.
+    LineWorker(std::function<std::unique_ptr<SerialLine>()> makeLine, CallInbox* replyInbox, Replies replies);
+    ~LineWorker() override;
+
+    // Any thread: the runs up to generation `through` take no step from now
+    // on, not even one already asked for (capture requests jump the queue),
+    // and one not begun yet never begins.
+    void cancelRun(quint64 through);
+
+    // Each of these runs on the worker's thread.
+    void open(const QString& portName);
+    void close();
+    void poll();
+    void startRun(const RunSetup& setup);
+    void stopRun();
+    void singleShot();
+    // One capture step for `period` of run `generation` (tests on a scripted
+    // line call it for the timer).
+    void capture(quint64 generation, std::int64_t period);
+
+    bool captureTimerRunning() const { return timer_.isRunning(); }
+    // The record the capture step under way is taking (-1 outside one). Any
+    // thread: for tests and figures that time the exchanges.
+    int recordBeingTaken() const { return recordBeingTaken_.load(); }
+
+    // Where calls from other threads wait for this worker's thread.
+    CallInbox& inbox() const { return *inbox_; }
+
+private:
+    OpenReport lineReport() const;
+    void watchReplyDelay();
+    template <typename Value>
+    void send(const std::function<void(const Value&)>& to, Value value);
+
+    std::function<std::unique_ptr<SerialLine>()> makeLine_;
+    CallInbox* replyInbox_;
+    Replies replies_;
+    CallInbox* inbox_;  // a child: moves to the line thread with this worker
+    // The line and a run's capture progress (ComPort, the run being taken,
+    // SampleIndex, line trust, ...): this worker is their one writer.
+    ModuleState line_;
+    ReplyDelayWatch replyDelay_;
+    CaptureTimer timer_;
+    std::atomic<quint64> cancelledThrough_{0};
+    quint64 running_ = 0;  // the run under way; this thread only
+    std::atomic<int> recordBeingTaken_{-1};
+};
+
+}  // namespace lumetra

@@ -1,0 +1,247 @@
+#pragma once
+// The main window as a user meets it: what they do (choose a port, REC, STOP,
+// SAVE, set the interval, ...) and what they see (the link text, a readout, a
+// lamp, the notice line, ...). This is the one place in the tests and benches
+// that knows the window's controls by name; a change of layout touches this
+// file alone.
+//
+// A driver is a small value made from a window (and, for the verbs that answer
+// a dialog, its FakePrompts); make one wherever it is needed. Verbs act as a
+// click or a menu choice does, through the control itself, unless their
+// comment says that they call the handler: those run even while the control is
+// greyed, as the tests that use them need. A control that the window lacks is
+// a fatal error naming it.
+
+#include "units.h"
+
+#include <QImage>
+#include <QList>
+#include <QMetaObject>
+#include <QMetaType>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class FakePrompts;
+class QAction;
+class QObject;
+class QTimer;
+class QWidget;
+class TForm1;
+
+class WindowDriver {
+public:
+    // What the user sees, by its role on screen.
+    enum class Part {
+        Client,  // the window's client area
+        PortList,  // "Verfügbare Ports: ...", until a port is chosen
+        Readout1,
+        Readout2,
+        Readout3,
+        Readout4,
+        Plot,
+        Picture,      // the operator at a Morse key
+        ContactLink,  // " zum  Ostrel "
+        Circuit,      // the minimal circuit's diagram
+        Separator,    // the line between the left-hand controls and the readouts
+        TimeLeft,     // the clock of the time left
+        SinceRec,     // the clock of the time since REC
+        Progress,
+        Notice,  // the notice line: what fails with the port or the kept runs
+        RunPanel,
+        Rec,
+        Stop,
+        Save,
+        Monitor,
+        InterfaceCaption,  // "INTERFACE"
+        Link,              // the link status below it
+        TopOfRangeReset,   // "OVERRANGE": a click puts the lamp out
+        MonitorLamp,       // lamps are lit while shown
+        RecordingLamp,
+        FinishedLamp,
+        TopOfRangeLamp,
+        SpeakChannel1,  // "Sprachausgabe CH1"
+        ParameterBox,
+        Minutes,
+        MinutesUpDown,
+        Seconds,
+        SecondsUpDown,
+        Milliseconds,
+        MillisecondsUpDown,
+        UnitsLine,  // "  MINUTEN       SEKUNDEN       MILLISEKUNDEN "
+        Duration,   // "MESSDAUER: ..."
+        RecordCount,
+        RecordCountUpDown,
+        SingleShot,
+        RecordsCaption,  // "DATENSÄTZE"
+        CalibrationBox,
+        CalibrationUpDown,
+        CalibrationOk,
+        // Menu items
+        WriteDataItem,  // "Schreibe Messdaten", always greyed
+        OpenDataFileItem,
+        ViewRunItem,
+        QuitItem,
+        SimulationItem,
+        CircuitItem,
+        CalibrateItem,
+        SetHiItem,
+        SetLoItem,
+        NoAlarmItem,
+        VoltItem,
+        Celsius50Item,
+        Celsius100Item,
+        AboutItem,
+        ContactItem,  // "Ostre&l "
+        KitItem,
+        UpdateItem,
+    };
+
+    // The notice line as it stands.
+    struct NoticeLine {
+        QString text;
+        QString description;  // what a screen reader is given
+        bool shown = false;     // not hidden (offscreen windows included)
+        bool visible = false;   // on screen (the window shown)
+        bool seen() const { return visible && !text.isEmpty(); }
+    };
+
+    // A COM item of the "&COM-Port" menu.
+    struct ComItem {
+        bool enabled = false;
+        QString text;
+        QString toolTip;
+        QString statusTip;
+    };
+
+    // An entry of a menu as it was filled.
+    struct MenuEntry {
+        QString text;
+        bool enabled = false;
+        bool separator = false;
+    };
+
+    explicit WindowDriver(TForm1& form, FakePrompts* prompts = nullptr);
+
+    TForm1& form() const { return *form_; }
+
+    // ---- the port
+    void chooseCom(int n);  // COMn (1..8) from the menu; nothing while its item is greyed
+    // COMn's handler, for a port the list does not offer (its item greyed).
+    void chooseUnlistedCom(int n);
+    void chooseSimulation();
+    // Opens the "&COM-Port" menu as a click on it does (the ports are read
+    // again) and closes it.
+    void openComMenu();
+    ComItem comItem(int n) const;
+    std::array<bool, 8> comItemsEnabled() const;
+    QStringList comMenu() const;  // the captions of the COM menu, in order
+
+    // ---- the display tick and the run's capture steps
+    void tick();  // one display tick, until its steps have run (its poll on the line thread too)
+    bool isTicking() const;
+    int tickIntervalMs() const;
+    void stopTicking();  // for a caller that ticks by hand
+    // Runs `then` after each display tick once its steps have run (ticks by hand too).
+    QMetaObject::Connection onTick(QObject* context, std::function<void()> then) const;
+    QTimer* tickTimer() const;  // for watchers of the timer's own events
+    void captureStep();  // the capture step the capture timer would ask for next, at once
+    void captureStep(std::int64_t period);
+
+    // ---- the run buttons
+    void rec();
+    void stop();
+    void runStopHandler();  // STOP's handler, whatever the button's state
+    void monitor();
+    void singleShot();
+    void pressSave();  // SAVE; its dialog takes the answers queued in the prompts (none: cancelled)
+    void save(const QString& path);  // SAVE with `path` as the dialog's answer
+
+    // ---- the run's parameters, as a click on an arrow sets them
+    void setIntervalMs(int ms);            // 10..990 in steps of 10
+    void setIntervalSeconds(int seconds);  // 0..59
+    void setIntervalMinutes(int minutes);  // 0..59
+    void clearInterval();  // no valid interval: all three parts 0
+    void setRecordCount(int count);  // 10..32000 in steps of 10
+    void stepRecordCount(bool up);   // one click on an arrow
+    void stepCalibration(bool up);
+    int position(Part upDown) const;
+
+    // ---- alarms, unit, speech, calibration, information
+    void askHi();  // "Set &HI": its box takes the answers queued in the prompts (none: cancelled)
+    void askLo();
+    void setHi(const QString& text);
+    void setLo(const QString& text);
+    void noAlarm();
+    void repeatAlarms();  // the alarm repetition's handler, as its timer runs it
+    bool isRepeatingAlarms() const;
+    void chooseUnit(lumetra::Unit unit);
+    void speakChannel1(bool on);
+    void resetTopOfRange();  // the "OVERRANGE" label's handler
+    void showCircuit();
+    void pointAtCircuit();  // the pointer enters the diagram
+    void showCalibration();
+    void storeCalibration();  // "ok"
+    void about();
+    void kitInfo();
+    void visitContact();      // the "Ostre&l " item
+    void clickContactLink();  // the label's handler
+    void checkForUpdate();
+    void quit();
+
+    // ---- kept runs, data files, the run view
+    QStringList recentRuns();  // the kept runs the menu lists as it opens, newest first
+    QList<MenuEntry> recentRunsMenu();  // every entry of the menu as it opens
+    void openRecentRun(int i);  // the i-th run of the menu (0: the newest)
+    void openKeptRun(const QString& journalPath);  // the handler the menu's items call
+    void deleteShownRun();   // its handler
+    void deleteSavedRuns();  // its handler
+    void openDataFile(const QString& path);  // "Messdaten öffnen…"'s handler, `path` as the answer
+    bool isOpenDataFileEnabled();  // as the "&Datei" menu opens
+    bool isViewRunEnabled();  // pops the "&Datei" menu up, reads the item, closes the menu
+    bool popUpFileMenu();  // pops it up and closes it again; whether it opened
+    void viewRun();
+    void doubleClickPlot();
+    QString plotDescription() const;  // what a screen reader is told about the plot
+    QImage plotImage() const;         // the plot as drawn on screen
+
+    // ---- what the window shows
+    QString linkText() const;
+    QString readout(int channel) const;  // 1..4
+    QString portListText() const;
+    NoticeLine notice() const;
+    int progressMaximum() const;
+
+    bool isShown(Part part) const;    // not hidden itself (offscreen windows included)
+    bool isVisible(Part part) const;  // on screen: the window and every parent shown
+    bool isEnabled(Part part) const;
+    bool isChecked(Part part) const;  // a run button held down, a menu item's check mark
+    QString text(Part part) const;    // caption, label text or box title
+    QRect bounds(Part part) const;    // geometry in its parent
+    QString toolTip(Part part) const;
+    QString statusTip(Part part) const;
+    QString name(Part part) const;  // the control's name, for messages
+
+    // Setting a control's state without its handler, as a starting point.
+    void setEnabled(Part part, bool enabled);
+    void setChecked(Part part, bool checked);
+
+    // The control itself, for what only the widget can say (its pixels, its
+    // font, its place in a group box).
+    QWidget* widget(Part part) const;
+
+private:
+    QObject* find(Part part) const;
+    QAction* action(Part part) const;
+    QAction* comAction(int n) const;
+    FakePrompts& prompts() const;
+
+    TForm1* form_;
+    FakePrompts* prompts_;
+};
+
+Q_DECLARE_METATYPE(WindowDriver::Part)
