@@ -16,6 +16,14 @@ void PreTriggerRing::push(const KeptSample& sample)
         ++size_;
 }
 
+void PreTriggerRing::markNewest()
+{
+    if (size_ == 0)
+        return;
+    const int newest = (next_ + capacity() - 1) % capacity();
+    slots_[static_cast<std::size_t>(newest)].wholeReply = false;
+}
+
 void PreTriggerRing::clear()
 {
     next_ = 0;

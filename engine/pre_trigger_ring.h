@@ -14,12 +14,6 @@
 
 namespace lumetra {
 
-struct KeptSample {
-    SampleRecord record;
-    bool wholeReply = false;
-    qint64 sentUs = NoSentTime;
-};
-
 class PreTriggerRing {
 public:
     // Holds up to `capacity` (0 or more) samples.
@@ -27,6 +21,8 @@ public:
 
     // Keeps `sample`, dropping the oldest when full.
     void push(const KeptSample& sample);
+    // The newest sample holds no whole reply after all (bytes came after it).
+    void markNewest();
     // Forgets every sample; the capacity stays.
     void clear();
 
