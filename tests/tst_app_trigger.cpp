@@ -3,6 +3,7 @@
 // the trigger; STOP while waiting leaves no run. Channel 1 of the board counts
 // its readings (mod 256), so each record says which reading it was.
 #include "board_window.h"
+#include "run_view_window.h"
 #include "trigger_dialog.h"
 #include "trigger_level.h"
 
@@ -67,6 +68,22 @@ private slots:
         QVERIFY(run.record(1).Ch1 >= 161 && run.record(1).Ch1 <= 181);
         QVERIFY2(w.ui().notice().text.startsWith(QStringLiteral("Trigger an")), qPrintable(w.ui().notice().text));
         QCOMPARE(w.ui().recentRuns().size(), 1);
+
+        // The view counts from the trigger record: the twenty before it lie
+        // at negative times, and its title says where the trigger was.
+        w.ui().viewRun();
+        RunViewWindow* view = w.form->runView();
+        QVERIFY(view);
+        QCOMPARE(view->run().triggerRecord, 21);
+        QVERIFY2(view->windowTitle().contains(QStringLiteral("Trigger bei Datensatz 21")),
+                 qPrintable(view->windowTitle()));
+        QCOMPARE(view->shownFrom() + 1.0, 1.0 - 0.2);  // fuzzy: record 1 at -0.2 s
+        QVERIFY(view->shownTo() > 0.7);
+
+        // The kept run, opened again, still knows its trigger.
+        w.ui().monitor();
+        w.ui().openRecentRun(0);
+        QCOMPARE(w.state().CurrentRun.trigger().record, 21);
     }
 
     void stopWhileWaitingLeavesNoRun()
