@@ -14,6 +14,14 @@ constexpr QEvent::Type WakeEvent = QEvent::Type(QEvent::User + 40);
 
 CallInbox::CallInbox(QObject* receiver) : QObject(receiver) {}
 
+CallInbox::~CallInbox()
+{
+    // Under the lock: the inbox may go on the receiver's thread right after
+    // another thread's last post, and only this lock orders the two.
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.clear();
+}
+
 void CallInbox::post(std::function<void()> call, bool urgent)
 {
     {

@@ -21,6 +21,7 @@ namespace lumetra {
 class CallInbox final : public QObject {
 public:
     explicit CallInbox(QObject* receiver);
+    ~CallInbox() override;
 
     // Any thread. From the receiver's own thread the call waits its turn as
     // well; use runNowOrPost() to run it at once there.
