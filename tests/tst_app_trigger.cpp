@@ -71,6 +71,7 @@ private slots:
 
         // The view counts from the trigger record: the twenty before it lie
         // at negative times, and its title says where the trigger was.
+        QVERIFY(w.ui().isViewRunEnabled());
         w.ui().viewRun();
         RunViewWindow* view = w.form->runView();
         QVERIFY(view);
