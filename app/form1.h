@@ -178,6 +178,7 @@ private:
     void showRunComplete();
     void showRunStarted();
     void showWaitingForTrigger();
+    void showRunUnderWay(int noticeX, const QString& notice);
     void showTriggered();
     void showMonitoring();
     void showSingleShotDone();

@@ -47,17 +47,9 @@ void TForm1::showRunStarted()
     ProgressBar1->setRange(0, state().RecordCount);
     ProgressBar1->show();
     ProgressBar1->setValue(0);
-    SpeedButton4->setEnabled(true);
-    SpeedButton5->setEnabled(false);
-    DrawFrame(RecordingColour, false);
-    Image3->setAccessibleDescription(QString());
-    setRunButtonDown(SpeedButton3, true);
-    WriteNotice(canvas_, 128, 128, QStringLiteral("MESSUNG LÄUFT"));
-    refreshPlot();
+    showRunUnderWay(128, QStringLiteral("MESSUNG LÄUFT"));
     StaticText1->show();
     StaticText2->show();
-    for (UpDown* ud : {UpDown1, UpDown2, UpDown3, UpDown4})
-        ud->setEnabled(false);
     StartRunClocks(clocks_, NowInDays());
 }
 
@@ -66,19 +58,26 @@ void TForm1::showRunStarted()
 void TForm1::showWaitingForTrigger()
 {
     ProgressBar1->hide();
+    showRunUnderWay(112, QStringLiteral("WARTE AUF TRIGGER"));
+    StaticText1->hide();
+    StaticText2->hide();
+    StartNowButton->show();
+    StartNowButton->raise();
+}
+
+// What a run shows from REC on, waiting for its trigger or not: STOP, not
+// SAVE; REC held down; the plot's frame with `notice`; no parameter changes.
+void TForm1::showRunUnderWay(int noticeX, const QString& notice)
+{
     SpeedButton4->setEnabled(true);
     SpeedButton5->setEnabled(false);
     DrawFrame(RecordingColour, false);
     Image3->setAccessibleDescription(QString());
     setRunButtonDown(SpeedButton3, true);
-    WriteNotice(canvas_, 112, 128, QStringLiteral("WARTE AUF TRIGGER"));
+    WriteNotice(canvas_, noticeX, 128, notice);
     refreshPlot();
-    StaticText1->hide();
-    StaticText2->hide();
     for (UpDown* ud : {UpDown1, UpDown2, UpDown3, UpDown4})
         ud->setEnabled(false);
-    StartNowButton->show();
-    StartNowButton->raise();
 }
 
 void TForm1::showTriggered()

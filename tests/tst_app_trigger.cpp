@@ -26,6 +26,22 @@ TriggerSetting RisingAboveCode(const BoardWindow& w, int code, int preTrigger)
     return t;
 }
 
+// A window on a board whose channel 1 stays at code 40, far below the
+// trigger: REC waits until the test does something.
+bool MakeWaitingWindow(BoardWindow& w, int records, int preTrigger)
+{
+    if (!w.board.start({QStringLiteral("--ch1"), QStringLiteral("const:40")}))
+        return false;
+    w.journalFolder = w.folder.path();
+    w.make();
+    if (!w.chooseComAndWaitForLink(1))
+        return false;
+    w.setIntervalMs(10);
+    w.setRecordCount(records);
+    w.ui().setTrigger(RisingAboveCode(w, 200, preTrigger));
+    return true;
+}
+
 }  // namespace
 
 class AppTriggerTest : public QObject {
@@ -90,13 +106,7 @@ private slots:
     void stopWhileWaitingLeavesNoRun()
     {
         BoardWindow w;
-        QVERIFY(w.board.start({QStringLiteral("--ch1"), QStringLiteral("const:40")}));
-        w.journalFolder = w.folder.path();
-        w.make();
-        QVERIFY(w.chooseComAndWaitForLink(1));
-        w.setIntervalMs(10);
-        w.setRecordCount(100);
-        w.ui().setTrigger(RisingAboveCode(w, 200, 20));
+        QVERIFY(MakeWaitingWindow(w, 100, 20));
         w.rec();
         QVERIFY(w.waitTicks(2));
         QVERIFY(w.state().Recording);
@@ -116,12 +126,7 @@ private slots:
     void startNowBeginsAtOnce()
     {
         BoardWindow w;
-        QVERIFY(w.board.start({QStringLiteral("--ch1"), QStringLiteral("const:40")}));
-        w.make();
-        QVERIFY(w.chooseComAndWaitForLink(1));
-        w.setIntervalMs(10);
-        w.setRecordCount(50);
-        w.ui().setTrigger(RisingAboveCode(w, 200, 5));
+        QVERIFY(MakeWaitingWindow(w, 50, 5));
         w.rec();
         QVERIFY(w.waitTicks(1));
         w.ui().startNow();
