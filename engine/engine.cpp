@@ -34,7 +34,26 @@ Engine::Engine(EngineSeams seams, QObject* parent)
         line_->moveToThread(&lineThread_);
         // The worker goes on its own thread, once that thread's loop ends.
         connect(&lineThread_, &QThread::finished, line_, &QObject::deleteLater);
+        // Waits until the line thread has made its event dispatcher, under a
+        // lock of ours: Qt's own hand-over is invisible to the race checker,
+        // which then takes the first call posted there for a race on it.
+        std::mutex mutex;
+        std::condition_variable startedChanged;
+        bool started = false;
+        const QMetaObject::Connection once = connect(
+            &lineThread_, &QThread::started, this,
+            [&mutex, &startedChanged, &started] {
+                std::lock_guard<std::mutex> lock(mutex);
+                started = true;
+                startedChanged.notify_one();
+            },
+            Qt::DirectConnection);
         lineThread_.start(QThread::TimeCriticalPriority);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            startedChanged.wait(lock, [&started] { return started; });
+        }
+        disconnect(once);
     }
 }
 

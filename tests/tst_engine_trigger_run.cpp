@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -31,7 +32,8 @@ struct TriggeredEngine {
     QTemporaryDir folder;
     QString previousFolder = QDir::currentPath();
     FakeSpeaker speaker;
-    std::shared_ptr<int> samples = std::make_shared<int>(0);
+    // Sample commands answered; counted on the line thread.
+    std::shared_ptr<std::atomic<int>> samples = std::make_shared<std::atomic<int>>(0);
     std::unique_ptr<Engine> engine;
     int completed = 0;
     int triggered = 0;
@@ -45,7 +47,7 @@ struct TriggeredEngine {
         seams.speaker = &speaker;
         seams.separator = QLatin1Char(',');
         seams.journalFolder = folder.path();
-        std::shared_ptr<int> count = samples;
+        std::shared_ptr<std::atomic<int>> count = samples;
         seams.makeSerialLine = [signal, count] {
             auto line = std::make_unique<FakeSerialLine>();
             line->board = [signal, count](std::uint8_t command) -> QByteArray {
