@@ -92,6 +92,9 @@ struct ModuleState {
     // clock; tests give their own).
     // The capture period (counted from 1 at REC) of the run's last exchange; 0 before it.
     std::int64_t LastCapturePeriod = 0;
+    // The periods that passed before the run's record 0 (StartRunAtTrigger):
+    // a run started on a trigger counts its records from there; 0 at REC.
+    std::int64_t RecordPeriodOffset = 0;
     // When that exchange's receive ended.
     std::chrono::steady_clock::time_point LastReplyTaken{};
     // What the run's exchanges showed of the line: whether the next reply can

@@ -55,6 +55,34 @@ CaptureStep TakeRunSample(ModuleState& state, SerialLine& line, std::int64_t per
 // The record a capture period writes; the run's last record at the latest.
 int RecordForPeriod(const ModuleState& state, std::int64_t period);
 
+// Where a run waiting for its trigger takes samples: one a record's interval
+// (a slot: the period itself, or in slow mode every SecondsPerRecord
+// periods). A slot is the record number the period would write at REC.
+std::int64_t SlotOfPeriod(const ModuleState& state, std::int64_t period);
+
+// One capture step while the run waits for its trigger: nothing is written
+// into the run. When `period` begins a new slot the sample is exchanged as a
+// run's sample is (settled, trusted, timed) and returned in `taken`; slots
+// that passed without an exchange come first in `skipped`, each the reply
+// before them, marked. `previousSpoiled`: bytes came after the previous
+// sample's reply, which then holds no whole reply of its own.
+struct WaitingStep {
+    std::int64_t slot = 0;
+    std::vector<KeptSample> skipped;
+    bool sampled = false;
+    KeptSample taken;
+    bool previousSpoiled = false;
+};
+WaitingStep TakeWaitingSample(ModuleState& state, SerialLine& line, std::int64_t period,
+                              const std::function<bool()>& stillWanted = {});
+
+// The trigger came in `triggerPeriod`: the run's records 1..n are `before`
+// (oldest first), then the trigger sample; later periods write the records
+// after it; the run notes `trigger`'s condition and its record. Completes the
+// run when that was its last record.
+CaptureStep StartRunAtTrigger(ModuleState& state, SerialLine& line, const std::vector<KeptSample>& before,
+                              const KeptSample& trigger, std::int64_t triggerPeriod, const QString& condition);
+
 // How many records of the run on screen hold no whole reply.
 int RecordsWithoutWholeReply(const ModuleState& state);
 

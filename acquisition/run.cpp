@@ -58,6 +58,7 @@ void Run::begin(const RunStart& start, const SampleRecord& record0)
     sentUs_.assign(records_.size(), NoSentTime);
     records_[0] = record0;
     savedPath_.clear();
+    trigger_ = RunTrigger{};
 }
 
 void Run::store(int index, const SampleRecord& record, bool wholeReply, qint64 sentUs)

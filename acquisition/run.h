@@ -28,6 +28,22 @@ enum class RunStanding { Running, Ended, Stopped };
 // kept no times (a single shot, a data file, an older journal).
 constexpr qint64 NoSentTime = -1;
 
+// One record as a run keeps it: its values, whether they are its own
+// command's whole reply, and when that command was sent.
+struct KeptSample {
+    SampleRecord record;
+    bool wholeReply = false;
+    qint64 sentUs = NoSentTime;
+};
+
+// Where a run started on a trigger: its trigger record (t = 0; the records
+// before it were taken while the trigger waited) and the condition in words.
+struct RunTrigger {
+    int record = 0;  // 0: the run started at REC
+    QString condition;
+    bool isSet() const { return record > 0; }
+};
+
 struct RunStart {
     RunKind kind = RunKind::Timed;
     int plannedCount = 0;      // 1..MaxRecordCount: the run's time axis
@@ -73,6 +89,7 @@ public:
     // Where SAVE last wrote it; empty while it was never saved.
     const QString& savedPath() const { return savedPath_; }
     bool isSaved() const { return !savedPath_.isEmpty(); }
+    const RunTrigger& trigger() const { return trigger_; }
 
     // --- Writing (see the header comment for who calls these) ---
     // Empties the run and starts it with record 0 = record0, count 0.
@@ -88,6 +105,7 @@ public:
     void setCalFactor(double factor) { factor_ = factor; }
     void setUnit(Unit unit) { unit_ = unit; }
     void setSavedPath(const QString& path) { savedPath_ = path; }
+    void setTrigger(const RunTrigger& trigger) { trigger_ = trigger; }
 
 private:
     RunStart start_;
@@ -99,6 +117,7 @@ private:
     std::vector<bool> withoutWholeReply_;
     std::vector<qint64> sentUs_;
     QString savedPath_;
+    RunTrigger trigger_;
 };
 
 }  // namespace lumetra

@@ -57,6 +57,7 @@ TForm1::TForm1(FormSeams seams, QWidget* parent)
     connect(engine_.get(), &Engine::noticeChanged, this, &TForm1::showNotice);
     connect(engine_.get(), &Engine::runComplete, this, &TForm1::showRunComplete);
     connect(engine_.get(), &Engine::singleShotDone, this, &TForm1::showSingleShotDone);
+    connect(engine_.get(), &Engine::triggered, this, &TForm1::showTriggered);
     connect(seams_.speaker.get(), &Speaker::failed, this, &TForm1::onSpeakerFailed);
     connect(seams_.speaker.get(), &Speaker::spoke, this, [this] { speechFailures_.noteSuccess(); });
     FormCreate();

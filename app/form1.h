@@ -130,6 +130,10 @@ public:
     // SAVE: SpeedButton5 runs it, as does the (always disabled) menu item
     // "Schreibe Messdaten" whose name it carries.
     void MenuItem13Click();
+    // "Trigger &einstellen…": the trigger REC waits for.
+    void TriggerItemClick();
+    // "&Jetzt starten", while REC waits for its trigger.
+    void StartNowClick();
     void ViewRunItemClick();  // "Messung &ansehen…"
     void Image3DblClick();
     // "&Letzte Messungen" and "Messdaten ö&ffnen…" in "&Datei".
@@ -172,6 +176,11 @@ private:
     void showTick(const lumetra::TickReport& report);
     void showNotice(const QString& text);
     void showRunComplete();
+    void showRunStarted();
+    void showWaitingForTrigger();
+    void showRunUnderWay(int noticeX, const QString& notice);
+    void showTriggered();
+    void showMonitoring();
     void showSingleShotDone();
     // The display tick's steps the window shows, in their order.
     void enableParameterControls();
@@ -236,6 +245,7 @@ public:
     QPushButton* SpeedButton4 = nullptr;  // "&STOP": SpeedButton4Click
     QPushButton* SpeedButton5 = nullptr;  // "S&AVE": MenuItem13Click
     QPushButton* SpeedButton6 = nullptr;  // "M&ONITOR": SpeedButton6Click
+    QPushButton* StartNowButton = nullptr;  // "&Jetzt starten", while REC waits for its trigger: StartNowClick
     QLabel* Label7 = nullptr;             // "INTERFACE"
     QLabel* Label8 = nullptr;             // link status: " --- ", " -- ", " OK ", " ? "
     lumetra::EventLabel* Label11 = nullptr;  // "OVERRANGE": resets the top-of-range lamp, Label11Click
@@ -286,6 +296,8 @@ public:
     QAction* MenuItem30 = nullptr;        // "5 Volt": MenuItem30Click
     QAction* MenuItem31 = nullptr;        // "50 ° C": MenuItem31Click
     QAction* MenuItem32 = nullptr;        // "100 °C": MenuItem32Click
+    QMenu* TriggerMenu = nullptr;         // "&Trigger"
+    QAction* TriggerItem = nullptr;       // "Trigger &einstellen…": TriggerItemClick
     QMenu* MenuItem15 = nullptr;          // "I&nfo"
     QAction* MenuItem19 = nullptr;        // "Abou&t": MenuItem19Click
     QAction* MenuItem20 = nullptr;        // "Ostre&l ": MenuItem20Click

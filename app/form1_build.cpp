@@ -195,6 +195,13 @@ void TForm1::buildWindow()
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 
+    // Over the plot's top right corner while REC waits for its trigger.
+    StartNowButton = place(new QPushButton(QStringLiteral("&Jetzt starten"), central), "StartNowButton", 251, 276,
+                           126, 26);
+    StartNowButton->setToolTip(QStringLiteral("den Lauf ohne Trigger beginnen"));
+    StartNowButton->hide();
+    connect(StartNowButton, &QPushButton::clicked, this, &TForm1::StartNowClick);
+
     // Over the clocks' row, above the plot: seen at once, no hovering needed.
     PortNotice = place(new QLabel(central), "PortNotice", 8, 206, 373, 62);
     PortNotice->setWordWrap(true);
@@ -418,6 +425,9 @@ void TForm1::buildMenus()
         UnitGroup->addAction(a);
     }
     MenuItem30->setChecked(true);
+
+    TriggerMenu = menu("TriggerMenu", QStringLiteral("&Trigger"));
+    TriggerItem = item(TriggerMenu, "TriggerItem", QStringLiteral("Trigger &einstellen\u2026"), &TForm1::TriggerItemClick);
 
     MenuItem15 = menu("MenuItem15", QStringLiteral("I&nfo"));
     MenuItem19 = item(MenuItem15, "MenuItem19", QStringLiteral("Abou&t"), &TForm1::MenuItem19Click);

@@ -35,24 +35,60 @@ void TForm1::SpeedButton3Click()
     Image4->hide();
     Image6->hide();
     Image5->show();
-    if (engine_->rec(QDateTime::currentMSecsSinceEpoch()) != Engine::RecOutcome::Started)
-        return;
+    const Engine::RecOutcome outcome = engine_->rec(QDateTime::currentMSecsSinceEpoch());
+    if (outcome == Engine::RecOutcome::WaitingForTrigger)
+        showWaitingForTrigger();
+    else if (outcome == Engine::RecOutcome::Started)
+        showRunStarted();
+}
 
+void TForm1::showRunStarted()
+{
     ProgressBar1->setRange(0, state().RecordCount);
     ProgressBar1->show();
     ProgressBar1->setValue(0);
+    showRunUnderWay(128, QStringLiteral("MESSUNG LÄUFT"));
+    StaticText1->show();
+    StaticText2->show();
+    StartRunClocks(clocks_, NowInDays());
+}
+
+// REC armed the trigger: STOP and "Jetzt starten" are offered; the clocks
+// and the progress bar wait for the trigger.
+void TForm1::showWaitingForTrigger()
+{
+    ProgressBar1->hide();
+    showRunUnderWay(112, QStringLiteral("WARTE AUF TRIGGER"));
+    StaticText1->hide();
+    StaticText2->hide();
+    StartNowButton->show();
+    StartNowButton->raise();
+}
+
+// What a run shows from REC on, waiting for its trigger or not: STOP, not
+// SAVE; REC held down; the plot's frame with `notice`; no parameter changes.
+void TForm1::showRunUnderWay(int noticeX, const QString& notice)
+{
     SpeedButton4->setEnabled(true);
     SpeedButton5->setEnabled(false);
     DrawFrame(RecordingColour, false);
     Image3->setAccessibleDescription(QString());
     setRunButtonDown(SpeedButton3, true);
-    WriteNotice(canvas_, 128, 128, QStringLiteral("MESSUNG LÄUFT"));
+    WriteNotice(canvas_, noticeX, 128, notice);
     refreshPlot();
-    StaticText1->show();
-    StaticText2->show();
     for (UpDown* ud : {UpDown1, UpDown2, UpDown3, UpDown4})
         ud->setEnabled(false);
-    StartRunClocks(clocks_, NowInDays());
+}
+
+void TForm1::showTriggered()
+{
+    StartNowButton->hide();
+    showRunStarted();
+}
+
+void TForm1::StartNowClick()
+{
+    engine_->startNow();
 }
 
 void TForm1::showRunComplete()
@@ -65,6 +101,12 @@ void TForm1::SpeedButton4Click()
 {
     if (!state().Recording)
         return;
+    if (engine_->waitingForTrigger()) {
+        // No trigger came: no run, back to the live display.
+        engine_->stop();
+        showMonitoring();
+        return;
+    }
     Image4->hide();
     Image6->show();
     Image5->hide();
@@ -116,10 +158,16 @@ void TForm1::SpeedButton6Click()
         setRunButtonDown(SpeedButton6, false);
         return;
     }
+    engine_->monitor();
+    showMonitoring();
+}
+
+void TForm1::showMonitoring()
+{
     Image4->show();
     Image5->hide();
     Image6->hide();
-    engine_->monitor();
+    StartNowButton->hide();
     StaticText1->hide();
     StaticText2->hide();
     setRunButtonDown(SpeedButton6, true);
@@ -172,4 +220,18 @@ bool TForm1::saveShownRun(const QString& fileName)
         return false;
     }
     return true;
+}
+
+void TForm1::TriggerItemClick()
+{
+    TriggerSetting shown = engine_->trigger();
+    // A setting the engine refuses is said, and the dialog comes back with it.
+    while (const std::optional<TriggerSetting> chosen =
+               seams_.prompts->askTrigger(this, shown, engine_->triggerContext())) {
+        const std::optional<QString> problem = engine_->setTrigger(*chosen);
+        if (!problem)
+            return;
+        reportError(*problem);
+        shown = *chosen;
+    }
 }

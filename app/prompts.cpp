@@ -1,5 +1,7 @@
 #include "prompts.h"
 
+#include "trigger_dialog.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -72,6 +74,19 @@ UnsavedRunAnswer AskUnsavedRun(QWidget* parent, const QString& text)
 LetGoAnswer QtPrompts::letGoOfRun(QWidget* parent, const QString& text)
 {
     return AskLetGoOfRun(parent, text);
+}
+
+std::optional<TriggerSetting> QtPrompts::askTrigger(QWidget* parent, const TriggerSetting& current,
+                                                    const TriggerContext& context)
+{
+    TriggerDialog dialog(current, context, parent);
+    while (dialog.exec() == QDialog::Accepted) {
+        QString whyNot;
+        if (std::optional<TriggerSetting> chosen = dialog.setting(&whyNot))
+            return chosen;
+        error(parent, whyNot);
+    }
+    return std::nullopt;
 }
 
 LetGoAnswer AskLetGoOfRun(QWidget* parent, const QString& text)

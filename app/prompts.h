@@ -1,8 +1,12 @@
 #pragma once
 // The dialogs the handlers need, behind an interface so window tests can answer them.
 
+#include "trigger_setting.h"
+
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 class QWidget;
 
@@ -42,6 +46,9 @@ public:
     // Before an unsaved run kept only in memory is let go: Save (the
     // default), Discard or Keep (Escape).
     virtual LetGoAnswer letGoOfRun(QWidget* parent, const QString& text) = 0;
+    // "Trigger einstellen": the setting the user chose, nothing when cancelled.
+    virtual std::optional<TriggerSetting> askTrigger(QWidget* parent, const TriggerSetting& current,
+                                                     const TriggerContext& context) = 0;
 };
 
 // The real question box for unsavedRun, with Lumetra's own captions
@@ -69,6 +76,8 @@ public:
     void info(QWidget* parent, const QString& caption, const QString& text) override;
     UnsavedRunAnswer unsavedRun(QWidget* parent, const QString& text) override;
     LetGoAnswer letGoOfRun(QWidget* parent, const QString& text) override;
+    std::optional<TriggerSetting> askTrigger(QWidget* parent, const TriggerSetting& current,
+                                             const TriggerContext& context) override;
 };
 
 class DesktopUrlOpener final : public UrlOpener {

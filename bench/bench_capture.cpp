@@ -5,16 +5,19 @@
 // bytes) talks to a second board, so the figures of the machine itself stand
 // next to the program's.
 //
-// Usage: bench_capture [quiet] [journal] [flite] [slow] [busy]   (default: all five)
+// Usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger]   (default: all six)
 //   quiet    nothing else happens, and no run journal is kept
 //   journal  as quiet, with the run journal written record by record
 //   flite  the speaker speaks all through the run (TtsSpeaker, flite engine)
 //   slow   the speaker is a fake that takes 5 s per phrase, always busy
 //   busy   a spinning child process keeps the other core busy
+//   trigger  REC arms a trigger (CH4 rises above code 250, 100 records
+//            before it): the capture waits a few seconds, then the run
 
 #include "slow_speaker.h"
 #include "bench_support.h"
 #include "run_journal.h"
+#include "trigger_level.h"
 #include "tts_speaker.h"
 
 #include <QApplication>
@@ -195,11 +198,11 @@ QString Describe(const Timing& t)
              Signed(t.lengthErrorMs, 2), Fixed(t.offOver1MsPct, 2));
 }
 
-void PrintRows(const QString& scenario, const Timing& lum, const Timing& ref)
+void PrintRows(const QString& scenario, const Timing& lum, const Timing& ref, int expectedRequests)
 {
     const QString s = QStringLiteral("capture, %1: ").arg(scenario);
-    Row(s + QStringLiteral("sample requests seen"), QString::number(lum.requests), QString::number(Records),
-        lum.requests == Records, QString::number(ref.requests));
+    Row(s + QStringLiteral("sample requests seen"), QString::number(lum.requests), QString::number(expectedRequests),
+        lum.requests == expectedRequests, QString::number(ref.requests));
     Row(s + QStringLiteral("mean period error"), Signed(lum.meanErrorPct, 4) + QStringLiteral(" %"),
         QStringLiteral("within +/-0.1 %"), std::abs(lum.meanErrorPct) <= 0.1,
         Signed(ref.meanErrorPct, 4) + QStringLiteral(" %"));
@@ -297,7 +300,10 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-enum class Scenario { Quiet, Journal, Flite, Slow, Busy };
+enum class Scenario { Quiet, Journal, Flite, Slow, Busy, Trigger };
+
+constexpr int TriggerCode = 250;
+constexpr int PreTriggerRecords = 100;
 
 QString Name(Scenario s)
 {
@@ -307,6 +313,7 @@ QString Name(Scenario s)
     case Scenario::Flite: return QStringLiteral("speaker busy (flite)");
     case Scenario::Slow: return QStringLiteral("speaker busy (fake, 5 s/phrase)");
     case Scenario::Busy: return QStringLiteral("other core busy");
+    case Scenario::Trigger: return QStringLiteral("trigger armed, then the run");
     }
     return {};
 }
@@ -394,6 +401,14 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
 
     Watcher watcher(ui);
     watcher.recording = true;
+    if (scenario == Scenario::Trigger) {
+        lumetra::TriggerSetting trigger;
+        trigger.on = true;
+        trigger.channel = 4;
+        trigger.level = lumetra::ShownValue(TriggerCode, form.state().CalFactor, lumetra::Unit::Volt);
+        trigger.preTriggerRecords = PreTriggerRecords;
+        ui.setTrigger(trigger);
+    }
     const double cpuFrom = CpuSeconds();
     const std::int64_t recAt = MonotonicNs();
     ui.rec();
@@ -435,7 +450,17 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     const Timing refSender = Analyse(referenceSent);
     out() << "  at the sender, Lumetra:   " << Describe(lumSender) << Qt::endl;
     out() << "  at the sender, reference: " << Describe(refSender) << Qt::endl;
-    PrintRows(Name(scenario), lum, ref);
+    int expected = Records;
+    if (scenario == Scenario::Trigger) {
+        // Channel 4 counts the board's readings: the samples taken while
+        // waiting lie between record 0 (the last live reading) and the trigger record.
+        const lumetra::Run& run = form.state().CurrentRun;
+        const int triggerRecord = run.trigger().record;
+        const int waited = (run.record(triggerRecord).Ch4 - run.record(0).Ch4 - 1 + 256) % 256;
+        expected = waited + 1 + (Records - triggerRecord);
+        out() << "  trigger record " << triggerRecord << ", " << waited << " samples taken while waiting" << Qt::endl;
+    }
+    PrintRows(Name(scenario), lum, ref, expected);
     if (scenario == Scenario::Journal) {
         // The journal as the next start would read it, and how often it was flushed to the device.
         QFile journal(window.form->runKeeper().journalPath());
@@ -476,13 +501,16 @@ int main(int argc, char** argv)
             scenarios.push_back(Scenario::Slow);
         else if (arg == QStringLiteral("busy"))
             scenarios.push_back(Scenario::Busy);
+        else if (arg == QStringLiteral("trigger"))
+            scenarios.push_back(Scenario::Trigger);
         else {
-            out() << "usage: bench_capture [quiet] [journal] [flite] [slow] [busy]" << Qt::endl;
+            out() << "usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger]" << Qt::endl;
             return 2;
         }
     }
     if (scenarios.empty())
-        scenarios = {Scenario::Quiet, Scenario::Journal, Scenario::Flite, Scenario::Slow, Scenario::Busy};
+        scenarios = {Scenario::Quiet, Scenario::Journal, Scenario::Flite, Scenario::Slow, Scenario::Busy,
+                     Scenario::Trigger};
 
     QTemporaryDir dir;
     out() << "Capture timing: " << Records << " records at " << PeriodMs

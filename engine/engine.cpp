@@ -34,7 +34,26 @@ Engine::Engine(EngineSeams seams, QObject* parent)
         line_->moveToThread(&lineThread_);
         // The worker goes on its own thread, once that thread's loop ends.
         connect(&lineThread_, &QThread::finished, line_, &QObject::deleteLater);
+        // Waits until the line thread has made its event dispatcher, under a
+        // lock of ours: Qt's own hand-over is invisible to the race checker,
+        // which then takes the first call posted there for a race on it.
+        std::mutex mutex;
+        std::condition_variable startedChanged;
+        bool started = false;
+        const QMetaObject::Connection once = connect(
+            &lineThread_, &QThread::started, this,
+            [&mutex, &startedChanged, &started] {
+                std::lock_guard<std::mutex> lock(mutex);
+                started = true;
+                startedChanged.notify_one();
+            },
+            Qt::DirectConnection);
         lineThread_.start(QThread::TimeCriticalPriority);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            startedChanged.wait(lock, [&started] { return started; });
+        }
+        disconnect(once);
     }
 }
 
@@ -80,6 +99,8 @@ RunPhase Engine::phase() const
 {
     if (shotOutstanding_)
         return RunPhase::SingleShot;
+    if (state_.Recording && waitingForTrigger_)
+        return RunPhase::WaitingForTrigger;
     if (state_.Recording && state_.CaptureDone)
         return RunPhase::Ending;
     if (state_.Recording)
@@ -115,7 +136,7 @@ bool Engine::finishedRunOnScreen() const
 
 const SampleRecord& Engine::shownRecord() const
 {
-    return ShownRecord(state_);
+    return waitingForTrigger_ ? latestWaiting_ : ShownRecord(state_);
 }
 
 QString Engine::start(const QString& calibrationFile)
@@ -183,6 +204,14 @@ void Engine::showPortState(const OpenReport& line, int replyDelayMs)
     emit noticeChanged(notice());
 }
 
+void Engine::showTriggerNotice(const QString& text)
+{
+    if (text == triggerNotice_)
+        return;
+    triggerNotice_ = text;
+    emit noticeChanged(notice());
+}
+
 void Engine::showKeepNotice(const QString& text)
 {
     if (text == keepNotice_)
@@ -194,7 +223,7 @@ void Engine::showKeepNotice(const QString& text)
 QString Engine::notice() const
 {
     QStringList parts;
-    for (const QString& part : {portNotice_, keepNotice_})
+    for (const QString& part : {portNotice_, triggerNotice_, keepNotice_})
         if (!part.isEmpty())
             parts << part;
     return parts.join(QLatin1Char('\n'));
@@ -243,7 +272,7 @@ void Engine::continueTick(const PollReport* poll)
             emit linkAnnounced(shown.announce);
         }
     }
-    if (state_.Recording && state_.SampleIndex < state_.RecordCount)
+    if (state_.Recording && !waitingForTrigger_ && state_.SampleIndex < state_.RecordCount)
         r.progress = state_.SampleIndex;
     if (!state_.Recording && !state_.RunActive) {
         // Without a board, record 0's channel 1 is the simulated signal at the
@@ -255,10 +284,10 @@ void Engine::continueTick(const PollReport* poll)
         r.monitorX = x;
         r.live = state_.Samples[0];
     }
-    r.recordingStep = state_.Recording;
+    r.recordingStep = state_.Recording && !waitingForTrigger_;
 
     // The end-of-run steps leave SampleIndex alone: every step below sees the shown record.
-    const SampleRecord shown = ShownRecord(state_);
+    const SampleRecord shown = shownRecord();
     r.shown = shown;
     if (state_.MonitorTickCount % 2 == 0 && speakValue_ && !state_.Recording)
         SpeakValue(state_, shown.Ch1, sep_, announcer_);

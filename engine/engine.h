@@ -16,12 +16,14 @@
 #include "module_state.h"
 #include "outcome.h"
 #include "run_keeper.h"
+#include "trigger_setting.h"
 #include "units.h"
 
 #include <QObject>
 #include <QThread>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace lumetra {
@@ -33,6 +35,7 @@ class Speaker;
 enum class RunPhase {
     NoPort,      // no port chosen yet
     Monitoring,  // the live display; no run on screen
+    WaitingForTrigger,  // REC armed the trigger; no record yet
     Recording,   // a run is being taken
     Ending,      // its last record was taken; the next tick ends it
     SingleShot,  // the burst is being read
@@ -102,6 +105,9 @@ public:
     bool finishedRunOnScreen() const;
     // The record the readouts show now.
     const SampleRecord& shownRecord() const;
+    // The trigger REC waits for ("Aus": REC starts at once).
+    const TriggerSetting& trigger() const { return trigger_; }
+    bool waitingForTrigger() const { return waitingForTrigger_; }
 
     // Start-up: the demonstration contents, the keeper, the calibration file.
     // Returns why the calibration file could not be used (empty when it could).
@@ -118,13 +124,16 @@ public:
     void tick();
 
     // Runs
-    enum class RecOutcome { Ignored, NoInterval, LinkMissing, Started };
+    enum class RecOutcome { Ignored, NoInterval, LinkMissing, TriggerRefused, Started, WaitingForTrigger };
     // REC. The window asks before an unsaved run kept only in memory goes.
     RecOutcome rec(qint64 nowMsUtc);
     // One capture step for `period` (a scripted line's tests stand in for the timer).
     void CaptureSample(std::int64_t period);
-    // STOP; false when no run records.
+    // STOP; false when no run records. While the run waits for its trigger
+    // it ends with no run: back to the live display.
     bool stop();
+    // "Jetzt starten": the run waiting for its trigger starts with its next sample.
+    void startNow();
     // The single shot: true when it began; singleShotDone() when the burst is in.
     bool singleShot(qint64 nowMsUtc);
     // MONITOR
@@ -142,6 +151,12 @@ public:
     void setUnit(Unit unit);
     void stepCalibration(int position);
     Written saveCalibration(const QString& calibrationFile) const;
+
+    // The trigger for the next REC; says why a setting cannot be used (and
+    // keeps the one in force then).
+    std::optional<QString> setTrigger(const TriggerSetting& setting);
+    // What a setting is judged against now.
+    TriggerContext triggerContext() const;
 
     // Alarms and speech
     void setThreshold(AlarmSide side, double volts);
@@ -180,6 +195,8 @@ signals:
     void runComplete();
     // The single shot's burst is in: the run is on screen.
     void singleShotDone();
+    // The trigger came: the run's records begin (the clocks count from here).
+    void triggered();
     void noticeChanged(const QString& text);
     void phaseChanged(lumetra::RunPhase phase);
     void linkAnnounced(const QString& phrase);
@@ -193,6 +210,11 @@ private:
     void onShot(const ShotReport& report);
     void showPortState(const OpenReport& line, int replyDelayMs);
     void showKeepNotice(const QString& text);
+    void showTriggerNotice(const QString& text);
+    QString waitingText() const;
+    // The notice's trigger part: what REC waits for, or how it went.
+    void refreshTriggerNotice();
+    void onTriggerCame(const RecordBatch& batch);
     void noteFiling(const Written& filed);
     void noteJournalWrites();
     void fileAwayOwnRun();
@@ -216,6 +238,11 @@ private:
     QString portNotice_;
     QString portProblem_;
     QString keepNotice_;
+    QString triggerNotice_;
+    QString triggerOutcome_;  // said until the next REC: refused, stopped before it, fewer records before it
+    TriggerSetting trigger_;
+    bool waitingForTrigger_ = false;
+    SampleRecord latestWaiting_;  // the latest sample while the trigger waits
     Announcer announcer_;
     std::unique_ptr<RunKeeper> keeper_;
     quint64 runGeneration_ = 0;

@@ -6,6 +6,8 @@
 #include "line_worker.h"
 #include "recording.h"
 #include "run_list_text.h"
+#include "trigger_timeline.h"
+#include "trigger_wait.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,11 +23,39 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
     if (linkMissing_)
         return RecOutcome::LinkMissing;
 
+    if (trigger_.on) {
+        if (const std::optional<QString> problem = TriggerSettingProblem(trigger_, triggerContext())) {
+            triggerOutcome_ = QStringLiteral("REC startet nichts: ") + *problem;
+            refreshTriggerNotice();
+            return RecOutcome::TriggerRefused;
+        }
+    }
+
     fileAwayOwnRun();
     stoppedGeneration_ = 0;
     const int periodMs = BeginRun(state_, unit_, nowMsUtc);
-    journalRunBegun();
     RunSetup setup;
+    if (trigger_.on) {
+        // Nothing is kept until the trigger: STOP before it leaves no run.
+        TriggerPlan plan;
+        plan.channel = trigger_.channel;
+        plan.condition = trigger_.condition;
+        plan.level = PlaceLevel(trigger_, state_.CalFactor, unit_);
+        plan.hysteresisSteps = trigger_.hysteresisSteps;
+        plan.preTriggerRecords = trigger_.preTriggerRecords;
+        const qint64 intervalUs = state_.SlowMode ? qint64(state_.SecondsPerRecord) * 1000000 : qint64(periodMs) * 1000;
+        plan.delaySlots = DelayPeriods(trigger_.delaySeconds, intervalUs);
+        plan.description = TriggerDescription(trigger_, unit_, sep_);
+        setup.trigger = plan;
+        waitingForTrigger_ = true;
+        latestWaiting_ = state_.Samples[0];
+        shownRun_ = ShownRun::None;
+        shownRunFile_.clear();
+    } else {
+        journalRunBegun();
+    }
+    triggerOutcome_.clear();
+    refreshTriggerNotice();
     setup.generation = ++runGeneration_;
     setup.run = state_.CurrentRun;
     setup.recordCount = state_.RecordCount;
@@ -35,7 +65,65 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
     if (!state_.PortClosed)
         ask([setup](LineWorker& line) { line.startRun(setup); });
     setPhase(phase());
-    return RecOutcome::Started;
+    return waitingForTrigger_ ? RecOutcome::WaitingForTrigger : RecOutcome::Started;
+}
+
+void Engine::startNow()
+{
+    if (!waitingForTrigger_)
+        return;
+    const quint64 generation = runGeneration_;
+    ask([generation](LineWorker& line) { line.startNow(generation); });
+}
+
+std::optional<QString> Engine::setTrigger(const TriggerSetting& setting)
+{
+    if (std::optional<QString> problem = TriggerSettingProblem(setting, triggerContext()))
+        return problem;
+    trigger_ = setting;
+    triggerOutcome_.clear();
+    refreshTriggerNotice();
+    return std::nullopt;
+}
+
+TriggerContext Engine::triggerContext() const
+{
+    TriggerContext context;
+    context.recordCount = state_.RecordCount;
+    context.calFactor = state_.CalFactor;
+    context.unitMenu = unit_;
+    context.decimalSeparator = sep_;
+    return context;
+}
+
+void Engine::refreshTriggerNotice()
+{
+    if (waitingForTrigger_)
+        showTriggerNotice(waitingText());
+    else if (!triggerOutcome_.isEmpty())
+        showTriggerNotice(triggerOutcome_);
+    else if (trigger_.on)
+        showTriggerNotice(QStringLiteral("Trigger an: %1. REC wartet darauf.").arg(TriggerDescription(trigger_, unit_, sep_)));
+    else
+        showTriggerNotice(QString());
+}
+
+QString Engine::waitingText() const
+{
+    const Unit shownUnit = ShownUnitOfChannel(trigger_.channel, unit_);
+    const double now = ShownValue(ChannelCode(latestWaiting_, trigger_.channel), state_.CalFactor, shownUnit);
+    return QStringLiteral("Warte auf Trigger: %1 (jetzt %2)")
+        .arg(TriggerDescription(trigger_, unit_, sep_), LevelText(now, shownUnit, sep_));
+}
+
+void Engine::onTriggerCame(const RecordBatch& batch)
+{
+    // From here on the run is kept as any other.
+    waitingForTrigger_ = false;
+    triggerOutcome_ = PreTriggerShortText(batch.triggerRecord - 1, batch.triggerRecord - 1 + batch.preTriggerMissing);
+    refreshTriggerNotice();
+    journalRunBegun();
+    emit triggered();
 }
 
 void Engine::CaptureSample(std::int64_t period)
@@ -60,7 +148,15 @@ void Engine::onRecords(const RecordBatch& batch)
     // Steps of a run that was stopped meanwhile leave the run alone.
     if (batch.generation != runGeneration_ || !state_.Recording || state_.CaptureDone)
         return;
+    if (waitingForTrigger_ && batch.waiting) {
+        latestWaiting_ = batch.latest;
+        refreshTriggerNotice();
+        return;
+    }
+    const bool triggerCame = waitingForTrigger_;
     ApplyCapturedRecords(state_, batch);
+    if (triggerCame)
+        onTriggerCame(batch);
     if (batch.first <= batch.last)
         keeper_->recordsTaken(state_.CurrentRun, batch.first, batch.last);
     if (batch.runComplete) {
@@ -78,6 +174,16 @@ bool Engine::stop()
 {
     if (!state_.Recording)
         return false;
+    if (waitingForTrigger_) {
+        line_->cancelRun(runGeneration_++);
+        ask([](LineWorker& line) { line.stopRun(); });
+        waitingForTrigger_ = false;
+        ReturnToMonitor(state_);
+        triggerOutcome_ = QStringLiteral("STOP vor dem Trigger: keine Messung.");
+        refreshTriggerNotice();
+        setPhase(phase());
+        return true;
+    }
     const bool wasDone = state_.CaptureDone;
     // At once: no exchange starts after STOP, not even one already asked for.
     stoppedGeneration_ = wasDone ? 0 : runGeneration_;
@@ -121,6 +227,19 @@ void Engine::onShot(const ShotReport& report)
 void Engine::monitor()
 {
     stoppedGeneration_ = 0;
+    if (waitingForTrigger_) {
+        // Nothing was kept yet: MONITOR leaves no run, as STOP does.
+        line_->cancelRun(runGeneration_++);
+        ask([](LineWorker& line) { line.stopRun(); });
+        waitingForTrigger_ = false;
+        ReturnToMonitor(state_);
+        triggerOutcome_.clear();
+        refreshTriggerNotice();
+        shownRun_ = ShownRun::None;
+        shownRunFile_.clear();
+        setPhase(phase());
+        return;
+    }
     const bool wasTaking = state_.Recording && !state_.CaptureDone;
     if (state_.Recording) {
         line_->cancelRun(runGeneration_++);

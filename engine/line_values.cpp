@@ -30,6 +30,8 @@ void StoreRecords(ModuleState& state, const RecordBatch& batch)
 void ApplyCapturedRecords(ModuleState& state, const RecordBatch& batch)
 {
     StoreRecords(state, batch);
+    if (batch.triggerRecord > 0)
+        state.CurrentRun.setTrigger(RunTrigger{batch.triggerRecord, batch.triggerCondition});
     state.SampleIndex = batch.sampleIndex;
     state.SlowTickCount = batch.slowTickCount;
     state.LastCapturePeriod = batch.lastCapturePeriod;

@@ -5,12 +5,14 @@
 #include "run.h"
 #include "sample_record.h"
 #include "serial_line.h"
+#include "trigger_wait.h"
 
 #include <QString>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lumetra {
@@ -39,6 +41,8 @@ struct RunSetup {
     bool slowMode = false;
     int secondsPerRecord = 0;
     int periodMs = 0;
+    // The run waits for this trigger before its records begin.
+    std::optional<TriggerPlan> trigger;
 };
 
 // What one capture step wrote: run records first - 1 .. last as they stand
@@ -57,6 +61,16 @@ struct RecordBatch {
     std::int64_t lastCapturePeriod = 0;
     // What the records' send times count from: the capture timer's origin.
     std::chrono::steady_clock::time_point runOrigin{};
+
+    // While the run waits for its trigger (no records): the latest sample.
+    bool waiting = false;
+    SampleRecord latest;
+    // The trigger came with this step: records 1..triggerRecord - 1 came
+    // before it; `preTriggerMissing` the pre-trigger asked for in vain.
+    int triggerRecord = 0;
+    QString triggerCondition;
+    int preTriggerMissing = 0;
+    qint64 triggeredMsUtc = 0;
 };
 
 // The single shot's burst: channel 1 of records 1..1000.

@@ -2,6 +2,7 @@
 
 #include "recording.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -111,9 +112,15 @@ void LineWorker::startRun(const RunSetup& setup)
     line_.SampleIndex = 0;
     line_.SlowTickCount = 0;
     line_.LastCapturePeriod = 0;
+    line_.RecordPeriodOffset = 0;
     line_.Recording = true;
     line_.CaptureDone = false;
     line_.RunLineTrust.restart();
+    if (setup.trigger)
+        trigger_.emplace(*setup.trigger);
+    else
+        trigger_.reset();
+    latestSentAt_ = {};
     ProveLineBeforeRun(line_, *line_.ComPort);
     const quint64 generation = setup.generation;
     const auto origin = timer_.start(std::chrono::milliseconds(setup.periodMs), [this, generation](std::int64_t period) {
@@ -128,9 +135,16 @@ void LineWorker::startRun(const RunSetup& setup)
     StartRunClock(line_, origin);
 }
 
+void LineWorker::startNow(quint64 generation)
+{
+    if (generation == running_ && trigger_)
+        trigger_->startNow();
+}
+
 void LineWorker::stopRun()
 {
     running_ = 0;
+    trigger_.reset();
     timer_.stop();
     line_.Recording = false;
 }
@@ -140,11 +154,17 @@ void LineWorker::capture(quint64 generation, std::int64_t period)
     // Requests of a run that was stopped meanwhile never touch the line.
     if (generation != running_ || generation <= cancelledThrough_.load() || !line_.ComPort)
         return;
-    recordBeingTaken_ = RecordForPeriod(line_, std::max(period, line_.LastCapturePeriod + 1));
-    const CaptureStep step = TakeRunSample(line_, *line_.ComPort, period,
-                                           [this, generation] { return generation > cancelledThrough_.load(); });
-    recordBeingTaken_ = -1;
+    const auto stillWanted = [this, generation] { return generation > cancelledThrough_.load(); };
+    CaptureStep step;
     RecordBatch batch;
+    if (trigger_) {
+        if (!awaitTrigger(period, stillWanted, step, batch))
+            return;
+    } else {
+        recordBeingTaken_ = RecordForPeriod(line_, std::max(period, line_.LastCapturePeriod + 1));
+        step = TakeRunSample(line_, *line_.ComPort, period, stillWanted);
+        recordBeingTaken_ = -1;
+    }
     batch.generation = generation;
     batch.first = step.first;
     batch.last = step.last;
@@ -165,8 +185,39 @@ void LineWorker::capture(quint64 generation, std::int64_t period)
         running_ = 0;
         timer_.stop();
     }
-    if (step.wroteRecords() || step.runComplete)
+    if (step.wroteRecords() || step.runComplete || batch.waiting)
         send(replies_.recordsTaken, std::move(batch));
+}
+
+bool LineWorker::awaitTrigger(std::int64_t period, const std::function<bool()>& stillWanted, CaptureStep& step,
+                              RecordBatch& batch)
+{
+    const WaitingStep waiting = TakeWaitingSample(line_, *line_.ComPort, period, stillWanted);
+    if (!waiting.sampled)
+        return false;
+    if (waiting.previousSpoiled)
+        trigger_->markNewest();
+    for (const KeptSample& skipped : waiting.skipped)
+        trigger_->skip(skipped);
+    if (!trigger_->take(waiting.taken, waiting.slot)) {
+        // The window shows the value now a few times a second, not at every step.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - latestSentAt_ < WaitingReportPeriod)
+            return false;
+        latestSentAt_ = now;
+        batch.waiting = true;
+        batch.latest = waiting.taken.record;
+        return true;
+    }
+    const PreTriggerRing& ring = trigger_->ring();
+    step = StartRunAtTrigger(line_, *line_.ComPort, ring.oldestFirst(), waiting.taken, line_.LastCapturePeriod,
+                             trigger_->plan().description);
+    batch.triggerRecord = line_.CurrentRun.trigger().record;
+    batch.triggerCondition = trigger_->plan().description;
+    batch.preTriggerMissing = ring.missing();
+    batch.triggeredMsUtc = QDateTime::currentMSecsSinceEpoch();
+    trigger_.reset();
+    return true;
 }
 
 void LineWorker::singleShot()

@@ -14,11 +14,14 @@
 #include "capture_timer.h"
 #include "line_values.h"
 #include "module_state.h"
+#include "recording.h"
 #include "reply_delay.h"
 
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <functional>
 #include <memory>
 
@@ -50,6 +53,8 @@ public:
     void poll();
     void startRun(const RunSetup& setup);
     void stopRun();
+    // "Jetzt starten": the run of `generation`, waiting for its trigger, starts with its next sample.
+    void startNow(quint64 generation);
     void singleShot();
     // One capture step for `period` of run `generation` (tests on a scripted
     // line call it for the timer).
@@ -65,6 +70,10 @@ public:
 
 private:
     OpenReport lineReport() const;
+    // A capture step while the run waits for its trigger; false when there
+    // is nothing to tell the engine.
+    bool awaitTrigger(std::int64_t period, const std::function<bool()>& stillWanted, CaptureStep& step,
+                      RecordBatch& batch);
     void watchReplyDelay();
     template <typename Value>
     void send(const std::function<void(const Value&)>& to, Value value);
@@ -80,6 +89,9 @@ private:
     CaptureTimer timer_;
     std::atomic<quint64> cancelledThrough_{0};
     quint64 running_ = 0;  // the run under way; this thread only
+    std::optional<TriggerWait> trigger_;  // while the run waits for its trigger
+    std::chrono::steady_clock::time_point latestSentAt_{};
+    static constexpr std::chrono::milliseconds WaitingReportPeriod{100};
     std::atomic<int> recordBeingTaken_{-1};
 };
 

@@ -18,6 +18,7 @@ constexpr char KindFactor = 'F';
 constexpr char KindUnit = 'U';
 constexpr char KindEnd = 'E';
 constexpr char KindSaved = 'S';
+constexpr char KindTrigger = 'T';
 constexpr int MaxPayload = 255;
 
 constexpr int BeginSize = 1 + 2 + 4 + 4 + 8 + 1 + 8;
@@ -143,6 +144,8 @@ bool SizeFits(char kind, int size)
 {
     if (kind == KindSaved)
         return size >= 1;
+    if (kind == KindTrigger)
+        return size >= 2;
     if (kind == KindRecord && size == UntimedRecordSize)
         return true;
     return ExpectedSize(kind) == size;
@@ -266,6 +269,21 @@ QByteArray JournalSavedEntry(const QString& path)
     return p.entry(KindSaved);
 }
 
+QByteArray JournalTriggerEntry(const RunTrigger& trigger)
+{
+    Payload p;
+    p.u16(quint16(std::clamp(trigger.record, 0, 0xFFFF)));
+    QByteArray utf8 = trigger.condition.toUtf8();
+    QString condition = trigger.condition;
+    while (utf8.size() > MaxPayload - 2) {
+        condition.chop(1);
+        utf8 = condition.toUtf8();
+    }
+    for (char c : utf8)
+        p.u8(quint8(c));
+    return p.entry(KindTrigger);
+}
+
 Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
 {
     using Reading = Salvaged<JournalReading>;
@@ -371,6 +389,11 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
                 reading.standing = how == 2 ? RunStanding::Stopped : RunStanding::Ended;
         } else if (kind == KindSaved) {
             reading.savedPath = QString::fromUtf8(data + at + 2, size);
+        } else if (kind == KindTrigger) {
+            const int record = c.u16();
+            sound = record >= 1 && record <= reading.begin.plannedCount;
+            if (sound)
+                reading.trigger = RunTrigger{record, QString::fromUtf8(data + at + 4, size - 2)};
         } else {
             sound = false;  // a second begin
         }
@@ -412,6 +435,8 @@ Run RestoreRun(const JournalReading& reading)
     run.setCalFactor(reading.calFactor);
     run.setUnit(reading.unit);
     run.setSavedPath(reading.savedPath);
+    if (reading.trigger.record <= count)
+        run.setTrigger(reading.trigger);
     return run;
 }
 

@@ -29,6 +29,9 @@
 //                when the whole path does not fit). Journals before it had
 //                none; a reader that does not know it stops there with all
 //                records before it.
+//   'T' trigger  the run started on a trigger: its trigger record (u16,
+//                1..planned count), then the condition in words, UTF-8.
+//                Right after the live entry of a run that had one.
 // No widgets and no files here: bytes in, bytes out (see run_keeper.h for the file).
 
 #include "module_state.h"
@@ -65,6 +68,7 @@ QByteArray JournalFactorEntry(double factor);
 QByteArray JournalUnitEntry(Unit unit);
 QByteArray JournalEndEntry(RunStanding how, int records);
 QByteArray JournalSavedEntry(const QString& path);
+QByteArray JournalTriggerEntry(const RunTrigger& trigger);
 
 // A journal as read back.
 struct JournalReading {
@@ -82,6 +86,7 @@ struct JournalReading {
     int recordCount = 0;  // highest record index taken (the run's length), 0 when none
     bool record0Known = false;  // record 0 was journaled (live record or slow-mode record 0)
     QString savedPath;  // the last data file it was saved to; empty when never
+    RunTrigger trigger;  // where a run started on a trigger has its trigger record
 };
 
 // Reads a whole journal. Failed when there is no run to restore (empty, not

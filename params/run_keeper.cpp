@@ -85,7 +85,9 @@ void RunKeeper::runBegun(const Run& run)
         return;
     }
     failed_ = false;
-    const QByteArray start = JournalHead() + JournalBeginEntry(run.start()) + JournalLiveEntry(run.record(0));
+    QByteArray start = JournalHead() + JournalBeginEntry(run.start()) + JournalLiveEntry(run.record(0));
+    if (run.trigger().isSet())
+        start += JournalTriggerEntry(run.trigger());
     const Written started = journal_->replace(start);
     if (!started.ok())
         noteFailure(started);

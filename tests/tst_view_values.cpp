@@ -36,6 +36,7 @@ private slots:
     void nearestRecord();
     void readoutTexts();
     void measuredTimeAxis();
+    void timesCountFromTheTrigger();
 };
 
 void TestViewValues::copiesTheFinishedRun()
@@ -249,6 +250,40 @@ void TestViewValues::measuredTimeAxis()
     QVERIFY(!KeptSendTimes(run));
     QCOMPARE(MeasuredSeconds(run, 2), std::optional<double>(PlannedSeconds(run, 2)));
     QCOMPARE(AxisSeconds(run, TimeAxis::Measured), plannedAxis);
+}
+
+// A run started on a trigger: its trigger record is t = 0 on both axes, the
+// records before it lie at negative times, and the readout says so.
+void TestViewValues::timesCountFromTheTrigger()
+{
+    RunStart start;
+    start.plannedCount = 5;
+    start.intervalMs = 10;
+    Run taken;
+    taken.begin(start, SampleRecord{});
+    for (int k = 1; k <= 5; ++k)
+        taken.store(k, SampleRecord{}, true, 1000 + 10000 * k);
+    taken.setTrigger(RunTrigger{3, QStringLiteral("CH1 steigt über 2,50 V")});
+    taken.finish(RunStanding::Ended, 5);
+    const ViewedRun run = ViewedRunOf(taken);
+    QCOMPARE(run.triggerRecord, 3);
+    QCOMPARE(run.triggerCondition, QStringLiteral("CH1 steigt über 2,50 V"));
+
+    const std::vector<double> expected{-0.02, -0.01, 0.0, 0.01, 0.02};
+    const std::vector<double> planned = AxisSeconds(run, TimeAxis::Planned);
+    const std::vector<double> measured = AxisSeconds(run, TimeAxis::Measured);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QCOMPARE(planned[i] + 1.0, expected[i] + 1.0);  // fuzzy near zero
+        QCOMPARE(measured[i] + 1.0, expected[i] + 1.0);
+    }
+    QCOMPARE(NearestRecord(planned, -0.012), 1);
+    QCOMPARE(RecordReadout(run, 0, TimeAxis::Planned, QLatin1Char(',')).left(31),
+             QStringLiteral("Datensatz 1   t = -0,02 s   CH1"));
+
+    // Without the trigger record's own time the measured axis falls back to planned.
+    ViewedRun untimed = run;
+    untimed.measuredUs[2] = NoSentTime;
+    QCOMPARE(MeasuredSeconds(untimed, 4), std::optional<double>(PlannedSeconds(untimed, 4)));
 }
 
 QTEST_APPLESS_MAIN(TestViewValues)

@@ -1,5 +1,7 @@
 #include "run_values.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,7 +41,8 @@ double FullScale(const ViewedRun& run, int channel)
 
 double PlannedSeconds(const ViewedRun& run, int i)
 {
-    return static_cast<double>((static_cast<std::int64_t>(i) + 1) * run.plannedIntervalUs) * SecondsPerUs;
+    return static_cast<double>((static_cast<std::int64_t>(i) + 1 - run.triggerRecord) * run.plannedIntervalUs) *
+           SecondsPerUs;
 }
 
 std::optional<double> MeasuredSeconds(const ViewedRun& run, int i)
@@ -49,7 +52,14 @@ std::optional<double> MeasuredSeconds(const ViewedRun& run, int i)
     const std::int64_t us = run.measuredUs[static_cast<std::size_t>(i)];
     if (us < 0)
         return std::nullopt;
-    return static_cast<double>(us) * SecondsPerUs;
+    std::int64_t origin = 0;
+    if (run.triggerRecord > 0) {
+        // From the trigger record's command; without its time, as planned.
+        origin = run.measuredUs[static_cast<std::size_t>(run.triggerRecord - 1)];
+        if (origin < 0)
+            return PlannedSeconds(run, i);
+    }
+    return static_cast<double>(us - origin) * SecondsPerUs;
 }
 
 bool KeptSendTimes(const ViewedRun& run)
@@ -60,7 +70,8 @@ bool KeptSendTimes(const ViewedRun& run)
 std::vector<double> AxisSeconds(const ViewedRun& run, TimeAxis axis)
 {
     std::vector<double> seconds(run.records.size());
-    double least = 0.0;
+    // From REC on, or from before the trigger for records taken while it waited.
+    double least = run.triggerRecord > 0 ? -std::numeric_limits<double>::infinity() : 0.0;
     for (int i = 0; i < run.count(); ++i) {
         const double planned = PlannedSeconds(run, i);
         const double t = axis == TimeAxis::Measured ? MeasuredSeconds(run, i).value_or(planned) : planned;

@@ -28,6 +28,8 @@ double ChannelValue(const ViewedRun& run, int i, int channel);
 // The largest value a channel can show (full scale, count 255).
 double FullScale(const ViewedRun& run, int channel);
 
+// Times count from REC, or for a run started on a trigger from its trigger
+// record, with the records before it at negative times.
 // Seconds from REC to record i as planned.
 double PlannedSeconds(const ViewedRun& run, int i);
 // Seconds from REC to when record i's command was sent: planned when the

@@ -18,6 +18,8 @@ inline QString TakenText(const ViewedRun& run)
     QString text = QStringLiteral("Messung: %1 Datensätze").arg(run.count());
     if (run.taken.isValid())
         text += QStringLiteral(" vom ") + run.taken.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    if (run.triggerRecord > 0)
+        text += QStringLiteral(", Trigger bei Datensatz %1 (%2), t = 0").arg(run.triggerRecord).arg(run.triggerCondition);
     return text;
 }
 

@@ -38,6 +38,7 @@ namespace {
 
 const QColor CursorColour(96, 96, 96);
 const QColor FixedCursorColour(160, 0, 160);
+const QColor TriggerLineColour(200, 120, 0);
 const QString CursorLayerName = QStringLiteral("cursor");
 
 // A press and release closer than this (Manhattan, pixels) is a click, not a drag.
@@ -141,6 +142,15 @@ void RunViewWindow::buildPlot()
     };
     cursorLine_ = makeLine(CursorColour, Qt::SolidLine);
     fixedLine_ = makeLine(FixedCursorColour, Qt::DashLine);
+    if (run_.triggerRecord > 0) {
+        // The trigger record at t = 0.
+        auto* trigger = new QCPItemStraightLine(plot_);
+        trigger->setObjectName(QStringLiteral("TriggerLine"));
+        trigger->setPen(QPen(TriggerLineColour, 1, Qt::DotLine));
+        trigger->setSelectable(false);
+        trigger->point1->setCoords(0.0, 0.0);
+        trigger->point2->setCoords(0.0, 1.0);
+    }
 
     plot_->legend->setVisible(true);
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
@@ -340,8 +350,8 @@ double RunViewWindow::runEndSeconds() const
 
 double RunViewWindow::wholeFrom() const
 {
-    // From REC, or earlier where a run is shifted before it.
-    double from = 0.0;
+    // From REC, or earlier: records before a trigger, a run shifted before it.
+    double from = keys_.empty() ? 0.0 : std::min(0.0, keys_.front());
     for (const Compared& other : others_)
         if (!other.keys.empty())
             from = std::min(from, other.keys.front());

@@ -40,6 +40,10 @@ ViewedRun ViewedRunOf(const Run& run)
     viewed.plannedIntervalUs = PlannedIntervalUs(run);
     viewed.calFactor = run.calFactor();
     viewed.unit = run.unit();
+    if (run.trigger().isSet() && run.trigger().record <= n) {
+        viewed.triggerRecord = run.trigger().record;
+        viewed.triggerCondition = run.trigger().condition;
+    }
     if (run.startedMsUtc() > 0)
         viewed.taken = QDateTime::fromMSecsSinceEpoch(run.startedMsUtc()).toLocalTime();
     return viewed;

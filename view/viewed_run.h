@@ -33,6 +33,10 @@ struct ViewedRun {
     Unit unit = Unit::Volt;
     // When REC was pressed, local time; invalid when not known.
     QDateTime taken;
+    // A run started on a trigger: its trigger record (1..N) is t = 0, the
+    // records before it lie at negative times. 0: times count from REC.
+    int triggerRecord = 0;
+    QString triggerCondition;  // "CH1 steigt über 2,50 V"
 
     int count() const { return static_cast<int>(records.size()); }
 };

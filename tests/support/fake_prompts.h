@@ -67,6 +67,17 @@ public:
         letGoTexts << text;
         return letGoAnswers.isEmpty() ? lumetra::LetGoAnswer::Discard : letGoAnswers.takeFirst();
     }
+    // Settings chosen in the trigger dialog, taken in order; an empty list cancels.
+    QList<lumetra::TriggerSetting> triggerAnswers;
+    QList<lumetra::TriggerSetting> triggerShown;  // what each dialog showed
+    std::optional<lumetra::TriggerSetting> askTrigger(QWidget*, const lumetra::TriggerSetting& current,
+                                                      const lumetra::TriggerContext&) override
+    {
+        triggerShown << current;
+        if (triggerAnswers.isEmpty())
+            return std::nullopt;
+        return triggerAnswers.takeFirst();
+    }
 };
 
 class FakeUrlOpener : public lumetra::UrlOpener {

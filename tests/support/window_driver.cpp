@@ -91,6 +91,8 @@ constexpr Named Names[] = {
     {Part::ContactItem, "MenuItem20", true},
     {Part::KitItem, "MenuItem21", true},
     {Part::UpdateItem, "MenuItem24", true},
+    {Part::TriggerItem, "TriggerItem", true},
+    {Part::StartNow, "StartNowButton", false},
 };
 
 const Named& NamedPart(Part part)
@@ -377,6 +379,22 @@ int WindowDriver::position(Part upDown) const
 void WindowDriver::askHi()
 {
     action(Part::SetHiItem)->trigger();
+}
+
+void WindowDriver::askTrigger()
+{
+    action(Part::TriggerItem)->trigger();
+}
+
+void WindowDriver::setTrigger(const lumetra::TriggerSetting& setting)
+{
+    prompts().triggerAnswers << setting;
+    askTrigger();
+}
+
+void WindowDriver::startNow()
+{
+    As<QAbstractButton>(widget(Part::StartNow), "a button")->click();
 }
 
 void WindowDriver::askLo()

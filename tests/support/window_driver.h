@@ -12,6 +12,7 @@
 // greyed, as the tests that use them need. A control that the window lacks is
 // a fatal error naming it.
 
+#include "trigger_setting.h"
 #include "units.h"
 
 #include <QImage>
@@ -99,6 +100,8 @@ public:
         ContactItem,  // "Ostre&l "
         KitItem,
         UpdateItem,
+        TriggerItem,  // "Trigger &einstellen…"
+        StartNow,     // "&Jetzt starten", while REC waits for its trigger
     };
 
     // The notice line as it stands.
@@ -192,6 +195,11 @@ public:
     void clickContactLink();  // the label's handler
     void checkForUpdate();
     void quit();
+    // ---- the trigger
+    // "Trigger &einstellen…": its dialog takes the answers queued in the prompts (none: cancelled).
+    void askTrigger();
+    void setTrigger(const lumetra::TriggerSetting& setting);  // the dialog answered with `setting`
+    void startNow();  // "&Jetzt starten"
 
     // ---- kept runs, data files, the run view
     QStringList recentRuns();  // the kept runs the menu lists as it opens, newest first
