@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <QDirIterator>
 
 #include <algorithm>
+#include <utility>
 
 namespace lumetra {
 
@@ -221,6 +223,24 @@ QString UnfiledName(qint64 startedMsUtc)
     return UnfiledRunPrefix + KeptName(startedMsUtc) + QStringLiteral(".journal");
 }
 
+// Kept journals newest first. Names carry the UTC time taken to the
+// millisecond; a run taken in the same millisecond as an earlier one gets
+// "-2", "-3", ... after the time, so it sorts before the plain name.
+QStringList NewestFirst(QStringList names)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.*\\d{8}-\\d{6}-\\d{3})(?:-(\\d+))?\\.journal$"));
+    const auto key = [](const QString& name) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch())
+            return std::make_pair(name, 1);
+        return std::make_pair(m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt());
+    };
+    std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        return key(a) > key(b);
+    });
+    return names;
+}
+
 bool AppendTo(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -274,7 +294,7 @@ QStringList RunKeeper::unfiledRuns() const
     QStringList paths;
     const QDir dir(folder_);
     for (const QString& name :
-         dir.entryList({UnfiledRunPrefix + QStringLiteral("*.journal")}, QDir::Files, QDir::Name | QDir::Reversed))
+         NewestFirst(dir.entryList({UnfiledRunPrefix + QStringLiteral("*.journal")}, QDir::Files)))
         paths << dir.filePath(name);
     return paths;
 }
@@ -388,7 +408,7 @@ QList<KeptRun> RunKeeper::keptRuns() const
     QList<KeptRun> runs;
     if (slot_ != Slot::Ours)
         return runs;
-    QStringList names = QDir(keptFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files, QDir::Name | QDir::Reversed);
+    const QStringList names = NewestFirst(QDir(keptFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files));
     if ((keeping() && activeHasRecords_) || blocked_) {
         KeptRun own;
         own.path = journalPath();
@@ -470,7 +490,7 @@ Written RunKeeper::deleteSavedKept()
 void RunKeeper::prune()
 {
     const QStringList names =
-        QDir(keptFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files, QDir::Name | QDir::Reversed);
+        NewestFirst(QDir(keptFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files));
     const qint64 youngSince = QDateTime::currentMSecsSinceEpoch() - UnsavedRunGraceMs;
     for (int i = KeptRunLimit; i < names.size(); ++i) {
         const QString path = QDir(keptFolder()).filePath(names[i]);

@@ -104,6 +104,23 @@ private slots:
         QCOMPARE(opened.value().savedPath(), QStringLiteral("/data/first.txt"));
     }
 
+    // Runs taken within one millisecond (a scripted board takes a run in
+    // no time) keep the order they were taken in, past nine of them too.
+    void runsOfOneMillisecondStayInTheOrderTaken()
+    {
+        QTemporaryDir dir;
+        RunKeeper keeper(dir.path());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (int count = 1; count <= 11; ++count)
+            Take(keeper, TakenRun(count, now));
+        Take(keeper, TakenRun(20, now + 1));
+
+        QList<int> counts;
+        for (const KeptRun& run : keeper.keptRuns())
+            counts << run.summary.recordCount;
+        QCOMPARE(counts, (QList<int>{20, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    }
+
     // The list reads only each journal's head and tail when it can; what it
     // shows is what reading the whole journal says.
     void theSummaryFromHeadAndTailIsTheWholeReading_data()
