@@ -1,5 +1,6 @@
 #include "alarm_checks.h"
 
+#include "alarm_display.h"
 #include "number_format.h"
 
 namespace lumetra {
@@ -47,9 +48,9 @@ bool CheckAlarms(ModuleState& state, int rawCh1, Announcer& announcer)
 {
     if (!state.AlarmMode)
         return false;
-    const double volts = rawCh1 * state.CalFactor;
-    CheckOne(state, AlarmSide::Hi, volts > state.AlarmHi, announcer);
-    CheckOne(state, AlarmSide::Lo, volts < state.AlarmLo, announcer);
+    const AlarmMarks beyond = CurrentAlarmMarks(state, rawCh1);
+    CheckOne(state, AlarmSide::Hi, beyond.overHi, announcer);
+    CheckOne(state, AlarmSide::Lo, beyond.underLo, announcer);
     return state.OverrangeActive || state.UnderrangeActive;
 }
 

@@ -175,6 +175,9 @@ private:
     // What the engine says.
     void showTick(const lumetra::TickReport& report);
     void showNotice(const QString& text);
+    void showShownRun(const QString& text);
+    // The alarm limits and channel 1's mark beside its readout, as the engine has them.
+    void showAlarms();
     void showRunComplete();
     void showRunStarted();
     void showWaitingForTrigger();
@@ -197,9 +200,11 @@ private:
     // Deletes the journal of a run not kept; a failure is shown.
     void forgetJournal();
     void buildRunViewEntry();
+    void buildStatusLabels();
     // A finished run is on screen: light-green plot with the whole run, SAVE
     // enabled, the clocks at the run's length and no progress bar.
     void showFinishedRun();
+    void showNoRunOnScreen();
     // Before the window's own run leaves the screen: a run kept only in
     // memory and never saved is not let go without a question. False when
     // the user keeps it (the action does not go on).
@@ -237,6 +242,9 @@ public:
     QLabel* StaticText1 = nullptr;       // "00:00:00": time since REC, green
     QProgressBar* ProgressBar1 = nullptr;  // progress of a run, and of SAVE
     QLabel* PortNotice = nullptr;  // why the chosen port does not work; hidden while nothing is wrong
+    QLabel* RunStatus = nullptr;   // below the run panel: what is on screen, and where SAVE wrote it
+    QLabel* AlarmLimits = nullptr; // left of the readouts: the HI/LO limits in force, while the alarms are on
+    QLabel* AlarmMark = nullptr;   // below it: channel 1 beyond HI or LO now
     QFrame* Panel1 = nullptr;            // the run panel
     QGroupBox* GroupBox1 = nullptr;      // "MESSINTERVALL,  DATENSÄTZE": the parameter box
     QGroupBox* GroupBox2 = nullptr;      // "Caibrate": the calibration box
@@ -281,6 +289,8 @@ public:
     QAction* MenuItem5 = nullptr;         // "&Quit": MenuItem5Click
     QMenu* RecentRunsMenu = nullptr;      // "&Letzte Messungen"
     QAction* OpenDataFileItem = nullptr;  // "Messdaten ö&ffnen…": OpenDataFileClick
+    QAction* DeleteShownRunItem = nullptr;   // "Angezeigte Messung l&öschen…" in RecentRunsMenu: DeleteShownRunClick
+    QAction* DeleteSavedRunsItem = nullptr;  // "Alle gespeicherten Messungen lö&schen…": DeleteSavedRunsClick
     QMenu* MenuItem6 = nullptr;           // "&COM-Port"
     std::array<QAction*, 8> ComItems{};   // "COM&1".."COM&8": MenuItem7..12, 17, 18 and their Click
     QAction* MenuItemSimulation = nullptr;  // "&Simulation": the simulated board, SimulationClick

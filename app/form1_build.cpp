@@ -218,6 +218,7 @@ void TForm1::buildWindow()
     buildCalibrationBox();
     buildMenus();
     buildRunViewEntry();
+    buildStatusLabels();
 
     // Drawn with each frame of the plot: between the left-hand controls and the readouts.
     SeparatorLine = place(new QFrame(central), "SeparatorLine", 404, 0, 2, 541);

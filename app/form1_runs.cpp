@@ -37,14 +37,15 @@ void TForm1::RecentRunsMenuShow()
     if (runs.isEmpty())
         RecentRunsMenu->addAction(QStringLiteral("(keine)"))->setEnabled(false);
     RecentRunsMenu->addSeparator();
-    QAction* deleteShown = RecentRunsMenu->addAction(QStringLiteral("Angezeigte Messung l&öschen\u2026"));
-    deleteShown->setObjectName(QStringLiteral("DeleteShownRunItem"));
-    deleteShown->setEnabled(!engine_->deletableShownRun().isEmpty());
-    connect(deleteShown, &QAction::triggered, this, &TForm1::DeleteShownRunClick);
-    QAction* deleteSaved = RecentRunsMenu->addAction(QStringLiteral("Alle gespeicherten Messungen lö&schen\u2026"));
-    deleteSaved->setObjectName(QStringLiteral("DeleteSavedRunsItem"));
-    deleteSaved->setEnabled(!state().Recording && !runs.isEmpty());
-    connect(deleteSaved, &QAction::triggered, this, &TForm1::DeleteSavedRunsClick);
+    DeleteShownRunItem = RecentRunsMenu->addAction(QStringLiteral("Angezeigte Messung l&öschen\u2026"));
+    DeleteShownRunItem->setObjectName(QStringLiteral("DeleteShownRunItem"));
+    DeleteShownRunItem->setEnabled(!engine_->deletableShownRun().isEmpty());
+    connect(DeleteShownRunItem, &QAction::triggered, this, &TForm1::DeleteShownRunClick);
+    DeleteSavedRunsItem = RecentRunsMenu->addAction(QStringLiteral("Alle gespeicherten Messungen lö&schen\u2026"));
+    DeleteSavedRunsItem->setObjectName(QStringLiteral("DeleteSavedRunsItem"));
+    // Only saved runs go: with none of them it would do nothing.
+    DeleteSavedRunsItem->setEnabled(!state().Recording && engine_->anyKeptRunSaved());
+    connect(DeleteSavedRunsItem, &QAction::triggered, this, &TForm1::DeleteSavedRunsClick);
 }
 
 void TForm1::OpenKeptRun(const QString& journalPath)
@@ -74,9 +75,31 @@ void TForm1::DeleteShownRunClick()
                                                 : QStringLiteral(" It was never saved; its records will be lost."));
     if (!seams_.prompts->confirm(this, text))
         return;
-    const Written deleted = engine_->deleteKept(path);
-    if (!deleted.ok())
+    const Written deleted = engine_->deleteShownRun();
+    if (!deleted.ok()) {
         reportError(deleted.why());
+        return;
+    }
+    showNoRunOnScreen();
+}
+
+// The deleted run has left: the live display as after MONITOR, or before a
+// port is chosen the window as it started.
+void TForm1::showNoRunOnScreen()
+{
+    if (engine_->portChosen()) {
+        showMonitoring();
+        return;
+    }
+    StaticText1->hide();
+    StaticText2->hide();
+    ProgressBar1->hide();
+    SpeedButton5->setEnabled(false);
+    Panel1->hide();
+    Label3->show();
+    ClearPlot(canvas_);
+    Image3->setAccessibleDescription(QString());
+    refreshPlot();
 }
 
 void TForm1::DeleteSavedRunsClick()

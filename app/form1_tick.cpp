@@ -41,6 +41,7 @@ void TForm1::showTick(const TickReport& r)
         showRunClocks();
     }
     showReadouts(r.shown);
+    showAlarms();
     if (r.endOfRun)
         endOfRunSteps();
     if (r.topOfRange)

@@ -191,10 +191,15 @@ std::array<QString, 4> ScaleLabels(Unit unit)
 
 QString PlotHeader(const ModuleState& state, Unit unit)
 {
-    const long long seconds =
-        static_cast<long long>(std::nearbyint(state.IntervalMs * 0.001 * state.RecordCount));
-    return HeaderPrefix(unit) + QString::number(state.RecordCount) + QStringLiteral("   ABTAST: ")
-           + QString::number(state.IntervalMs) + QStringLiteral(" [ms]   DAUER: ")
+    // A run on screen is described by its own count and interval, whatever
+    // the up-downs say now (a data file, a run opened again).
+    const Run& run = state.CurrentRun;
+    const bool showRun = state.RunActive && !run.isEmpty();
+    const int records = showRun ? run.axisCount() : state.RecordCount;
+    const int intervalMs = showRun ? run.intervalMs() : state.IntervalMs;
+    const long long seconds = static_cast<long long>(std::nearbyint(intervalMs * 0.001 * records));
+    return HeaderPrefix(unit) + QString::number(records) + QStringLiteral("   ABTAST: ")
+           + QString::number(intervalMs) + QStringLiteral(" [ms]   DAUER: ")
            + QString::number(seconds) + QStringLiteral(" [s]");
 }
 
@@ -254,6 +259,11 @@ void RecordingTraceStep(PlotCanvas& canvas, const ModuleState& state)
         cp.painter().drawLine(x - 2, 254 - last, x, 254 - value);
         last = value;
     }
+}
+
+void ClearPlot(PlotCanvas& canvas)
+{
+    canvas.image.fill(WindowColour);
 }
 
 void WriteNotice(PlotCanvas& canvas, int x, int y, const QString& text)

@@ -61,7 +61,9 @@ void RepaintPlot(PlotCanvas& canvas, const ModuleState& state, const QColor& bac
 std::array<QString, 4> ScaleLabels(Unit unit);
 
 // Header text of a frame for the given unit, e.g.
-// "5.0 [V]   DATENSÄTZE: 300   ABTAST: 200 [ms]   DAUER: 60 [s]".
+// "5.0 [V]   DATENSÄTZE: 300   ABTAST: 200 [ms]   DAUER: 60 [s]": the
+// planned count and millisecond interval of the run on screen (RunActive),
+// else RecordCount and IntervalMs.
 QString PlotHeader(const ModuleState& state, Unit unit);
 
 // Monitor trace step of the display tick, to `monitorX` (where the engine's
@@ -73,6 +75,9 @@ void MonitorTraceStep(PlotCanvas& canvas, const ModuleState& state, int monitorX
 
 // Recording trace step: a short stroke for the run's record SampleIndex.
 void RecordingTraceStep(PlotCanvas& canvas, const ModuleState& state);
+
+// The empty plot of the start, before anything was drawn: the window colour.
+void ClearPlot(PlotCanvas& canvas);
 
 // Writes a notice ("WILLKOMMEN bei Lumetra", "MESSUNG LÄUFT") with its top-left
 // corner at (x, y) in the canvas font, on an opaque background in the brush colour.

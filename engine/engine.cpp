@@ -5,6 +5,8 @@
 #include "demo_pattern.h"
 #include "line_worker.h"
 #include "link_status.h"
+#include "notice_line.h"
+#include "shown_run_text.h"
 #include "number_format.h"
 #include "open_failure.h"
 #include "recording.h"
@@ -112,6 +114,7 @@ RunPhase Engine::phase() const
 
 void Engine::setPhase(RunPhase phase)
 {
+    refreshShownRun();
     if (phase == phase_)
         return;
     phase_ = phase;
@@ -163,6 +166,9 @@ void Engine::choosePort(const QString& portName, const QString& problem)
     state_.PortName = portName;
     state_.PortClosed = false;
     linkMissing_ = false;
+    linkDevice_.clear();
+    refusal_.clear();
+    refreshNotice();
     ask([portName](LineWorker& line) { line.open(portName); });
     setPhase(phase());
 }
@@ -198,35 +204,61 @@ void Engine::showPortState(const OpenReport& line, int replyDelayMs)
                 text = ReplyDelayNotice(state_.PortName, line.device, replyDelayMs);
         }
     }
-    if (text == portNotice_)
-        return;
     portNotice_ = text;
-    emit noticeChanged(notice());
+    refreshNotice();
 }
 
 void Engine::showTriggerNotice(const QString& text)
 {
-    if (text == triggerNotice_)
-        return;
     triggerNotice_ = text;
-    emit noticeChanged(notice());
+    refreshNotice();
 }
 
 void Engine::showKeepNotice(const QString& text)
 {
-    if (text == keepNotice_)
-        return;
     keepNotice_ = text;
-    emit noticeChanged(notice());
+    refreshNotice();
 }
 
 QString Engine::notice() const
 {
-    QStringList parts;
-    for (const QString& part : {portNotice_, triggerNotice_, keepNotice_})
-        if (!part.isEmpty())
-            parts << part;
-    return parts.join(QLatin1Char('\n'));
+    NoticeParts parts;
+    parts.port = portNotice_;
+    parts.linkMissing = linkMissing_ && !state_.PortClosed;
+    parts.comName = state_.PortName;
+    parts.device = linkDevice_;
+    parts.refusal = refusal_;
+    parts.trigger = triggerNotice_;
+    parts.keeper = keepNotice_;
+    return Notice(parts);
+}
+
+void Engine::refreshNotice()
+{
+    const QString text = notice();
+    if (text == noticeSaid_)
+        return;
+    noticeSaid_ = text;
+    emit noticeChanged(text);
+}
+
+QString Engine::shownRunText() const
+{
+    ShownRunFacts facts;
+    facts.phase = phase();
+    facts.source = shownRun_;
+    facts.run = &state_.CurrentRun;
+    facts.dataFile = shownRun_ == ShownRun::DataFile ? shownRunFile_ : QString();
+    return ShownRunText(facts);
+}
+
+void Engine::refreshShownRun()
+{
+    const QString text = shownRunText();
+    if (text == shownRunSaid_)
+        return;
+    shownRunSaid_ = text;
+    emit shownRunChanged(text);
 }
 
 // ---- the display tick ----
@@ -264,6 +296,9 @@ void Engine::continueTick(const PollReport* poll)
         r.linkCaption = LinkCaption(poll->link);
         r.singleShotBoard = poll->link.singleShotBoard;
         linkMissing_ = !poll->link.answered;
+        linkDevice_ = poll->line.device;
+        if (!linkMissing_)
+            refusal_.clear();  // a board answers: what REC could not do is past
         showPortState(poll->line, poll->replyDelayMs);
         const LinkDisplay shown = ApplyLinkResult(state_, poll->link);
         r.linkVisible = shown.labelVisible;
@@ -323,6 +358,7 @@ void Engine::setUnit(Unit unit)
     unit_ = unit;
     keeper_->unitChanged(unit);
     followSettings();
+    emit alarmsChanged();
 }
 
 void Engine::stepCalibration(int position)
@@ -350,11 +386,13 @@ void Engine::followSettings()
 void Engine::setThreshold(AlarmSide side, double volts)
 {
     SetAlarmThreshold(state_, side, volts);
+    emit alarmsChanged();
 }
 
 void Engine::clearAlarms()
 {
     ClearAlarms(state_, announcer_);
+    emit alarmsChanged();
 }
 
 void Engine::repeatAlarms()

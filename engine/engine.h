@@ -10,12 +10,14 @@
 // signals. All calls on the thread the engine was made on.
 
 #include "alarm_checks.h"
+#include "alarm_display.h"
 #include "announcer.h"
 #include "duration.h"
 #include "line_values.h"
 #include "module_state.h"
 #include "outcome.h"
 #include "run_keeper.h"
+#include "run_phase.h"
 #include "trigger_setting.h"
 #include "units.h"
 
@@ -31,19 +33,6 @@ namespace lumetra {
 class LineWorker;
 class Speaker;
 
-// Where the window's run stands.
-enum class RunPhase {
-    NoPort,      // no port chosen yet
-    Monitoring,  // the live display; no run on screen
-    WaitingForTrigger,  // REC armed the trigger; no record yet
-    Recording,   // a run is being taken
-    Ending,      // its last record was taken; the next tick ends it
-    SingleShot,  // the burst is being read
-    Finished,    // a finished run is on screen (taken here, or opened again)
-};
-
-// Where the run on screen came from.
-enum class ShownRun { None, Own, Kept, DataFile };
 
 struct EngineSeams {
     // Called on the line thread at each port choice.
@@ -95,8 +84,17 @@ public:
     bool portChosen() const { return !state_.PortClosed; }
     // The latest link test found no board (" ? ").
     bool linkMissing() const { return linkMissing_; }
-    // What the notice line says: the port's problem and the keeper's.
+    // What the notice line says (notice_line.h): the port's problem or that
+    // no board answers, why REC started nothing, the trigger, the keeper's.
     QString notice() const;
+    // What the window shows now, for its status line (shown_run_text.h).
+    QString shownRunText() const;
+    // The HI/LO limits in force, as channel 1's readout shows values
+    // (empty while the alarms are off), and whether the shown reading is
+    // beyond them now.
+    QString alarmLimits() const { return AlarmLimitsText(state_, unit_, sep_); }
+    QString alarmLimitsDescription() const { return AlarmLimitsDescription(state_, unit_, sep_); }
+    AlarmMarks alarmMarks() const { return CurrentAlarmMarks(state_, shownRecord().Ch1); }
     bool captureTimerRunning() const;
     // The record the line's capture step is taking now, -1 outside one. Any
     // thread: for tests and figures that lay the exchanges beside a run.
@@ -173,6 +171,11 @@ public:
     // The run shown and its file, when it can be deleted.
     QString deletableShownRun() const;
     Written deleteKept(const QString& path) { return keeper_->deleteKept(path); }
+    // Deletes the run on screen from the kept runs; once it is gone the live
+    // display returns, as after MONITOR. Nothing happens while no such run is shown.
+    Written deleteShownRun();
+    // Some kept run was saved to a file (so that deleting the saved ones can do something).
+    bool anyKeptRunSaved() const;
     Written deleteSavedKept() { return keeper_->deleteSavedKept(); }
     // Before the run on screen goes: a run never saved that lives in memory
     // alone is lost if it goes. Empty when it may go without a question.
@@ -198,6 +201,10 @@ signals:
     // The trigger came: the run's records begin (the clocks count from here).
     void triggered();
     void noticeChanged(const QString& text);
+    // The status line's text changed.
+    void shownRunChanged(const QString& text);
+    // A threshold was set or the alarms cleared, or the unit changed: the limits shown.
+    void alarmsChanged();
     void phaseChanged(lumetra::RunPhase phase);
     void linkAnnounced(const QString& phrase);
 
@@ -209,6 +216,9 @@ private:
     void onRecords(const RecordBatch& batch);
     void onShot(const ShotReport& report);
     void showPortState(const OpenReport& line, int replyDelayMs);
+    // Says the notice and the status line again where they changed.
+    void refreshNotice();
+    void refreshShownRun();
     void showKeepNotice(const QString& text);
     void showTriggerNotice(const QString& text);
     QString waitingText() const;
@@ -239,6 +249,11 @@ private:
     QString portProblem_;
     QString keepNotice_;
     QString triggerNotice_;
+    QString refusal_;       // why REC started nothing; said until a board answers or a port is chosen
+    QString linkDevice_;    // the device behind the port, as the latest poll found it
+    bool shotWithoutBoard_ = false;  // the single shot under way began while no board answered
+    QString noticeSaid_;    // the notice as last said
+    QString shownRunSaid_;  // the status line as last said
     QString triggerOutcome_;  // said until the next REC: refused, stopped before it, fewer records before it
     TriggerSetting trigger_;
     bool waitingForTrigger_ = false;

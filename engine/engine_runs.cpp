@@ -4,13 +4,17 @@
 
 #include "data_file.h"
 #include "line_worker.h"
+#include "notice_line.h"
 #include "recording.h"
 #include "run_list_text.h"
 #include "trigger_timeline.h"
 #include "trigger_wait.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace lumetra {
 
@@ -20,8 +24,13 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
         return RecOutcome::Ignored;
     if (!HasValidInterval(state_))
         return RecOutcome::NoInterval;
-    if (linkMissing_)
+    if (linkMissing_) {
+        refusal_ = RecRefusedNotice(state_.PortName, !portNotice_.isEmpty());
+        refreshNotice();
         return RecOutcome::LinkMissing;
+    }
+    refusal_.clear();
+    refreshNotice();
 
     if (trigger_.on) {
         if (const std::optional<QString> problem = TriggerSettingProblem(trigger_, triggerContext())) {
@@ -123,6 +132,7 @@ void Engine::onTriggerCame(const RecordBatch& batch)
     triggerOutcome_ = PreTriggerShortText(batch.triggerRecord - 1, batch.triggerRecord - 1 + batch.preTriggerMissing);
     refreshTriggerNotice();
     journalRunBegun();
+    refreshShownRun();
     emit triggered();
 }
 
@@ -205,6 +215,7 @@ bool Engine::singleShot(qint64 nowMsUtc)
     BeginSingleShot(state_, unit_, nowMsUtc);
     journalRunBegun();
     shotOutstanding_ = true;
+    shotWithoutBoard_ = linkMissing_;
     setPhase(phase());
     ask([](LineWorker& line) { line.singleShot(); });
     return true;
@@ -220,6 +231,8 @@ void Engine::onShot(const ShotReport& report)
     keeper_->recordsTaken(state_.CurrentRun, 1, state_.CurrentRun.count());
     keeper_->runEnded(RunStanding::Ended, state_.CurrentRun.count());
     noteJournalWrites();
+    refusal_ = shotWithoutBoard_ ? SingleShotWithoutBoardNotice(state_.PortName) : QString();
+    refreshNotice();
     setPhase(phase());
     emit singleShotDone();
 }
@@ -275,6 +288,7 @@ Written Engine::save(const QString& fileName, const std::function<void(int)>& pr
     }
     RunSaved(state_, fileName);
     noteJournalWrites();
+    refreshShownRun();
     return written;
 }
 
@@ -377,6 +391,29 @@ QString Engine::deletableShownRun() const
                          : shownRun_ == ShownRun::Kept ? shownRunFile_
                                                        : QString();
     return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
+}
+
+Written Engine::deleteShownRun()
+{
+    const QString path = deletableShownRun();
+    if (path.isEmpty())
+        return Written::failed(QCoreApplication::translate("Engine", "Keine gespeicherte Messung ist angezeigt."));
+    const Written deleted = keeper_->deleteKept(path);
+    if (!deleted.ok())
+        return deleted;
+    // Gone from the disk: nothing is left to file, and the screen goes back to live.
+    stoppedGeneration_ = 0;
+    ReturnToMonitor(state_);
+    shownRun_ = ShownRun::None;
+    shownRunFile_.clear();
+    setPhase(phase());
+    return deleted;
+}
+
+bool Engine::anyKeptRunSaved() const
+{
+    const QList<KeptRun> runs = keeper_->keptRuns();
+    return std::any_of(runs.begin(), runs.end(), [](const KeptRun& run) { return !run.summary.savedPath.isEmpty(); });
 }
 
 void Engine::fileLeftOver()

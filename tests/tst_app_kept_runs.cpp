@@ -240,7 +240,10 @@ private slots:
         QCOMPARE(f.listed().size(), 3);
         f.ui().deleteShownRun();  // yes
         QCOMPARE(f.listed().size(), 2);
-        QVERIFY(f.ui().isEnabled(Part::Save));  // still on screen, still to be saved
+        // It left the screen: the live display, as after MONITOR.
+        QVERIFY(!f.ui().isEnabled(Part::Save));
+        QVERIFY(f.ui().isShown(Part::MonitorLamp) && !f.ui().isShown(Part::FinishedLamp));
+        QCOMPARE(PlotPixel(*f.form), QColor(255, 255, 239).rgb());
 
         f.prompts->confirmAnswers << false;
         f.ui().deleteSavedRuns();

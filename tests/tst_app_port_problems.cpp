@@ -2,6 +2,7 @@
 // menu read again at each opening, and a port that cannot be opened.
 #include "com_seams.h"
 #include "com_table.h"
+#include "counting_board.h"
 #include "form_fixture.h"
 #include "link_status.h"
 
@@ -179,6 +180,7 @@ private slots:
         f.configureLine = [&fail](FakeSerialLine& l) {
             l.openSucceeds = !fail;
             l.failure = lumetra::OpenFailure{QStringLiteral("/nonexistent/ttyUSB0"), ENOENT, QString()};
+            PlayCountingBoard(l);  // a board answers once the port opens
         };
         f.make();
         f.form->show();

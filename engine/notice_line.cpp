@@ -1,0 +1,63 @@
+#include "notice_line.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+
+namespace lumetra {
+
+namespace {
+
+QString PortWithDevice(const QString& comName, const QString& device)
+{
+    if (device.isEmpty() || device == comName)
+        return comName;
+    if (comName.isEmpty())
+        return QDir::toNativeSeparators(device);
+    return QStringLiteral("%1 (%2)").arg(comName, QDir::toNativeSeparators(device));
+}
+
+}  // namespace
+
+QString NoBoardNotice(const QString& comName, const QString& device)
+{
+    return QCoreApplication::translate("NoticeLine",
+                                       "Auf %1 antwortet kein Interface, Kanal 1 zeigt ein simuliertes Signal: "
+                                       "Ist die Platine angeschlossen und eingeschaltet, ist im Menü "
+                                       "„COM-Port“ der richtige Eintrag gewählt und sitzt das Kabel fest?")
+        .arg(PortWithDevice(comName, device));
+}
+
+QString RecRefusedNotice(const QString& comName, bool portProblemShown)
+{
+    if (portProblemShown)
+        return QCoreApplication::translate("NoticeLine",
+                                           "REC startet keine Messung, solange auf %1 kein Interface antwortet.")
+            .arg(comName);
+    return QCoreApplication::translate("NoticeLine",
+                                       "REC startet keine Messung, solange kein Interface antwortet (Anzeige "
+                                       "„ ? “).");
+}
+
+QString SingleShotWithoutBoardNotice(const QString& comName)
+{
+    return QCoreApplication::translate("NoticeLine",
+                                       "Die Einzelmessung lief, während auf %1 kein Interface antwortete: "
+                                       "ihre Werte kommen nicht von der Platine.")
+        .arg(comName);
+}
+
+QString Notice(const NoticeParts& parts)
+{
+    QStringList lines;
+    if (!parts.port.isEmpty())
+        lines << parts.port;
+    else if (parts.linkMissing)
+        lines << NoBoardNotice(parts.comName, parts.device);
+    for (const QString& part : {parts.refusal, parts.trigger, parts.keeper})
+        if (!part.isEmpty())
+            lines << part;
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace lumetra

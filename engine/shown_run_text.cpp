@@ -1,0 +1,69 @@
+#include "shown_run_text.h"
+
+#include "date_text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace lumetra {
+
+namespace {
+
+QString Records(int count)
+{
+    return count == 1 ? QCoreApplication::translate("ShownRun", "1 Datensatz") : QCoreApplication::translate("ShownRun", "%1 Datensätze").arg(count);
+}
+
+QString Saving(const Run& run)
+{
+    if (!run.isSaved())
+        return QCoreApplication::translate("ShownRun", "nicht gespeichert");
+    return QCoreApplication::translate("ShownRun", "gespeichert in %1").arg(QDir::toNativeSeparators(run.savedPath()));
+}
+
+QString Finished(const ShownRunFacts& facts)
+{
+    const Run& run = *facts.run;
+    const QString when = DateTimeText(run.startedMsUtc());
+    const QString separator = QStringLiteral(" \u00B7 ");
+    if (facts.source == ShownRun::DataFile) {
+        QString text = QCoreApplication::translate("ShownRun", "Messdatei %1").arg(QDir::toNativeSeparators(facts.dataFile)) + separator
+                       + Records(run.count()) + separator + QCoreApplication::translate("ShownRun", "Datei vom %1").arg(when);
+        // Saved again under another name: that is where it is now.
+        if (run.isSaved() && run.savedPath() != facts.dataFile)
+            text += separator + Saving(run);
+        return text;
+    }
+    const QString what = run.kind() == RunKind::SingleShot ? QCoreApplication::translate("ShownRun", "Einzelmessung vom %1") : QCoreApplication::translate("ShownRun", "Messung vom %1");
+    return what.arg(when) + separator + Records(run.count()) + separator + Saving(run);
+}
+
+}  // namespace
+
+QString ShownRunText(const ShownRunFacts& facts)
+{
+    const bool hasRun = facts.run && !facts.run->isEmpty();
+    switch (facts.phase) {
+    case RunPhase::NoPort:
+        return QString();
+    case RunPhase::Monitoring:
+        return QCoreApplication::translate("ShownRun", "Live-Anzeige: keine Messung auf dem Bildschirm");
+    case RunPhase::WaitingForTrigger:
+        return QCoreApplication::translate("ShownRun", "REC wartet auf den Trigger: noch keine Messung");
+    case RunPhase::Recording:
+    case RunPhase::Ending:
+        if (!hasRun)
+            return QCoreApplication::translate("ShownRun", "Messung läuft");
+        return QCoreApplication::translate("ShownRun", "Messung vom %1 läuft: %2 von %3 Datensätzen")
+            .arg(DateTimeText(facts.run->startedMsUtc()))
+            .arg(facts.run->count())
+            .arg(facts.run->axisCount());
+    case RunPhase::SingleShot:
+        return QCoreApplication::translate("ShownRun", "Einzelmessung läuft");
+    case RunPhase::Finished:
+        return hasRun ? Finished(facts) : QString();
+    }
+    return QString();
+}
+
+}  // namespace lumetra
