@@ -178,6 +178,8 @@ private:
     void showShownRun(const QString& text);
     // The alarm limits and channel 1's mark beside its readout, as the engine has them.
     void showAlarms();
+    // Beside channel 1's readout, or below the calibration box while it is open.
+    void placeAlarmLabels();
     void showRunComplete();
     void showRunStarted();
     void showWaitingForTrigger();

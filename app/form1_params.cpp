@@ -55,6 +55,7 @@ void TForm1::MenuItem16Click()
     Button5->show();
     UpDown5->show();
     GroupBox2->show();
+    placeAlarmLabels();
 }
 
 void TForm1::UpDown5Click()
@@ -72,4 +73,5 @@ void TForm1::Button5Click()
     Button5->hide();
     UpDown5->hide();
     GroupBox2->hide();
+    placeAlarmLabels();
 }

@@ -3,6 +3,10 @@
 // beside channel 1's readout. The texts and decisions are the engine's.
 #include "form1.h"
 
+#include "status_line.h"
+
+#include <QDir>
+
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -35,17 +39,16 @@ void TForm1::buildStatusLabels()
     // Under the run panel and the link to the association, the width of the readouts.
     RunStatus = new QLabel(central);
     RunStatus->setObjectName(QStringLiteral("RunStatus"));
-    RunStatus->setGeometry(408, 517, 520, 22);
-    RunStatus->setFont(smallFont(12));
+    RunStatus->setGeometry(408, 514, 532, 27);
+    RunStatus->setFont(smallFont(11));
     RunStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     RunStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     RunStatus->setAccessibleName(tr("Angezeigte Messung"));
     RunStatus->hide();
 
-    // Left of channel 1's and 2's readouts, below the calibration box.
+    // Left of channel 1's readout (placeAlarmLabels).
     AlarmLimits = new QLabel(central);
     AlarmLimits->setObjectName(QStringLiteral("AlarmLimits"));
-    AlarmLimits->setGeometry(342, 102, 60, 34);
     AlarmLimits->setFont(smallFont(11));
     AlarmLimits->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     AlarmLimits->setAccessibleName(tr("Alarmgrenzen"));
@@ -53,12 +56,13 @@ void TForm1::buildStatusLabels()
 
     AlarmMark = new QLabel(central);
     AlarmMark->setObjectName(QStringLiteral("AlarmMark"));
-    AlarmMark->setGeometry(342, 140, 60, 40);
     AlarmMark->setFont(smallFont(14, true));
     AlarmMark->setAlignment(Qt::AlignCenter);
     setTextColours(AlarmMark, QColor(255, 255, 255), QColor(200, 0, 0));
     AlarmMark->setAccessibleName(tr("Alarm"));
     AlarmMark->hide();
+
+    placeAlarmLabels();
 
     connect(engine_.get(), &Engine::shownRunChanged, this, &TForm1::showShownRun);
     connect(engine_.get(), &Engine::alarmsChanged, this, &TForm1::showAlarms);
@@ -66,13 +70,23 @@ void TForm1::buildStatusLabels()
 
 void TForm1::showShownRun(const QString& text)
 {
-    // A long path is cut in its middle; the whole line stays in the tool tip
-    // and, for a screen reader, in the description.
-    const QFontMetrics metrics(RunStatus->font());
-    RunStatus->setText(metrics.elidedText(text, Qt::ElideMiddle, RunStatus->width() - 4));
+    // Two lines at most, a long path cut in its middle; the whole text stays
+    // in the tool tip and, for a screen reader, in the description.
+    const QStringList paths{QDir::toNativeSeparators(state().CurrentRun.savedPath()),
+                            QDir::toNativeSeparators(engine_->shownRunFile())};
+    RunStatus->setText(FitStatusLine(text, paths, QFontMetrics(RunStatus->font()), RunStatus->contentsRect().width()));
     RunStatus->setToolTip(text);
     RunStatus->setAccessibleDescription(text);
     RunStatus->setVisible(!text.isEmpty());
+}
+
+void TForm1::placeAlarmLabels()
+{
+    // Between the parameter box and the separator, where the calibration box
+    // stands while it is open.
+    const int top = GroupBox2->isHidden() ? 8 : 102;
+    AlarmLimits->setGeometry(342, top, 60, 34);
+    AlarmMark->setGeometry(342, top + 38, 60, 40);
 }
 
 void TForm1::showAlarms()

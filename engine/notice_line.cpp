@@ -22,9 +22,9 @@ QString PortWithDevice(const QString& comName, const QString& device)
 QString NoBoardNotice(const QString& comName, const QString& device)
 {
     return QCoreApplication::translate("NoticeLine",
-                                       "Auf %1 antwortet kein Interface, Kanal 1 zeigt ein simuliertes Signal: "
-                                       "Ist die Platine angeschlossen und eingeschaltet, ist im Menü "
-                                       "„COM-Port“ der richtige Eintrag gewählt und sitzt das Kabel fest?")
+                                       "Auf %1 antwortet kein Interface, Kanal 1 ist simuliert: Platine "
+                                       "angeschlossen und eingeschaltet, richtiger Eintrag im Menü „COM-Port“, "
+                                       "Kabel fest?")
         .arg(PortWithDevice(comName, device));
 }
 
@@ -34,9 +34,7 @@ QString RecRefusedNotice(const QString& comName, bool portProblemShown)
         return QCoreApplication::translate("NoticeLine",
                                            "REC startet keine Messung, solange auf %1 kein Interface antwortet.")
             .arg(comName);
-    return QCoreApplication::translate("NoticeLine",
-                                       "REC startet keine Messung, solange kein Interface antwortet (Anzeige "
-                                       "„ ? “).");
+    return QCoreApplication::translate("NoticeLine", "REC startet keine Messung, solange kein Interface antwortet.");
 }
 
 QString SingleShotWithoutBoardNotice(const QString& comName)

@@ -27,9 +27,11 @@ QString Finished(const ShownRunFacts& facts)
     const QString when = DateTimeText(run.startedMsUtc());
     const QString separator = QStringLiteral(" \u00B7 ");
     if (facts.source == ShownRun::DataFile) {
-        QString text = QCoreApplication::translate("ShownRun", "Messdatei %1").arg(QDir::toNativeSeparators(facts.dataFile)) + separator
-                       + Records(run.count()) + separator + QCoreApplication::translate("ShownRun", "Datei vom %1").arg(when);
-        // Saved again under another name: that is where it is now.
+        // When the file was last written: the file does not say when its run was taken.
+        QString text = QCoreApplication::translate("ShownRun", "Messdatei vom %1").arg(when) + separator
+                       + Records(run.count()) + separator
+                       + QCoreApplication::translate("ShownRun", "aus %1").arg(QDir::toNativeSeparators(facts.dataFile));
+        // Saved again under another name: that is where it is now as well.
         if (run.isSaved() && run.savedPath() != facts.dataFile)
             text += separator + Saving(run);
         return text;

@@ -2,7 +2,8 @@
 // The status line's text: what the main window shows now. A finished run is
 // named by when it was taken ("17.12.2026 14:03:09", local time), its records
 // and where it was saved ("nicht gespeichert" until then); a data file by its
-// path. Widget-free; the window shows it.
+// date, records and path. Parts are joined by " · ", a file's path always
+// stands last in its part. Widget-free; the window shows it.
 
 #include "run.h"
 #include "run_phase.h"

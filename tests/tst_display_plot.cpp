@@ -204,6 +204,50 @@ private slots:
         QCOMPARE(PlotHeader(*state, Unit(unit)), expected);
     }
 
+    // A run on screen is described by its own count and interval, not by the
+    // up-downs; once it leaves the screen (RunActive false) the up-downs count again.
+    void headerFollowsTheRunOnScreen()
+    {
+        state->RecordCount = 300;
+        state->IntervalMs = 200;
+        Run file;
+        file.begin(RunStart{RunKind::Timed, 32000, 10, 0, 0.01965, Unit::Volt, 0}, SampleRecord{});
+        file.store(32000, SampleRecord{}, true);
+        state->CurrentRun = file;
+        state->RunActive = true;
+        QCOMPARE(PlotHeader(*state, Unit::Volt),
+                 QStringLiteral("5.0 [V]   DATENSÄTZE: 32000   ABTAST: 10 [ms]   DAUER: 320 [s]"));
+        state->RunActive = false;
+        QCOMPARE(PlotHeader(*state, Unit::Volt),
+                 QStringLiteral("5.0 [V]   DATENSÄTZE: 300   ABTAST: 200 [ms]   DAUER: 60 [s]"));
+    }
+
+    // What the frame draws is that header: the strip of the 32000-record run
+    // is the strip of a frame drawn with 32000 records at 10 ms.
+    void drawnHeaderIsTheRunsOwn()
+    {
+        state->RecordCount = 300;
+        state->IntervalMs = 200;
+        Fill(*state, 0, 2000, {10, 10, 10, 10});  // traces low, clear of the header
+        ShowAsRun(*state, 2000, 2000);
+        PlotCanvas shown;
+        RepaintPlot(shown, *state, QColor(221, 255, 221), true);
+
+        auto expected = std::make_unique<ModuleState>();
+        Fill(*expected, 0, 2000, {10, 10, 10, 10});
+        expected->RecordCount = 2000;
+        expected->IntervalMs = 200;
+        PlotCanvas reference;
+        RepaintPlot(reference, *expected, QColor(221, 255, 221), true);
+        const QRect strip(0, 0, PlotWidth, 20);
+        QCOMPARE(shown.image.copy(strip), reference.image.copy(strip));
+
+        expected->RecordCount = 300;
+        PlotCanvas wrong;
+        RepaintPlot(wrong, *expected, QColor(221, 255, 221), false);
+        QVERIFY(shown.image.copy(strip) != wrong.image.copy(strip));
+    }
+
     void scaleLabels_data()
     {
         QTest::addColumn<int>("unit");

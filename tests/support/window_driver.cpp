@@ -93,6 +93,11 @@ constexpr Named Names[] = {
     {Part::UpdateItem, "MenuItem24", true},
     {Part::TriggerItem, "TriggerItem", true},
     {Part::StartNow, "StartNowButton", false},
+    {Part::RunStatus, "RunStatus", false},
+    {Part::AlarmLimits, "AlarmLimits", false},
+    {Part::AlarmMark, "AlarmMark", false},
+    {Part::DeleteShownRunItem, "DeleteShownRunItem", true},
+    {Part::DeleteSavedRunsItem, "DeleteSavedRunsItem", true},
 };
 
 const Named& NamedPart(Part part)
@@ -504,15 +509,38 @@ void WindowDriver::quit()
 
 // ---- kept runs, data files, the run view
 
-QList<WindowDriver::MenuEntry> WindowDriver::recentRunsMenu()
+namespace {
+
+QMenu* FileMenu(TForm1& form)
 {
-    form_->RecentRunsMenuShow();
-    auto* menu = form_->findChild<QMenu*>(QStringLiteral("RecentRunsMenu"));
+    auto* menu = form.findChild<QMenu*>(QStringLiteral("MenuItem1"));
+    if (!menu)
+        qFatal("WindowDriver: the window has no menu named MenuItem1");
+    return menu;
+}
+
+QMenu* RecentRunsMenu(TForm1& form)
+{
+    auto* menu = form.findChild<QMenu*>(QStringLiteral("RecentRunsMenu"));
     if (!menu)
         qFatal("WindowDriver: the window has no menu named RecentRunsMenu");
+    return menu;
+}
+
+}  // namespace
+
+QList<WindowDriver::MenuEntry> WindowDriver::recentRunsMenu()
+{
+    QMenu* file = FileMenu(*form_);
+    QMenu* menu = RecentRunsMenu(*form_);
+    file->popup(form_->mapToGlobal(QPoint(8, 8)));
+    // Where the pointer resting on its entry would open it.
+    menu->popup(file->mapToGlobal(file->actionGeometry(menu->menuAction()).topRight()));
     QList<MenuEntry> entries;
     for (const QAction* a : menu->actions())
         entries << MenuEntry{a->text(), a->isEnabled(), a->isSeparator()};
+    menu->hide();
+    file->hide();
     return entries;
 }
 
@@ -559,21 +587,12 @@ void WindowDriver::openDataFile(const QString& path)
 
 bool WindowDriver::isOpenDataFileEnabled()
 {
-    form_->FileMenuShow();
-    return action(Part::OpenDataFileItem)->isEnabled();
+    QMenu* menu = FileMenu(*form_);
+    menu->popup(form_->mapToGlobal(QPoint(10, 10)));
+    const bool enabled = action(Part::OpenDataFileItem)->isEnabled();
+    menu->hide();
+    return enabled;
 }
-
-namespace {
-
-QMenu* FileMenu(TForm1& form)
-{
-    auto* menu = form.findChild<QMenu*>(QStringLiteral("MenuItem1"));
-    if (!menu)
-        qFatal("WindowDriver: the window has no menu named MenuItem1");
-    return menu;
-}
-
-}  // namespace
 
 bool WindowDriver::isViewRunEnabled()
 {
@@ -688,6 +707,16 @@ QString WindowDriver::text(Part part) const
     if (auto* box = qobject_cast<QGroupBox*>(o))
         return box->title();
     qFatal("WindowDriver: %s shows no text", NamedPart(part).name);
+}
+
+QString WindowDriver::description(Part part) const
+{
+    return widget(part)->accessibleDescription();
+}
+
+QImage WindowDriver::windowImage() const
+{
+    return form_->grab().toImage();
 }
 
 QRect WindowDriver::bounds(Part part) const

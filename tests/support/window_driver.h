@@ -102,6 +102,12 @@ public:
         UpdateItem,
         TriggerItem,  // "Trigger &einstellen…"
         StartNow,     // "&Jetzt starten", while REC waits for its trigger
+        RunStatus,    // the status line: what is on screen, and where SAVE wrote it
+        AlarmLimits,  // the HI/LO limits in force, beside channel 1's readout
+        AlarmMark,    // channel 1 beyond HI or LO now
+        // Items of "&Letzte Messungen"; they exist once the menu was opened.
+        DeleteShownRunItem,
+        DeleteSavedRunsItem,
     };
 
     // The notice line as it stands.
@@ -203,19 +209,22 @@ public:
 
     // ---- kept runs, data files, the run view
     QStringList recentRuns();  // the kept runs the menu lists as it opens, newest first
-    QList<MenuEntry> recentRunsMenu();  // every entry of the menu as it opens
+    // Every entry of the menu as it opens: "&Datei" pops up, then the submenu,
+    // as the pointer opens them; both close again.
+    QList<MenuEntry> recentRunsMenu();
     void openRecentRun(int i);  // the i-th run of the menu (0: the newest)
     void openKeptRun(const QString& journalPath);  // the handler the menu's items call
     void deleteShownRun();   // its handler
     void deleteSavedRuns();  // its handler
     void openDataFile(const QString& path);  // "Messdaten öffnen…"'s handler, `path` as the answer
-    bool isOpenDataFileEnabled();  // as the "&Datei" menu opens
+    bool isOpenDataFileEnabled();  // pops the "&Datei" menu up, reads the item, closes the menu
     bool isViewRunEnabled();  // pops the "&Datei" menu up, reads the item, closes the menu
     bool popUpFileMenu();  // pops it up and closes it again; whether it opened
     void viewRun();
     void doubleClickPlot();
     QString plotDescription() const;  // what a screen reader is told about the plot
     QImage plotImage() const;         // the plot as drawn on screen
+    QImage windowImage() const;       // the whole window as drawn (menu bar and client area)
 
     // ---- what the window shows
     QString linkText() const;
@@ -231,6 +240,7 @@ public:
     QString text(Part part) const;    // caption, label text or box title
     QRect bounds(Part part) const;    // geometry in its parent
     QString toolTip(Part part) const;
+    QString description(Part part) const;  // the accessible description a screen reader is given
     QString statusTip(Part part) const;
     QString name(Part part) const;  // the control's name, for messages
 
