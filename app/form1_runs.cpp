@@ -22,6 +22,8 @@ using namespace lumetra;
 void TForm1::FileMenuShow()
 {
     OpenDataFileItem->setEnabled(!state().Recording);
+    // Nothing kept, or a run recording: the list has nothing to open or delete.
+    RecentRunsMenu->menuAction()->setEnabled(!state().Recording && !engine_->keptRuns().isEmpty());
 }
 
 void TForm1::RecentRunsMenuShow()

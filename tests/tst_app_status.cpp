@@ -174,6 +174,37 @@ private slots:
         QCOMPARE(f.ui().notice().text.count(QLatin1Char('\n')), 1);
     }
 
+    // The single shot runs without a board, as always (its values are then
+    // zeros); the notice line says that they are not the board's.
+    void singleShotWithoutBoardIsSaid()
+    {
+        FormFixture f(false);
+        auto board = std::make_shared<CountingBoard>();
+        board->identify = lumetra::SingleShotBoardReply;
+        f.configureLine = [board](FakeSerialLine& l) { Play(l, *board); };
+        f.make();
+        f.form->show();
+        f.ui().chooseCom(1);
+        f.ui().tick();
+        QVERIFY(f.ui().isShown(Part::SingleShot));
+        board->identify = 0;  // the board stops answering
+        f.ui().tick();
+        QCOMPARE(f.ui().linkText(), lumetra::LinkMissingText);
+        f.ui().singleShot();
+        QCOMPARE(f.state().CurrentRun.count(), 1000);
+        const QStringList lines = f.ui().notice().text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith(NoBoardStart));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("Die Einzelmessung lief, während auf COM1 kein Interface")),
+                 qPrintable(lines[1]));
+        QVERIFY2(f.ui().description(Part::RunStatus).startsWith(QStringLiteral("Einzelmessung vom ")),
+                 qPrintable(f.ui().description(Part::RunStatus)));
+
+        board->identify = lumetra::StandardBoardReply;
+        f.ui().tick();
+        QVERIFY(!f.ui().notice().seen());
+    }
+
     // ---- alarms
 
     void limitsStandBesideChannel1AndFollowTheUnit()
@@ -383,13 +414,50 @@ private slots:
         QVERIFY(!f.state().RunActive);
     }
 
+    // Before any port is chosen there is no live display to go back to: the
+    // window is as it started.
+    void deletedBeforeAPortLeavesTheStartWindow()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("data"));
+        {
+            KeptFixture earlier(true, data);
+            earlier.run(10);
+            earlier.ui().monitor();  // filed among the kept runs
+        }
+        KeptFixture f(false, data);
+        QVERIFY(!f.ui().isShown(Part::RunPanel));
+        QCOMPARE(f.listed().size(), 1);
+        f.openListed(0);
+        QVERIFY(f.ui().isShown(Part::RunPanel) && f.ui().isEnabled(Part::Save));
+        QVERIFY2(f.ui().description(Part::RunStatus).contains(QStringLiteral("10 Datensätze")),
+                 qPrintable(f.ui().description(Part::RunStatus)));
+        f.ui().deleteShownRun();
+        QVERIFY(f.prompts->errors.isEmpty());
+        QVERIFY(!f.ui().isShown(Part::RunPanel));
+        QVERIFY(f.ui().isShown(Part::PortList));
+        QVERIFY(!f.ui().isShown(Part::RunStatus));
+        QVERIFY(!f.ui().isEnabled(Part::Save));
+        QCOMPARE(f.ui().plotImage().pixel(350, 240), lumetra::WindowColour.rgb());
+        QVERIFY(f.listed() == QStringList{QStringLiteral("(keine)")});
+        // The port is chosen afterwards as at any start.
+        f.ui().chooseCom(1);
+        f.ui().tick();
+        QCOMPARE(f.ui().text(Part::RunStatus), QStringLiteral("Live-Anzeige: keine Messung auf dem Bildschirm"));
+    }
+
     // Opened as the user opens it: deleting the saved runs is offered only
-    // once one of the kept runs was saved, and never while a run records.
+    // once one of the kept runs was saved, and never while a run records;
+    // the list itself only once something is kept.
     void deleteSavedRunsIsOfferedWhenItCanDoSomething()
     {
         KeptFixture f;
         f.form->show();
+        QVERIFY(f.ui().popUpFileMenu());
+        QVERIFY(!f.ui().isEnabled(Part::RecentRunsItem));
         f.run(10);
+        QVERIFY(f.ui().popUpFileMenu());
+        QVERIFY(f.ui().isEnabled(Part::RecentRunsItem));
         f.run(20);
         QCOMPARE(f.listed().size(), 2);
         f.ui().recentRunsMenu();
@@ -404,6 +472,7 @@ private slots:
         QVERIFY(!f.ui().isEnabled(Part::DeleteSavedRunsItem));
         QVERIFY(!f.ui().isEnabled(Part::DeleteShownRunItem));
         QVERIFY(!f.ui().isOpenDataFileEnabled());
+        QVERIFY(!f.ui().isEnabled(Part::RecentRunsItem));
         f.ui().stop();
         f.ui().tick();
 

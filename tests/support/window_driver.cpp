@@ -96,6 +96,7 @@ constexpr Named Names[] = {
     {Part::RunStatus, "RunStatus", false},
     {Part::AlarmLimits, "AlarmLimits", false},
     {Part::AlarmMark, "AlarmMark", false},
+    {Part::RecentRunsItem, "RecentRunsMenu", true},
     {Part::DeleteShownRunItem, "DeleteShownRunItem", true},
     {Part::DeleteSavedRunsItem, "DeleteSavedRunsItem", true},
 };

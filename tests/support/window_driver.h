@@ -105,6 +105,7 @@ public:
         RunStatus,    // the status line: what is on screen, and where SAVE wrote it
         AlarmLimits,  // the HI/LO limits in force, beside channel 1's readout
         AlarmMark,    // channel 1 beyond HI or LO now
+        RecentRunsItem,  // "&Letzte Messungen" in "&Datei"
         // Items of "&Letzte Messungen"; they exist once the menu was opened.
         DeleteShownRunItem,
         DeleteSavedRunsItem,
