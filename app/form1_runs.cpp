@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 using namespace lumetra;
 
 void TForm1::FileMenuShow()
@@ -46,7 +48,9 @@ void TForm1::RecentRunsMenuShow()
     DeleteSavedRunsItem = RecentRunsMenu->addAction(QStringLiteral("Alle gespeicherten Messungen lö&schen\u2026"));
     DeleteSavedRunsItem->setObjectName(QStringLiteral("DeleteSavedRunsItem"));
     // Only saved runs go: with none of them it would do nothing.
-    DeleteSavedRunsItem->setEnabled(!state().Recording && engine_->anyKeptRunSaved());
+    const bool anySaved =
+        std::any_of(runs.begin(), runs.end(), [](const KeptRun& run) { return !run.summary.savedPath.isEmpty(); });
+    DeleteSavedRunsItem->setEnabled(!state().Recording && anySaved);
     connect(DeleteSavedRunsItem, &QAction::triggered, this, &TForm1::DeleteSavedRunsClick);
 }
 

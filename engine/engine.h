@@ -174,8 +174,6 @@ public:
     // Deletes the run on screen from the kept runs; once it is gone the live
     // display returns, as after MONITOR. Nothing happens while no such run is shown.
     Written deleteShownRun();
-    // Some kept run was saved to a file (so that deleting the saved ones can do something).
-    bool anyKeptRunSaved() const;
     Written deleteSavedKept() { return keeper_->deleteSavedKept(); }
     // Before the run on screen goes: a run never saved that lives in memory
     // alone is lost if it goes. Empty when it may go without a question.

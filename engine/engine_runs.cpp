@@ -14,8 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace lumetra {
 
 Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
@@ -408,12 +406,6 @@ Written Engine::deleteShownRun()
     shownRunFile_.clear();
     setPhase(phase());
     return deleted;
-}
-
-bool Engine::anyKeptRunSaved() const
-{
-    const QList<KeptRun> runs = keeper_->keptRuns();
-    return std::any_of(runs.begin(), runs.end(), [](const KeptRun& run) { return !run.summary.savedPath.isEmpty(); });
 }
 
 void Engine::fileLeftOver()

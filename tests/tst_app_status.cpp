@@ -339,7 +339,8 @@ private slots:
                                   .arg(when, QDir::toNativeSeparators(path));
         QCOMPARE(f.ui().toolTip(Part::RunStatus), saved);  // whole, however long the path
         QCOMPARE(f.ui().description(Part::RunStatus), saved);
-        const QString shown = f.ui().text(Part::RunStatus);
+        // On one line or two, the path cut in its middle where it must be.
+        const QString shown = QString(f.ui().text(Part::RunStatus)).replace(QLatin1Char('\n'), QStringLiteral(" · "));
         QVERIFY2(shown == saved || (shown.contains(QStringLiteral("…")) && shown.endsWith(QStringLiteral("versuch.txt"))),
                  qPrintable(shown));
         QVERIFY(f.prompts->infoTexts.isEmpty());  // no box to click away
