@@ -224,6 +224,8 @@ private slots:
         // A text that is no number changes nothing, and says so as before.
         f.ui().setHi(QStringLiteral("abc"));
         QCOMPARE(f.prompts->errors.size(), 1);
+        f.ui().askLo();  // cancelled: the same error, for the empty text
+        QCOMPARE(f.prompts->errors.size(), 2);
         QCOMPARE(f.ui().text(Part::AlarmLimits), Localised(QStringLiteral("HI 30.0°C\nLO 15.0°C")));
 
         f.ui().noAlarm();
