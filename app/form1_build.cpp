@@ -35,6 +35,7 @@ const QColor clSkyBlue(166, 202, 240);
 const QColor PanelColour(209, 209, 209);
 const QColor FormColour(225, 225, 225);
 const QColor GreyedText(128, 128, 128);
+const QColor AlarmMarkColour(200, 0, 0);
 
 QFont arial(int pixelSize, bool bold = false)
 {
@@ -348,6 +349,38 @@ void TForm1::buildParameterBox()
     connect(UpDown2, &UpDown::clicked, this, &TForm1::UpDown2Click);
     connect(UpDown4, &UpDown::clicked, this, &TForm1::UpDown4Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm1::SpeedButton1Click);
+}
+
+// Around the controls above, where none of them is: the status line under
+// the run panel and the link to the association; the alarm limits and mark
+// left of channel 1's readout (placeAlarmLabels moves them).
+void TForm1::buildStatusLabels()
+{
+    RunStatus = place(new QLabel(central), "RunStatus", 408, 514, 532, 27);
+    RunStatus->setFont(arial(11));
+    RunStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    RunStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setColours(RunStatus, clBlack);
+    RunStatus->setAccessibleName(tr("Angezeigte Messung"));
+    RunStatus->hide();
+
+    AlarmLimits = place(new QLabel(central), "AlarmLimits", 342, 8, 60, 34);
+    AlarmLimits->setFont(arial(11));
+    AlarmLimits->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setColours(AlarmLimits, clBlack);
+    AlarmLimits->setAccessibleName(tr("Alarmgrenzen"));
+    AlarmLimits->hide();
+
+    AlarmMark = place(new QLabel(central), "AlarmMark", 342, 46, 60, 40);
+    AlarmMark->setFont(arial(14, true));
+    AlarmMark->setAlignment(Qt::AlignCenter);
+    setColours(AlarmMark, clWhite, &AlarmMarkColour);
+    AlarmMark->setAccessibleName(tr("Alarm"));
+    AlarmMark->hide();
+
+    placeAlarmLabels();
+    connect(engine_.get(), &Engine::shownRunChanged, this, &TForm1::showShownRun);
+    connect(engine_.get(), &Engine::alarmsChanged, this, &TForm1::showAlarms);
 }
 
 void TForm1::buildCalibrationBox()
