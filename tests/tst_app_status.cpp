@@ -66,7 +66,7 @@ void SaveScreenshot(const WindowDriver& ui, const char* name)
 const QString NoBoardStart = QStringLiteral("Auf COM1 antwortet kein Interface, ");
 
 // The bounds of every control the window had before these labels, in the client area.
-QList<QRect> SpecBounds(const WindowDriver& ui)
+QList<QRect> ControlBounds(const WindowDriver& ui)
 {
     QList<QRect> bounds;
     for (Part p : {Part::Readout1, Part::Readout2, Part::Readout3, Part::Readout4, Part::Plot, Part::Picture,
@@ -298,7 +298,7 @@ private slots:
             for (Part label : {Part::AlarmLimits, Part::AlarmMark, Part::RunStatus}) {
                 const QRect r = f.ui().bounds(label);
                 QVERIFY2(client.contains(r), qPrintable(f.ui().name(label)));
-                for (const QRect& control : SpecBounds(f.ui()))
+                for (const QRect& control : ControlBounds(f.ui()))
                     QVERIFY2(!r.intersects(control) || (control == f.ui().bounds(Part::CalibrationBox) && !calibrating),
                              qPrintable(f.ui().name(label)));
             }
