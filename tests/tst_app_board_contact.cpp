@@ -119,10 +119,10 @@ private slots:
         }
         // Until the delay is measured the notice says that no board answers;
         // then the delay takes its place, the cause in place of the symptom.
-        QVERIFY(RunUntil([&] { return w.ui().notice().text.startsWith(QStringLiteral("The adapter on")); },
-                         6 * DisplayTickMs + 1000));
+        QVERIFY(RunUntil(
+            [&] { return w.ui().notice().seen() && !w.ui().notice().text.contains(QStringLiteral("kein Interface")); },
+            6 * DisplayTickMs + 1000));
         const QString text = w.ui().notice().text;
-        QVERIFY2(!text.contains(QStringLiteral("kein Interface")), qPrintable(text));
         const QRegularExpressionMatch about =
             QRegularExpression(QStringLiteral("^The adapter on COM1 \\(.*\\) delays replies by about (\\d+) ms;"))
                 .match(text);

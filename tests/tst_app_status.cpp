@@ -11,6 +11,7 @@
 #include "form_fixture.h"
 #include "kept_fixture.h"
 #include "link_status.h"
+#include "open_failure.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -132,22 +133,21 @@ private slots:
     void portProblemStandsInPlaceOfNoBoard()
     {
         FormFixture f(false);
-        f.configureLine = [](FakeSerialLine& l) {
+        const lumetra::OpenFailure missing{QStringLiteral("/nonexistent/ttyUSB0"), ENOENT, QString()};
+        f.configureLine = [missing](FakeSerialLine& l) {
             l.openSucceeds = false;
-            l.failure = lumetra::OpenFailure{QStringLiteral("/nonexistent/ttyUSB0"), ENOENT, QString()};
+            l.failure = missing;
         };
         f.make();
         f.form->show();
         f.ui().chooseCom(1);
         f.ui().tick();
         QCOMPARE(f.ui().linkText(), lumetra::LinkMissingText);
-        QString text = f.ui().notice().text;
-        QVERIFY2(text.contains(QStringLiteral("cannot be opened")), qPrintable(text));
-        QVERIFY2(!text.contains(QStringLiteral("kein Interface")), qPrintable(text));
+        const QString portNotice = lumetra::OpenFailureNotice(QStringLiteral("COM1"), missing);
+        QCOMPARE(f.ui().notice().text, portNotice);
         f.ui().rec();
-        text = f.ui().notice().text;
-        QVERIFY2(text.endsWith(QStringLiteral("\nREC startet keine Messung, solange auf COM1 kein Interface antwortet.")),
-                 qPrintable(text));
+        QCOMPARE(f.ui().notice().text,
+                 portNotice + QStringLiteral("\nREC startet keine Messung, solange auf COM1 kein Interface antwortet."));
     }
 
     // The trigger's line and REC's stand under "no board"; choosing a port
