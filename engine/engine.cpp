@@ -6,11 +6,11 @@
 #include "line_worker.h"
 #include "link_status.h"
 #include "notice_line.h"
-#include "shown_run_text.h"
 #include "number_format.h"
 #include "open_failure.h"
 #include "recording.h"
 #include "reply_delay.h"
+#include "shown_run_text.h"
 
 #include <QDir>
 #include <QFileInfo>

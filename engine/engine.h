@@ -172,7 +172,8 @@ public:
     QString deletableShownRun() const;
     Written deleteKept(const QString& path) { return keeper_->deleteKept(path); }
     // Deletes the run on screen from the kept runs; once it is gone the live
-    // display returns, as after MONITOR. Nothing happens while no such run is shown.
+    // display returns, as after MONITOR. Fails, and changes nothing, while no
+    // kept run is shown or its file will not go.
     Written deleteShownRun();
     Written deleteSavedKept() { return keeper_->deleteSavedKept(); }
     // Before the run on screen goes: a run never saved that lives in memory

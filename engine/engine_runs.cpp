@@ -10,7 +10,6 @@
 #include "trigger_timeline.h"
 #include "trigger_wait.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -395,7 +394,7 @@ Written Engine::deleteShownRun()
 {
     const QString path = deletableShownRun();
     if (path.isEmpty())
-        return Written::failed(QCoreApplication::translate("Engine", "Keine gespeicherte Messung ist angezeigt."));
+        return Written::failed(tr("Keine aufbewahrte Messung ist angezeigt."));
     const Written deleted = keeper_->deleteKept(path);
     if (!deleted.ok())
         return deleted;
