@@ -69,6 +69,7 @@ struct View {
     QPoint at(int record) const { return RecordPoint(*window, record); }
     QString readout() const { return window->findChild<QLabel*>(QStringLiteral("Readout"))->text(); }
     QString difference() const { return window->findChild<QLabel*>(QStringLiteral("Difference"))->text(); }
+    QString statsHeading() const { return window->findChild<QLabel*>(QStringLiteral("StatisticsRange"))->text(); }
     QTableWidget* table() const { return window->findChild<QTableWidget*>(QStringLiteral("Statistics")); }
     QStringList row(int channel) const
     {
@@ -188,11 +189,12 @@ void TestViewWindow::twoCursorsShowDifferencesAndTable()
     const double mean = sum / n;
     const double deviation = std::sqrt((squares - n * mean * mean) / (n - 1));
     QCOMPARE(n, 19);
-    QCOMPARE(v.row(0), (QStringList{QStringLiteral("2,75 V"), QStringLiteral("3,14 V"),
+    QCOMPARE(v.row(0), (QStringList{QStringLiteral("2,751 V"), QStringLiteral("3,144 V"),
                                     QString::number(mean, 'f', 3).replace('.', ',') + QStringLiteral(" V"),
                                     QString::number(deviation, 'f', 3).replace('.', ',') + QStringLiteral(" V")}));
-    QCOMPARE(v.row(1), (QStringList{QStringLiteral("3,93 V"), QStringLiteral("3,93 V"), QStringLiteral("3,930 V"),
+    QCOMPARE(v.row(1), (QStringList{QStringLiteral("3,930 V"), QStringLiteral("3,930 V"), QStringLiteral("3,930 V"),
                                     QStringLiteral("0,000 V")}));
+    QCOMPARE(v.statsHeading(), QStringLiteral("Datensätze 140 bis 160: N = 19 mit vollständiger Antwort (2 ohne)"));
     // 20 counts of channel 1 and 40 of channel 3 in 0.2 s.
     QCOMPARE(v.difference(), QStringLiteral("Δ zu Datensatz 140:   Δt = 0,20 s   ΔCH1 = 0,39 V (1,965 V/s)"
                                             "   ΔCH2 = 0,00 V (0,000 V/s)   ΔCH3 = 0,79 V (3,930 V/s)"
@@ -202,7 +204,8 @@ void TestViewWindow::twoCursorsShowDifferencesAndTable()
     v.drag(100, 200);
     QCOMPARE(v.window->fixedRecord(), 139);
     v.moveTo(141);
-    QCOMPARE(v.row(0).mid(0, 2), (QStringList{QStringLiteral("2,75 V"), QStringLiteral("2,77 V")}));
+    QCOMPARE(v.row(0).mid(0, 2), (QStringList{QStringLiteral("2,751 V"), QStringLiteral("2,771 V")}));
+    QCOMPARE(v.statsHeading(), QStringLiteral("Datensätze 140 bis 141: N = 2 mit vollständiger Antwort"));
 
     v.escape();  // clears the fixed cursor, keeps the zoom
     QCOMPARE(v.window->fixedRecord(), -1);
