@@ -110,6 +110,10 @@ void ComparePanel::setRuns(const std::vector<Row>& rows, const QStringList& name
         shown->setObjectName(QStringLiteral("CompareShown%1").arg(name));
         shown->setChecked(rows[r].shown);
         shown->setAccessibleDescription(tr("Messung %1 zeigen").arg(name));
+        // A long caption gives way rather than widen the window; its tip holds it whole.
+        shown->setToolTip(rows[r].caption);
+        shown->setSizePolicy(QSizePolicy::Ignored, shown->sizePolicy().verticalPolicy());
+        shown->setMinimumWidth(shown->fontMetrics().horizontalAdvance(QStringLiteral("0: 00.00.0000 00:00:00")));
         auto* offset = new QSpinBox(line);
         offset->setObjectName(QStringLiteral("CompareOffset%1").arg(name));
         offset->setRange(-rows[r].records, rows[r].records);

@@ -15,6 +15,10 @@
 
 namespace lumetra {
 
+namespace {
+constexpr int RunChoiceCharacters = 18;
+}  // namespace
+
 FitPanel::FitPanel(QWidget* parent) : QGroupBox(tr("Anpassung"), parent)
 {
     setObjectName(QStringLiteral("FitPanel"));
@@ -40,6 +44,9 @@ FitPanel::FitPanel(QWidget* parent) : QGroupBox(tr("Anpassung"), parent)
     run_->setAccessibleName(tr("Messung der Anpassung"));
     runLabel_ = new QLabel(tr("Mess&ung:"), this);
     runLabel_->setBuddy(run_);
+    // The runs' captions are long: the box shows what fits, its list all.
+    run_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    run_->setMinimumContentsLength(RunChoiceCharacters);
     run_->setVisible(false);
     runLabel_->setVisible(false);
 
@@ -68,10 +75,14 @@ FitPanel::FitPanel(QWidget* parent) : QGroupBox(tr("Anpassung"), parent)
     choices->addWidget(runLabel_);
     choices->addWidget(run_, 1);
     choices->addStretch();
-    choices->addWidget(again_);
-    choices->addWidget(copy_);
+    // The buttons under the choices: side by side they would need a wide window.
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(again_);
+    buttons->addWidget(copy_);
+    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
+    layout->addLayout(buttons);
     layout->addWidget(result_);
 
     for (QComboBox* box : {model_, channel_, run_})

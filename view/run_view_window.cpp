@@ -3,6 +3,7 @@
 #include "compare_panel.h"
 #include "fit_panel.h"
 #include "overlay_csv.h"
+#include "panels_area.h"
 #include "run_time_ticker.h"
 #include "run_view_style.h"
 #include "run_values.h"
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSvgGenerator>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -53,8 +53,10 @@ constexpr double MaxFontScale = 3.0;
 // The least the window may be made: the buttons, a plot and a line of text.
 constexpr int MinimumWidth = 560;
 constexpr int MinimumHeight = 420;
-// The plot keeps at least this height when the panels below want room.
-constexpr int LeastPlotHeight = 180;
+// The data keep at least this height when the panels below want room,
+// with room for the time axis and the legend below them.
+constexpr int LeastDataHeight = 150;
+constexpr int AxisRoom = 50;
 
 // Room around the legend's entries, pixels.
 constexpr int LegendEntrySpacing = 12;
@@ -139,7 +141,7 @@ void RunViewWindow::buildPlot()
     // Solid traces as one polyline each: faster with many runs laid over each other.
     plot_->setPlottingHint(QCP::phFastPolylines, true);
     plot_->setFocusPolicy(Qt::StrongFocus);
-    plot_->setMinimumHeight(LeastPlotHeight);
+    plot_->setMinimumHeight(LeastDataHeight + AxisRoom);
 
     ticker_ = QSharedPointer<RunTimeTicker>::create(sep_);
     plot_->xAxis->setTicker(ticker_);
@@ -270,11 +272,8 @@ void RunViewWindow::buildControls()
 
     // What lies below the plot scrolls when the window has no room for it,
     // so the window never needs to be taller than the screen.
-    below_ = new QScrollArea(this);
+    below_ = new PanelsArea(this);
     below_->setObjectName(QStringLiteral("BelowPlot"));
-    below_->setWidgetResizable(true);
-    below_->setFrameShape(QFrame::NoFrame);
-    below_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* panels = new QWidget(below_);
 
     readout_ = ReadoutLabel(panels, QStringLiteral("Readout"), tr("Werte am Cursor"));
@@ -712,7 +711,7 @@ void RunViewWindow::panelsChanged()
         return;
     // Taller, up to the screen, where the panels below the plot want more
     // room than they have; never wider, never past the screen.
-    const int wanted = below_->widget()->sizeHint().height() - below_->viewport()->height();
+    const int wanted = below_->contentHeight() - below_->viewport()->height();
     if (wanted <= 0)
         return;
     const QRect room = screen()->availableGeometry();
@@ -754,6 +753,10 @@ void RunViewWindow::arrangeLegend()
     const int columns = std::clamp(across / (widest + LegendEntrySpacing), 1, std::max(1, entries));
     legend->setWrap(columns);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    // However many rows the legend takes, the data keep their height.
+    const int least = LeastDataHeight + AxisRoom + legend->minimumOuterSizeHint().height();
+    if (plot_->minimumHeight() != least)
+        plot_->setMinimumHeight(least);
 }
 
 SaveChoice RunViewWindow::askSaveFile(const QString& title, const QStringList& filters)

@@ -42,13 +42,13 @@ class QLabel;
 class QMenu;
 class QMouseEvent;
 class QPushButton;
-class QScrollArea;
 class QTableWidget;
 
 namespace lumetra {
 
 class ComparePanel;
 class FitPanel;
+class PanelsArea;
 class RunTimeTicker;
 
 // The file a save dialog gave: its path and the index of the file type
@@ -217,7 +217,7 @@ private:
     QComboBox* axisChoice_ = nullptr;
     QLabel* readout_ = nullptr;
     QLabel* difference_ = nullptr;
-    QScrollArea* below_ = nullptr;  // the readouts and panels below the plot
+    PanelsArea* below_ = nullptr;  // the readouts and panels below the plot
     QLabel* statsHeading_ = nullptr;
     QTableWidget* stats_ = nullptr;
     QPushButton* wholeButton_ = nullptr;
