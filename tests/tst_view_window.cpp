@@ -100,6 +100,7 @@ private slots:
     void exportsInTheChosenConvention();
     void savesPngAndSvg();
     void fontsGrowWithTheWindow();
+    void datesReadInOneForm();
 };
 
 void TestViewWindow::readoutFollowsTheMouse()
@@ -351,6 +352,28 @@ void TestViewWindow::fontsGrowWithTheWindow()
     RunUntil([&] { return v.plot()->xAxis->tickLabelFont().pointSizeF() > small; }, 2000);
     QVERIFY(v.plot()->xAxis->tickLabelFont().pointSizeF() >= 1.9 * small);
     QVERIFY(v.window->findChild<QLabel*>(QStringLiteral("Readout"))->font().pointSizeF() >= 1.9 * small);
+}
+
+void TestViewWindow::datesReadInOneForm()
+{
+    // Title, legend and the compared run's switch: "17.12.2026 14:03:09", local time.
+    ViewedRun run = BoardRun();
+    run.taken = QDateTime(QDate(2026, 12, 17), QTime(14, 3, 9));
+    ViewedRun other = BoardRun();
+    other.taken = QDateTime(QDate(2026, 12, 18), QTime(9, 5, 0));
+    View v(std::move(run));
+    QCOMPARE(v.window->windowTitle(), QStringLiteral("Messung: 300 Datensätze vom 17.12.2026 14:03:09"));
+    QVERIFY(v.window->addRun(std::move(other)));
+    QStringList legend;
+    for (int i = 0; i < v.plot()->legend->itemCount(); ++i)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(v.plot()->legend->item(i)))
+            legend << item->plottable()->name();
+    QVERIFY2(legend.contains(QStringLiteral("1: 17.12.2026 14:03:09, 300 Datensätze, 10 ms")), qPrintable(legend.join('|')));
+    QVERIFY2(legend.contains(QStringLiteral("2: 18.12.2026 09:05:00, 300 Datensätze, 10 ms")), qPrintable(legend.join('|')));
+    QCOMPARE(v.window->findChild<QCheckBox*>(QStringLiteral("CompareShown2"))->text(),
+             QStringLiteral("2: 18.12.2026 09:05:00, 300 Datensätze, 10 ms"));
+    QCOMPARE(v.window->windowTitle(),
+             QStringLiteral("Messung: 300 Datensätze vom 17.12.2026 14:03:09 – im Vergleich mit einer weiteren"));
 }
 
 QTEST_MAIN(TestViewWindow)
