@@ -18,6 +18,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -138,18 +139,24 @@ void TestViewScreen::staysInsideTheScreen()
     QVERIFY2(screen.contains(view->frameGeometry()), qPrintable(Where(view->frameGeometry())));
     QVERIFY(view->minimumSizeHint().width() <= screen.width());
     QVERIFY(view->minimumSizeHint().height() <= screen.height());
-    // Every button lies inside the window where it can be seen; with eight
-    // runs those below the plot may need the panels scrolled, but never the
-    // window widened.
+    // Every button lies inside the window where it can be seen. With all
+    // panels open at once those below the plot may need the panels scrolled
+    // to, but never the window widened.
+    const bool allOpen = fixedCursor && compared > 0 && fit;
     const std::vector<ShownControl> controls = ShownControls(*view);
     QVERIFY(controls.size() >= 9);
     for (const ShownControl& c : controls) {
         const QString where = c.name + QStringLiteral(" at ") + Where(c.inWindow) + QStringLiteral(" in ")
             + Where(view->rect());
-        if (compared < 7 || !c.belowPlot)
+        if (!allOpen || !c.belowPlot) {
             QVERIFY2(c.seen, qPrintable(where));
-        else
-            QVERIFY2(c.inWindow.left() >= 0 && c.inWindow.right() < view->width(), qPrintable(where));
+            continue;
+        }
+        BelowPlot(*view)->ensureWidgetVisible(c.button, 0, 0);
+        const auto scrolled = ShownControls(*view);
+        const auto it = std::find_if(scrolled.begin(), scrolled.end(),
+                                     [&](const ShownControl& s) { return s.button == c.button; });
+        QVERIFY2(it != scrolled.end() && it->seen, qPrintable(where));
     }
     QVERIFY(view->findChild<QPushButton*>(QStringLiteral("SavePicture"))->isVisible());
     // The readout keeps the line it would have needed a wider window for, wrapped.

@@ -57,6 +57,8 @@ constexpr int MinimumHeight = 420;
 // with room for the time axis and the legend below them.
 constexpr int LeastDataHeight = 150;
 constexpr int AxisRoom = 50;
+// At most this share of the window's height goes to what lies below the plot.
+constexpr double MostBelowPlotShare = 0.5;
 
 // Room around the legend's entries, pixels.
 constexpr int LegendEntrySpacing = 12;
@@ -293,6 +295,7 @@ void RunViewWindow::buildControls()
     stats_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     stats_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     stats_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stats_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < ViewChannels; ++r)
         for (int c = 0; c < 4; ++c)
             stats_->setItem(r, c, new QTableWidgetItem);
@@ -666,6 +669,9 @@ void RunViewWindow::keyPressEvent(QKeyEvent* event)
 void RunViewWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The plot keeps the larger part of the window; what is below it scrolls.
+    below_->setMaximumHeight(std::max(below_->minimumSizeHint().height(),
+                                      static_cast<int>(height() * MostBelowPlotShare)));
     scaleFonts();
 }
 
@@ -740,17 +746,25 @@ void RunViewWindow::arrangeLegend()
 {
     // As many entries to a row as the widest of them lets fit across the plot.
     QCPLegend* legend = plot_->legend;
-    int widest = 1;
-    int entries = 0;
-    for (int i = 0; i < legend->itemCount(); ++i) {
-        if (QCPAbstractLegendItem* item = legend->item(i)) {  // a cell may stand empty
-            widest = std::max(widest, item->minimumOuterSizeHint().width());
-            ++entries;
-        }
-    }
+    std::vector<int> widths;  // of the entries, in the legend's order
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (QCPAbstractLegendItem* item = legend->item(i))  // a cell may stand empty
+            widths.push_back(item->minimumOuterSizeHint().width());
     const QMargins margins = legend->margins();
-    const int across = plot_->width() - margins.left() - margins.right() + LegendEntrySpacing;
-    const int columns = std::clamp(across / (widest + LegendEntrySpacing), 1, std::max(1, entries));
+    const int across = plot_->width() - margins.left() - margins.right();
+    // The most columns whose widest entries, side by side, fit across the plot.
+    const int entries = static_cast<int>(widths.size());
+    int columns = std::max(1, entries);
+    for (; columns > 1; --columns) {
+        std::vector<int> column(static_cast<std::size_t>(columns), 0);
+        for (int i = 0; i < entries; ++i)
+            column[std::size_t(i % columns)] = std::max(column[std::size_t(i % columns)], widths[std::size_t(i)]);
+        int total = (columns - 1) * LegendEntrySpacing;
+        for (int w : column)
+            total += w;
+        if (total <= across)
+            break;
+    }
     legend->setWrap(columns);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
     // However many rows the legend takes, the data keep their height.

@@ -54,6 +54,7 @@ inline QStringList TimeTickLabels(const lumetra::RunViewWindow& view)
 // window. A control inside the panels below the plot counts only where the
 // panels' view lets it be seen without scrolling.
 struct ShownControl {
+    QAbstractButton* button = nullptr;
     QString name;   // object name, else the caption
     QRect inWindow;
     bool belowPlot = false;  // in the panels below the plot, which scroll
@@ -68,6 +69,7 @@ inline std::vector<ShownControl> ShownControls(const lumetra::RunViewWindow& vie
         if (!b->isVisibleTo(&view))
             continue;
         ShownControl c;
+        c.button = b;
         c.name = b->objectName().isEmpty() ? b->text() : b->objectName();
         c.inWindow = QRect(b->mapTo(&view, QPoint(0, 0)), b->size());
         c.seen = view.rect().contains(c.inWindow);
