@@ -370,6 +370,10 @@ void TestViewWindow::datesReadInOneForm()
             legend << item->plottable()->name();
     QVERIFY2(legend.contains(QStringLiteral("1: 17.12.2026 14:03:09, 300 Datensätze, 10 ms")), qPrintable(legend.join('|')));
     QVERIFY2(legend.contains(QStringLiteral("2: 18.12.2026 09:05:00, 300 Datensätze, 10 ms")), qPrintable(legend.join('|')));
+    // The runs in their order.
+    QVERIFY2(legend.indexOf(QStringLiteral("1: 17.12.2026 14:03:09, 300 Datensätze, 10 ms"))
+                 < legend.indexOf(QStringLiteral("2: 18.12.2026 09:05:00, 300 Datensätze, 10 ms")),
+             qPrintable(legend.join('|')));
     QCOMPARE(v.window->findChild<QCheckBox*>(QStringLiteral("CompareShown2"))->text(),
              QStringLiteral("2: 18.12.2026 09:05:00, 300 Datensätze, 10 ms"));
     QCOMPARE(v.window->windowTitle(),

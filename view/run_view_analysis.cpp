@@ -331,6 +331,11 @@ void RunViewWindow::refreshCompared()
     if (several && !firstLegendEntry_) {
         firstLegendEntry_ = plot_->addGraph();
         firstLegendEntry_->setPen(QPen(LegendColour, 1));
+        // The runs in their order: the first one's caption before the others'.
+        for (Compared& other : others_) {
+            other.legendEntry->removeFromLegend();
+            other.legendEntry->addToLegend();
+        }
     }
     if (!several && firstLegendEntry_) {
         plot_->removeGraph(firstLegendEntry_);
