@@ -601,7 +601,8 @@ void TestViewAnalysis::exportAndPicturesOfAllRuns()
     v.answer = {dir.filePath(QStringLiteral("both.svg")), 1};
     v.window->savePicture();
     QVERIFY(QSvgRenderer(dir.filePath(QStringLiteral("both.svg"))).isValid());
-    v.window->removeRun(1);
+    // The compared run switched off: the same window, without its traces.
+    v.find<QCheckBox>(QStringLiteral("CompareShown2"))->click();
     v.answer = {dir.filePath(QStringLiteral("one.png")), 0};
     v.window->savePicture();
     const QImage both(dir.filePath(QStringLiteral("both.png")));

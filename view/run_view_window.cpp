@@ -715,16 +715,19 @@ void RunViewWindow::panelsChanged()
     below_->updateGeometry();
     if (!isVisible())
         return;
-    // Taller, up to the screen, where the panels below the plot want more
-    // room than they have; never wider, never past the screen.
+    // Laid out again now, so that what the panels lack is what the window lacks.
+    layout()->activate();
     const int wanted = below_->contentHeight() - below_->viewport()->height();
     if (wanted <= 0)
         return;
-    const QRect room = screen()->availableGeometry();
+    // Taller, up to the screen, until the panels have their room within
+    // their share of the window; never wider, never past the screen.
+    const int content = below_->contentHeight() + (below_->height() - below_->viewport()->height());
+    const int height = std::max(this->height() + wanted, static_cast<int>(std::ceil(content / MostBelowPlotShare)));
     const QSize frame = frameGeometry().size() - geometry().size();
-    const int height = std::min(this->height() + wanted, room.height() - frame.height());
-    if (height > this->height())
-        resize(width(), height);
+    const int most = screen()->availableGeometry().height() - frame.height();
+    if (std::min(height, most) > this->height())
+        resize(width(), std::min(height, most));
     keepOnScreen();
 }
 
