@@ -219,8 +219,9 @@ void TestViewScreen::timeTicksFromTheFirstPaint()
     QFETCH(int, width);
     QFETCH(QString, title);
 
-    // Shown at its size, never resized after: what the first paint drew.
-    auto view = Open(Ramps(records, intervalUs), QSize(width, 600));
+    // Shown at its size, never resized after: what the first paint drew. The
+    // widest is as tall as the screen too, so its fonts are half as large again.
+    auto view = Open(Ramps(records, intervalUs), QSize(width, width > 1000 ? 990 : 600));
     QVERIFY(view);
     QCOMPARE(view->width(), width);
     const QStringList labels = TimeTickLabels(*view);
@@ -229,8 +230,17 @@ void TestViewScreen::timeTicksFromTheFirstPaint()
     const QCPRange range = view->plot()->xAxis->range();
     QCOMPARE(labels, ChooseTimeTicks(range.lower, range.upper, 8, QLatin1Char(',')).labels);
     QCOMPARE(view->plot()->xAxis->label(), title);
-    for (const QString& label : labels)
-        QVERIFY2(!label.isEmpty(), qPrintable(labels.join(QStringLiteral(" | "))));
+    // Each label has room inside the plot: QCustomPlot leaves out a label
+    // that the widget's border would cut.
+    const QFontMetrics metrics(view->plot()->xAxis->tickLabelFont());
+    const QVector<double> ticks = view->plot()->xAxis->tickVector();
+    QCOMPARE(ticks.size(), labels.size());
+    for (int i = 0; i < labels.size(); ++i) {
+        const double x = view->plot()->xAxis->coordToPixel(ticks[i]);
+        const double half = metrics.horizontalAdvance(labels[i]) / 2.0;
+        QVERIFY2(!labels[i].isEmpty() && x - half >= 0 && x + half <= view->plot()->width() - 1,
+                 qPrintable(QStringLiteral("%1 at %2 of %3").arg(labels[i]).arg(x).arg(view->plot()->width())));
+    }
 
     // A zoom keeps 4 to 8.
     DragAcross(*view, records / 3, records / 3 + records / 7);

@@ -696,6 +696,10 @@ void RunViewWindow::scaleFonts()
         axis->setLabelFont(axisFont);
     }
     plot_->legend->setFont(axisFont);
+    // Room on the right for half of the last time label, which QCustomPlot
+    // leaves out rather than draw it cut by the border.
+    plot_->axisRect()->setMinimumMargins(
+        QMargins(0, 0, QFontMetrics(axisFont).horizontalAdvance(QStringLiteral("00000,00")) / 2, 0));
     showLevels();
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
