@@ -203,6 +203,7 @@ void TestViewScreen::timeTicksFromTheFirstPaint_data()
     const Length lengths[] = {
         {"single shot", 1000, 1000, "Zeit [s]"},
         {"300 x 10 ms", 300, 10000, "Zeit [s]"},
+        {"500 x 10 ms, QCustomPlot's own first range", 500, 10000, "Zeit [s]"},
         {"300 x 200 ms", 300, 200000, "Zeit [s]"},
         {"32000 x 10 ms", 32000, 10000, "Zeit [min]"},
         {"1000 x 59:59", 1000, qint64(3599) * 1000000, "Zeit [h]"},

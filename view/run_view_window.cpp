@@ -124,6 +124,7 @@ RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams se
     buildControls();
     fillGraphs();
     showWholeRun();
+    onTimeRangeChanged();  // the axis title, also where the whole run is QCustomPlot's first range
     showReadout();
     showStatistics();
     // The size fonts are made for, where the screen has room for it.
@@ -147,7 +148,6 @@ void RunViewWindow::buildPlot()
 
     ticker_ = QSharedPointer<RunTimeTicker>::create(sep_);
     plot_->xAxis->setTicker(ticker_);
-    plot_->xAxis->setLabel(ChooseTimeTicks(0.0, runEndSeconds(), RunTimeTicker::MaxTicks, sep_).axisTitle);
     plot_->yAxis->setLabel(ValueAxisTitle(run_.unit));
     plot_->yAxis->setRange(0.0, FullScale(run_, 0) * 1.02);
     // On a temperature scale channels 3 and 4 stay in volts: they get their own axis.

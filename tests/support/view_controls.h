@@ -1,8 +1,7 @@
 #pragma once
 // What a user (or a screen reader) finds in the run view, by the controls'
 // object names: the texts below the plot, their accessible descriptions,
-// the time axis's tick labels as drawn and the buttons on screen. The one
-// place the view tests learn those names from.
+// the time axis's tick labels as drawn and the buttons on screen.
 
 #include "run_view_window.h"
 
