@@ -259,8 +259,8 @@ void RunViewWindow::buildControls()
     compareMenu_->setObjectName(QStringLiteral("CompareMenu"));
     compareButton_->setMenu(compareMenu_);
     connect(compareMenu_, &QMenu::aboutToShow, this, &RunViewWindow::fillCompareMenu);
-    // The buttons in a row of their own: with the switches beside them the
-    // row would be wider than a small screen once fonts grow.
+    // The buttons in a row of their own: with the switches and the time
+    // axis's choice beside them the row would be wider than the least window.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {wholeButton_, fitButton_, compareButton_, exportButton_, pictureButton_}) {
