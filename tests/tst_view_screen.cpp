@@ -242,6 +242,12 @@ void TestViewScreen::timeTicksFromTheFirstPaint()
         QVERIFY2(!labels[i].isEmpty() && x - half >= 0 && x + half <= view->plot()->width() - 1,
                  qPrintable(QStringLiteral("%1 at %2 of %3").arg(labels[i]).arg(x).arg(view->plot()->width())));
     }
+    // So has the value axis's top label, with a pixel or two to spare.
+    const QVector<double> values = view->plot()->yAxis->tickVector();
+    QVERIFY(!values.isEmpty());
+    const double top = view->plot()->yAxis->coordToPixel(values.last());
+    QVERIFY2(top - QFontMetrics(view->plot()->yAxis->tickLabelFont()).height() / 2.0 - 2 >= 0,
+             qPrintable(QStringLiteral("%1 at %2").arg(view->plot()->yAxis->tickVectorLabels().last()).arg(top)));
 
     // A zoom keeps 4 to 8.
     DragAcross(*view, records / 3, records / 3 + records / 7);

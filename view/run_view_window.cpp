@@ -60,6 +60,8 @@ constexpr int AxisRoom = 50;
 // At most this share of the window's height goes to what lies below the plot.
 constexpr double MostBelowPlotShare = 0.5;
 
+// QCustomPlot's own least margin around the axis rect, pixels.
+constexpr int LeastAxisRectMargin = 15;
 // Room around the legend's entries, pixels.
 constexpr int LegendEntrySpacing = 12;
 
@@ -696,10 +698,12 @@ void RunViewWindow::scaleFonts()
         axis->setLabelFont(axisFont);
     }
     plot_->legend->setFont(axisFont);
-    // Room on the right for half of the last time label, which QCustomPlot
-    // leaves out rather than draw it cut by the border.
-    plot_->axisRect()->setMinimumMargins(
-        QMargins(0, 0, QFontMetrics(axisFont).horizontalAdvance(QStringLiteral("00000,00")) / 2, 0));
+    // Room around the axis rect for half of the labels at its ends, which
+    // QCustomPlot leaves out rather than draw them cut by the border.
+    const QFontMetrics metrics(axisFont);
+    const int above = std::max(LeastAxisRectMargin, metrics.height() / 2 + 2);
+    const int right = std::max(LeastAxisRectMargin, metrics.horizontalAdvance(QStringLiteral("00000,00")) / 2);
+    plot_->axisRect()->setMinimumMargins(QMargins(LeastAxisRectMargin, above, right, LeastAxisRectMargin));
     showLevels();
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
