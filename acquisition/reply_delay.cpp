@@ -2,6 +2,7 @@
 
 #include "protocol.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -72,14 +73,14 @@ QString ReplyDelayNotice(const QString& comName, const QString& device, int dela
     QString kernelName = QFileInfo(device).canonicalFilePath();
     kernelName = QFileInfo(kernelName.isEmpty() ? device : kernelName).fileName();
     const QString remedy = kernelName.startsWith(QLatin1String("ttyUSB"))
-        ? QStringLiteral("Set its latency timer to 1 ms: echo 1 | sudo tee "
-                         "/sys/bus/usb-serial/devices/%1/latency_timer")
+        ? QCoreApplication::translate("ReplyDelay", "Stellen Sie seinen Latenz-Timer auf 1 ms: echo 1 | sudo tee "
+             "/sys/bus/usb-serial/devices/%1/latency_timer")
               .arg(kernelName)
-        : QStringLiteral("Set its latency timer to 1 ms (in the driver's settings of the port).");
+        : QCoreApplication::translate("ReplyDelay", "Stellen Sie seinen Latenz-Timer auf 1 ms (in den Treibereinstellungen des Ports).");
     const QString port = comName.isEmpty() || comName == device ? device
                                                                 : QStringLiteral("%1 (%2)").arg(comName, device);
-    return QStringLiteral("The adapter on %1 delays replies by about %2 ms; Lumetra waits %3 ms for the "
-                          "board's answer. %4")
+    return QCoreApplication::translate("ReplyDelay", "Der Adapter an %1 verzögert Antworten um etwa %2 ms; Lumetra wartet %3 ms auf die "
+              "Antwort der Platine. %4")
         .arg(port)
         .arg(delayMs)
         .arg(LinkAnswerWaitMs)

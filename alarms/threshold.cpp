@@ -1,5 +1,6 @@
 #include "threshold.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -36,14 +37,14 @@ Parsed<double> ParseThreshold(const QString& text, QChar sep)
 
     QString number = TrimBlanks(text);
     if (!grammar.match(number).hasMatch())
-        return Parsed<double>::failed(QStringLiteral("not a decimal number"));
+        return Parsed<double>::failed(QCoreApplication::translate("Threshold", "keine Dezimalzahl"));
     if (sep != QLatin1Char('.'))
         number.replace(sep, QLatin1Char('.'));
 
     bool ok = false;
     const double value = QLocale::c().toDouble(number, &ok);
     if (!ok)
-        return Parsed<double>::failed(QStringLiteral("out of range"));
+        return Parsed<double>::failed(QCoreApplication::translate("Threshold", "außerhalb des Zahlenbereichs"));
     return Parsed<double>::of(value);
 }
 

@@ -2,6 +2,7 @@
 
 #include "call_inbox.h"
 
+#include <QCoreApplication>
 #include <QTextToSpeech>
 #include <QThread>
 #include <QtGlobal>
@@ -78,7 +79,7 @@ private:
             auto* engine = new QTextToSpeech(name, this);
             if (engine->state() == QTextToSpeech::Error) {
                 failure_ = engine->errorString().isEmpty()
-                               ? QStringLiteral("the speech engine \"%1\" could not be started").arg(name)
+                               ? QCoreApplication::translate("TtsSpeaker", "die Sprach-Engine „%1“ ließ sich nicht starten").arg(name)
                                : engine->errorString();
                 delete engine;
                 continue;
@@ -89,7 +90,7 @@ private:
             return true;
         }
         if (failure_.isEmpty())
-            failure_ = QStringLiteral("no speech engine available");
+            failure_ = QCoreApplication::translate("TtsSpeaker", "es ist keine Sprach-Engine verfügbar");
         return false;
     }
 
@@ -124,7 +125,7 @@ private:
     {
         const quint64 id = id_;
         id_ = 0;
-        emit finished(id, ok, ok || !reason.isEmpty() ? reason : QStringLiteral("speech output failed"));
+        emit finished(id, ok, ok || !reason.isEmpty() ? reason : QCoreApplication::translate("TtsSpeaker", "die Sprachausgabe ist fehlgeschlagen"));
     }
 
     const QStringList engines_;
@@ -189,7 +190,7 @@ bool TtsSpeaker::ensureWorker()
     if (engineFailed_)
         return false;
     if (stalled_) {
-        refusal_ = QStringLiteral("the speech engine does not respond");
+        refusal_ = QCoreApplication::translate("TtsSpeaker", "die Sprach-Engine antwortet nicht");
         return false;
     }
     if (thread_)
@@ -207,7 +208,7 @@ bool TtsSpeaker::ensureWorker()
     }
     if (candidates.isEmpty()) {
         engineFailed_ = true;
-        refusal_ = QStringLiteral("no speech engine available");
+        refusal_ = QCoreApplication::translate("TtsSpeaker", "es ist keine Sprach-Engine verfügbar");
         return false;
     }
 
@@ -286,10 +287,10 @@ void TtsSpeaker::onWatchdog()
     if (started_) {
         TtsWorker* worker = worker_;
         worker->inbox().post([worker] { worker->stop(); });
-        failCurrent(QStringLiteral("speaking took too long"));
+        failCurrent(QCoreApplication::translate("TtsSpeaker", "das Sprechen dauerte zu lange"));
     } else {
         stalled_ = true;
-        failCurrent(QStringLiteral("the speech engine does not respond"));
+        failCurrent(QCoreApplication::translate("TtsSpeaker", "die Sprach-Engine antwortet nicht"));
     }
 }
 

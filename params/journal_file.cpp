@@ -1,5 +1,6 @@
 #include "journal_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -27,7 +28,7 @@ void FlushToDevice(int fd)
 Written CannotWrite(const QString& path, const QString& reason)
 {
     return Written::failed(
-        QStringLiteral("The run journal %1 cannot be written (%2).").arg(QDir::toNativeSeparators(path), reason));
+        QCoreApplication::translate("JournalFile", "Das Messjournal %1 kann nicht geschrieben werden (%2).").arg(QDir::toNativeSeparators(path), reason));
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ Written JournalFile::replace(const QByteArray& bytes)
 Written JournalFile::append(const QByteArray& bytes)
 {
     if (!file_.isOpen())
-        return CannotWrite(path_, QStringLiteral("it is not open"));
+        return CannotWrite(path_, QCoreApplication::translate("JournalFile", "es ist nicht geöffnet"));
     const qint64 before = file_.pos();
     if (file_.write(bytes) != bytes.size()) {
         const Written failed = CannotWrite(path_, SystemReason(file_.errorString()));
@@ -117,7 +118,7 @@ Written JournalFile::remove()
     QFile file(path_);
     if (!file.exists() || file.remove())
         return Written::done();
-    return Written::failed(QStringLiteral("The run journal %1 cannot be deleted (%2).")
+    return Written::failed(QCoreApplication::translate("JournalFile", "Das Messjournal %1 kann nicht gelöscht werden (%2).")
                                .arg(QDir::toNativeSeparators(path_), SystemReason(file.errorString())));
 }
 

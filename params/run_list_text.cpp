@@ -1,14 +1,20 @@
 #include "run_list_text.h"
 
-#include <QDateTime>
+#include "date_text.h"
+
+#include <QCoreApplication>
 
 namespace lumetra {
 
 QString KeptRunWhen(qint64 startedMsUtc)
 {
-    return QDateTime::fromMSecsSinceEpoch(startedMsUtc, Qt::UTC)
-        .toLocalTime()
-        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return DateTimeText(startedMsUtc);
+}
+
+QString RecordCountText(int count)
+{
+    return count == 1 ? QCoreApplication::translate("RunListText", "1 Datensatz")
+                      : QCoreApplication::translate("RunListText", "%1 Datensätze").arg(count);
 }
 
 QString KeptRunInterval(int intervalMs, int secondsPerRecord)
@@ -24,16 +30,14 @@ QString KeptRunInterval(int intervalMs, int secondsPerRecord)
 
 QString KeptRunCaption(const JournalSummary& run)
 {
-    QString saved = QStringLiteral("nicht gespeichert");
+    QString saved = QCoreApplication::translate("RunListText", "nicht gespeichert");
     if (!run.savedPath.isEmpty()) {
         saved = run.savedPath.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
         saved.replace(QLatin1Char('&'), QStringLiteral("&&"));
     }
-    return QStringLiteral("%1   %2 %3   %4   %5")
-        .arg(KeptRunWhen(run.begin.startedMsUtc))
-        .arg(run.recordCount)
-        .arg(run.recordCount == 1 ? QStringLiteral("Datensatz") : QStringLiteral("Datensätze"))
-        .arg(KeptRunInterval(run.begin.intervalMs, run.begin.secondsPerRecord), saved);
+    return QStringLiteral("%1   %2   %3   %4")
+        .arg(KeptRunWhen(run.begin.startedMsUtc), RecordCountText(run.recordCount),
+             KeptRunInterval(run.begin.intervalMs, run.begin.secondsPerRecord), saved);
 }
 
 }  // namespace lumetra

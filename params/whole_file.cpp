@@ -1,5 +1,6 @@
 #include "whole_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace lumetra {
@@ -8,7 +9,7 @@ namespace {
 
 Written WriteFailed(const QString& path, const QString& reason)
 {
-    return Written::failed(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    return Written::failed(QCoreApplication::translate("WholeFile", "%1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), SystemReason(reason)));
 }
 
 }  // namespace
@@ -16,7 +17,7 @@ Written WriteFailed(const QString& path, const QString& reason)
 Written WriteWholeFile(const QString& path, const std::function<bool(QSaveFile&)>& write)
 {
     if (path.isEmpty())
-        return Written::failed(QStringLiteral("Cannot write the file: no file name was given"));
+        return Written::failed(QCoreApplication::translate("WholeFile", "Die Datei kann nicht geschrieben werden: Es wurde kein Dateiname angegeben"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return WriteFailed(path, file.errorString());

@@ -147,7 +147,7 @@ private slots:
         f.ui().chooseCom(1);
         QVERIFY(f.ui().notice().seen());
         const QString text = f.ui().notice().text;
-        QVERIFY2(text.startsWith(QStringLiteral("COM1 (%1) cannot be opened: ").arg(device)), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("COM1 (%1) kann nicht geöffnet werden: ").arg(device)), qPrintable(text));
         for (QString part : says) {
             part.replace(QStringLiteral("%group"), QFileInfo(device).group());
             QVERIFY2(text.contains(part), qPrintable(text + " lacks: " + part));

@@ -1,0 +1,110 @@
+// Qt's own catalogues at start: the standard dialogs and buttons speak the
+// system's language, German on a German desktop, Qt's English otherwise.
+#include "translations.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+#include <QtTest>
+
+using namespace lumetra;
+
+class TranslationsTest : public QObject {
+    Q_OBJECT
+
+    static QString german() { return QtTranslationsFolder() + QStringLiteral("/qtbase_de.qm"); }
+
+    // What a save dialog shows: its title and the label over the folders.
+    static QStringList saveDialogTexts()
+    {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        QStringList texts{dialog.windowTitle()};
+        if (auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel")))
+            texts << lookIn->text();
+        return texts;
+    }
+
+    static QString cancelButtonText()
+    {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Lumetra"), QStringLiteral("?"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        return box.button(QMessageBox::Cancel)->text();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY2(QFileInfo::exists(german()),
+                 qPrintable(german() + QStringLiteral(" is missing: install qt6-translations-l10n (scripts/install-deps.sh)")));
+    }
+
+    // Each test starts and ends with Qt's English.
+    void cleanup()
+    {
+        for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Save As"));
+    }
+
+    void germanDialogsAndButtons_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("Austria") << QLocale(QLocale::German, QLocale::Austria);
+        QTest::newRow("Switzerland") << QLocale(QLocale::German, QLocale::Switzerland);
+    }
+
+    void germanDialogsAndButtons()
+    {
+        QFETCH(QLocale, locale);
+        const QStringList englishDialog = saveDialogTexts();
+        QCOMPARE(englishDialog.value(0), QStringLiteral("Save As"));
+
+        const QStringList installed = InstallTranslations(*qApp, locale);
+        QVERIFY2(installed.contains(QStringLiteral("qtbase_de")), qPrintable(installed.join(u',')));
+
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Speichern unter"));
+        const QStringList dialog = saveDialogTexts();
+        QCOMPARE(dialog.value(0), QStringLiteral("Speichern unter"));
+        QCOMPARE(dialog.size(), englishDialog.size());
+        for (int i = 0; i < dialog.size(); ++i)
+            QVERIFY2(dialog[i] != englishDialog[i], qPrintable(dialog[i]));  // "Look in:" too
+        QCOMPARE(cancelButtonText(), QStringLiteral("Abbrechen"));
+        // An input box's buttons come from the same catalogue.
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+    }
+
+    void nothingLoadedForEnglishOrAnUnknownLanguage_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("English (US)") << QLocale(QLocale::English, QLocale::UnitedStates) << QtTranslationsFolder();
+        QTest::newRow("English (UK)") << QLocale(QLocale::English, QLocale::UnitedKingdom) << QtTranslationsFolder();
+        QTest::newRow("C") << QLocale::c() << QtTranslationsFolder();
+        QTest::newRow("a language Qt has no catalogue for") << QLocale(QLocale::Esperanto) << QtTranslationsFolder();
+        QTest::newRow("German, catalogues not installed") << QLocale(QLocale::German, QLocale::Germany)
+                                                          << QStringLiteral("/nonexistent");
+    }
+
+    void nothingLoadedForEnglishOrAnUnknownLanguage()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, folder);
+        QCOMPARE(InstallTranslations(*qApp, locale, folder), QStringList());
+        QVERIFY(qApp->findChildren<QTranslator*>().isEmpty());
+        QCOMPARE(saveDialogTexts().value(0), QStringLiteral("Save As"));
+        QCOMPARE(cancelButtonText(), QStringLiteral("Cancel"));
+    }
+};
+
+QTEST_MAIN(TranslationsTest)
+#include "tst_app_translations.moc"
