@@ -1,5 +1,7 @@
 #include "run_notice.h"
 
+#include <QCoreApplication>
+
 namespace lumetra {
 
 QString WithoutReplyNotice(int records)
@@ -7,8 +9,8 @@ QString WithoutReplyNotice(int records)
     if (records <= 0)
         return QString();
     if (records == 1)
-        return QStringLiteral("1 DATENSATZ OHNE VOLLSTÄNDIGE ANTWORT");
-    return QStringLiteral("%1 DATENSÄTZE OHNE VOLLSTÄNDIGE ANTWORT").arg(records);
+        return QCoreApplication::translate("RunNotice", "1 DATENSATZ OHNE VOLLSTÄNDIGE ANTWORT");
+    return QCoreApplication::translate("RunNotice", "%1 DATENSÄTZE OHNE VOLLSTÄNDIGE ANTWORT").arg(records);
 }
 
 }  // namespace lumetra

@@ -200,7 +200,7 @@ private slots:
         QVERIFY(f.prompts->errors.first().contains(QStringLiteral("„abc“")));
         QVERIFY2(f.prompts->errors.first().contains(QStringLiteral("ist nicht brauchbar: die erste Zeile ist keine Zahl")),
                  qPrintable(f.prompts->errors.first()));
-        QVERIFY2(f.prompts->errors.first().endsWith(Localised(QStringLiteral("Lumetra rechnet mit dem eingebauten Faktor 0.01965."))),
+        QVERIFY2(f.prompts->errors.first().endsWith(QStringLiteral("Lumetra rechnet mit dem eingebauten Faktor ") + Localised(QStringLiteral("0.01965")) + QLatin1Char('.')),
                  qPrintable(f.prompts->errors.first()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("abc\r\n200\r\n300\r\n"));
