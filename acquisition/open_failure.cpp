@@ -13,6 +13,15 @@
 
 namespace lumetra {
 
+namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(OpenFailure)
+};
+
+}  // namespace
+
 int OpenFailureCause(const QString& device, bool permissionReported)
 {
 #ifdef Q_OS_UNIX
@@ -58,8 +67,8 @@ QString LockHolder(const QString& device)
             QLockFile lock(path);
             if (!lock.getLockInfo(&pid, &host, &program) || pid <= 0)
                 continue;
-            return program.isEmpty() ? QCoreApplication::translate("OpenFailure", "Prozess %1").arg(pid)
-                                     : QCoreApplication::translate("OpenFailure", "%1 (Prozess %2)").arg(program).arg(pid);
+            return program.isEmpty() ? Texts::tr("Prozess %1").arg(pid)
+                                     : Texts::tr("%1 (Prozess %2)").arg(program).arg(pid);
         }
     }
     return QString();
@@ -74,29 +83,29 @@ QString OpenFailureNotice(const QString& comName, const OpenFailure& failure, co
     if (!failure.failed())
         return QString();
     const QString head = comName.isEmpty() || comName == failure.device
-        ? QCoreApplication::translate("OpenFailure", "%1 kann nicht geöffnet werden: ").arg(failure.device)
-        : QCoreApplication::translate("OpenFailure", "%1 (%2) kann nicht geöffnet werden: ").arg(comName, failure.device);
+        ? Texts::tr("%1 kann nicht geöffnet werden: ").arg(failure.device)
+        : Texts::tr("%1 (%2) kann nicht geöffnet werden: ").arg(comName, failure.device);
     switch (failure.systemError) {
     case EACCES:
     case EPERM: {
         const QString group = QFileInfo(failure.device).group();
         if (group.isEmpty())
-            return head + QCoreApplication::translate("OpenFailure", "Keine Berechtigung. Treten Sie der Gruppe bei, der das Gerät gehört, und "
+            return head + Texts::tr("Keine Berechtigung. Treten Sie der Gruppe bei, der das Gerät gehört, und "
                              "melden Sie sich danach ab und wieder an.");
-        return head + QCoreApplication::translate("OpenFailure", "Keine Berechtigung. Das Gerät gehört der Gruppe „%1“: Treten Sie ihr bei "
+        return head + Texts::tr("Keine Berechtigung. Das Gerät gehört der Gruppe „%1“: Treten Sie ihr bei "
                          "(sudo adduser $USER %1) und melden Sie sich danach ab und wieder an.")
                           .arg(group);
     }
     case EBUSY:
-        return head + (holder.isEmpty() ? QCoreApplication::translate("OpenFailure", "Ein anderes Programm benutzt es.")
-                                        : QCoreApplication::translate("OpenFailure", "Ein anderes Programm benutzt es: %1.").arg(holder))
-               + QCoreApplication::translate("OpenFailure", " Lumetra öffnet es, sobald das Programm es freigibt.");
+        return head + (holder.isEmpty() ? Texts::tr("Ein anderes Programm benutzt es.")
+                                        : Texts::tr("Ein anderes Programm benutzt es: %1.").arg(holder))
+               + Texts::tr(" Lumetra öffnet es, sobald das Programm es freigibt.");
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return head + QCoreApplication::translate("OpenFailure", "Das Gerät ist nicht vorhanden. Lumetra öffnet es, sobald es angeschlossen ist.");
+        return head + Texts::tr("Das Gerät ist nicht vorhanden. Lumetra öffnet es, sobald es angeschlossen ist.");
     default: {
-        const QString text = failure.systemText.isEmpty() ? QCoreApplication::translate("OpenFailure", "Unbekannter Fehler") : failure.systemText;
+        const QString text = failure.systemText.isEmpty() ? Texts::tr("Unbekannter Fehler") : failure.systemText;
         return head + text + (text.endsWith(u'.') ? QString() : QStringLiteral("."));
     }
     }

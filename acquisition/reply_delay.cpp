@@ -9,6 +9,15 @@
 
 namespace lumetra {
 
+namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(ReplyDelay)
+};
+
+}  // namespace
+
 int MeasureReplyDelay(SerialLine& line, int limitMs, const std::function<qint64()>& nowMs)
 {
     line.discardHeldInput();
@@ -73,13 +82,13 @@ QString ReplyDelayNotice(const QString& comName, const QString& device, int dela
     QString kernelName = QFileInfo(device).canonicalFilePath();
     kernelName = QFileInfo(kernelName.isEmpty() ? device : kernelName).fileName();
     const QString remedy = kernelName.startsWith(QLatin1String("ttyUSB"))
-        ? QCoreApplication::translate("ReplyDelay", "Stellen Sie seinen Latenz-Timer auf 1 ms: echo 1 | sudo tee "
+        ? Texts::tr("Stellen Sie seinen Latenz-Timer auf 1 ms: echo 1 | sudo tee "
              "/sys/bus/usb-serial/devices/%1/latency_timer")
               .arg(kernelName)
-        : QCoreApplication::translate("ReplyDelay", "Stellen Sie seinen Latenz-Timer auf 1 ms (in den Treibereinstellungen des Ports).");
+        : Texts::tr("Stellen Sie seinen Latenz-Timer auf 1 ms (in den Treibereinstellungen des Ports).");
     const QString port = comName.isEmpty() || comName == device ? device
                                                                 : QStringLiteral("%1 (%2)").arg(comName, device);
-    return QCoreApplication::translate("ReplyDelay", "Der Adapter an %1 verzögert Antworten um etwa %2 ms; Lumetra wartet %3 ms auf die "
+    return Texts::tr("Der Adapter an %1 verzögert Antworten um etwa %2 ms; Lumetra wartet %3 ms auf die "
               "Antwort der Platine. %4")
         .arg(port)
         .arg(delayMs)

@@ -14,6 +14,11 @@ namespace lumetra {
 
 namespace {
 
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(TtsSpeaker)
+};
+
 constexpr int PhraseBaseMs = 5000;
 constexpr int PhrasePerCharMs = 100;
 constexpr int EngineStartMs = 15000;  // a speech daemon may be started on first use
@@ -79,7 +84,7 @@ private:
             auto* engine = new QTextToSpeech(name, this);
             if (engine->state() == QTextToSpeech::Error) {
                 failure_ = engine->errorString().isEmpty()
-                               ? QCoreApplication::translate("TtsSpeaker", "die Sprach-Engine „%1“ ließ sich nicht starten").arg(name)
+                               ? Texts::tr("die Sprach-Engine „%1“ ließ sich nicht starten").arg(name)
                                : engine->errorString();
                 delete engine;
                 continue;
@@ -90,7 +95,7 @@ private:
             return true;
         }
         if (failure_.isEmpty())
-            failure_ = QCoreApplication::translate("TtsSpeaker", "es ist keine Sprach-Engine verfügbar");
+            failure_ = Texts::tr("Lumetra findet keine Sprach-Engine");
         return false;
     }
 
@@ -125,7 +130,7 @@ private:
     {
         const quint64 id = id_;
         id_ = 0;
-        emit finished(id, ok, ok || !reason.isEmpty() ? reason : QCoreApplication::translate("TtsSpeaker", "die Sprachausgabe ist fehlgeschlagen"));
+        emit finished(id, ok, ok || !reason.isEmpty() ? reason : Texts::tr("das Sprechen ist fehlgeschlagen"));
     }
 
     const QStringList engines_;
@@ -190,7 +195,7 @@ bool TtsSpeaker::ensureWorker()
     if (engineFailed_)
         return false;
     if (stalled_) {
-        refusal_ = QCoreApplication::translate("TtsSpeaker", "die Sprach-Engine antwortet nicht");
+        refusal_ = Texts::tr("die Sprach-Engine antwortet nicht");
         return false;
     }
     if (thread_)
@@ -208,7 +213,7 @@ bool TtsSpeaker::ensureWorker()
     }
     if (candidates.isEmpty()) {
         engineFailed_ = true;
-        refusal_ = QCoreApplication::translate("TtsSpeaker", "es ist keine Sprach-Engine verfügbar");
+        refusal_ = Texts::tr("Lumetra findet keine Sprach-Engine");
         return false;
     }
 
@@ -287,10 +292,10 @@ void TtsSpeaker::onWatchdog()
     if (started_) {
         TtsWorker* worker = worker_;
         worker->inbox().post([worker] { worker->stop(); });
-        failCurrent(QCoreApplication::translate("TtsSpeaker", "das Sprechen dauerte zu lange"));
+        failCurrent(Texts::tr("das Sprechen dauerte zu lange"));
     } else {
         stalled_ = true;
-        failCurrent(QCoreApplication::translate("TtsSpeaker", "die Sprach-Engine antwortet nicht"));
+        failCurrent(Texts::tr("die Sprach-Engine antwortet nicht"));
     }
 }
 

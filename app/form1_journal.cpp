@@ -24,18 +24,18 @@ QString UnsavedRunText(const Salvaged<JournalReading>& read)
     const bool singleShot = reading.begin.kind == JournalRunKind::SingleShot;
     const QString when = DateTimeText(reading.begin.startedMsUtc);
     const QString records = RecordCountText(reading.recordCount);
-    QString text = singleShot ? QCoreApplication::translate("TForm1", "Lumetra hat eine nicht gespeicherte Einzelmessung gefunden: aufgenommen am %1, %2")
+    QString text = singleShot ? TForm1::tr("Lumetra hat eine nicht gespeicherte Einzelmessung gefunden: aufgenommen am %1, %2")
                                     .arg(when, records)
-                              : QCoreApplication::translate("TForm1", "Lumetra hat eine nicht gespeicherte Messung gefunden: aufgenommen am %1, %2").arg(when, records);
+                              : TForm1::tr("Lumetra hat eine nicht gespeicherte Messung gefunden: aufgenommen am %1, %2").arg(when, records);
     if (reading.standing == RunStanding::Running)
-        text += QCoreApplication::translate("TForm1", " (Lumetra wurde während der Aufnahme beendet)");
+        text += TForm1::tr(" (Lumetra wurde während der Aufnahme beendet)");
     else if (reading.standing == RunStanding::Stopped)
-        text += QCoreApplication::translate("TForm1", " (mit STOP beendet)");
+        text += TForm1::tr(" (mit STOP beendet)");
     text += QLatin1Char('.');
     if (read.isDamaged())
-        text += QCoreApplication::translate("TForm1", "\nDer Rest ihres Journals ist beschädigt (%1); die Datensätze davor bleiben erhalten.")
+        text += TForm1::tr("\nDer Rest ihres Journals ist beschädigt (%1); die Datensätze davor bleiben erhalten.")
                     .arg(read.why());
-    text += QCoreApplication::translate("TForm1", "\n\nJetzt speichern, für später aufheben (unter „%1“) oder verwerfen?")
+    text += TForm1::tr("\n\nJetzt speichern, für später aufheben (unter „%1“) oder verwerfen?")
                 .arg(CaptionInText(RecentRunsCaption()));
     return text;
 }

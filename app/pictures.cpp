@@ -11,6 +11,11 @@ namespace lumetra::pictures {
 
 namespace {
 
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(Pictures)
+};
+
 QPixmap canvas(int w, int h, const QColor& fill)
 {
     QPixmap pixmap(w, h);
@@ -86,7 +91,7 @@ QPixmap MinimalCircuit()
     font.setPixelSize(10);
     p.setFont(font);
     p.setPen(QPen(Qt::black, 1));
-    p.drawText(QRect(0, 2, 324, 14), Qt::AlignCenter, QCoreApplication::translate("Pictures", "Minimalschaltung des Interface"));
+    p.drawText(QRect(0, 2, 324, 14), Qt::AlignCenter, Texts::tr("Minimalschaltung des Interface"));
     // serial connector
     p.drawRect(10, 40, 40, 90);
     p.drawText(QRect(10, 132, 40, 12), Qt::AlignCenter, QStringLiteral("RS-232"));

@@ -16,6 +16,11 @@ namespace lumetra {
 
 namespace {
 
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(SimulatedBoard)
+};
+
 const QString BoardSimName = QStringLiteral("lumetra-boardsim");
 constexpr int StartBoundMs = 5000;
 
@@ -56,8 +61,8 @@ QString SimulatedBoard::start(const QString& program)
     // It prints its line's device once it is ready.
     while (!process_.canReadLine()) {
         if (!process_.waitForReadyRead(StartBoundMs)) {
-            why_ = running() ? QCoreApplication::translate("SimulatedBoard", "es hat binnen %1 s keine Leitung genannt").arg(StartBoundMs / 1000)
-                             : QCoreApplication::translate("SimulatedBoard", "es hat sich sofort beendet (Exit-Status %1)").arg(process_.exitCode());
+            why_ = running() ? Texts::tr("es hat binnen %1 s keine Leitung genannt").arg(StartBoundMs / 1000)
+                             : Texts::tr("es hat sich sofort beendet (Exit-Status %1)").arg(process_.exitCode());
             stop();
             return QString();
         }

@@ -14,6 +14,11 @@ namespace lumetra {
 
 namespace {
 
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(CalibrationFile)
+};
+
 // A factor line is a handful of characters; anything longer than this is not one.
 constexpr qint64 MaxFirstLineBytes = 4096;
 constexpr int ShownTextLength = 60;
@@ -68,17 +73,17 @@ Parsed<double> ParseFactor(const QString& text)
             plain += QLatin1Char('.');
             separatorSeen = true;
         } else {
-            return Parsed<double>::failed(QCoreApplication::translate("CalibrationFile", "keine Dezimalzahl"));
+            return Parsed<double>::failed(Texts::tr("keine Dezimalzahl"));
         }
     }
     if (digits == 0)
-        return Parsed<double>::failed(QCoreApplication::translate("CalibrationFile", "keine Ziffern"));
+        return Parsed<double>::failed(Texts::tr("keine Ziffern"));
     if (plain.endsWith(QLatin1Char('.')))
         plain += QLatin1Char('0');
     bool ok = false;
     const double parsed = QLocale::c().toDouble(plain, &ok);
     if (!ok || !std::isfinite(parsed))
-        return Parsed<double>::failed(QCoreApplication::translate("CalibrationFile", "zu groß"));
+        return Parsed<double>::failed(Texts::tr("zu groß"));
     return Parsed<double>::of(parsed);
 }
 
@@ -90,13 +95,13 @@ CalibrationLoad ReadCalibration(QIODevice& device)
         ++end;
     const QByteArray line = head.left(end);
     if (end == head.size() && !device.atEnd())
-        return Unusable(QCoreApplication::translate("CalibrationFile", "die erste Zeile ist zu lang"),
+        return Unusable(Texts::tr("die erste Zeile ist zu lang"),
                         ShownText(line));
     Parsed<double> factor = ParseFactor(QString::fromUtf8(line));
     if (!factor)
         return Unusable(line.trimmed().isEmpty()
-                            ? QCoreApplication::translate("CalibrationFile", "die erste Zeile ist leer")
-                            : QCoreApplication::translate("CalibrationFile", "die erste Zeile ist keine Zahl"),
+                            ? Texts::tr("die erste Zeile ist leer")
+                            : Texts::tr("die erste Zeile ist keine Zahl"),
                         ShownText(line));
     return CalibrationLoad{std::move(factor), false, QString()};
 }

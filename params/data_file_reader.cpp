@@ -14,6 +14,11 @@ namespace lumetra {
 
 namespace {
 
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(DataFileReader)
+};
+
 constexpr qint64 MaxIntervalMs = (59 * 60 + 59) * 1000;
 const QByteArray FieldSeparator = QByteArrayLiteral("; ");
 
@@ -69,28 +74,28 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
             line.chop(1);
     }
     if (lines.isEmpty())
-        return fail(1, QCoreApplication::translate("DataFileReader", "die Datei ist leer"));
+        return fail(1, Texts::tr("die Datei ist leer"));
 
     static const QRegularExpression header(QStringLiteral(
         "^Anzahl: (\\d{1,5}) Intervall \\[ms\\]: (\\d{1,7}) Kalibrierfaktor: (-?\\d{1,9})([.,])(\\d{5})$"));
     const QRegularExpressionMatch h = header.match(QString::fromLatin1(lines[0]));
     if (!h.hasMatch())
-        return fail(1, QCoreApplication::translate("DataFileReader", "sie ist nicht der Kopf einer Messdatendatei "
+        return fail(1, Texts::tr("sie ist nicht der Kopf einer Messdatendatei "
                                          "(„Anzahl: ... Intervall [ms]: ... Kalibrierfaktor: ...“)"));
     const int count = h.captured(1).toInt();
     const qint64 interval = h.captured(2).toLongLong();
     const QChar sep = h.captured(4).at(0);
     const double factor = (h.captured(3) + QLatin1Char('.') + h.captured(5)).toDouble();
     if (count < 1 || count > MaxRecordCount)
-        return fail(1, QCoreApplication::translate("DataFileReader", "die Anzahl %1 liegt nicht zwischen 1 und %2").arg(count).arg(MaxRecordCount));
+        return fail(1, Texts::tr("die Anzahl %1 liegt nicht zwischen 1 und %2").arg(count).arg(MaxRecordCount));
     if (interval > MaxIntervalMs)
-        return fail(1, QCoreApplication::translate("DataFileReader", "das Intervall %1 ms ist länger als 59 min 59 s").arg(interval));
+        return fail(1, Texts::tr("das Intervall %1 ms ist länger als 59 min 59 s").arg(interval));
     if (lines.size() < count + 2)
-        return fail(static_cast<int>(lines.size()) + 1, QCoreApplication::translate("DataFileReader", "die Datei endet nach Datensatz %1; der Kopf kündigt %2 an")
+        return fail(static_cast<int>(lines.size()) + 1, Texts::tr("die Datei endet nach Datensatz %1; der Kopf kündigt %2 an")
                                           .arg(lines.size() - 2)
                                           .arg(count));
     if (lines.size() > count + 2)
-        return fail(count + 3, QCoreApplication::translate("DataFileReader", "sie enthält mehr Datensätze als die %1 des Kopfes").arg(count));
+        return fail(count + 3, Texts::tr("sie enthält mehr Datensätze als die %1 des Kopfes").arg(count));
 
     // Fields first; channel 1 waits for its unit.
     const char sepChar = char(sep.unicode());
@@ -100,14 +105,14 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
         const int lineNo = i + 2;
         const QList<QByteArray> fields = lines[i + 1].split(';');
         if (fields.size() != 5)
-            return fail(lineNo, QCoreApplication::translate("DataFileReader", "sie enthält nicht eine Datensatznummer und vier Werte, getrennt durch „; “"));
+            return fail(lineNo, Texts::tr("sie enthält nicht eine Datensatznummer und vier Werte, getrennt durch „; “"));
         if (fields[0] != QByteArray::number(i).rightJustified(4, ' '))
-            return fail(lineNo, QCoreApplication::translate("DataFileReader", "hier wurde Datensatz %1 erwartet").arg(i));
+            return fail(lineNo, Texts::tr("hier wurde Datensatz %1 erwartet").arg(i));
         std::array<QByteArray, 4>& v = values[std::size_t(i)];
         for (int c = 0; c < 4; ++c) {
             const QByteArray& field = fields[c + 1];
             if (!field.startsWith(' ') || !LooksLikeValue(field.mid(1), sepChar))
-                return fail(lineNo, QCoreApplication::translate("DataFileReader", "Wert %1 ist keine Zahl mit zwei Nachkommastellen und „%2“")
+                return fail(lineNo, Texts::tr("Wert %1 ist keine Zahl mit zwei Nachkommastellen und „%2“")
                                         .arg(c + 1)
                                         .arg(sep));
             v[std::size_t(c)] = field.mid(1);
@@ -117,7 +122,7 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
         for (int c = 1; c < 4; ++c) {
             const int reading = ReadingFor(v[std::size_t(c)], factor, Unit::Volt, sep);
             if (reading < 0)
-                return fail(lineNo, QCoreApplication::translate("DataFileReader", "Wert %1 kann bei dem Faktor %2 nicht gemessen worden sein")
+                return fail(lineNo, Texts::tr("Wert %1 kann bei dem Faktor %2 nicht gemessen worden sein")
                                         .arg(c + 1)
                                         .arg(h.captured(3) + sep + h.captured(5)));
             *channels[c - 1] = std::uint8_t(reading);
@@ -139,7 +144,7 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
             break;
         }
         if (i + 2 > furthest.line)
-            furthest = {i + 2, QCoreApplication::translate("DataFileReader", "Wert 1 kann bei dem Faktor %1 weder in Volt noch in Grad "
+            furthest = {i + 2, Texts::tr("Wert 1 kann bei dem Faktor %1 weder in Volt noch in Grad "
                                                  "gemessen worden sein")
                                    .arg(h.captured(3) + sep + h.captured(5))};
     }

@@ -14,6 +14,11 @@ namespace lumetra {
 
 namespace {
 
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(JournalFile)
+};
+
 void FlushToDevice(int fd)
 {
 #if defined(Q_OS_WIN)
@@ -28,7 +33,7 @@ void FlushToDevice(int fd)
 Written CannotWrite(const QString& path, const QString& reason)
 {
     return Written::failed(
-        QCoreApplication::translate("JournalFile", "Das Messjournal %1 kann nicht geschrieben werden (%2).").arg(QDir::toNativeSeparators(path), reason));
+        Texts::tr("Das Messjournal %1 kann nicht geschrieben werden (%2).").arg(QDir::toNativeSeparators(path), reason));
 }
 
 }  // namespace
@@ -85,7 +90,7 @@ Written JournalFile::replace(const QByteArray& bytes)
 Written JournalFile::append(const QByteArray& bytes)
 {
     if (!file_.isOpen())
-        return CannotWrite(path_, QCoreApplication::translate("JournalFile", "es ist nicht geöffnet"));
+        return CannotWrite(path_, Texts::tr("es ist nicht geöffnet"));
     const qint64 before = file_.pos();
     if (file_.write(bytes) != bytes.size()) {
         const Written failed = CannotWrite(path_, SystemReason(file_.errorString()));
@@ -118,7 +123,7 @@ Written JournalFile::remove()
     QFile file(path_);
     if (!file.exists() || file.remove())
         return Written::done();
-    return Written::failed(QCoreApplication::translate("JournalFile", "Das Messjournal %1 kann nicht gelöscht werden (%2).")
+    return Written::failed(Texts::tr("Das Messjournal %1 kann nicht gelöscht werden (%2).")
                                .arg(QDir::toNativeSeparators(path_), SystemReason(file.errorString())));
 }
 

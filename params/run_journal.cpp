@@ -11,6 +11,11 @@ namespace lumetra {
 
 namespace {
 
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RunJournal)
+};
+
 constexpr char KindBegin = 'B';
 constexpr char KindRecord = 'R';
 constexpr char KindMark = 'M';
@@ -289,12 +294,12 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
 {
     using Reading = Salvaged<JournalReading>;
     if (bytes.isEmpty())
-        return Reading::failed(QCoreApplication::translate("RunJournal", "die Datei ist leer"));
+        return Reading::failed(Texts::tr("die Datei ist leer"));
     if (bytes.size() < RunJournalHeadSize || !bytes.startsWith(RunJournalMagic))
-        return Reading::failed(QCoreApplication::translate("RunJournal", "sie ist kein Messjournal"));
+        return Reading::failed(Texts::tr("sie ist kein Messjournal"));
     const quint16 version = qFromLittleEndian<quint16>(bytes.constData() + RunJournalMagic.size());
     if (version < OldestRunJournalVersion || version > RunJournalVersion)
-        return Reading::failed(QCoreApplication::translate("RunJournal", "ihre Formatversion %1 ist unbekannt").arg(version));
+        return Reading::failed(Texts::tr("ihre Formatversion %1 ist unbekannt").arg(version));
 
     JournalReading reading;
 
@@ -305,18 +310,18 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
     QString damage;
     while (at < total) {
         if (total - at < EntryOverhead) {
-            damage = QCoreApplication::translate("RunJournal", "sie endet mitten in einem Eintrag");
+            damage = Texts::tr("sie endet mitten in einem Eintrag");
             break;
         }
         const char kind = data[at];
         const int size = quint8(data[at + 1]);
         if (total - at < EntryOverhead + size) {
-            damage = QCoreApplication::translate("RunJournal", "sie endet mitten in einem Eintrag");
+            damage = Texts::tr("sie endet mitten in einem Eintrag");
             break;
         }
         const quint16 check = qFromLittleEndian<quint16>(data + at + 2 + size);
         if (qChecksum(QByteArrayView(data + at, 2 + size)) != check || !SizeFits(kind, size)) {
-            damage = QCoreApplication::translate("RunJournal", "ein Eintrag ist unlesbar");
+            damage = Texts::tr("ein Eintrag ist unlesbar");
             break;
         }
         Cursor c(data + at + 2);
@@ -399,18 +404,18 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
             sound = false;  // a second begin
         }
         if (!sound) {
-            damage = QCoreApplication::translate("RunJournal", "ein Eintrag ergibt keinen Sinn");
+            damage = Texts::tr("ein Eintrag ergibt keinen Sinn");
             break;
         }
         at += EntryOverhead + size;
     }
 
     if (!begun)
-        return Reading::failed(damage.isEmpty() ? QCoreApplication::translate("RunJournal", "sie enthält keine Messung") : damage);
+        return Reading::failed(damage.isEmpty() ? Texts::tr("sie enthält keine Messung") : damage);
     if (damage.isEmpty())
         return Reading::whole(std::move(reading));
     if (reading.recordCount == 0)
-        return Reading::failed(QCoreApplication::translate("RunJournal", "%1, noch vor dem ersten Datensatz").arg(damage));
+        return Reading::failed(Texts::tr("%1, noch vor dem ersten Datensatz").arg(damage));
     return Reading::damaged(std::move(reading), damage);
 }
 

@@ -18,6 +18,15 @@
 
 namespace lumetra {
 
+namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RunKeeper)
+};
+
+}  // namespace
+
 QString RunJournalFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -29,7 +38,7 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit) : folder_(folder)
         return;
     if (!QDir().mkpath(folder_)) {
         slot_ = Slot::Failed;
-        slotProblem_ = QCoreApplication::translate("RunKeeper", "der Ordner %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
+        slotProblem_ = Texts::tr("der Ordner %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
         return;
     }
     lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(RunJournalFileName + QStringLiteral(".lock")));
@@ -40,7 +49,7 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit) : folder_(folder)
             slot_ = Slot::Busy;
         } else {
             slot_ = Slot::Failed;
-            slotProblem_ = QCoreApplication::translate("RunKeeper", "die Sperrdatei in %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
+            slotProblem_ = Texts::tr("die Sperrdatei in %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
         }
         lock_.reset();
         return;
@@ -55,7 +64,7 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit) : folder_(folder)
         Salvaged<JournalReading> reading = ReadRunJournal(bytes);
         if (cut && reading && !reading.isDamaged())
             reading = Salvaged<JournalReading>::damaged(reading.value(),
-                                                        QCoreApplication::translate("RunKeeper", "es ist zu lang, um es ganz zu lesen"));
+                                                        Texts::tr("es ist zu lang, um es ganz zu lesen"));
         leftOver_ = std::move(reading);
     } else if (QFileInfo::exists(journalPath())) {
         leftOver_ = Salvaged<JournalReading>::failed(SystemReason(left.errorString()));
@@ -158,7 +167,7 @@ void RunKeeper::noteFailure(const Written& failed)
     if (failed_)
         return;
     failed_ = true;
-    writeError_ = QCoreApplication::translate("RunKeeper", "Das Messjournal ist ausgefallen: %1 Die Messung läuft im Speicher weiter; was das "
+    writeError_ = Texts::tr("Das Messjournal ist ausgefallen: %1 Die Messung läuft im Speicher weiter; was das "
                                     "Journal schon enthält, bleibt erhalten. Speichern Sie die Messung mit SAVE, auf ein "
                                     "anderes Laufwerk, wenn dieses voll ist.")
                       .arg(failed.why());
@@ -167,7 +176,7 @@ void RunKeeper::noteFailure(const Written& failed)
 Written RunKeeper::forget()
 {
     if (slot_ != Slot::Ours)
-        return Written::failed(QCoreApplication::translate("RunKeeper", "Dieses Lumetra führt kein Messjournal."));
+        return Written::failed(Texts::tr("Dieses Lumetra führt kein Messjournal."));
     leftOver_.reset();
     activeHasRecords_ = false;
     return journal_->remove();
@@ -212,13 +221,13 @@ QString FolderRefusal(const QString& folder)
 {
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        return QCoreApplication::translate("RunKeeper", "eine Datei namens %1 steht im Weg").arg(info.fileName());
+        return Texts::tr("eine Datei namens %1 steht im Weg").arg(info.fileName());
     const QFileInfo parent(info.absolutePath());
     if (!parent.exists())
-        return QCoreApplication::translate("RunKeeper", "%1 existiert nicht").arg(QDir::toNativeSeparators(parent.absoluteFilePath()));
+        return Texts::tr("%1 existiert nicht").arg(QDir::toNativeSeparators(parent.absoluteFilePath()));
     if (!parent.isWritable())
-        return QCoreApplication::translate("RunKeeper", "keine Schreibberechtigung in %1").arg(QDir::toNativeSeparators(parent.absoluteFilePath()));
-    return QCoreApplication::translate("RunKeeper", "das System verweigert das Anlegen");
+        return Texts::tr("keine Schreibberechtigung in %1").arg(QDir::toNativeSeparators(parent.absoluteFilePath()));
+    return Texts::tr("das System verweigert das Anlegen");
 }
 
 QString UnfiledName(qint64 startedMsUtc)
@@ -285,7 +294,7 @@ RunKeeper::Filing RunKeeper::file(const QString& journal, qint64 startedMsUtc)
             filing.moved = true;
             return filing;
         }
-        filing.why += QCoreApplication::translate("RunKeeper", "; auch umbenennen lässt es sich in %1 nicht (%2)")
+        filing.why += Texts::tr("; auch umbenennen lässt es sich in %1 nicht (%2)")
                           .arg(QDir::toNativeSeparators(folder_), SystemReason(moving.errorString()));
     }
     filing.where = journal;
@@ -352,7 +361,7 @@ Written RunKeeper::fileAway()
     const Filing filing = file(journalPath(), begin.startedMsUtc);
     const QString runs = QDir::toNativeSeparators(keptFolder());
     const QString remedy =
-        QCoreApplication::translate("RunKeeper", "Erlauben Sie Lumetra, in %1 zu schreiben (Besitzer und Rechte; keine Datei namens %2 "
+        Texts::tr("Erlauben Sie Lumetra, in %1 zu schreiben (Besitzer und Rechte; keine Datei namens %2 "
                            "im Weg), und schaffen Sie dort Platz.")
             .arg(QDir::toNativeSeparators(folder_), KeptRunsFolderName);
     const QString when = KeptRunWhen(begin.startedMsUtc);
@@ -364,13 +373,13 @@ Written RunKeeper::fileAway()
     }
     if (filing.moved) {
         blocked_ = false;
-        return Written::failed(QCoreApplication::translate("RunKeeper", "Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt als %4 "
+        return Written::failed(Texts::tr("Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt als %4 "
                                                  "erhalten und steht weiter unter „%5“. %6")
                                    .arg(when, runs, filing.why, QDir::toNativeSeparators(filing.where),
                                         CaptionInText(RecentRunsCaption()), remedy));
     }
     blocked_ = true;
-    return Written::failed(QCoreApplication::translate("RunKeeper", "Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt in %4; bis sie "
+    return Written::failed(Texts::tr("Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt in %4; bis sie "
                                              "abgelegt ist, hält Lumetra neue Messungen nur im Speicher. Speichern "
                                              "Sie diese deshalb. %5")
                                .arg(when, runs, filing.why, QDir::toNativeSeparators(journalPath()), remedy));
@@ -396,15 +405,15 @@ QString RunKeeper::onlyInMemoryReason() const
     case Slot::Off:
         return QString();
     case Slot::Busy:
-        return QCoreApplication::translate("RunKeeper", "ein anderes Lumetra führt das Messjournal");
+        return Texts::tr("ein anderes Lumetra führt das Messjournal");
     case Slot::Failed:
         return slotProblem_;
     case Slot::Ours:
         if (!failed_)
             return QString();
         if (blocked_)
-            return QCoreApplication::translate("RunKeeper", "das Journal enthält noch eine frühere Messung, die sich nicht ablegen ließ");
-        return QCoreApplication::translate("RunKeeper", "ihr Journal ist ausgefallen");
+            return Texts::tr("das Journal enthält noch eine frühere Messung, die sich nicht ablegen ließ");
+        return Texts::tr("ihr Journal ist ausgefallen");
     }
     return QString();
 }
@@ -449,7 +458,7 @@ Parsed<Run> RunKeeper::openKept(const QString& path) const
     if (!reading)
         return Parsed<Run>::failed(reading.why());
     if (reading.value().recordCount == 0)
-        return Parsed<Run>::failed(QCoreApplication::translate("RunKeeper", "sie enthält keine Datensätze"));
+        return Parsed<Run>::failed(Texts::tr("sie enthält keine Datensätze"));
     return Parsed<Run>::of(RestoreRun(reading.value()));
 }
 
@@ -458,13 +467,13 @@ void RunKeeper::keptRunSaved(const QString& path, const QString& savedTo)
     if (path == journalPath() && keeping())
         runSaved(savedTo);
     else if (slot_ == Slot::Ours && !AppendTo(path, JournalSavedEntry(savedTo)) && writeError_.isEmpty())
-        writeError_ = QCoreApplication::translate("RunKeeper", "Dass die Messung gespeichert wurde, lässt sich in %1 nicht vermerken.").arg(QDir::toNativeSeparators(path));
+        writeError_ = Texts::tr("Dass die Messung gespeichert wurde, lässt sich in %1 nicht vermerken.").arg(QDir::toNativeSeparators(path));
 }
 
 Written RunKeeper::deleteKept(const QString& path)
 {
     if (slot_ != Slot::Ours)
-        return Written::failed(QCoreApplication::translate("RunKeeper", "Dieses Lumetra bewahrt keine Messungen auf."));
+        return Written::failed(Texts::tr("Dieses Lumetra bewahrt keine Messungen auf."));
     if (path == journalPath()) {
         const Written forgotten = forget();
         if (forgotten.ok())
@@ -474,7 +483,7 @@ Written RunKeeper::deleteKept(const QString& path)
     QFile file(path);
     if (file.remove())
         return Written::done();
-    return Written::failed(QCoreApplication::translate("RunKeeper", "Die aufbewahrte Messung %1 kann nicht gelöscht werden (%2).")
+    return Written::failed(Texts::tr("Die aufbewahrte Messung %1 kann nicht gelöscht werden (%2).")
                                .arg(QDir::toNativeSeparators(path), SystemReason(file.errorString())));
 }
 
@@ -511,7 +520,7 @@ void RunKeeper::prune()
 Written RunKeeper::setAside()
 {
     if (slot_ != Slot::Ours)
-        return Written::failed(QCoreApplication::translate("RunKeeper", "Dieses Lumetra führt kein Messjournal."));
+        return Written::failed(Texts::tr("Dieses Lumetra führt kein Messjournal."));
     leftOver_.reset();
     journal_->close();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -520,7 +529,7 @@ Written RunKeeper::setAside()
         aside = journalPath() + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
     QFile journal(journalPath());
     if (!journal.rename(aside))
-        return Written::failed(QCoreApplication::translate("RunKeeper", "Das Messjournal %1 kann nicht beiseitegelegt werden (%2).")
+        return Written::failed(Texts::tr("Das Messjournal %1 kann nicht beiseitegelegt werden (%2).")
                                    .arg(QDir::toNativeSeparators(journalPath()), SystemReason(journal.errorString())));
     return Written::done(aside);
 }

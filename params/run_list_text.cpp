@@ -6,6 +6,15 @@
 
 namespace lumetra {
 
+namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RunListText)
+};
+
+}  // namespace
+
 QString KeptRunWhen(qint64 startedMsUtc)
 {
     return DateTimeText(startedMsUtc);
@@ -13,8 +22,8 @@ QString KeptRunWhen(qint64 startedMsUtc)
 
 QString RecordCountText(int count)
 {
-    return count == 1 ? QCoreApplication::translate("RunListText", "1 Datensatz")
-                      : QCoreApplication::translate("RunListText", "%1 Datensätze").arg(count);
+    return count == 1 ? Texts::tr("1 Datensatz")
+                      : Texts::tr("%1 Datensätze").arg(count);
 }
 
 QString KeptRunInterval(int intervalMs, int secondsPerRecord)
@@ -30,7 +39,7 @@ QString KeptRunInterval(int intervalMs, int secondsPerRecord)
 
 QString KeptRunCaption(const JournalSummary& run)
 {
-    QString saved = QCoreApplication::translate("RunListText", "nicht gespeichert");
+    QString saved = Texts::tr("nicht gespeichert");
     if (!run.savedPath.isEmpty()) {
         saved = run.savedPath.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
         saved.replace(QLatin1Char('&'), QStringLiteral("&&"));

@@ -7,9 +7,14 @@ namespace lumetra {
 
 namespace {
 
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(WholeFile)
+};
+
 Written WriteFailed(const QString& path, const QString& reason)
 {
-    return Written::failed(QCoreApplication::translate("WholeFile", "%1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), SystemReason(reason)));
+    return Written::failed(Texts::tr("%1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), SystemReason(reason)));
 }
 
 }  // namespace
@@ -17,7 +22,7 @@ Written WriteFailed(const QString& path, const QString& reason)
 Written WriteWholeFile(const QString& path, const std::function<bool(QSaveFile&)>& write)
 {
     if (path.isEmpty())
-        return Written::failed(QCoreApplication::translate("WholeFile", "Die Datei kann nicht geschrieben werden: Es wurde kein Dateiname angegeben"));
+        return Written::failed(Texts::tr("Die Datei kann nicht geschrieben werden: Es wurde kein Dateiname angegeben"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return WriteFailed(path, file.errorString());

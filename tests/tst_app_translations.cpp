@@ -1,6 +1,7 @@
 // Qt's own catalogues at start: the standard dialogs and buttons speak the
 // system's language, German on a German desktop, Qt's English otherwise.
 #include "translations.h"
+#include "whole_file.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -81,6 +82,24 @@ private slots:
         // An input box's buttons come from the same catalogue.
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+    }
+
+    // Qt's reason for a failure joins Lumetra's German sentence in German.
+    void qtsReasonJoinsTheSentenceInGerman()
+    {
+        QTemporaryDir folder;  // a folder where a file is to be written
+        auto save = [&] {
+            return WriteWholeFile(folder.path(), [](QSaveFile& file) { return file.write("x") == 1; }).why();
+        };
+        const QString head = QDir::toNativeSeparators(folder.path()) + QStringLiteral(" kann nicht geschrieben werden: ");
+        const QString english = save();
+        QVERIFY2(english.startsWith(head), qPrintable(english));
+        QVERIFY(InstallTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)).contains(QStringLiteral("qtbase_de")));
+        const QString german = save();
+        QVERIFY2(german.startsWith(head), qPrintable(german));
+        const QString reason = german.mid(head.size());
+        QVERIFY2(!reason.isEmpty() && reason != english.mid(head.size()), qPrintable(german));
+        QCOMPARE(reason, QCoreApplication::translate("QSaveFile", "Filename refers to a directory"));
     }
 
     void nothingLoadedForEnglishOrAnUnknownLanguage_data()
