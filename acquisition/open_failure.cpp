@@ -90,16 +90,21 @@ QString OpenFailureNotice(const QString& comName, const OpenFailure& failure, co
     case EPERM: {
         const QString group = QFileInfo(failure.device).group();
         if (group.isEmpty())
-            return head + Texts::tr("Keine Berechtigung. Treten Sie der Gruppe bei, der das Gerät gehört, und "
-                             "melden Sie sich danach ab und wieder an.");
-        return head + Texts::tr("Keine Berechtigung. Das Gerät gehört der Gruppe „%1“: Treten Sie ihr bei "
-                         "(sudo adduser $USER %1) und melden Sie sich danach ab und wieder an.")
-                          .arg(group);
+            return head
+                + Texts::tr(
+                       "Keine Berechtigung. Treten Sie der Gruppe bei, der das Gerät gehört, und "
+                       "melden Sie sich danach ab und wieder an.");
+        return head
+            + Texts::tr(
+                  "Keine Berechtigung. Das Gerät gehört der Gruppe „%1“: Treten Sie ihr bei "
+                  "(sudo adduser $USER %1) und melden Sie sich danach ab und wieder an.")
+                  .arg(group);
     }
     case EBUSY:
-        return head + (holder.isEmpty() ? Texts::tr("Ein anderes Programm benutzt es.")
-                                        : Texts::tr("Ein anderes Programm benutzt es: %1.").arg(holder))
-               + Texts::tr(" Lumetra öffnet es, sobald das Programm es freigibt.");
+        return head
+            + (holder.isEmpty() ? Texts::tr("Ein anderes Programm benutzt es.")
+                                : Texts::tr("Ein anderes Programm benutzt es: %1.").arg(holder))
+            + Texts::tr(" Lumetra öffnet es, sobald das Programm es freigibt.");
     case ENOENT:
     case ENODEV:
     case ENXIO:

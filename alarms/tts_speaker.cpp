@@ -84,8 +84,8 @@ private:
             auto* engine = new QTextToSpeech(name, this);
             if (engine->state() == QTextToSpeech::Error) {
                 failure_ = engine->errorString().isEmpty()
-                               ? Texts::tr("die Sprach-Engine „%1“ ließ sich nicht starten").arg(name)
-                               : engine->errorString();
+                    ? Texts::tr("die Sprach-Engine „%1“ ließ sich nicht starten").arg(name)
+                    : engine->errorString();
                 delete engine;
                 continue;
             }

@@ -130,8 +130,8 @@ QPushButton* speedButton(QWidget* parent, const char* name, int x, const QString
 }
 
 // `spoken`: what a screen reader calls it; the object name stays the control's.
-UpDown* upDown(QWidget* parent, const char* name, const QString& spoken, int x, int y, int w, int h, int min,
-               int max, int increment, int position)
+UpDown* upDown(QWidget* parent, const char* name, const QString& spoken, int x, int y, int w, int h, int min, int max,
+               int increment, int position)
 {
     auto* ud = place(new UpDown(parent), name, x, y, w, h);
     ud->setRange(min, max);
@@ -198,8 +198,7 @@ void TForm1::buildWindow()
     ProgressBar1->hide();
 
     // Over the plot's top right corner while REC waits for its trigger.
-    StartNowButton = place(new QPushButton(tr("&Jetzt starten"), central), "StartNowButton", 251, 276,
-                           126, 26);
+    StartNowButton = place(new QPushButton(tr("&Jetzt starten"), central), "StartNowButton", 251, 276, 126, 26);
     StartNowButton->setToolTip(tr("den Lauf ohne Trigger beginnen"));
     StartNowButton->hide();
     connect(StartNowButton, &QPushButton::clicked, this, &TForm1::StartNowClick);
@@ -356,7 +355,8 @@ void TForm1::buildCalibrationBox()
     GroupBox2 = place(new ClientGroupBox(QStringLiteral("Caibrate"), central), "GroupBox2", 344, 8, 56, 89);
     setColours(GroupBox2, clBlack, &clFuchsia);
     GroupBox2->hide();
-    UpDown5 = upDown(GroupBox2, "UpDown5", tr("Kalibrierfaktor"), 14, -1, 25, 36, CalibrationMinPosition, CalibrationMaxPosition, 1, 100);
+    UpDown5 = upDown(GroupBox2, "UpDown5", tr("Kalibrierfaktor"), 14, -1, 25, 36, CalibrationMinPosition,
+                     CalibrationMaxPosition, 1, 100);
     UpDown5->hide();
     Button5 = place(new QPushButton(QStringLiteral("ok"), GroupBox2), "Button5", 14, 40, 25, 24);
     Button5->hide();
@@ -383,8 +383,7 @@ void TForm1::buildMenus()
 
     MenuItem1 = menu("MenuItem1", QStringLiteral("&Datei"));
     MenuItem13 = item(MenuItem1, "MenuItem13", QStringLiteral("Schreibe Messdaten"), &TForm1::MenuItem13Click);
-    OpenDataFileItem =
-        item(MenuItem1, "OpenDataFileItem", tr("Messdaten ö&ffnen…"), &TForm1::OpenDataFileClick);
+    OpenDataFileItem = item(MenuItem1, "OpenDataFileItem", tr("Messdaten ö&ffnen…"), &TForm1::OpenDataFileClick);
     RecentRunsMenu = MenuItem1->addMenu(RecentRunsCaption());
     RecentRunsMenu->setObjectName(QStringLiteral("RecentRunsMenu"));
     RecentRunsMenu->menuAction()->setObjectName(QStringLiteral("RecentRunsMenu"));

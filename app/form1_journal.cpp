@@ -24,9 +24,10 @@ QString UnsavedRunText(const Salvaged<JournalReading>& read)
     const bool singleShot = reading.begin.kind == JournalRunKind::SingleShot;
     const QString when = DateTimeText(reading.begin.startedMsUtc);
     const QString records = RecordCountText(reading.recordCount);
-    QString text = singleShot ? TForm1::tr("Lumetra hat eine nicht gespeicherte Einzelmessung gefunden: aufgenommen am %1, %2")
-                                    .arg(when, records)
-                              : TForm1::tr("Lumetra hat eine nicht gespeicherte Messung gefunden: aufgenommen am %1, %2").arg(when, records);
+    QString text = singleShot
+        ? TForm1::tr("Lumetra hat eine nicht gespeicherte Einzelmessung gefunden: aufgenommen am %1, %2")
+              .arg(when, records)
+        : TForm1::tr("Lumetra hat eine nicht gespeicherte Messung gefunden: aufgenommen am %1, %2").arg(when, records);
     if (reading.standing == RunStanding::Running)
         text += TForm1::tr(" (Lumetra wurde während der Aufnahme beendet)");
     else if (reading.standing == RunStanding::Stopped)
@@ -73,10 +74,10 @@ void TForm1::offerUnsavedRun()
     if (!read) {
         const QString path = QDir::toNativeSeparators(keeper.journalPath());
         const Written aside = engine_->setLeftOverAside();
-        reportError(aside.ok() ? tr("Das Messjournal %1 ist nicht brauchbar (%2). Es wurde als %3 beiseitegelegt.")
-                                     .arg(path, read.why(), QDir::toNativeSeparators(aside.where()))
-                               : tr("Das Messjournal %1 ist nicht brauchbar (%2). %3")
-                                     .arg(path, read.why(), aside.why()));
+        reportError(aside.ok()
+                        ? tr("Das Messjournal %1 ist nicht brauchbar (%2). Es wurde als %3 beiseitegelegt.")
+                              .arg(path, read.why(), QDir::toNativeSeparators(aside.where()))
+                        : tr("Das Messjournal %1 ist nicht brauchbar (%2). %3").arg(path, read.why(), aside.why()));
         return;
     }
     const JournalReading& reading = read.value();

@@ -70,11 +70,11 @@ void TForm1::DeleteShownRunClick()
         return;
     const Run& run = state().CurrentRun;
     const QString text = run.isSaved()
-                             ? tr("Die angezeigte Messung vom %1 aus „%2“ löschen?")
-                                   .arg(KeptRunWhen(run.startedMsUtc()), CaptionInText(RecentRunsCaption()))
-                             : tr("Die angezeigte Messung vom %1 aus „%2“ löschen? Sie wurde nie gespeichert; "
-                                  "ihre Datensätze gehen verloren.")
-                                   .arg(KeptRunWhen(run.startedMsUtc()), CaptionInText(RecentRunsCaption()));
+        ? tr("Die angezeigte Messung vom %1 aus „%2“ löschen?")
+              .arg(KeptRunWhen(run.startedMsUtc()), CaptionInText(RecentRunsCaption()))
+        : tr("Die angezeigte Messung vom %1 aus „%2“ löschen? Sie wurde nie gespeichert; "
+             "ihre Datensätze gehen verloren.")
+              .arg(KeptRunWhen(run.startedMsUtc()), CaptionInText(RecentRunsCaption()));
     if (!seams_.prompts->confirm(this, text))
         return;
     const Written deleted = engine_->deleteKept(path);
@@ -86,9 +86,10 @@ void TForm1::DeleteSavedRunsClick()
 {
     if (state().Recording)
         return;
-    if (!seams_.prompts->confirm(this, tr("Alle Messungen aus „%1“ löschen, die in einer Datei gespeichert "
-                                          "wurden? Die Messdatendateien selbst bleiben, wo sie sind.")
-                                           .arg(CaptionInText(RecentRunsCaption()))))
+    if (!seams_.prompts->confirm(this,
+                                 tr("Alle Messungen aus „%1“ löschen, die in einer Datei gespeichert "
+                                    "wurden? Die Messdatendateien selbst bleiben, wo sie sind.")
+                                     .arg(CaptionInText(RecentRunsCaption()))))
         return;
     const Written deleted = engine_->deleteSavedKept();
     if (!deleted.ok())
@@ -116,10 +117,10 @@ void TForm1::OpenDataFileClick()
     const QByteArray bytes = file.read(ReadLimit);
     const bool cut = !file.atEnd();
     const qint64 modified = QFileInfo(file).lastModified().toMSecsSinceEpoch();
-    const Parsed<DataFileContents> reading =
-        cut ? Parsed<DataFileContents>::failedAt(int(bytes.count('\n')) + 1,
-                                                 tr("die Datei ist weit länger als eine Messdatendatei"))
-            : ReadDataFile(bytes, fileName, modified);
+    const Parsed<DataFileContents> reading = cut
+        ? Parsed<DataFileContents>::failedAt(int(bytes.count('\n')) + 1,
+                                             tr("die Datei ist weit länger als eine Messdatendatei"))
+        : ReadDataFile(bytes, fileName, modified);
     if (!reading) {
         reportError(tr("%1 ist keine Messdatendatei, die Lumetra öffnen kann. Zeile %2: %3.")
                         .arg(QDir::toNativeSeparators(fileName))

@@ -11,11 +11,26 @@
 
 namespace lumetra {
 
-QString SaveRunCaption() { return QCoreApplication::translate("Prompts", "Speichern…"); }
-QString KeepRunCaption() { return QCoreApplication::translate("Prompts", "Abbrechen"); }
-QString LaterCaption() { return QCoreApplication::translate("Prompts", "Später"); }
-QString DiscardCaption() { return QCoreApplication::translate("Prompts", "Verwerfen"); }
-QString DeleteCaption() { return QCoreApplication::translate("Prompts", "Löschen"); }
+QString SaveRunCaption()
+{
+    return QCoreApplication::translate("Prompts", "Speichern…");
+}
+QString KeepRunCaption()
+{
+    return QCoreApplication::translate("Prompts", "Abbrechen");
+}
+QString LaterCaption()
+{
+    return QCoreApplication::translate("Prompts", "Später");
+}
+QString DiscardCaption()
+{
+    return QCoreApplication::translate("Prompts", "Verwerfen");
+}
+QString DeleteCaption()
+{
+    return QCoreApplication::translate("Prompts", "Löschen");
+}
 
 QString QtPrompts::saveFileName(QWidget* parent, const QString& initialFolder)
 {

@@ -147,8 +147,7 @@ QString Engine::start(const QString& calibrationFile)
     const CalibrationLoad load = LoadCalibration(calibrationFile, state_, sep_);
     if (load.factor)
         return QString();
-    const QString shown = load.unusableText.isEmpty() ? QString()
-                                                      : tr(" („%1“)").arg(load.unusableText);
+    const QString shown = load.unusableText.isEmpty() ? QString() : tr(" („%1“)").arg(load.unusableText);
     return tr("Die Kalibrierdatei %1 ist nicht brauchbar: %2%3.\nLumetra rechnet mit dem eingebauten Faktor %4.")
         .arg(QDir::current().absoluteFilePath(calibrationFile), load.factor.why(), shown,
              FormatFixed(state_.CalFactor, 5, sep_));

@@ -46,22 +46,24 @@ std::optional<QString> UnreachableLevel(const TriggerSetting& setting, const Tri
     if (!CanFire(setting.condition, level)) {
         const int end = rises ? HighestCode : LowestCode;
         const QString endText = LevelText(ShownValue(end, context.calFactor, unit), unit, context.decimalSeparator);
-        return never + (rises ? Texts::tr("%1 zeigt höchstens %2.") : Texts::tr("%1 zeigt mindestens %2."))
-                           .arg(channel, endText);
+        return never
+            + (rises ? Texts::tr("%1 zeigt höchstens %2.") : Texts::tr("%1 zeigt mindestens %2."))
+                  .arg(channel, endText);
     }
     if (!CanArm(setting.condition, level, setting.hysteresisSteps)) {
         // Without hysteresis only a level beyond the end of the range keeps
         // the signal from the far side.
         if (!CanArm(setting.condition, level, 0))
-            return never + Texts::tr("%1 liegt nie %2 %3.")
-                               .arg(channel, rises ? Texts::tr("unter") : Texts::tr("über"), levelText);
+            return never
+                + Texts::tr("%1 liegt nie %2 %3.")
+                      .arg(channel, rises ? Texts::tr("unter") : Texts::tr("über"), levelText);
         return never
-               + Texts::tr("%1 kann nicht um %2 Hysterese %3 %4 %5. Bitte die Schwelle %6 oder die Hysterese "
-                           "kleiner wählen.")
-                     .arg(channel, StepsText(setting.hysteresisSteps),
-                          rises ? Texts::tr("unter") : Texts::tr("über"), levelText,
-                          rises ? Texts::tr("fallen") : Texts::tr("steigen"),
-                          rises ? Texts::tr("höher") : Texts::tr("niedriger"));
+            + Texts::tr(
+                  "%1 kann nicht um %2 Hysterese %3 %4 %5. Bitte die Schwelle %6 oder die Hysterese "
+                  "kleiner wählen.")
+                  .arg(channel, StepsText(setting.hysteresisSteps), rises ? Texts::tr("unter") : Texts::tr("über"),
+                       levelText, rises ? Texts::tr("fallen") : Texts::tr("steigen"),
+                       rises ? Texts::tr("höher") : Texts::tr("niedriger"));
     }
     return std::nullopt;
 }

@@ -95,13 +95,11 @@ CalibrationLoad ReadCalibration(QIODevice& device)
         ++end;
     const QByteArray line = head.left(end);
     if (end == head.size() && !device.atEnd())
-        return Unusable(Texts::tr("die erste Zeile ist zu lang"),
-                        ShownText(line));
+        return Unusable(Texts::tr("die erste Zeile ist zu lang"), ShownText(line));
     Parsed<double> factor = ParseFactor(QString::fromUtf8(line));
     if (!factor)
-        return Unusable(line.trimmed().isEmpty()
-                            ? Texts::tr("die erste Zeile ist leer")
-                            : Texts::tr("die erste Zeile ist keine Zahl"),
+        return Unusable(line.trimmed().isEmpty() ? Texts::tr("die erste Zeile ist leer")
+                                                 : Texts::tr("die erste Zeile ist keine Zahl"),
                         ShownText(line));
     return CalibrationLoad{std::move(factor), false, QString()};
 }

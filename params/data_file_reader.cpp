@@ -80,8 +80,9 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
         "^Anzahl: (\\d{1,5}) Intervall \\[ms\\]: (\\d{1,7}) Kalibrierfaktor: (-?\\d{1,9})([.,])(\\d{5})$"));
     const QRegularExpressionMatch h = header.match(QString::fromLatin1(lines[0]));
     if (!h.hasMatch())
-        return fail(1, Texts::tr("sie ist nicht der Kopf einer Messdatendatei "
-                                         "(„Anzahl: ... Intervall [ms]: ... Kalibrierfaktor: ...“)"));
+        return fail(1,
+                    Texts::tr("sie ist nicht der Kopf einer Messdatendatei "
+                              "(„Anzahl: ... Intervall [ms]: ... Kalibrierfaktor: ...“)"));
     const int count = h.captured(1).toInt();
     const qint64 interval = h.captured(2).toLongLong();
     const QChar sep = h.captured(4).at(0);
@@ -91,9 +92,9 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
     if (interval > MaxIntervalMs)
         return fail(1, Texts::tr("das Intervall %1 ms ist länger als 59 min 59 s").arg(interval));
     if (lines.size() < count + 2)
-        return fail(static_cast<int>(lines.size()) + 1, Texts::tr("die Datei endet nach Datensatz %1; der Kopf kündigt %2 an")
-                                          .arg(lines.size() - 2)
-                                          .arg(count));
+        return fail(
+            static_cast<int>(lines.size()) + 1,
+            Texts::tr("die Datei endet nach Datensatz %1; der Kopf kündigt %2 an").arg(lines.size() - 2).arg(count));
     if (lines.size() > count + 2)
         return fail(count + 3, Texts::tr("sie enthält mehr Datensätze als die %1 des Kopfes").arg(count));
 
@@ -105,16 +106,16 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
         const int lineNo = i + 2;
         const QList<QByteArray> fields = lines[i + 1].split(';');
         if (fields.size() != 5)
-            return fail(lineNo, Texts::tr("sie enthält nicht eine Datensatznummer und vier Werte, getrennt durch „; “"));
+            return fail(lineNo,
+                        Texts::tr("sie enthält nicht eine Datensatznummer und vier Werte, getrennt durch „; “"));
         if (fields[0] != QByteArray::number(i).rightJustified(4, ' '))
             return fail(lineNo, Texts::tr("hier wurde Datensatz %1 erwartet").arg(i));
         std::array<QByteArray, 4>& v = values[std::size_t(i)];
         for (int c = 0; c < 4; ++c) {
             const QByteArray& field = fields[c + 1];
             if (!field.startsWith(' ') || !LooksLikeValue(field.mid(1), sepChar))
-                return fail(lineNo, Texts::tr("Wert %1 ist keine Zahl mit zwei Nachkommastellen und „%2“")
-                                        .arg(c + 1)
-                                        .arg(sep));
+                return fail(lineNo,
+                            Texts::tr("Wert %1 ist keine Zahl mit zwei Nachkommastellen und „%2“").arg(c + 1).arg(sep));
             v[std::size_t(c)] = field.mid(1);
         }
         SampleRecord& r = records[std::size_t(i)];
@@ -122,9 +123,10 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
         for (int c = 1; c < 4; ++c) {
             const int reading = ReadingFor(v[std::size_t(c)], factor, Unit::Volt, sep);
             if (reading < 0)
-                return fail(lineNo, Texts::tr("Wert %1 kann bei dem Faktor %2 nicht gemessen worden sein")
-                                        .arg(c + 1)
-                                        .arg(h.captured(3) + sep + h.captured(5)));
+                return fail(lineNo,
+                            Texts::tr("Wert %1 kann bei dem Faktor %2 nicht gemessen worden sein")
+                                .arg(c + 1)
+                                .arg(h.captured(3) + sep + h.captured(5)));
             *channels[c - 1] = std::uint8_t(reading);
         }
     }
@@ -144,9 +146,10 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
             break;
         }
         if (i + 2 > furthest.line)
-            furthest = {i + 2, Texts::tr("Wert 1 kann bei dem Faktor %1 weder in Volt noch in Grad "
-                                                 "gemessen worden sein")
-                                   .arg(h.captured(3) + sep + h.captured(5))};
+            furthest = {i + 2,
+                        Texts::tr("Wert 1 kann bei dem Faktor %1 weder in Volt noch in Grad "
+                                  "gemessen worden sein")
+                            .arg(h.captured(3) + sep + h.captured(5))};
     }
     if (!found)
         return fail(furthest.line, furthest.problem);

@@ -49,7 +49,8 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit) : folder_(folder)
             slot_ = Slot::Busy;
         } else {
             slot_ = Slot::Failed;
-            slotProblem_ = Texts::tr("die Sperrdatei in %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
+            slotProblem_ =
+                Texts::tr("die Sperrdatei in %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
         }
         lock_.reset();
         return;
@@ -63,8 +64,8 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit) : folder_(folder)
         const bool cut = !left.atEnd();
         Salvaged<JournalReading> reading = ReadRunJournal(bytes);
         if (cut && reading && !reading.isDamaged())
-            reading = Salvaged<JournalReading>::damaged(reading.value(),
-                                                        Texts::tr("es ist zu lang, um es ganz zu lesen"));
+            reading =
+                Salvaged<JournalReading>::damaged(reading.value(), Texts::tr("es ist zu lang, um es ganz zu lesen"));
         leftOver_ = std::move(reading);
     } else if (QFileInfo::exists(journalPath())) {
         leftOver_ = Salvaged<JournalReading>::failed(SystemReason(left.errorString()));
@@ -167,9 +168,10 @@ void RunKeeper::noteFailure(const Written& failed)
     if (failed_)
         return;
     failed_ = true;
-    writeError_ = Texts::tr("Das Messjournal ist ausgefallen: %1 Die Messung läuft im Speicher weiter; was das "
-                                    "Journal schon enthält, bleibt erhalten. Speichern Sie die Messung mit SAVE, auf ein "
-                                    "anderes Laufwerk, wenn dieses voll ist.")
+    writeError_ = Texts::tr(
+                      "Das Messjournal ist ausgefallen: %1 Die Messung läuft im Speicher weiter; was das "
+                      "Journal schon enthält, bleibt erhalten. Speichern Sie die Messung mit SAVE, auf ein "
+                      "anderes Laufwerk, wenn dieses voll ist.")
                       .arg(failed.why());
 }
 
@@ -360,10 +362,10 @@ Written RunKeeper::fileAway()
     activeHasRecords_ = false;
     const Filing filing = file(journalPath(), begin.startedMsUtc);
     const QString runs = QDir::toNativeSeparators(keptFolder());
-    const QString remedy =
-        Texts::tr("Erlauben Sie Lumetra, in %1 zu schreiben (Besitzer und Rechte; keine Datei namens %2 "
-                           "im Weg), und schaffen Sie dort Platz.")
-            .arg(QDir::toNativeSeparators(folder_), KeptRunsFolderName);
+    const QString remedy = Texts::tr(
+                               "Erlauben Sie Lumetra, in %1 zu schreiben (Besitzer und Rechte; keine Datei namens %2 "
+                               "im Weg), und schaffen Sie dort Platz.")
+                               .arg(QDir::toNativeSeparators(folder_), KeptRunsFolderName);
     const QString when = KeptRunWhen(begin.startedMsUtc);
     if (filing.moved && filing.why.isEmpty()) {
         blocked_ = false;
@@ -374,15 +376,16 @@ Written RunKeeper::fileAway()
     if (filing.moved) {
         blocked_ = false;
         return Written::failed(Texts::tr("Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt als %4 "
-                                                 "erhalten und steht weiter unter „%5“. %6")
+                                         "erhalten und steht weiter unter „%5“. %6")
                                    .arg(when, runs, filing.why, QDir::toNativeSeparators(filing.where),
                                         CaptionInText(RecentRunsCaption()), remedy));
     }
     blocked_ = true;
-    return Written::failed(Texts::tr("Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt in %4; bis sie "
-                                             "abgelegt ist, hält Lumetra neue Messungen nur im Speicher. Speichern "
-                                             "Sie diese deshalb. %5")
-                               .arg(when, runs, filing.why, QDir::toNativeSeparators(journalPath()), remedy));
+    return Written::failed(
+        Texts::tr("Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt in %4; bis sie "
+                  "abgelegt ist, hält Lumetra neue Messungen nur im Speicher. Speichern "
+                  "Sie diese deshalb. %5")
+            .arg(when, runs, filing.why, QDir::toNativeSeparators(journalPath()), remedy));
 }
 
 bool RunKeeper::ownRunOnlyInMemory() const
@@ -467,7 +470,8 @@ void RunKeeper::keptRunSaved(const QString& path, const QString& savedTo)
     if (path == journalPath() && keeping())
         runSaved(savedTo);
     else if (slot_ == Slot::Ours && !AppendTo(path, JournalSavedEntry(savedTo)) && writeError_.isEmpty())
-        writeError_ = Texts::tr("Dass die Messung gespeichert wurde, lässt sich in %1 nicht vermerken.").arg(QDir::toNativeSeparators(path));
+        writeError_ = Texts::tr("Dass die Messung gespeichert wurde, lässt sich in %1 nicht vermerken.")
+                          .arg(QDir::toNativeSeparators(path));
 }
 
 Written RunKeeper::deleteKept(const QString& path)

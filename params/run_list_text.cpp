@@ -22,8 +22,7 @@ QString KeptRunWhen(qint64 startedMsUtc)
 
 QString RecordCountText(int count)
 {
-    return count == 1 ? Texts::tr("1 Datensatz")
-                      : Texts::tr("%1 Datensätze").arg(count);
+    return count == 1 ? Texts::tr("1 Datensatz") : Texts::tr("%1 Datensätze").arg(count);
 }
 
 QString KeptRunInterval(int intervalMs, int secondsPerRecord)
