@@ -361,7 +361,7 @@ private slots:
         const Written filed = keeper.fileAway();
         QVERIFY(!filed.ok());
         QVERIFY2(filed.why().contains(QDir::toNativeSeparators(keeper.journalPath())), qPrintable(filed.why()));
-        QVERIFY2(filed.why().contains(QStringLiteral("no permission to write in")), qPrintable(filed.why()));
+        QVERIFY2(filed.why().contains(QStringLiteral("keine Schreibberechtigung in ")), qPrintable(filed.why()));
         QVERIFY(keeper.journalBlocked());
 
         const Run second = TakenRun(3, now);
