@@ -1,7 +1,16 @@
 // Qt's own catalogues at start: the standard dialogs and buttons speak the
 // system's language, German on a German desktop, Qt's English otherwise.
+#include "calibration_file.h"
+#include "caption_text.h"
+#include "form_fixture.h"
+#include "open_failure.h"
+#include "prompts.h"
+#include "run_list_text.h"
 #include "translations.h"
+#include "trigger_dialog.h"
 #include "whole_file.h"
+
+#include <QAccessible>
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -13,6 +22,22 @@
 #include <QtTest>
 
 using namespace lumetra;
+
+namespace {
+
+// A translation into a language of its own: "[context] source", so a test
+// sees which texts pass through the translation functions, and in which
+// context lupdate will find them.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
+    {
+        return QStringLiteral("[%1] %2").arg(QLatin1String(context), QString::fromUtf8(source));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+}  // namespace
 
 class TranslationsTest : public QObject {
     Q_OBJECT
@@ -100,6 +125,34 @@ private slots:
         const QString reason = german.mid(head.size());
         QVERIFY2(!reason.isEmpty() && reason != english.mid(head.size()), qPrintable(german));
         QCOMPARE(reason, QCoreApplication::translate("QSaveFile", "Filename refers to a directory"));
+    }
+
+    // Lumetra's own texts reach the translation functions with their German
+    // source, each in its file's or class's context, so that a translation
+    // into another language needs no change of code.
+    void lumetrasTextsCanBeTranslated()
+    {
+        auto* marking = new MarkingTranslator;
+        marking->setParent(qApp);
+        QVERIFY(QCoreApplication::installTranslator(marking));
+
+        QVERIFY2(OpenFailureNotice(QStringLiteral("COM1"), OpenFailure{QStringLiteral("/dev/x"), ENOENT, QString()})
+                     .startsWith(QStringLiteral("[OpenFailure] COM1 (/dev/x) kann nicht geöffnet werden: ")),
+                 "the port's notice");
+        QCOMPARE(ParseFactor(QStringLiteral("x")).why(), QStringLiteral("[CalibrationFile] keine Dezimalzahl"));
+        QCOMPARE(DeleteCaption(), QStringLiteral("[Prompts] Löschen"));
+        QCOMPARE(CaptionInText(RecentRunsCaption()), QStringLiteral("[Captions] Letzte Messungen"));
+        JournalSummary run;
+        run.recordCount = 1;
+        QVERIFY(KeptRunCaption(run).endsWith(QStringLiteral("[RunListText] nicht gespeichert")));
+        QVERIFY(KeptRunCaption(run).contains(QStringLiteral("[RunListText] 1 Datensatz")));
+        const TriggerDialog dialog(TriggerSetting{}, TriggerContext{300, 0.01965, Unit::Volt, QLatin1Char('.')});
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("[lumetra::TriggerDialog] Trigger einstellen"));
+
+        // The window's own: what a screen reader calls an up-down.
+        FormFixture f;
+        QAccessibleInterface* minutes = QAccessible::queryAccessibleInterface(f.ui().widget(WindowDriver::Part::MinutesUpDown));
+        QCOMPARE(minutes->text(QAccessible::Name), QStringLiteral("[TForm1] Minuten"));
     }
 
     void nothingLoadedForEnglishOrAnUnknownLanguage_data()
