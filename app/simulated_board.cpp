@@ -61,8 +61,8 @@ QString SimulatedBoard::start(const QString& program)
     // It prints its line's device once it is ready.
     while (!process_.canReadLine()) {
         if (!process_.waitForReadyRead(StartBoundMs)) {
-            why_ = running() ? Texts::tr("es hat binnen %1 s keine Leitung genannt").arg(StartBoundMs / 1000)
-                             : Texts::tr("es hat sich sofort beendet (Exit-Status %1)").arg(process_.exitCode());
+            why_ = running() ? Texts::tr("sie hat binnen %1 s keine Leitung genannt").arg(StartBoundMs / 1000)
+                             : Texts::tr("sie hat sich sofort beendet (Exit-Status %1)").arg(process_.exitCode());
             stop();
             return QString();
         }

@@ -59,8 +59,8 @@ std::optional<QString> UnreachableLevel(const TriggerSetting& setting, const Tri
                       .arg(channel, rises ? Texts::tr("unter") : Texts::tr("über"), levelText);
         return never
             + Texts::tr(
-                  "%1 kann nicht um %2 Hysterese %3 %4 %5. Bitte die Schwelle %6 oder die Hysterese "
-                  "kleiner wählen.")
+                  "%1 kann nicht um %2 Hysterese %3 %4 %5. Wählen Sie die Schwelle %6 oder die "
+                  "Hysterese kleiner.")
                   .arg(channel, StepsText(setting.hysteresisSteps), rises ? Texts::tr("unter") : Texts::tr("über"),
                        levelText, rises ? Texts::tr("fallen") : Texts::tr("steigen"),
                        rises ? Texts::tr("höher") : Texts::tr("niedriger"));

@@ -83,7 +83,7 @@ Parsed<double> ParseFactor(const QString& text)
     bool ok = false;
     const double parsed = QLocale::c().toDouble(plain, &ok);
     if (!ok || !std::isfinite(parsed))
-        return Parsed<double>::failed(Texts::tr("zu groß"));
+        return Parsed<double>::failed(Texts::tr("außerhalb des Zahlenbereichs"));
     return Parsed<double>::of(parsed);
 }
 

@@ -96,7 +96,7 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
             static_cast<int>(lines.size()) + 1,
             Texts::tr("die Datei endet nach Datensatz %1; der Kopf kündigt %2 an").arg(lines.size() - 2).arg(count));
     if (lines.size() > count + 2)
-        return fail(count + 3, Texts::tr("sie enthält mehr Datensätze als die %1 des Kopfes").arg(count));
+        return fail(count + 3, Texts::tr("die Datei enthält mehr Datensätze als die %1, die der Kopf ankündigt").arg(count));
 
     // Fields first; channel 1 waits for its unit.
     const char sepChar = char(sep.unicode());
@@ -107,7 +107,7 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
         const QList<QByteArray> fields = lines[i + 1].split(';');
         if (fields.size() != 5)
             return fail(lineNo,
-                        Texts::tr("sie enthält nicht eine Datensatznummer und vier Werte, getrennt durch „; “"));
+                        Texts::tr("sie enthält keine Datensatznummer mit vier Werten, getrennt durch „; “"));
         if (fields[0] != QByteArray::number(i).rightJustified(4, ' '))
             return fail(lineNo, Texts::tr("hier wurde Datensatz %1 erwartet").arg(i));
         std::array<QByteArray, 4>& v = values[std::size_t(i)];
@@ -124,7 +124,7 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
             const int reading = ReadingFor(v[std::size_t(c)], factor, Unit::Volt, sep);
             if (reading < 0)
                 return fail(lineNo,
-                            Texts::tr("Wert %1 kann bei dem Faktor %2 nicht gemessen worden sein")
+                            Texts::tr("Wert %1 kann mit dem Faktor %2 nicht gemessen worden sein")
                                 .arg(c + 1)
                                 .arg(h.captured(3) + sep + h.captured(5)));
             *channels[c - 1] = std::uint8_t(reading);
@@ -147,7 +147,7 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
         }
         if (i + 2 > furthest.line)
             furthest = {i + 2,
-                        Texts::tr("Wert 1 kann bei dem Faktor %1 weder in Volt noch in Grad "
+                        Texts::tr("Wert 1 kann mit dem Faktor %1 weder in Volt noch in Grad "
                                   "gemessen worden sein")
                             .arg(h.captured(3) + sep + h.captured(5))};
     }

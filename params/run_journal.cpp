@@ -296,10 +296,10 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
     if (bytes.isEmpty())
         return Reading::failed(Texts::tr("die Datei ist leer"));
     if (bytes.size() < RunJournalHeadSize || !bytes.startsWith(RunJournalMagic))
-        return Reading::failed(Texts::tr("sie ist kein Messjournal"));
+        return Reading::failed(Texts::tr("die Datei ist kein Messjournal"));
     const quint16 version = qFromLittleEndian<quint16>(bytes.constData() + RunJournalMagic.size());
     if (version < OldestRunJournalVersion || version > RunJournalVersion)
-        return Reading::failed(Texts::tr("ihre Formatversion %1 ist unbekannt").arg(version));
+        return Reading::failed(Texts::tr("die Formatversion %1 ist unbekannt").arg(version));
 
     JournalReading reading;
 
@@ -310,13 +310,13 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
     QString damage;
     while (at < total) {
         if (total - at < EntryOverhead) {
-            damage = Texts::tr("sie endet mitten in einem Eintrag");
+            damage = Texts::tr("die Datei endet mitten in einem Eintrag");
             break;
         }
         const char kind = data[at];
         const int size = quint8(data[at + 1]);
         if (total - at < EntryOverhead + size) {
-            damage = Texts::tr("sie endet mitten in einem Eintrag");
+            damage = Texts::tr("die Datei endet mitten in einem Eintrag");
             break;
         }
         const quint16 check = qFromLittleEndian<quint16>(data + at + 2 + size);
@@ -411,7 +411,7 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
     }
 
     if (!begun)
-        return Reading::failed(damage.isEmpty() ? Texts::tr("sie enthält keine Messung") : damage);
+        return Reading::failed(damage.isEmpty() ? Texts::tr("die Datei enthält keine Messung") : damage);
     if (damage.isEmpty())
         return Reading::whole(std::move(reading));
     if (reading.recordCount == 0)

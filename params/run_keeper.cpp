@@ -65,7 +65,7 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit) : folder_(folder)
         Salvaged<JournalReading> reading = ReadRunJournal(bytes);
         if (cut && reading && !reading.isDamaged())
             reading =
-                Salvaged<JournalReading>::damaged(reading.value(), Texts::tr("es ist zu lang, um es ganz zu lesen"));
+                Salvaged<JournalReading>::damaged(reading.value(), Texts::tr("die Datei ist zu lang, um sie ganz zu lesen"));
         leftOver_ = std::move(reading);
     } else if (QFileInfo::exists(journalPath())) {
         leftOver_ = Salvaged<JournalReading>::failed(SystemReason(left.errorString()));
@@ -363,8 +363,8 @@ Written RunKeeper::fileAway()
     const Filing filing = file(journalPath(), begin.startedMsUtc);
     const QString runs = QDir::toNativeSeparators(keptFolder());
     const QString remedy = Texts::tr(
-                               "Erlauben Sie Lumetra, in %1 zu schreiben (Besitzer und Rechte; keine Datei namens %2 "
-                               "im Weg), und schaffen Sie dort Platz.")
+                               "Sorgen Sie dafür, dass Lumetra in %1 schreiben darf (Besitzer und Rechte; keine Datei "
+                               "namens %2 im Weg), und schaffen Sie dort Platz.")
                                .arg(QDir::toNativeSeparators(folder_), KeptRunsFolderName);
     const QString when = KeptRunWhen(begin.startedMsUtc);
     if (filing.moved && filing.why.isEmpty()) {

@@ -60,7 +60,7 @@ private slots:
         QVERIFY2(notice.contains(fileInTheWay ? QRegularExpression(QStringLiteral("eine Datei namens runs steht im Weg"))
                                               : QRegularExpression(QStringLiteral("ermission|erechtigung"))),
                  qPrintable(notice));
-        QVERIFY2(notice.contains(QStringLiteral("Erlauben Sie Lumetra, in ")), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("Sorgen Sie dafür, dass Lumetra in ")), qPrintable(notice));
         QCOMPARE(f.ui().notice().description, notice);
 
         const QStringList listed = f.listed();

@@ -173,7 +173,7 @@ private slots:
         QTest::newRow("a value changed by hand") << QByteArray("Anzahl: 1 Intervall [ms]: 200 Kalibrierfaktor: 0,01965\r\n"
                                                                "   0; 0,00; 0,00; 0,00; 0,00\r\n"
                                                                "   1; 0,00; 1,23; 0,00; 0,00\r\n")
-                                                 << QStringLiteral("Zeile 3: Wert 2 kann bei dem Faktor 0,01965 nicht gemessen");
+                                                 << QStringLiteral("Zeile 3: Wert 2 kann mit dem Faktor 0,01965 nicht gemessen");
     }
     void aFileThatIsNotADataFileLeavesTheWindowAsItWas()
     {

@@ -142,11 +142,11 @@ private slots:
                                                          << QStringLiteral("Wert 2 ist keine Zahl");
         QTest::newRow("one decimal") << replaced("0,59", "0,5") << 2 << QStringLiteral("Wert 3 ist keine Zahl");
         QTest::newRow("a value no reading gives") << replaced("0,39", "0,40") << 2
-                                                   << QStringLiteral("Wert 2 kann bei dem Faktor 0,01965 nicht gemessen");
+                                                   << QStringLiteral("Wert 2 kann mit dem Faktor 0,01965 nicht gemessen");
         QTest::newRow("beyond the converter") << replaced("   3; 50,11; 5,01; 5,01; 5,01", "   3; 50,11; 5,03; 5,01; 5,01")
-                                              << 5 << QStringLiteral("Wert 2 kann bei dem Faktor 0,01965 nicht gemessen");
+                                              << 5 << QStringLiteral("Wert 2 kann mit dem Faktor 0,01965 nicht gemessen");
         QTest::newRow("channel 1 in no unit") << replaced("39,30", "39,31") << 3
-                                              << QStringLiteral("Wert 1 kann bei dem Faktor 0,01965 weder in Volt noch in Grad");
+                                              << QStringLiteral("Wert 1 kann mit dem Faktor 0,01965 weder in Volt noch in Grad");
     }
     void malformedFilesAreRefusedWithTheirLine()
     {

@@ -315,7 +315,7 @@ private slots:
         QVERIFY2(filed.why().contains(fileInTheWay ? QRegularExpression(QStringLiteral("eine Datei namens runs steht im Weg"))
                                                    : QRegularExpression(QStringLiteral("ermission|erechtigung"))),
                  qPrintable(filed.why()));
-        QVERIFY2(filed.why().contains(QStringLiteral("Erlauben Sie Lumetra, in ")), qPrintable(filed.why()));
+        QVERIFY2(filed.why().contains(QStringLiteral("Sorgen Sie dafür, dass Lumetra in ")), qPrintable(filed.why()));
         QVERIFY(!keeper.journalBlocked());
         QCOMPARE(Unfiled(dir.path()).size(), 1);
         QVERIFY2(filed.why().contains(Unfiled(dir.path())[0]), qPrintable(filed.why()));
