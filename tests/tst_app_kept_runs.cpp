@@ -297,6 +297,11 @@ private slots:
             QVERIFY2(answer.text.contains(QStringLiteral("vom ") + when), qPrintable(answer.text));
         }
         QCOMPARE(f.listed(), before);  // nothing deleted
+        const QString screenshots = qEnvironmentVariable("LUMETRA_SCREENSHOT_DIR");
+        if (!screenshots.isEmpty() && shownRun && key == Qt::Key_Escape) {
+            QDir().mkpath(screenshots);
+            QVERIFY(answer.picture.save(QDir(screenshots).filePath(QStringLiteral("delete-question.png"))));
+        }
     }
 };
 

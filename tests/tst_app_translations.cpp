@@ -1,5 +1,7 @@
 // Qt's own catalogues at start: the standard dialogs and buttons speak the
 // system's language, German on a German desktop, Qt's English otherwise.
+// With LUMETRA_SCREENSHOT_DIR set, the save dialog is saved there as a
+// German desktop shows it.
 #include "calibration_file.h"
 #include "caption_text.h"
 #include "form_fixture.h"
@@ -11,8 +13,9 @@
 #include "whole_file.h"
 
 #include <QAccessible>
-
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -63,6 +66,23 @@ class TranslationsTest : public QObject {
         return box.button(QMessageBox::Cancel)->text();
     }
 
+    static void saveScreenshots()
+    {
+        const QString folder = qEnvironmentVariable("LUMETRA_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDirectory(QDir::homePath());
+        dialog.resize(700, 420);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.grab().save(QDir(folder).filePath(QStringLiteral("save-dialog-de.png"))));
+        dialog.reject();
+    }
+
 private slots:
     void init()
     {
@@ -107,6 +127,8 @@ private slots:
         // An input box's buttons come from the same catalogue.
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+        if (QTest::currentDataTag() == QByteArray("Germany"))
+            saveScreenshots();
     }
 
     // Qt's reason for a failure joins Lumetra's German sentence in German.

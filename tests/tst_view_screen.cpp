@@ -4,13 +4,16 @@
 // button stays in sight; the legend lies beside the data, never on it; the
 // time axis has 4 to 8 labelled ticks from the first paint, at any width,
 // and the readout's time is in the axis's unit; the texts below the plot
-// reach a screen reader and follow every change.
+// reach a screen reader and follow every change. With LUMETRA_SCREENSHOT_DIR
+// set, the view with two cursors is saved there at its own size and at
+// 1400 × 1000.
 #include "event_waits.h"
 #include "run_view_window.h"
 #include "time_ticks.h"
 #include "view_controls.h"
 #include "view_mouse.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -159,6 +162,13 @@ void TestViewScreen::staysInsideTheScreen()
         QVERIFY2(it != scrolled.end() && it->seen, qPrintable(where));
     }
     QVERIFY(view->findChild<QPushButton*>(QStringLiteral("SavePicture"))->isVisible());
+    const QString screenshots = qEnvironmentVariable("LUMETRA_SCREENSHOT_DIR");
+    if (!screenshots.isEmpty() && fixedCursor && compared == 0 && !fit) {
+        QDir().mkpath(screenshots);
+        const QString name = fullScreen ? QStringLiteral("view-two-cursors-1400x1000.png")
+                                        : QStringLiteral("view-two-cursors-default.png");
+        QVERIFY(view->grab().save(QDir(screenshots).filePath(name)));
+    }
     // The readout keeps the line it would have needed a wider window for, wrapped.
     QVERIFY(Readout(*view)->text().startsWith(fixedCursor ? QStringLiteral("Datensatz %1 ").arg(view->cursorRecord() + 1)
                                                           : QStringLiteral("Maus über den Verlauf")));

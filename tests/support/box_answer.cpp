@@ -26,6 +26,7 @@ void BoxAnswer::look()
         defaultButton = chosen->text().remove(QLatin1Char('&'));
     if (const QAbstractButton* escape = box->escapeButton())
         escapeButton = escape->text().remove(QLatin1Char('&'));
+    picture = box->grab().toImage();
     answered_ = true;
     QTest::keyClick(box, key_);
 }

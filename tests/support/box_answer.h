@@ -3,6 +3,7 @@
 // as a user who just presses Enter would, unless told otherwise), and notes
 // what the box showed.
 
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -17,6 +18,7 @@ public:
     QStringList buttons;     // its buttons' captions without '&', sorted
     QString defaultButton;   // the caption of the button Return presses
     QString escapeButton;    // the caption of the button Escape presses
+    QImage picture;          // the box as it was on screen
 
 private:
     void look();
