@@ -5,25 +5,18 @@
 #include "overlay_csv.h"
 #include "panels_area.h"
 #include "run_time_ticker.h"
+#include "run_view_geometry.h"
 #include "run_view_style.h"
 #include "run_values.h"
 #include "view_texts.h"
 #include "whole_file.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QSvgGenerator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +29,8 @@
 
 namespace lumetra {
 
+using namespace view_geometry;
+
 namespace {
 
 const QColor CursorColour(96, 96, 96);
@@ -43,27 +38,6 @@ const QColor FixedCursorColour(160, 0, 160);
 const QColor TriggerLineColour(200, 120, 0);
 const QString CursorLayerName = QStringLiteral("cursor");
 
-// A press and release closer than this (Manhattan, pixels) is a click, not a drag.
-constexpr int ClickSlack = 3;
-// The window's size at which fonts are as the system sets them; larger
-// windows (a projector) scale them up, up to three times.
-constexpr double BaseWidth = 900.0;
-constexpr double BaseHeight = 600.0;
-constexpr double MaxFontScale = 3.0;
-// The least the window may be made: the buttons, a plot and a line of text.
-constexpr int MinimumWidth = 560;
-constexpr int MinimumHeight = 420;
-// The data keep at least this height when the panels below want room,
-// with room for the time axis and the legend below them.
-constexpr int LeastDataHeight = 150;
-constexpr int AxisRoom = 50;
-// At most this share of the window's height goes to what lies below the plot.
-constexpr double MostBelowPlotShare = 0.5;
-
-// QCustomPlot's own least margin around the axis rect, pixels.
-constexpr int LeastAxisRectMargin = 15;
-// Room around the legend's entries, pixels.
-constexpr int LegendEntrySpacing = 12;
 
 QString ValueAxisTitle(Unit unit)
 {
@@ -83,34 +57,7 @@ QLabel* ReadoutLabel(QWidget* parent, const QString& objectName, const QString& 
     return label;
 }
 
-void SetReadoutText(QLabel* label, const QString& text)
-{
-    label->setText(text);
-    label->setAccessibleDescription(text);
-}
-
 }  // namespace
-
-QStringList CsvFileTypes(QChar regionalSeparator)
-{
-    const QString regional = regionalSeparator == QLatin1Char(',') ? RunViewWindow::tr("Dezimalkomma")
-                                                                   : RunViewWindow::tr("Dezimalpunkt");
-    return {RunViewWindow::tr("CSV mit Semikolon und %1 (*.csv)").arg(regional),
-            RunViewWindow::tr("CSV mit Komma und Dezimalpunkt (*.csv)")};
-}
-
-QStringList CompareCsvFileTypes(QChar regionalSeparator)
-{
-    QStringList types;
-    for (const QString& single : CsvFileTypes(regionalSeparator))
-        types << RunViewWindow::tr("Alle Messungen, %1").arg(single);
-    return types + CsvFileTypes(regionalSeparator);
-}
-
-QStringList PictureFileTypes()
-{
-    return {RunViewWindow::tr("PNG-Bild (*.png)"), RunViewWindow::tr("SVG-Grafik (*.svg)")};
-}
 
 RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams seams, QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -484,389 +431,5 @@ TimeFormat RunViewWindow::shownTimeFormat() const
     return TimeFormatFor(run_, axis_, ScaleForSpan(shownTo() - shownFrom()));
 }
 
-
-void RunViewWindow::onZoomRect(const QRect& rect)
-{
-    if (rect.width() <= ClickSlack)
-        return;
-    const double a = plot_->xAxis->pixelToCoord(rect.left());
-    const double b = plot_->xAxis->pixelToCoord(rect.right());
-    plot_->xAxis->setRange(std::min(a, b), std::max(a, b));
-    plot_->replot();
-}
-
-void RunViewWindow::onMouseMove(QMouseEvent* event)
-{
-    if (run_.records.empty())
-        return;
-    moveCursorTo(recordAtPixel(qRound(event->position().x())));
-}
-
-void RunViewWindow::onMousePress(QMouseEvent* event)
-{
-    pressedAt_ = event->position().toPoint();
-}
-
-void RunViewWindow::onMouseRelease(QMouseEvent* event)
-{
-    if (std::exchange(releaseEndsDoubleClick_, false))
-        return;
-    if (event->button() != Qt::LeftButton || run_.records.empty())
-        return;
-    if ((event->position().toPoint() - pressedAt_).manhattanLength() > ClickSlack)
-        return;  // a drag: the zoom rectangle took it
-    fixedBeforeClick_ = fixed_;
-    setFixedCursor(recordAtPixel(qRound(event->position().x())));
-}
-
-void RunViewWindow::onDoubleClick(QMouseEvent*)
-{
-    // The double-click's first click set a fixed cursor: take it back.
-    setFixedCursor(fixedBeforeClick_);
-    releaseEndsDoubleClick_ = true;
-    showWholeRun();
-}
-
-void RunViewWindow::moveCursorTo(int record)
-{
-    cursor_ = record;
-    const double t = keys_[static_cast<std::size_t>(record)];
-    cursorLine_->point1->setCoords(t, 0.0);
-    cursorLine_->point2->setCoords(t, 1.0);
-    cursorLine_->setVisible(true);
-    showReadout();
-    if (fixed_ >= 0) {
-        showStatistics();
-        showDifferenceStats();
-    }
-    cursorLayer_->replot();
-}
-
-void RunViewWindow::setFixedCursor(int record)
-{
-    fixed_ = record;
-    placeFixedLine();
-    showReadout();
-    showStatistics();
-    showDifferenceStats();
-    cursorLayer_->replot();
-}
-
-void RunViewWindow::placeFixedLine()
-{
-    if (fixed_ >= 0) {
-        const double t = keys_[static_cast<std::size_t>(fixed_)];
-        fixedLine_->point1->setCoords(t, 0.0);
-        fixedLine_->point2->setCoords(t, 1.0);
-    }
-    fixedLine_->setVisible(fixed_ >= 0);
-}
-
-void RunViewWindow::clearFixedCursor()
-{
-    setFixedCursor(-1);
-}
-
-void RunViewWindow::showReadout()
-{
-    const TimeFormat time = shownTimeFormat();
-    if (cursor_ < 0) {
-        SetReadoutText(readout_, tr("Maus über den Verlauf (oder Pfeiltasten): Werte am Cursor. "
-                                    "Klick (Leertaste): fester Cursor. Ziehen oder Mausrad: Zoom. "
-                                    "Doppelklick oder Esc: ganze Messung."));
-    } else {
-        SetReadoutText(readout_, RecordReadout(run_, cursor_, axis_, time, sep_));
-    }
-    const bool two = fixed_ >= 0 && cursor_ >= 0;
-    difference_->setVisible(two);
-    SetReadoutText(difference_, two ? DifferenceReadout(run_, keys_, fixed_, cursor_, time, sep_) : QString());
-    showCompareReadout();
-}
-
-void RunViewWindow::showStatistics()
-{
-    const bool two = fixed_ >= 0 && cursor_ >= 0;
-    if (stats_->isVisibleTo(this) != two) {
-        stats_->setVisible(two);
-        statsHeading_->setVisible(two);
-        panelsChanged();
-    }
-    if (!two) {
-        SetReadoutText(statsHeading_, {});
-        stats_->setAccessibleDescription({});
-        return;
-    }
-    const auto stats = StatsBetween(run_, fixed_, cursor_);
-    // Every channel counts the same records: those with a whole reply.
-    const QString heading = StatsHeading(fixed_, cursor_, stats[0].count);
-    SetReadoutText(statsHeading_, heading);
-    const QStringList titles = StatsColumnTitles();
-    QStringList spoken{heading};
-    for (int c = 0; c < ViewChannels; ++c) {
-        const QStringList cells = StatsRow(stats[static_cast<std::size_t>(c)], ChannelUnit(run_.unit, c), sep_);
-        QStringList said;
-        for (int col = 0; col < cells.size(); ++col) {
-            stats_->item(c, col)->setText(cells[col]);
-            said << titles.value(col) + QLatin1Char(' ') + cells[col];
-        }
-        if (!stats_->isRowHidden(c))
-            spoken << ChannelTitle(c) + QStringLiteral(": ") + said.join(QStringLiteral(", "));
-    }
-    // The table's description reads it whole, for a screen reader.
-    stats_->setAccessibleDescription(spoken.join(QStringLiteral(". ")) + QLatin1Char('.'));
-}
-
-void RunViewWindow::setChannelShown(int channel, bool shown)
-{
-    QCPGraph* graph = plot_->graph(channel);
-    graph->setVisible(shown);
-    if (shown)
-        graph->addToLegend();
-    else
-        graph->removeFromLegend();
-    stats_->setRowHidden(channel, !shown);
-    showStatistics();
-    for (const Compared& other : others_)
-        other.graphs[static_cast<std::size_t>(channel)]->setVisible(shown && other.shown);
-    showCompareReadout();
-    plot_->replot();
-}
-
-void RunViewWindow::keyPressEvent(QKeyEvent* event)
-{
-    // Without a mouse: the arrows move the cursor a record (with Shift ten),
-    // Home and End to the ends of the run, Space sets the fixed cursor there.
-    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
-    const int last = run_.count() - 1;
-    // The first arrow puts the cursor on the first record on screen.
-    const int here = cursor_ >= 0 ? cursor_ : NearestRecord(keys_, shownFrom());
-    const int move = cursor_ >= 0 ? step : 0;
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        // One step back at a time: first the fixed cursor, then the zoom.
-        if (fixed_ >= 0)
-            clearFixedCursor();
-        else
-            showWholeRun();
-        return;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if (last >= 0)
-            moveCursorTo(std::clamp(here + (event->key() == Qt::Key_Left ? -move : move), 0, last));
-        return;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (last >= 0)
-            moveCursorTo(event->key() == Qt::Key_Home ? 0 : last);
-        return;
-    case Qt::Key_Space:
-        if (cursor_ >= 0)
-            setFixedCursor(cursor_);
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
-void RunViewWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // The plot keeps the larger part of the window; what is below it scrolls.
-    below_->setMaximumHeight(std::max(below_->minimumSizeHint().height(),
-                                      static_cast<int>(height() * MostBelowPlotShare)));
-    scaleFonts();
-}
-
-void RunViewWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    keepOnScreen();
-}
-
-void RunViewWindow::scaleFonts()
-{
-    const double scale =
-        std::clamp(std::min(width() / BaseWidth, height() / BaseHeight), 1.0, MaxFontScale);
-    QFont font = QApplication::font(this);
-    font.setPointSizeF(font.pointSizeF() * scale);
-    setFont(font);
-    QFont axisFont = font;
-    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis, plot_->yAxis2, diffAxis_}) {
-        if (!axis)
-            continue;
-        axis->setTickLabelFont(axisFont);
-        axis->setLabelFont(axisFont);
-    }
-    plot_->legend->setFont(axisFont);
-    // Room around the axis rect for half of the labels at its ends, which
-    // QCustomPlot leaves out rather than draw them cut by the border.
-    const QFontMetrics metrics(axisFont);
-    const int above = std::max(LeastAxisRectMargin, metrics.height() / 2 + 2);
-    const int right = std::max(LeastAxisRectMargin, metrics.horizontalAdvance(QStringLiteral("00000,00")) / 2);
-    plot_->axisRect()->setMinimumMargins(QMargins(LeastAxisRectMargin, above, right, LeastAxisRectMargin));
-    showLevels();
-    plot_->replot(QCustomPlot::rpQueuedReplot);
-}
-
-QSize RunViewWindow::availableRoom() const
-{
-    // The room the window's frame may take on its screen, less the frame.
-    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!shown)
-        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    const QSize frame = frameGeometry().size() - geometry().size();
-    return shown->availableGeometry().size() - frame;
-}
-
-void RunViewWindow::panelsChanged()
-{
-    below_->updateGeometry();
-    if (!isVisible())
-        return;
-    // Laid out again now, so that what the panels lack is what the window lacks.
-    layout()->activate();
-    const int wanted = below_->contentHeight() - below_->viewport()->height();
-    if (wanted <= 0)
-        return;
-    // Taller, up to the screen, until the panels have their room within
-    // their share of the window; never wider, never past the screen.
-    const int content = below_->contentHeight() + (below_->height() - below_->viewport()->height());
-    const int height = std::max(this->height() + wanted, static_cast<int>(std::ceil(content / MostBelowPlotShare)));
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const int most = screen()->availableGeometry().height() - frame.height();
-    if (std::min(height, most) > this->height())
-        resize(width(), std::min(height, most));
-    keepOnScreen();
-}
-
-void RunViewWindow::keepOnScreen()
-{
-    const QRect room = screen()->availableGeometry();
-    QRect frame = frameGeometry();
-    if (frame.width() > room.width() || frame.height() > room.height()) {
-        resize(size().boundedTo(availableRoom()));
-        frame = frameGeometry();
-    }
-    const QPoint inside(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width() + 1)),
-                        std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - frame.height() + 1)));
-    if (inside != frame.topLeft())
-        move(inside);
-}
-
-void RunViewWindow::arrangeLegend()
-{
-    // As many entries to a row as the widest of them lets fit across the plot.
-    QCPLegend* legend = plot_->legend;
-    std::vector<int> widths;  // of the entries, in the legend's order
-    for (int i = 0; i < legend->itemCount(); ++i)
-        if (QCPAbstractLegendItem* item = legend->item(i))  // a cell may stand empty
-            widths.push_back(item->minimumOuterSizeHint().width());
-    const QMargins margins = legend->margins();
-    const int across = plot_->width() - margins.left() - margins.right();
-    // The most columns whose widest entries, side by side, fit across the plot.
-    const int entries = static_cast<int>(widths.size());
-    int columns = std::max(1, entries);
-    for (; columns > 1; --columns) {
-        std::vector<int> column(static_cast<std::size_t>(columns), 0);
-        for (int i = 0; i < entries; ++i)
-            column[std::size_t(i % columns)] = std::max(column[std::size_t(i % columns)], widths[std::size_t(i)]);
-        int total = (columns - 1) * LegendEntrySpacing;
-        for (int w : column)
-            total += w;
-        if (total <= across)
-            break;
-    }
-    legend->setWrap(columns);
-    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
-    // However many rows the legend takes, the data keep their height.
-    const int least = LeastDataHeight + AxisRoom + legend->minimumOuterSizeHint().height();
-    if (plot_->minimumHeight() != least)
-        plot_->setMinimumHeight(least);
-}
-
-SaveChoice RunViewWindow::askSaveFile(const QString& title, const QStringList& filters)
-{
-    if (seams_.askSaveFile)
-        return seams_.askSaveFile(this, title, filters);
-    QFileDialog dialog(this, title);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    auto suffixFor = [](const QString& filter) { return filter.section(QStringLiteral("*."), 1).chopped(1); };
-    dialog.setDefaultSuffix(suffixFor(filters.value(0)));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&dialog, suffixFor](const QString& f) { dialog.setDefaultSuffix(suffixFor(f)); });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return {dialog.selectedFiles().constFirst(), std::max(0, int(filters.indexOf(dialog.selectedNameFilter())))};
-}
-
-void RunViewWindow::showError(const QString& text)
-{
-    if (seams_.showError)
-        seams_.showError(this, text);
-    else
-        QMessageBox::critical(this, windowTitle(), text);
-}
-
-void RunViewWindow::exportCsv()
-{
-    // While runs are compared, all of them side by side come first.
-    const bool all = !others_.empty();
-    const SaveChoice choice =
-        askSaveFile(tr("Exportieren"), all ? CompareCsvFileTypes(sep_) : CsvFileTypes(sep_));
-    if (choice.path.isEmpty())
-        return;
-    const bool together = all && choice.filterIndex < 2;
-    const CsvConvention convention =
-        choice.filterIndex % 2 == 1 ? CsvConvention::CommaPoint : CsvConvention::SemicolonRegional;
-    Written written = Written::done();
-    if (together) {
-        std::vector<OverlayCsvRun> runs;
-        for (int i = 0; i < runCount(); ++i)
-            runs.push_back({&runAt(i), &keysOf(i), runName(i)});
-        written = WriteOverlayCsv(choice.path, runs, axis_, run_.unit, convention, sep_);
-    } else {
-        written = WriteCsv(choice.path, run_, convention, sep_);
-    }
-    if (!written.ok())
-        showError(written.why());
-}
-
-void RunViewWindow::savePicture()
-{
-    const SaveChoice choice = askSaveFile(tr("Bild speichern"), PictureFileTypes());
-    if (choice.path.isEmpty())
-        return;
-    // A name ending in .svg or .png says what it wants; otherwise the file type chosen.
-    const QString suffix = QFileInfo(choice.path).suffix().toLower();
-    const bool svg = suffix == QLatin1String("svg") || (suffix != QLatin1String("png") && choice.filterIndex == 1);
-    const Written written = writePicture(choice.path, svg);
-    if (!written.ok())
-        showError(written.why());
-}
-
-Written RunViewWindow::writePicture(const QString& path, bool svg) const
-{
-    const int w = plot_->width();
-    const int h = plot_->height();
-    if (!svg) {
-        const QPixmap pixmap = plot_->toPixmap(w, h);
-        return WriteWholeFile(path, [&](QSaveFile& file) { return pixmap.save(&file, "PNG"); });
-    }
-    return WriteWholeFile(path, [&](QSaveFile& file) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&file);
-        generator.setSize(QSize(w, h));
-        generator.setViewBox(QRect(0, 0, w, h));
-        generator.setTitle(windowTitle());
-        QCPPainter painter;
-        if (!painter.begin(&generator))
-            return false;
-        painter.setMode(QCPPainter::pmVectorized);
-        painter.setMode(QCPPainter::pmNoCaching);
-        plot_->toPainter(&painter, w, h);
-        return painter.end() && file.error() == QFileDevice::NoError;
-    });
-}
 
 }  // namespace lumetra
