@@ -31,6 +31,9 @@ namespace lumetra {
 class LineWorker;
 class Speaker;
 
+// The period of the display tick that drives tick() (the window's Timer1).
+constexpr int DisplayTickMs = 333;
+
 // Where the window's run stands.
 enum class RunPhase {
     NoPort,      // no port chosen yet
@@ -50,6 +53,8 @@ struct EngineSeams {
     std::function<std::unique_ptr<SerialLine>()> makeSerialLine;
     // Where the run journal lives; empty keeps none.
     QString journalFolder;
+    // run.journal, or a journal slot of its own (the recorder without a window).
+    RunKeeper::Seat journalSeat = RunKeeper::Seat::Main;
     Speaker* speaker = nullptr;
     // The line gets a thread of its own. Without it (tests on a scripted
     // line) every exchange runs at once on the engine's thread.
@@ -97,6 +102,10 @@ public:
     bool linkMissing() const { return linkMissing_; }
     // What the notice line says: the port's problem and the keeper's.
     QString notice() const;
+    // The port's part of it alone (why it did not open, the adapter's delay).
+    const QString& portNotice() const { return portNotice_; }
+    // The latest word from the line: the chosen port is open.
+    bool lineOpen() const { return lineOpen_; }
     bool captureTimerRunning() const;
     // The record the line's capture step is taking now, -1 outside one. Any
     // thread: for tests and figures that lay the exchanges beside a run.
@@ -232,6 +241,7 @@ private:
     Unit unit_ = Unit::Volt;
     bool speakValue_ = false;
     bool linkMissing_ = false;
+    bool lineOpen_ = false;
     RunPhase phase_ = RunPhase::NoPort;
     ShownRun shownRun_ = ShownRun::None;
     QString shownRunFile_;
