@@ -256,8 +256,7 @@ void Recorder::writeFiles()
     closingLimit_.stop();
     tickTimer_.stop();
     const RecordProgress p = progress();
-    if (!engine_->state().CurrentRun.trigger().isSet() || p.taken > 0)
-        showProgress();
+    showProgress();  // the last figures: 100 % when complete
     bool written = true;
     if (!options_.output.isEmpty()) {
         const Written saved = engine_->save(options_.output);
