@@ -54,6 +54,10 @@ void Recorder::say(const QString& line)
 
 void Recorder::start()
 {
+    // The journal notes where the run was saved, for the window's list.
+    for (QString* file : {&options_.output, &options_.csv})
+        if (!file->isEmpty())
+            *file = QFileInfo(*file).absoluteFilePath();
     if (!options_.calibration.isEmpty() && !QFileInfo(options_.calibration).isFile()) {
         finish(RecordExit::Usage, QStringLiteral("The calibration file %1 does not exist.")
                                       .arg(QDir::toNativeSeparators(options_.calibration)));
