@@ -239,8 +239,8 @@ void Recorder::stop()
         return;
     case Stage::Running:
         if (engine_->waitingForTrigger()) {
-            engine_->stop();
-            finish(RecordExit::StoppedEarly, engine_->notice());
+            engine_->stop();  // its notice says that no run was taken
+            finish(RecordExit::StoppedEarly);
             return;
         }
         if (engine_->state().Recording)

@@ -210,6 +210,44 @@ private slots:
         QCOMPARE(journal.value().savedPath, path);
     }
 
+    // STOP before the trigger leaves no run: nothing is written or kept.
+    void aSignalBeforeTheTriggerLeavesNoRun()
+    {
+        QTemporaryDir work;
+        BoardSim board(work.filePath(QStringLiteral("board")));
+        QVERIFY(board.start(ConstSignals));  // channel 4 stays at 0.14 V
+        RecorderProcess recorder(work.path(), work.filePath(QStringLiteral("data")));
+        QVERIFY(recorder.start({"--port", board.link(), "--interval", "10ms", "--count", "100", "--trigger", "CH4>2",
+                                "--output", "run.txt"}));
+        QVERIFY2(recorder.waitForError(QStringLiteral("Warte auf Trigger: CH4 steigt über"), 10000),
+                 qPrintable(recorder.errorSoFar()));
+        recorder.signal(SIGINT);
+        const RecorderOutcome o = recorder.wait(5000);
+        QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::StoppedEarly), qPrintable(Why(o)));
+        QCOMPARE(o.err.count(QStringLiteral("STOP vor dem Trigger: keine Messung.")), 1);
+        QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("run.txt"))));
+        QVERIFY(QDir(recorder.keptRunsFolder()).entryList(QDir::Files).isEmpty());
+    }
+
+    // The board pulled out in the middle of a run: the run goes on with its
+    // records marked, ends on time and is written whole.
+    void aBoardPulledOutDuringTheRun()
+    {
+        QTemporaryDir work;
+        BoardSim board(work.filePath(QStringLiteral("board")));
+        QVERIFY(board.start(ConstSignals));
+        RecorderProcess recorder(work.path(), work.filePath(QStringLiteral("data")));
+        QVERIFY(recorder.start({"--port", board.link(), "--interval", "10ms", "--count", "300", "--output",
+                                "run.txt"}));
+        QVERIFY2(recorder.waitForError(QStringLiteral("10 %:"), 10000), qPrintable(recorder.errorSoFar()));
+        board.kill();
+        const RecorderOutcome o = recorder.wait(15000);
+        QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::Marked), qPrintable(Why(o)));
+        const Parsed<QStringList> lines = CrLfLines(ReadAll(work.filePath(QStringLiteral("run.txt"))));
+        QVERIFY(lines);
+        QCOMPARE(lines.value().size(), 302);
+    }
+
     // A board that leaves a byte out of every reply: each record is marked,
     // the run still ends on time, is written, and the exit code says so.
     void markedRecordsHaveAnExitCodeOfTheirOwn()
