@@ -149,18 +149,46 @@ private slots:
         QVERIFY(o.err.contains(QStringLiteral(", 0 marked, processor time ")));
     }
 
-    // --quiet: nothing on standard error for a run that goes well.
+    // --quiet: nothing on standard error for a run that goes well. --com 3
+    // opens what LUMETRA_COM3 names, as COM3 in the window does.
     void quietSaysNothing()
     {
         QTemporaryDir work;
         BoardSim board(work.filePath(QStringLiteral("board")));
         QVERIFY(board.start(ConstSignals));
+        qputenv("LUMETRA_COM3", QFile::encodeName(board.link()));
         const RecorderOutcome o =
             RecordHeadless(work.path(), work.filePath(QStringLiteral("data")),
-                           {"--port", board.link(), "--interval", "10ms", "--count", "100", "--quiet"});
+                           {"--com", "3", "--interval", "10ms", "--count", "100", "--quiet", "--output", "run.txt"});
+        qunsetenv("LUMETRA_COM3");
         QVERIFY2(o.finished && o.exitCode == 0, qPrintable(Why(o)));
         QCOMPARE(o.err, QString());
         QCOMPARE(o.out, QString());
+        QVERIFY(ReadAll(work.filePath(QStringLiteral("run.txt"))).startsWith("Anzahl: 100 "));
+    }
+
+    // A data file that cannot be written: said, exit code 5, and the run
+    // is kept unsaved among the kept runs; the CSV beside it is written.
+    void aFileThatCannotBeWritten()
+    {
+        QTemporaryDir work;
+        BoardSim board(work.filePath(QStringLiteral("board")));
+        QVERIFY(board.start(ConstSignals));
+        const QString nowhere = work.filePath(QStringLiteral("no such folder/run.txt"));
+        RecorderProcess recorder(work.path(), work.filePath(QStringLiteral("data")));
+        QVERIFY(recorder.start({"--port", board.link(), "--interval", "10ms", "--count", "50", "--output", nowhere,
+                                "--csv", "run.csv"}));
+        const RecorderOutcome o = recorder.wait(20000);
+        QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::NotWritten), qPrintable(Why(o)));
+        QVERIFY2(o.err.contains(QStringLiteral("no such folder")), qPrintable(o.err));
+        QVERIFY(QFileInfo::exists(work.filePath(QStringLiteral("run.csv"))));
+        const QStringList kept = QDir(recorder.keptRunsFolder()).entryList({QStringLiteral("*.journal")});
+        QCOMPARE(kept.size(), 1);
+        const Salvaged<JournalReading> journal =
+            ReadRunJournal(ReadAll(QDir(recorder.keptRunsFolder()).filePath(kept[0])));
+        QVERIFY(journal);
+        QCOMPARE(journal.value().recordCount, 50);
+        QVERIFY(journal.value().savedPath.isEmpty());
     }
 
     // SIGINT or SIGTERM in the middle of a run stops it as STOP does: the
