@@ -1,7 +1,8 @@
 #pragma once
 // The exit codes of "lumetra record". They are documented (--help, the man
 // page, the README) and scripts and service units rely on them: never
-// renumber one.
+// renumber one. Where more than one holds, NotWritten goes before
+// StoppedEarly, and StoppedEarly before Marked.
 
 namespace lumetra {
 

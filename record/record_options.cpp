@@ -50,7 +50,8 @@ const char* const Epilogue =
     "  2  the port cannot be opened, or no board answers on it\n"
     "  3  stopped early by SIGINT or SIGTERM (what was taken is written)\n"
     "  4  finished with records marked as without a whole reply\n"
-    "  5  a file could not be written (the run stays among the kept runs)\n";
+    "  5  a file could not be written (the run stays among the kept runs)\n"
+    "Where more than one holds, 5 goes before 3 and 3 before 4.\n";
 
 QString WithProgramName(QString help, const QString& program)
 {
@@ -156,7 +157,6 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
     };
 
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QString::fromLatin1(Description));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
