@@ -57,7 +57,9 @@ QString WithProgramName(QString help, const QString& program)
 {
     const qsizetype end = help.indexOf(u'\n');
     if (help.startsWith(QLatin1String("Usage: ")) && end > 0)
-        help.replace(0, end, QStringLiteral("Usage: %1 record [options]").arg(program));
+        help.replace(0, end,
+                     QStringLiteral("Usage: %1 record (--port DEVICE | --com N) --interval TIME --count N [options]")
+                         .arg(program));
     return help;
 }
 

@@ -54,7 +54,7 @@ version="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dest/usr/bin/l
 echo "$version"
 [[ "$version" == "Lumetra "* ]] || fail "lumetra --version printed '$version'"
 record_help="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dest/usr/bin/lumetra" record --help)"
-grep -q "Usage: lumetra record \[options\]" <<<"$record_help" || fail "lumetra record --help printed '$record_help'"
+grep -q "^Usage: lumetra record (--port DEVICE | --com N)" <<<"$record_help" || fail "lumetra record --help printed '$record_help'"
 
 echo "== cpack -G DEB"
 cd "$build"

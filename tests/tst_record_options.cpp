@@ -197,7 +197,9 @@ private slots:
             QVERIFY(line.exitNow);
             QCOMPARE(line.exitCode, 0);
             QVERIFY(line.standardError.isEmpty());
-            for (const char* piece : {"Usage: lumetra record [options]", "--port <DEVICE>", "--com <N>",
+            for (const char* piece : {"Usage: lumetra record (--port DEVICE | --com N) --interval TIME --count N "
+                                      "[options]\n",
+                                      "--port <DEVICE>", "--com <N>",
                                       "--interval <TIME>", "--count <N>", "--output <FILE>", "--csv <FILE>",
                                       "--csv-style <STYLE>", "--unit <UNIT>", "--calibration <FILE>",
                                       "--trigger <CONDITION>", "--pretrigger <N>", "--hysteresis <STEPS>",
