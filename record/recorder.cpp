@@ -92,6 +92,20 @@ void Recorder::start()
         }
         say(calibrationProblem);
     }
+    switch (engine_->keeper().slot()) {
+    case RunKeeper::Slot::Failed:
+        say(QStringLiteral("No run journal is kept: %1. The run is kept only in the files it writes.")
+                .arg(engine_->keeper().slotProblem()));
+        break;
+    case RunKeeper::Slot::Busy:
+        say(QStringLiteral("No run journal is kept: %1 other recordings hold every journal slot of the data folder. "
+                           "The run is kept only in the files it writes.")
+                .arg(OwnJournalSlots));
+        break;
+    case RunKeeper::Slot::Off:
+    case RunKeeper::Slot::Ours:
+        break;
+    }
     engine_->setUnit(options_.unit);
     const RecordInterval& interval = options_.interval;
     if (interval.milliseconds > 0) {

@@ -276,6 +276,25 @@ private slots:
         QCOMPARE(lines.value().size(), 302);
     }
 
+    // A data folder that takes no journal: the run is still taken and
+    // written, and the recorder says that it keeps no journal.
+    void aDataFolderThatTakesNoJournal()
+    {
+        QTemporaryDir work;
+        BoardSim board(work.filePath(QStringLiteral("board")));
+        QVERIFY(board.start(ConstSignals));
+        QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("data"))));
+        QVERIFY(WriteBytes(work.filePath(QStringLiteral("data/Lumetra")), "in the way"));
+        const RecorderOutcome o =
+            RecordHeadless(work.path(), work.filePath(QStringLiteral("data")),
+                           {"--port", board.link(), "--interval", "10ms", "--count", "20", "--output", "run.txt"});
+        QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::Complete), qPrintable(Why(o)));
+        QVERIFY2(o.err.startsWith(QStringLiteral("No run journal is kept: the folder %1 cannot be made.")
+                                      .arg(QDir::toNativeSeparators(work.filePath(QStringLiteral("data/Lumetra"))))),
+                 qPrintable(o.err));
+        QVERIFY(ReadAll(work.filePath(QStringLiteral("run.txt"))).startsWith("Anzahl: 20 "));
+    }
+
     // A board that leaves a byte out of every reply: each record is marked,
     // the run still ends on time, is written, and the exit code says so.
     void markedRecordsHaveAnExitCodeOfTheirOwn()
