@@ -13,6 +13,7 @@
 #include "trigger_setting.h"
 
 #include <QSerialPort>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
@@ -147,6 +148,35 @@ private slots:
         QCOMPARE(tenths, (QStringList{"10 %", "20 %", "30 %", "40 %", "50 %", "60 %", "70 %", "80 %", "90 %", "100 %"}));
         QVERIFY2(o.err.contains(QStringLiteral("300 of 300 records in ")), qPrintable(o.err));
         QVERIFY(o.err.contains(QStringLiteral(", 0 marked, processor time ")));
+    }
+
+    // On a terminal the progress is one line redrawn in place: a bar, the
+    // records, the time elapsed and left, the records marked. The terminal is
+    // the one util-linux's script(1) gives the program.
+    void aTerminalGetsABarRedrawnInPlace()
+    {
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty())
+            QSKIP("script (util-linux) is not installed");
+        QTemporaryDir work;
+        BoardSim board(work.filePath(QStringLiteral("board")));
+        QVERIFY(board.start(ConstSignals));
+        QProcess process;
+        process.setWorkingDirectory(work.path());
+        process.setProcessEnvironment(HeadlessEnvironment(work.filePath(QStringLiteral("data"))));
+        const QString command = QStringLiteral("'%1' record --port '%2' --interval 10ms --count 200")
+                                    .arg(RecorderProcess::program(), board.link());
+        process.start(script, {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+        QVERIFY(process.waitForStarted(5000));
+        QVERIFY(RunUntil([&] { return process.state() == QProcess::NotRunning; }, 20000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString shown = QString::fromUtf8(process.readAllStandardOutput());
+        const QStringList redrawn = shown.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+        QVERIFY2(redrawn.size() >= 3, qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("[########################]  200/200 records  ")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral(" left  0 marked")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral(" %: ")), qPrintable(shown));  // no tenth lines on a terminal
+        QVERIFY2(shown.contains(QStringLiteral("200 of 200 records in ")), qPrintable(shown));
     }
 
     // --quiet: nothing on standard error for a run that goes well. --com 3
