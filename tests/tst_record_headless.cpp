@@ -6,6 +6,7 @@
 #include "board_window.h"
 #include "calibration_file.h"
 #include "kept_fixture.h"
+#include "link_status.h"
 #include "number_format.h"
 #include "protocol.h"
 #include "record_exit.h"
@@ -366,8 +367,14 @@ private slots:
         w.make();  // LUMETRA_COM1 is the board's link from here on
         w.form->show();
         w.chooseCom1();
-        if (!busy)
-            w.board.kill();  // pulled out: the link dangles
+        if (!busy) {
+            // Pulled out, the link dangles. The window tries to open it again
+            // at every tick: after a few its notice is what an open says.
+            QVERIFY(w.waitForLink(lumetra::LinkOkText));
+            w.board.kill();
+            QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 5000));
+            QVERIFY(w.waitTicks(3));
+        }
         QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 5000));
         const QString windowSays = w.ui().notice().text;
         QVERIFY2(windowSays.startsWith(QStringLiteral("COM1 (%1) cannot be opened").arg(w.link)), qPrintable(windowSays));
