@@ -1,5 +1,6 @@
 #include "open_failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -11,6 +12,15 @@
 #endif
 
 namespace lumetra {
+
+namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(OpenFailure)
+};
+
+}  // namespace
 
 int OpenFailureCause(const QString& device, bool permissionReported)
 {
@@ -57,8 +67,8 @@ QString LockHolder(const QString& device)
             QLockFile lock(path);
             if (!lock.getLockInfo(&pid, &host, &program) || pid <= 0)
                 continue;
-            return program.isEmpty() ? QStringLiteral("process %1").arg(pid)
-                                     : QStringLiteral("%1 (process %2)").arg(program).arg(pid);
+            return program.isEmpty() ? Texts::tr("Prozess %1").arg(pid)
+                                     : Texts::tr("%1 (Prozess %2)").arg(program).arg(pid);
         }
     }
     return QString();
@@ -73,29 +83,34 @@ QString OpenFailureNotice(const QString& comName, const OpenFailure& failure, co
     if (!failure.failed())
         return QString();
     const QString head = comName.isEmpty() || comName == failure.device
-        ? QStringLiteral("%1 cannot be opened: ").arg(failure.device)
-        : QStringLiteral("%1 (%2) cannot be opened: ").arg(comName, failure.device);
+        ? Texts::tr("%1 kann nicht geöffnet werden: ").arg(failure.device)
+        : Texts::tr("%1 (%2) kann nicht geöffnet werden: ").arg(comName, failure.device);
     switch (failure.systemError) {
     case EACCES:
     case EPERM: {
         const QString group = QFileInfo(failure.device).group();
         if (group.isEmpty())
-            return head + QStringLiteral("no permission. Join the group that owns the device, "
-                                         "then log out and in again.");
-        return head + QStringLiteral("no permission. The device belongs to the group \"%1\": join it "
-                                     "(sudo adduser $USER %1), then log out and in again.")
-                          .arg(group);
+            return head
+                + Texts::tr(
+                       "Keine Berechtigung. Treten Sie der Gruppe bei, der das Gerät gehört, und "
+                       "melden Sie sich danach ab und wieder an.");
+        return head
+            + Texts::tr(
+                  "Keine Berechtigung. Das Gerät gehört der Gruppe „%1“: Treten Sie ihr bei "
+                  "(sudo adduser $USER %1) und melden Sie sich danach ab und wieder an.")
+                  .arg(group);
     }
     case EBUSY:
-        return head + (holder.isEmpty() ? QStringLiteral("in use by another program.")
-                                        : QStringLiteral("in use by another program, %1.").arg(holder))
-               + QStringLiteral(" Lumetra opens it once that program lets it go.");
+        return head
+            + (holder.isEmpty() ? Texts::tr("Ein anderes Programm benutzt es.")
+                                : Texts::tr("Ein anderes Programm benutzt es: %1.").arg(holder))
+            + Texts::tr(" Lumetra öffnet es, sobald das Programm es freigibt.");
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return head + QStringLiteral("the device is not present. Lumetra opens it once it is plugged in.");
+        return head + Texts::tr("Das Gerät ist nicht vorhanden. Lumetra öffnet es, sobald es angeschlossen ist.");
     default: {
-        const QString text = failure.systemText.isEmpty() ? QStringLiteral("unknown error") : failure.systemText;
+        const QString text = failure.systemText.isEmpty() ? Texts::tr("Unbekannter Fehler") : failure.systemText;
         return head + text + (text.endsWith(u'.') ? QString() : QStringLiteral("."));
     }
     }

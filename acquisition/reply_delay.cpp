@@ -2,11 +2,21 @@
 
 #include "protocol.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace lumetra {
+
+namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(ReplyDelay)
+};
+
+}  // namespace
 
 int MeasureReplyDelay(SerialLine& line, int limitMs, const std::function<qint64()>& nowMs)
 {
@@ -72,14 +82,16 @@ QString ReplyDelayNotice(const QString& comName, const QString& device, int dela
     QString kernelName = QFileInfo(device).canonicalFilePath();
     kernelName = QFileInfo(kernelName.isEmpty() ? device : kernelName).fileName();
     const QString remedy = kernelName.startsWith(QLatin1String("ttyUSB"))
-        ? QStringLiteral("Set its latency timer to 1 ms: echo 1 | sudo tee "
-                         "/sys/bus/usb-serial/devices/%1/latency_timer")
+        ? Texts::tr(
+              "Stellen Sie seinen Latenz-Timer auf 1 ms: echo 1 | sudo tee "
+              "/sys/bus/usb-serial/devices/%1/latency_timer")
               .arg(kernelName)
-        : QStringLiteral("Set its latency timer to 1 ms (in the driver's settings of the port).");
+        : Texts::tr("Stellen Sie seinen Latenz-Timer auf 1 ms (in den Treibereinstellungen des Ports).");
     const QString port = comName.isEmpty() || comName == device ? device
                                                                 : QStringLiteral("%1 (%2)").arg(comName, device);
-    return QStringLiteral("The adapter on %1 delays replies by about %2 ms; Lumetra waits %3 ms for the "
-                          "board's answer. %4")
+    return Texts::tr(
+               "Der Adapter an %1 verzögert Antworten um etwa %2 ms; Lumetra wartet %3 ms auf die "
+               "Antwort der Platine. %4")
         .arg(port)
         .arg(delayMs)
         .arg(LinkAnswerWaitMs)

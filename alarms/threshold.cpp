@@ -1,11 +1,17 @@
 #include "threshold.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
 namespace lumetra {
 
 namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(Threshold)
+};
 
 bool IsBlank(QChar c)
 {
@@ -36,14 +42,14 @@ Parsed<double> ParseThreshold(const QString& text, QChar sep)
 
     QString number = TrimBlanks(text);
     if (!grammar.match(number).hasMatch())
-        return Parsed<double>::failed(QStringLiteral("not a decimal number"));
+        return Parsed<double>::failed(Texts::tr("keine Dezimalzahl"));
     if (sep != QLatin1Char('.'))
         number.replace(sep, QLatin1Char('.'));
 
     bool ok = false;
     const double value = QLocale::c().toDouble(number, &ok);
     if (!ok)
-        return Parsed<double>::failed(QStringLiteral("out of range"));
+        return Parsed<double>::failed(Texts::tr("außerhalb des Zahlenbereichs"));
     return Parsed<double>::of(value);
 }
 

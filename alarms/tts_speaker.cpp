@@ -2,6 +2,7 @@
 
 #include "call_inbox.h"
 
+#include <QCoreApplication>
 #include <QTextToSpeech>
 #include <QThread>
 #include <QtGlobal>
@@ -12,6 +13,11 @@
 namespace lumetra {
 
 namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(TtsSpeaker)
+};
 
 constexpr int PhraseBaseMs = 5000;
 constexpr int PhrasePerCharMs = 100;
@@ -78,8 +84,8 @@ private:
             auto* engine = new QTextToSpeech(name, this);
             if (engine->state() == QTextToSpeech::Error) {
                 failure_ = engine->errorString().isEmpty()
-                               ? QStringLiteral("the speech engine \"%1\" could not be started").arg(name)
-                               : engine->errorString();
+                    ? Texts::tr("die Sprach-Engine „%1“ ließ sich nicht starten").arg(name)
+                    : engine->errorString();
                 delete engine;
                 continue;
             }
@@ -89,7 +95,7 @@ private:
             return true;
         }
         if (failure_.isEmpty())
-            failure_ = QStringLiteral("no speech engine available");
+            failure_ = Texts::tr("Lumetra findet keine Sprach-Engine");
         return false;
     }
 
@@ -124,7 +130,7 @@ private:
     {
         const quint64 id = id_;
         id_ = 0;
-        emit finished(id, ok, ok || !reason.isEmpty() ? reason : QStringLiteral("speech output failed"));
+        emit finished(id, ok, ok || !reason.isEmpty() ? reason : Texts::tr("das Sprechen ist fehlgeschlagen"));
     }
 
     const QStringList engines_;
@@ -189,7 +195,7 @@ bool TtsSpeaker::ensureWorker()
     if (engineFailed_)
         return false;
     if (stalled_) {
-        refusal_ = QStringLiteral("the speech engine does not respond");
+        refusal_ = Texts::tr("die Sprach-Engine antwortet nicht");
         return false;
     }
     if (thread_)
@@ -207,7 +213,7 @@ bool TtsSpeaker::ensureWorker()
     }
     if (candidates.isEmpty()) {
         engineFailed_ = true;
-        refusal_ = QStringLiteral("no speech engine available");
+        refusal_ = Texts::tr("Lumetra findet keine Sprach-Engine");
         return false;
     }
 
@@ -286,10 +292,10 @@ void TtsSpeaker::onWatchdog()
     if (started_) {
         TtsWorker* worker = worker_;
         worker->inbox().post([worker] { worker->stop(); });
-        failCurrent(QStringLiteral("speaking took too long"));
+        failCurrent(Texts::tr("das Sprechen dauerte zu lange"));
     } else {
         stalled_ = true;
-        failCurrent(QStringLiteral("the speech engine does not respond"));
+        failCurrent(Texts::tr("die Sprach-Engine antwortet nicht"));
     }
 }
 

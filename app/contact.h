@@ -12,6 +12,5 @@ inline const QString AssociationHost = QStringLiteral("www.ostrel.example.org");
 inline const QString HomePageUrl = QStringLiteral("https://lumetra.example.org/update/");
 inline const QString KitOrderNumber = QStringLiteral("AD-4/8");
 inline const QString BookletSeries = QStringLiteral("Ostrel-Hefte");
-inline const QString AuthorshipNote = QStringLiteral("written by the Lumetra developers");
 
 }  // namespace lumetra::contact

@@ -122,7 +122,7 @@ void TForm1::onSpeakerFailed(const QString& reason)
         return;
     // Shown from the event loop, never from inside the speech engine's signal.
     QTimer::singleShot(0, this, [this, reason] {
-        reportError(QStringLiteral("Speech output is not available: %1").arg(reason));
+        reportError(tr("Die Sprachausgabe ist nicht verfügbar: %1").arg(reason));
     });
 }
 

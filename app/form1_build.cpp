@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "calibration_file.h"
+#include "caption_text.h"
 #include "contact.h"
 #include "link_status.h"
 #include "pictures.h"
@@ -128,14 +129,15 @@ QPushButton* speedButton(QWidget* parent, const char* name, int x, const QString
     return button;
 }
 
-UpDown* upDown(QWidget* parent, const char* name, int x, int y, int w, int h, int min, int max,
+// `spoken`: what a screen reader calls it; the object name stays the control's.
+UpDown* upDown(QWidget* parent, const char* name, const QString& spoken, int x, int y, int w, int h, int min, int max,
                int increment, int position)
 {
     auto* ud = place(new UpDown(parent), name, x, y, w, h);
     ud->setRange(min, max);
     ud->setIncrement(increment);
     ud->setPosition(position);
-    ud->setAccessibleName(QString::fromLatin1(name));
+    ud->setAccessibleName(spoken);
     return ud;
 }
 
@@ -196,9 +198,8 @@ void TForm1::buildWindow()
     ProgressBar1->hide();
 
     // Over the plot's top right corner while REC waits for its trigger.
-    StartNowButton = place(new QPushButton(QStringLiteral("&Jetzt starten"), central), "StartNowButton", 251, 276,
-                           126, 26);
-    StartNowButton->setToolTip(QStringLiteral("den Lauf ohne Trigger beginnen"));
+    StartNowButton = place(new QPushButton(tr("&Jetzt starten"), central), "StartNowButton", 251, 276, 126, 26);
+    StartNowButton->setToolTip(tr("den Lauf ohne Trigger beginnen"));
     StartNowButton->hide();
     connect(StartNowButton, &QPushButton::clicked, this, &TForm1::StartNowClick);
 
@@ -210,7 +211,7 @@ void TForm1::buildWindow()
     PortNotice->setMargin(3);
     PortNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setColours(PortNotice, clMaroon, &clYellow);
-    PortNotice->setAccessibleName(QStringLiteral("Notice"));
+    PortNotice->setAccessibleName(tr("Hinweis"));
     PortNotice->hide();
 
     buildRunPanel();
@@ -310,11 +311,11 @@ void TForm1::buildParameterBox()
     GroupBox1->hide();
 
     StaticText4 = numberField(GroupBox1, "StaticText4", 24, 13, 36, 40, QStringLiteral("00"));
-    UpDown3 = upDown(GroupBox1, "UpDown3", 62, 13, 28, 40, 0, 59, 1, 0);
+    UpDown3 = upDown(GroupBox1, "UpDown3", tr("Minuten"), 62, 13, 28, 40, 0, 59, 1, 0);
     StaticText3 = numberField(GroupBox1, "StaticText3", 110, 13, 35, 40, QStringLiteral("00"));
-    UpDown1 = upDown(GroupBox1, "UpDown1", 150, 13, 32, 40, 0, 59, 1, 0);
+    UpDown1 = upDown(GroupBox1, "UpDown1", tr("Sekunden"), 150, 13, 32, 40, 0, 59, 1, 0);
     StaticText6 = numberField(GroupBox1, "StaticText6", 214, 13, 54, 40, QStringLiteral("000"));
-    UpDown2 = upDown(GroupBox1, "UpDown2", 270, 13, 32, 40, 10, 990, 10, 10);
+    UpDown2 = upDown(GroupBox1, "UpDown2", tr("Millisekunden"), 270, 13, 32, 40, 10, 990, 10, 10);
 
     StaticText5 = place(new QLabel(QStringLiteral("  MINUTEN       SEKUNDEN       MILLISEKUNDEN "), GroupBox1),
                         "StaticText5", 11, 56, 300, 20);
@@ -328,13 +329,13 @@ void TForm1::buildParameterBox()
     setColours(StaticText7, clSkyBlue, &clBlack);
 
     StaticText8 = numberField(GroupBox1, "StaticText8", 94, 112, 88, 40, QStringLiteral("4000"));
-    UpDown4 = upDown(GroupBox1, "UpDown4", 190, 112, 32, 40, 10, MaxRecordCount, 10, 10);
+    UpDown4 = upDown(GroupBox1, "UpDown4", tr("Datensätze"), 190, 112, 32, 40, 10, MaxRecordCount, 10, 10);
 
     SpeedButton1 = place(new QPushButton(GroupBox1), "SpeedButton1", 253, 112, 33, 40);
     SpeedButton1->setIcon(QIcon(pictures::SingleShotGlyph()));
     SpeedButton1->setIconSize(QSize(24, 24));
     SpeedButton1->setToolTip(QStringLiteral("Single shot  chan 1  1000 samples, 1 s"));
-    SpeedButton1->setAccessibleName(QStringLiteral("Single shot"));
+    SpeedButton1->setAccessibleName(tr("Einzelmessung"));
     SpeedButton1->hide();
 
     StaticText9 = place(new QLabel(QStringLiteral("DATENSÄTZE"), GroupBox1), "StaticText9", 110, 152, 10, 10);
@@ -354,7 +355,8 @@ void TForm1::buildCalibrationBox()
     GroupBox2 = place(new ClientGroupBox(QStringLiteral("Caibrate"), central), "GroupBox2", 344, 8, 56, 89);
     setColours(GroupBox2, clBlack, &clFuchsia);
     GroupBox2->hide();
-    UpDown5 = upDown(GroupBox2, "UpDown5", 14, -1, 25, 36, CalibrationMinPosition, CalibrationMaxPosition, 1, 100);
+    UpDown5 = upDown(GroupBox2, "UpDown5", tr("Kalibrierfaktor"), 14, -1, 25, 36, CalibrationMinPosition,
+                     CalibrationMaxPosition, 1, 100);
     UpDown5->hide();
     Button5 = place(new QPushButton(QStringLiteral("ok"), GroupBox2), "Button5", 14, 40, 25, 24);
     Button5->hide();
@@ -381,9 +383,8 @@ void TForm1::buildMenus()
 
     MenuItem1 = menu("MenuItem1", QStringLiteral("&Datei"));
     MenuItem13 = item(MenuItem1, "MenuItem13", QStringLiteral("Schreibe Messdaten"), &TForm1::MenuItem13Click);
-    OpenDataFileItem =
-        item(MenuItem1, "OpenDataFileItem", QStringLiteral("Messdaten ö&ffnen\u2026"), &TForm1::OpenDataFileClick);
-    RecentRunsMenu = MenuItem1->addMenu(QStringLiteral("&Letzte Messungen"));
+    OpenDataFileItem = item(MenuItem1, "OpenDataFileItem", tr("Messdaten ö&ffnen…"), &TForm1::OpenDataFileClick);
+    RecentRunsMenu = MenuItem1->addMenu(RecentRunsCaption());
     RecentRunsMenu->setObjectName(QStringLiteral("RecentRunsMenu"));
     RecentRunsMenu->menuAction()->setObjectName(QStringLiteral("RecentRunsMenu"));
     connect(RecentRunsMenu, &QMenu::aboutToShow, this, &TForm1::RecentRunsMenuShow);
@@ -426,8 +427,8 @@ void TForm1::buildMenus()
     }
     MenuItem30->setChecked(true);
 
-    TriggerMenu = menu("TriggerMenu", QStringLiteral("&Trigger"));
-    TriggerItem = item(TriggerMenu, "TriggerItem", QStringLiteral("Trigger &einstellen\u2026"), &TForm1::TriggerItemClick);
+    TriggerMenu = menu("TriggerMenu", tr("&Trigger"));
+    TriggerItem = item(TriggerMenu, "TriggerItem", tr("Trigger &einstellen…"), &TForm1::TriggerItemClick);
 
     MenuItem15 = menu("MenuItem15", QStringLiteral("I&nfo"));
     MenuItem19 = item(MenuItem15, "MenuItem19", QStringLiteral("Abou&t"), &TForm1::MenuItem19Click);

@@ -12,7 +12,7 @@ using namespace lumetra;
 void TForm1::MenuItem19Click()
 {
     seams_.prompts->info(this, QStringLiteral("Last Edition  "),
-                         QStringLiteral("Lumetra\n") + contact::AuthorshipNote
+                         QStringLiteral("Lumetra\n") + tr("von den Lumetra-Entwicklern geschrieben")
                              + QStringLiteral("\nPlease send bug reports to ") + contact::MaintainerEmail
                              + QStringLiteral("."));
 }

@@ -4,10 +4,13 @@
 // instance says once that it keeps no journal.
 #include "form1.h"
 
+#include "caption_text.h"
 #include "data_file.h"
+#include "date_text.h"
 #include "run_journal.h"
+#include "run_list_text.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
 
@@ -18,22 +21,23 @@ namespace {
 QString UnsavedRunText(const Salvaged<JournalReading>& read)
 {
     const JournalReading& reading = read.value();
-    const QDateTime started = QDateTime::fromMSecsSinceEpoch(reading.begin.startedMsUtc, Qt::UTC).toLocalTime();
-    const QString what = reading.begin.kind == JournalRunKind::SingleShot ? QStringLiteral("single shot")
-                                                                          : QStringLiteral("run");
-    QString text = QStringLiteral("An unsaved %1 was found: taken %2, %3 %4")
-                       .arg(what, started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                       .arg(reading.recordCount)
-                       .arg(reading.recordCount == 1 ? QStringLiteral("record") : QStringLiteral("records"));
+    const bool singleShot = reading.begin.kind == JournalRunKind::SingleShot;
+    const QString when = DateTimeText(reading.begin.startedMsUtc);
+    const QString records = RecordCountText(reading.recordCount);
+    QString text = singleShot
+        ? TForm1::tr("Lumetra hat eine nicht gespeicherte Einzelmessung gefunden: aufgenommen am %1, %2")
+              .arg(when, records)
+        : TForm1::tr("Lumetra hat eine nicht gespeicherte Messung gefunden: aufgenommen am %1, %2").arg(when, records);
     if (reading.standing == RunStanding::Running)
-        text += QStringLiteral(" (the program ended while it was recording)");
+        text += TForm1::tr(" (Lumetra wurde während der Aufnahme beendet)");
     else if (reading.standing == RunStanding::Stopped)
-        text += QStringLiteral(" (stopped)");
+        text += TForm1::tr(" (mit STOP beendet)");
     text += QLatin1Char('.');
     if (read.isDamaged())
-        text += QStringLiteral("\nThe rest of its journal was damaged (%1); the records before the damage are kept.")
+        text += TForm1::tr("\nDer Rest ihres Journals ist beschädigt (%1); die Datensätze davor bleiben erhalten.")
                     .arg(read.why());
-    text += QStringLiteral("\n\nSave it now, keep it for later (\"&Letzte Messungen\"), or discard it?");
+    text += TForm1::tr("\n\nJetzt speichern, für später aufheben (unter „%1“) oder verwerfen?")
+                .arg(CaptionInText(RecentRunsCaption()));
     return text;
 }
 
@@ -54,12 +58,13 @@ void TForm1::offerUnsavedRun()
     const RunKeeper& keeper = engine_->keeper();
     if (keeper.slot() == RunKeeper::Slot::Busy) {
         seams_.prompts->info(this, QStringLiteral("Lumetra"),
-                             QStringLiteral("Another Lumetra is running and keeps the run journal. "
-                                            "Runs of this window are not kept on disk until they are saved."));
+                             tr("Ein anderes Lumetra läuft schon und führt das Messjournal. Die Messungen dieses "
+                                "Fensters landen erst auf der Festplatte, wenn Sie sie speichern."));
         return;
     }
     if (keeper.slot() == RunKeeper::Slot::Failed) {
-        reportError(QStringLiteral("No run journal is kept: %1. Runs are kept only in memory until they are saved.")
+        reportError(tr("Lumetra führt kein Messjournal: %1. Die Messungen liegen nur im Speicher, bis Sie sie "
+                       "speichern.")
                         .arg(keeper.slotProblem()));
         return;
     }
@@ -69,10 +74,10 @@ void TForm1::offerUnsavedRun()
     if (!read) {
         const QString path = QDir::toNativeSeparators(keeper.journalPath());
         const Written aside = engine_->setLeftOverAside();
-        reportError(aside.ok() ? QStringLiteral("The run journal %1 cannot be used (%2). It was set aside as %3.")
-                                     .arg(path, read.why(), QDir::toNativeSeparators(aside.where()))
-                               : QStringLiteral("The run journal %1 cannot be used (%2). %3")
-                                     .arg(path, read.why(), aside.why()));
+        reportError(aside.ok()
+                        ? tr("Das Messjournal %1 ist nicht brauchbar (%2). Es wurde als %3 beiseitegelegt.")
+                              .arg(path, read.why(), QDir::toNativeSeparators(aside.where()))
+                        : tr("Das Messjournal %1 ist nicht brauchbar (%2). %3").arg(path, read.why(), aside.why()));
         return;
     }
     const JournalReading& reading = read.value();

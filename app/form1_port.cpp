@@ -39,8 +39,8 @@ void TForm1::refreshPortList()
     const bool simulation = !seams_.boardSimProgram.isEmpty();
     MenuItemSimulation->setEnabled(simulation);
     const QString simulationHint = simulation
-        ? QStringLiteral("The simulated board (%1): Lumetra without a board").arg(seams_.boardSimProgram)
-        : QStringLiteral("The simulated board (lumetra-boardsim) is not installed");
+        ? tr("Die simulierte Platine (%1): Lumetra ohne Platine ausprobieren").arg(seams_.boardSimProgram)
+        : tr("Die simulierte Platine (lumetra-boardsim) ist nicht installiert");
     MenuItemSimulation->setStatusTip(simulationHint);
     MenuItemSimulation->setToolTip(simulationHint);
 }
@@ -50,7 +50,7 @@ void TForm1::SimulationClick()
 {
     engine_->closePort();
     const QString device = simulation_.start(seams_.boardSimProgram);
-    const QString problem = device.isEmpty() ? QStringLiteral("The simulated board %1 did not start: %2.")
+    const QString problem = device.isEmpty() ? tr("Die simulierte Platine %1 ist nicht gestartet: %2.")
                                                    .arg(seams_.boardSimProgram, simulation_.why())
                                              : QString();
     engine_->choosePort(device.isEmpty() ? seams_.boardSimProgram : device, problem);

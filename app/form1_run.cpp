@@ -58,7 +58,7 @@ void TForm1::showRunStarted()
 void TForm1::showWaitingForTrigger()
 {
     ProgressBar1->hide();
-    showRunUnderWay(112, QStringLiteral("WARTE AUF TRIGGER"));
+    showRunUnderWay(112, tr("WARTE AUF TRIGGER"));
     StaticText1->hide();
     StaticText2->hide();
     StartNowButton->show();

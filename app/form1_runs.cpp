@@ -2,6 +2,7 @@
 // with "Messdaten öffnen…", and how a finished run is put on screen.
 #include "form1.h"
 
+#include "caption_text.h"
 #include "clock_text.h"
 #include "data_file_reader.h"
 #include "run_list_text.h"
@@ -35,13 +36,13 @@ void TForm1::RecentRunsMenuShow()
         connect(a, &QAction::triggered, this, [this, path] { OpenKeptRun(path); });
     }
     if (runs.isEmpty())
-        RecentRunsMenu->addAction(QStringLiteral("(keine)"))->setEnabled(false);
+        RecentRunsMenu->addAction(tr("(keine)"))->setEnabled(false);
     RecentRunsMenu->addSeparator();
-    QAction* deleteShown = RecentRunsMenu->addAction(QStringLiteral("Angezeigte Messung l&öschen\u2026"));
+    QAction* deleteShown = RecentRunsMenu->addAction(tr("Angezeigte Messung l&öschen…"));
     deleteShown->setObjectName(QStringLiteral("DeleteShownRunItem"));
     deleteShown->setEnabled(!engine_->deletableShownRun().isEmpty());
     connect(deleteShown, &QAction::triggered, this, &TForm1::DeleteShownRunClick);
-    QAction* deleteSaved = RecentRunsMenu->addAction(QStringLiteral("Alle gespeicherten Messungen lö&schen\u2026"));
+    QAction* deleteSaved = RecentRunsMenu->addAction(tr("Alle gespeicherten Messungen lö&schen…"));
     deleteSaved->setObjectName(QStringLiteral("DeleteSavedRunsItem"));
     deleteSaved->setEnabled(!state().Recording && !runs.isEmpty());
     connect(deleteSaved, &QAction::triggered, this, &TForm1::DeleteSavedRunsClick);
@@ -68,10 +69,12 @@ void TForm1::DeleteShownRunClick()
     if (path.isEmpty())
         return;
     const Run& run = state().CurrentRun;
-    const QString text = QStringLiteral("Delete the run shown (%1) from the kept runs?%2")
-                             .arg(KeptRunWhen(run.startedMsUtc()),
-                                  run.isSaved() ? QString()
-                                                : QStringLiteral(" It was never saved; its records will be lost."));
+    const QString text = run.isSaved()
+        ? tr("Die angezeigte Messung vom %1 aus „%2“ löschen?")
+              .arg(KeptRunWhen(run.startedMsUtc()), CaptionInText(RecentRunsCaption()))
+        : tr("Die angezeigte Messung vom %1 aus „%2“ löschen? Sie wurde nie gespeichert; "
+             "ihre Datensätze gehen verloren.")
+              .arg(KeptRunWhen(run.startedMsUtc()), CaptionInText(RecentRunsCaption()));
     if (!seams_.prompts->confirm(this, text))
         return;
     const Written deleted = engine_->deleteKept(path);
@@ -83,8 +86,10 @@ void TForm1::DeleteSavedRunsClick()
 {
     if (state().Recording)
         return;
-    if (!seams_.prompts->confirm(this, QStringLiteral("Delete every kept run that was saved to a file? "
-                                                      "Their data files stay where they are.")))
+    if (!seams_.prompts->confirm(this,
+                                 tr("Alle Messungen aus „%1“ löschen, die in einer Datei gespeichert "
+                                    "wurden? Die Messdatendateien selbst bleiben, wo sie sind.")
+                                     .arg(CaptionInText(RecentRunsCaption()))))
         return;
     const Written deleted = engine_->deleteSavedKept();
     if (!deleted.ok())
@@ -103,7 +108,8 @@ void TForm1::OpenDataFileClick()
         return;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        reportError(QStringLiteral("%1 cannot be opened: %2.").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        reportError(tr("%1 lässt sich nicht öffnen: %2.")
+                        .arg(QDir::toNativeSeparators(fileName), SystemReason(file.errorString())));
         return;
     }
     // A data file SAVE writes is at most about 1.3 MB; anything far bigger is not one.
@@ -111,12 +117,12 @@ void TForm1::OpenDataFileClick()
     const QByteArray bytes = file.read(ReadLimit);
     const bool cut = !file.atEnd();
     const qint64 modified = QFileInfo(file).lastModified().toMSecsSinceEpoch();
-    const Parsed<DataFileContents> reading =
-        cut ? Parsed<DataFileContents>::failedAt(int(bytes.count('\n')) + 1,
-                                                 QStringLiteral("the file is far longer than a measurement data file"))
-            : ReadDataFile(bytes, fileName, modified);
+    const Parsed<DataFileContents> reading = cut
+        ? Parsed<DataFileContents>::failedAt(int(bytes.count('\n')) + 1,
+                                             tr("die Datei ist weit länger als eine Messdatendatei"))
+        : ReadDataFile(bytes, fileName, modified);
     if (!reading) {
-        reportError(QStringLiteral("%1 is not a measurement data file Lumetra can open. Line %2: %3.")
+        reportError(tr("%1 ist keine Messdatendatei, die Lumetra öffnen kann. Zeile %2: %3.")
                         .arg(QDir::toNativeSeparators(fileName))
                         .arg(reading.line())
                         .arg(reading.why()));

@@ -10,7 +10,7 @@ using namespace lumetra;
 
 void TForm1::buildRunViewEntry()
 {
-    ViewRunItem = new QAction(QStringLiteral("Messung &ansehen…"), this);
+    ViewRunItem = new QAction(tr("Messung &ansehen…"), this);
     ViewRunItem->setObjectName(QStringLiteral("ViewRunItem"));
     ViewRunItem->setEnabled(false);
     MenuItem1->insertAction(MenuItem5, ViewRunItem);

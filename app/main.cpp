@@ -8,9 +8,11 @@
 #include "run_keeper.h"
 #include "simulated_board.h"
 #include "start_options.h"
+#include "translations.h"
 #include "tts_speaker.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -35,6 +37,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Lumetra"));
     QApplication::setApplicationVersion(LumetraVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMETRA_APP_ID));
+    // Qt's dialogs and buttons in the system's language, like Lumetra's own texts.
+    lumetra::InstallTranslations(app, QLocale::system());
 
     FormSeams seams;
     UseLiveComTable(seams, std::make_shared<lumetra::LiveComTable>(lumetra::NamedComDevices(options.comDevices)));

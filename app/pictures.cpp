@@ -2,6 +2,7 @@
 
 #include "window_icon.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <QPolygon>
@@ -9,6 +10,11 @@
 namespace lumetra::pictures {
 
 namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(Pictures)
+};
 
 QPixmap canvas(int w, int h, const QColor& fill)
 {
@@ -85,7 +91,7 @@ QPixmap MinimalCircuit()
     font.setPixelSize(10);
     p.setFont(font);
     p.setPen(QPen(Qt::black, 1));
-    p.drawText(QRect(0, 2, 324, 14), Qt::AlignCenter, QStringLiteral("Minimal interface circuit"));
+    p.drawText(QRect(0, 2, 324, 14), Qt::AlignCenter, Texts::tr("Minimalschaltung des Interface"));
     // serial connector
     p.drawRect(10, 40, 40, 90);
     p.drawText(QRect(10, 132, 40, 12), Qt::AlignCenter, QStringLiteral("RS-232"));

@@ -2,6 +2,7 @@
 
 #include "trigger_dialog.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -9,6 +10,27 @@
 #include <QPushButton>
 
 namespace lumetra {
+
+QString SaveRunCaption()
+{
+    return QCoreApplication::translate("Prompts", "Speichern…");
+}
+QString KeepRunCaption()
+{
+    return QCoreApplication::translate("Prompts", "Abbrechen");
+}
+QString LaterCaption()
+{
+    return QCoreApplication::translate("Prompts", "Später");
+}
+QString DiscardCaption()
+{
+    return QCoreApplication::translate("Prompts", "Verwerfen");
+}
+QString DeleteCaption()
+{
+    return QCoreApplication::translate("Prompts", "Löschen");
+}
 
 QString QtPrompts::saveFileName(QWidget* parent, const QString& initialFolder)
 {
@@ -23,10 +45,21 @@ QString QtPrompts::openFileName(QWidget* parent, const QString& initialFolder)
 
 bool QtPrompts::confirm(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Lumetra"), text, QMessageBox::Yes | QMessageBox::No,
-                    parent);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return AskToDelete(parent, text);
+}
+
+bool AskToDelete(QWidget* parent, const QString& text)
+{
+    // Buttons that say what they do: a yes or no to a question about
+    // deleting is easily given the wrong way round.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Lumetra"), text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("DeleteBox"));
+    QPushButton* remove = box.addButton(DeleteCaption(), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(KeepRunCaption(), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == remove;
 }
 
 QString QtPrompts::textInput(QWidget* parent, const QString& caption, const QString& prompt)
@@ -58,9 +91,9 @@ UnsavedRunAnswer AskUnsavedRun(QWidget* parent, const QString& text)
     // differently from one desktop to the next.
     QMessageBox box(QMessageBox::Question, QStringLiteral("Lumetra"), text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("UnsavedRunBox"));
-    QPushButton* save = box.addButton(SaveRunCaption, QMessageBox::AcceptRole);
-    QPushButton* later = box.addButton(LaterCaption, QMessageBox::RejectRole);
-    QPushButton* discard = box.addButton(DiscardCaption, QMessageBox::DestructiveRole);
+    QPushButton* save = box.addButton(SaveRunCaption(), QMessageBox::AcceptRole);
+    QPushButton* later = box.addButton(LaterCaption(), QMessageBox::RejectRole);
+    QPushButton* discard = box.addButton(DiscardCaption(), QMessageBox::DestructiveRole);
     box.setDefaultButton(save);
     box.setEscapeButton(later);
     box.exec();
@@ -93,9 +126,9 @@ LetGoAnswer AskLetGoOfRun(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Lumetra"), text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("LetGoOfRunBox"));
-    QPushButton* save = box.addButton(SaveRunCaption, QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(DiscardCaption, QMessageBox::DestructiveRole);
-    QPushButton* keep = box.addButton(KeepRunCaption, QMessageBox::RejectRole);
+    QPushButton* save = box.addButton(SaveRunCaption(), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(DiscardCaption(), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(KeepRunCaption(), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(keep);
     box.exec();

@@ -20,11 +20,12 @@ enum class UnsavedRunAnswer { Save, Later, Discard };
 // save it first, let it go, or keep it on screen (the button is not acted on).
 enum class LetGoAnswer { Save, Discard, Keep };
 
-// The question boxes' own captions.
-inline const QString SaveRunCaption = QStringLiteral("Speichern\u2026");
-inline const QString KeepRunCaption = QStringLiteral("Abbrechen");
-inline const QString LaterCaption = QStringLiteral("Später");
-inline const QString DiscardCaption = QStringLiteral("Verwerfen");
+// The question boxes' own captions, in the language in force.
+QString SaveRunCaption();    // "Speichern…"
+QString KeepRunCaption();    // "Abbrechen"
+QString LaterCaption();      // "Später"
+QString DiscardCaption();    // "Verwerfen"
+QString DeleteCaption();     // "Löschen"
 
 class Prompts {
 public:
@@ -33,7 +34,8 @@ public:
     virtual QString saveFileName(QWidget* parent, const QString& initialFolder) = 0;
     // Open dialog for an existing file. Empty when cancelled.
     virtual QString openFileName(QWidget* parent, const QString& initialFolder) = 0;
-    // A yes-or-no question before something is deleted; true for yes.
+    // The question before something is deleted: "Löschen" or "Abbrechen"
+    // (the default, also Escape); true for "Löschen".
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // Input box with an empty default; Cancel yields the empty text.
     virtual QString textInput(QWidget* parent, const QString& caption, const QString& prompt) = 0;
@@ -55,6 +57,10 @@ public:
 // ("Speichern…" the default, so Return saves; "Später", which Escape and
 // the close box answer; "Verwerfen").
 UnsavedRunAnswer AskUnsavedRun(QWidget* parent, const QString& text);
+
+// The real question box for confirm ("Löschen", "Abbrechen" the default,
+// which Escape and the close box answer); true for "Löschen".
+bool AskToDelete(QWidget* parent, const QString& text);
 
 // The real question box for letGoOfRun ("Speichern…" the default,
 // "Verwerfen", "Abbrechen", which Escape and the close box answer).

@@ -1,5 +1,7 @@
 #include "simulated_board.h"
 
+#include "outcome.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,11 @@
 namespace lumetra {
 
 namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(SimulatedBoard)
+};
 
 const QString BoardSimName = QStringLiteral("lumetra-boardsim");
 constexpr int StartBoundMs = 5000;
@@ -47,15 +54,15 @@ QString SimulatedBoard::start(const QString& program)
 #endif
     process_.start();
     if (!process_.waitForStarted(StartBoundMs)) {
-        why_ = process_.errorString();
+        why_ = SystemReason(process_.errorString());
         stop();
         return QString();
     }
     // It prints its line's device once it is ready.
     while (!process_.canReadLine()) {
         if (!process_.waitForReadyRead(StartBoundMs)) {
-            why_ = running() ? QStringLiteral("it named no line within %1 s").arg(StartBoundMs / 1000)
-                             : QStringLiteral("it ended at once (exit status %1)").arg(process_.exitCode());
+            why_ = running() ? Texts::tr("sie hat binnen %1 s keine Leitung genannt").arg(StartBoundMs / 1000)
+                             : Texts::tr("sie hat sich sofort beendet (Exit-Status %1)").arg(process_.exitCode());
             stop();
             return QString();
         }

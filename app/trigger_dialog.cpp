@@ -40,50 +40,50 @@ QString NumberText(double value, QChar sep)
 TriggerDialog::TriggerDialog(const TriggerSetting& current, const TriggerContext& context, QWidget* parent)
     : QDialog(parent), context_(context)
 {
-    setWindowTitle(QStringLiteral("Trigger einstellen"));
+    setWindowTitle(tr("Trigger einstellen"));
     setObjectName(QStringLiteral("TriggerDialog"));
     auto* form = new QFormLayout;
 
     mode_ = new QComboBox(this);
-    mode_->addItems({QStringLiteral("Aus"), QStringLiteral("An")});
+    mode_->addItems({tr("Aus"), tr("An")});
     mode_->setCurrentIndex(current.on ? 1 : 0);
-    form->addRow(QStringLiteral("&Trigger:"), mode_);
+    form->addRow(tr("&Trigger:"), mode_);
 
     channel_ = new QComboBox(this);
     channel_->addItems({QStringLiteral("CH1"), QStringLiteral("CH2"), QStringLiteral("CH3"), QStringLiteral("CH4")});
     channel_->setCurrentIndex(std::clamp(current.channel, 1, 4) - 1);
-    form->addRow(QStringLiteral("&Kanal:"), channel_);
+    form->addRow(tr("&Kanal:"), channel_);
 
     condition_ = new QComboBox(this);
-    condition_->addItems({QStringLiteral("steigt über"), QStringLiteral("fällt unter")});
+    condition_->addItems({tr("steigt über"), tr("fällt unter")});
     condition_->setCurrentIndex(current.condition == TriggerCondition::RisesAbove ? 0 : 1);
-    form->addRow(QStringLiteral("&Bedingung:"), condition_);
+    form->addRow(tr("&Bedingung:"), condition_);
 
     level_ = new QLineEdit(NumberText(current.level, context.decimalSeparator), this);
     levelUnit_ = new QLabel(this);
     auto* levelRow = new QHBoxLayout;
     levelRow->addWidget(level_);
     levelRow->addWidget(levelUnit_);
-    auto* levelLabel = new QLabel(QStringLiteral("&Schwelle:"), this);
+    auto* levelLabel = new QLabel(tr("&Schwelle:"), this);
     levelLabel->setBuddy(level_);
     form->addRow(levelLabel, levelRow);
 
     hysteresis_ = new QSpinBox(this);
     hysteresis_->setRange(0, MaxHysteresisSteps);
     hysteresis_->setValue(current.hysteresisSteps);
-    form->addRow(QStringLiteral("&Hysterese [Stufen]:"), hysteresis_);
+    form->addRow(tr("&Hysterese [Stufen]:"), hysteresis_);
 
     preTrigger_ = new QSpinBox(this);
     preTrigger_->setRange(0, std::max(context.recordCount - 1, 0));
     preTrigger_->setValue(current.preTriggerRecords);
-    form->addRow(QStringLiteral("&Vortrigger [Datensätze]:"), preTrigger_);
+    form->addRow(tr("&Vortrigger [Datensätze]:"), preTrigger_);
 
     delay_ = new QLineEdit(NumberText(current.delaySeconds, context.decimalSeparator), this);
-    form->addRow(QStringLiteral("Ver&zögerung [s]:"), delay_);
+    form->addRow(tr("Ver&zögerung [s]:"), delay_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
@@ -101,7 +101,7 @@ void TriggerDialog::followChoices()
         w->setEnabled(on);
     const QString unit = UnitSuffix(ShownUnitOfChannel(channel_->currentIndex() + 1, context_.unitMenu));
     levelUnit_->setText(unit);
-    level_->setAccessibleName(QStringLiteral("Schwelle in %1").arg(unit));
+    level_->setAccessibleName(tr("Schwelle in %1").arg(unit));
 }
 
 std::optional<TriggerSetting> TriggerDialog::setting(QString* whyNot) const
@@ -116,8 +116,8 @@ std::optional<TriggerSetting> TriggerDialog::setting(QString* whyNot) const
     const Parsed<double> delay = ParseThreshold(delay_->text(), context_.decimalSeparator);
     if (s.on && (!bool(level) || !bool(delay))) {
         if (whyNot)
-            *whyNot = !bool(level) ? QStringLiteral("Die Schwelle \"%1\" ist keine Zahl.").arg(level_->text())
-                                  : QStringLiteral("Die Verzögerung \"%1\" ist keine Zahl.").arg(delay_->text());
+            *whyNot = !bool(level) ? tr("Die Schwelle „%1“ ist keine Zahl.").arg(level_->text())
+                                  : tr("Die Verzögerung „%1“ ist keine Zahl.").arg(delay_->text());
         return std::nullopt;
     }
     s.level = bool(level) ? level.value() : 0.0;

@@ -17,6 +17,7 @@ class QSpinBox;
 namespace lumetra {
 
 class TriggerDialog final : public QDialog {
+    Q_OBJECT  // for tr(): its texts are translated in its own context
 public:
     TriggerDialog(const TriggerSetting& current, const TriggerContext& context, QWidget* parent = nullptr);
 

@@ -20,10 +20,13 @@ UpDown::UpDown(QWidget* parent)
     }
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
-    up_->setAccessibleName(QStringLiteral("up"));
-    down_->setAccessibleName(QStringLiteral("down"));
-    up_->setText(QStringLiteral("up"));
-    down_->setText(QStringLiteral("down"));
+    up_->setAccessibleName(tr("Erhöhen"));
+    down_->setAccessibleName(tr("Verringern"));
+    up_->setText(up_->accessibleName());
+    down_->setText(down_->accessibleName());
+    // Over the arrows, which cover the whole control; shown while it has the focus.
+    focusMark_ = new FocusMark(this);
+    focusMark_->hide();
     connect(up_, &QToolButton::clicked, this, [this] { step(true); });
     connect(down_, &QToolButton::clicked, this, [this] { step(false); });
 }
@@ -63,6 +66,35 @@ void UpDown::resizeEvent(QResizeEvent* event)
     const int half = height() / 2;
     up_->setGeometry(0, 0, width(), half);
     down_->setGeometry(0, half, width(), height() - half);
+    focusMark_->setGeometry(rect());
+}
+
+void UpDown::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    focusMark_->raise();
+    focusMark_->show();
+}
+
+void UpDown::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    focusMark_->hide();
+}
+
+FocusMark::FocusMark(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FocusMark::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), FocusMarkWidth));
+    painter.setBrush(Qt::NoBrush);
+    const int inset = FocusMarkWidth / 2;
+    painter.drawRect(rect().adjusted(inset, inset, -inset, -inset));
 }
 
 void EventLabel::mouseReleaseEvent(QMouseEvent* event)

@@ -15,9 +15,22 @@ class QToolButton;
 
 namespace lumetra {
 
+// The frame an UpDown shows over its arrows while it has the keyboard focus,
+// in the palette's highlight colour.
+class FocusMark : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int FocusMarkWidth = 2;  // pixels
+    explicit FocusMark(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A pair of arrow buttons with a position in [minimum, maximum]. A click on an
 // arrow moves the position by the increment (not past the ends) and then
-// emits clicked(), also at an end where the position stays.
+// emits clicked(), also at an end where the position stays. It takes the
+// focus by Tab; with the focus the arrow keys step it and a frame marks it.
 class UpDown : public QWidget {
     Q_OBJECT
 public:
@@ -40,10 +53,13 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QToolButton* up_;
     QToolButton* down_;
+    FocusMark* focusMark_;
     int minimum_ = 0;
     int maximum_ = 100;
     int increment_ = 1;

@@ -2,13 +2,18 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace lumetra {
 
 QString FormatFixed(double value, int decimals, QChar decimalSeparator)
 {
     QString text = QString::number(value, 'f', decimals);
-    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) + 2 == text.size())
-        text.remove(0, 1);  // no "-0.00"
+    // No "-0.00" (nor "-0"); "-1" keeps its sign.
+    const bool zero = std::all_of(text.cbegin() + (text.isEmpty() ? 0 : 1), text.cend(),
+                                  [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
+    if (text.startsWith(QLatin1Char('-')) && zero)
+        text.remove(0, 1);
     if (decimalSeparator != QLatin1Char('.'))
         text.replace(QLatin1Char('.'), decimalSeparator);
     return text;

@@ -13,6 +13,7 @@
 // value() refuses to hand out a value that is not there. Both are mistakes in
 // the calling code, so they throw rather than let a silent error through.
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -36,7 +37,7 @@ inline QString RequireReason(QString why, const char* shape)
 // The system's words for a failure, as a reason that is never empty.
 inline QString SystemReason(const QString& text)
 {
-    return text.isEmpty() ? QStringLiteral("the system gave no reason") : text;
+    return text.isEmpty() ? QCoreApplication::translate("Outcome", "das System nennt keinen Grund") : text;
 }
 
 template <typename T>

@@ -147,9 +147,8 @@ QString Engine::start(const QString& calibrationFile)
     const CalibrationLoad load = LoadCalibration(calibrationFile, state_, sep_);
     if (load.factor)
         return QString();
-    const QString shown = load.unusableText.isEmpty() ? QString()
-                                                      : QStringLiteral(" (\"%1\")").arg(load.unusableText);
-    return QStringLiteral("The calibration file %1 could not be used: %2%3.\nThe built-in factor %4 is in effect.")
+    const QString shown = load.unusableText.isEmpty() ? QString() : tr(" („%1“)").arg(load.unusableText);
+    return tr("Die Kalibrierdatei %1 ist nicht brauchbar: %2%3.\nLumetra rechnet mit dem eingebauten Faktor %4.")
         .arg(QDir::current().absoluteFilePath(calibrationFile), load.factor.why(), shown,
              FormatFixed(state_.CalFactor, 5, sep_));
 }

@@ -25,7 +25,7 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
 
     if (trigger_.on) {
         if (const std::optional<QString> problem = TriggerSettingProblem(trigger_, triggerContext())) {
-            triggerOutcome_ = QStringLiteral("REC startet nichts: ") + *problem;
+            triggerOutcome_ = tr("REC startet nichts: ") + *problem;
             refreshTriggerNotice();
             return RecOutcome::TriggerRefused;
         }
@@ -103,7 +103,7 @@ void Engine::refreshTriggerNotice()
     else if (!triggerOutcome_.isEmpty())
         showTriggerNotice(triggerOutcome_);
     else if (trigger_.on)
-        showTriggerNotice(QStringLiteral("Trigger an: %1. REC wartet darauf.").arg(TriggerDescription(trigger_, unit_, sep_)));
+        showTriggerNotice(tr("Trigger an: %1. REC wartet darauf.").arg(TriggerDescription(trigger_, unit_, sep_)));
     else
         showTriggerNotice(QString());
 }
@@ -112,7 +112,7 @@ QString Engine::waitingText() const
 {
     const Unit shownUnit = ShownUnitOfChannel(trigger_.channel, unit_);
     const double now = ShownValue(ChannelCode(latestWaiting_, trigger_.channel), state_.CalFactor, shownUnit);
-    return QStringLiteral("Warte auf Trigger: %1 (jetzt %2)")
+    return tr("Warte auf Trigger: %1 (jetzt %2)")
         .arg(TriggerDescription(trigger_, unit_, sep_), LevelText(now, shownUnit, sep_));
 }
 
@@ -179,7 +179,7 @@ bool Engine::stop()
         ask([](LineWorker& line) { line.stopRun(); });
         waitingForTrigger_ = false;
         ReturnToMonitor(state_);
-        triggerOutcome_ = QStringLiteral("STOP vor dem Trigger: keine Messung.");
+        triggerOutcome_ = tr("STOP vor dem Trigger: keine Messung.");
         refreshTriggerNotice();
         setPhase(phase());
         return true;
@@ -323,11 +323,9 @@ QString Engine::letGoQuestion() const
     const Run& run = state_.CurrentRun;
     if (shownRun_ != ShownRun::Own || run.isSaved() || run.count() < 1 || !keeper_->ownRunOnlyInMemory())
         return QString();
-    return QStringLiteral("The run of %1 (%2 records) was never saved and is kept only in memory: %3. "
-                          "If it is let go now, it is lost.\n\nSave it first?")
-        .arg(KeptRunWhen(run.startedMsUtc()))
-        .arg(run.count())
-        .arg(keeper_->onlyInMemoryReason());
+    return tr("Die Messung vom %1 (%2) wurde nie gespeichert und liegt nur im Speicher: %3. "
+              "Wenn Sie sie jetzt verwerfen, ist sie verloren.\n\nVorher speichern?")
+        .arg(KeptRunWhen(run.startedMsUtc()), RecordCountText(run.count()), keeper_->onlyInMemoryReason());
 }
 
 void Engine::showRun(Run run, ShownRun source, const QString& file)
@@ -346,7 +344,7 @@ void Engine::showRun(Run run, ShownRun source, const QString& file)
 Written Engine::openKept(const QString& journalPath)
 {
     if (state_.Recording)
-        return Written::failed(QStringLiteral("A run is being taken."));
+        return Written::failed(tr("Gerade läuft eine Messung."));
     if (keeper_->isOwnJournal(journalPath)) {
         // The window's own run, still journaled: shown again as it is.
         showRun(state_.CurrentRun, ShownRun::Own, QString());
@@ -354,7 +352,7 @@ Written Engine::openKept(const QString& journalPath)
     }
     const Parsed<Run> run = keeper_->openKept(journalPath);
     if (!run)
-        return Written::failed(QStringLiteral("The kept run %1 cannot be opened (%2).")
+        return Written::failed(tr("Die aufbewahrte Messung %1 lässt sich nicht öffnen (%2).")
                                    .arg(QDir::toNativeSeparators(journalPath), run.why()));
     fileAwayOwnRun();
     showRun(run.value(), ShownRun::Kept, journalPath);

@@ -1,7 +1,7 @@
 // The calibration file reader on any file contents, read from memory through
-// the same code that reads "REROR.cal". The first byte picks the decimal
-// separator ('.' or ','), the rest is the file. A usable factor is finite, is
-// what line 1 says, and is no bigger than its digits before the separator allow.
+// the same code that reads "REROR.cal". A usable factor is finite, is what
+// line 1 says, and is no bigger than its digits before the separator (a point
+// or a comma) allow.
 #include "calibration_file.h"
 
 #include <QBuffer>
@@ -13,14 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    const QChar sep = (data[0] & 1) ? QLatin1Char(',') : QLatin1Char('.');
     // Raw data, not a copy: a read past the input is a read past the fuzzer's buffer.
-    QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer device(&file);
     device.open(QIODevice::ReadOnly);
-    const lumetra::CalibrationLoad load = lumetra::ReadCalibration(device, sep);
+    const lumetra::CalibrationLoad load = lumetra::ReadCalibration(device);
 
     if (!load.factor) {
         if (load.unusableText.size() > 61)
@@ -37,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString line = QString::fromUtf8(file.left(end)).trimmed();
     int integerDigits = 0;
     for (QChar c : line) {
-        if (c == sep)
+        if (c == QLatin1Char('.') || c == QLatin1Char(','))
             break;
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             ++integerDigits;
     }
     if (integerDigits < 300 && std::fabs(factor) > std::pow(10.0, integerDigits))
         std::abort();
-    const lumetra::Parsed<double> again = lumetra::ParseFactor(line, sep);
+    const lumetra::Parsed<double> again = lumetra::ParseFactor(line);
     if (!again || again.value() != factor)
         std::abort();
     return 0;

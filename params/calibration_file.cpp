@@ -3,6 +3,7 @@
 #include "number_format.h"
 #include "whole_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -12,6 +13,11 @@
 namespace lumetra {
 
 namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(CalibrationFile)
+};
 
 // A factor line is a handful of characters; anything longer than this is not one.
 constexpr qint64 MaxFirstLineBytes = 4096;
@@ -47,7 +53,7 @@ QByteArray CalibrationFileContents(const ModuleState& state, QChar sep)
     return text.toUtf8();
 }
 
-Parsed<double> ParseFactor(const QString& text, QChar sep)
+Parsed<double> ParseFactor(const QString& text)
 {
     const QString trimmed = text.trimmed();
     QString plain;
@@ -61,27 +67,27 @@ Parsed<double> ParseFactor(const QString& text, QChar sep)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             plain += c;
             ++digits;
-        } else if (c == sep && !separatorSeen) {
+        } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !separatorSeen) {
             if (digits == 0)
                 plain += QLatin1Char('0');
             plain += QLatin1Char('.');
             separatorSeen = true;
         } else {
-            return Parsed<double>::failed(QStringLiteral("not a decimal number"));
+            return Parsed<double>::failed(Texts::tr("keine Dezimalzahl"));
         }
     }
     if (digits == 0)
-        return Parsed<double>::failed(QStringLiteral("no digits"));
+        return Parsed<double>::failed(Texts::tr("keine Ziffern"));
     if (plain.endsWith(QLatin1Char('.')))
         plain += QLatin1Char('0');
     bool ok = false;
     const double parsed = QLocale::c().toDouble(plain, &ok);
     if (!ok || !std::isfinite(parsed))
-        return Parsed<double>::failed(QStringLiteral("out of range"));
+        return Parsed<double>::failed(Texts::tr("außerhalb des Zahlenbereichs"));
     return Parsed<double>::of(parsed);
 }
 
-CalibrationLoad ReadCalibration(QIODevice& device, QChar sep)
+CalibrationLoad ReadCalibration(QIODevice& device)
 {
     const QByteArray head = device.read(MaxFirstLineBytes);
     qsizetype end = 0;
@@ -89,11 +95,11 @@ CalibrationLoad ReadCalibration(QIODevice& device, QChar sep)
         ++end;
     const QByteArray line = head.left(end);
     if (end == head.size() && !device.atEnd())
-        return Unusable(QStringLiteral("the first line is too long"), ShownText(line));
-    Parsed<double> factor = ParseFactor(QString::fromUtf8(line), sep);
+        return Unusable(Texts::tr("die erste Zeile ist zu lang"), ShownText(line));
+    Parsed<double> factor = ParseFactor(QString::fromUtf8(line));
     if (!factor)
-        return Unusable(line.trimmed().isEmpty() ? QStringLiteral("the first line is empty")
-                                                 : QStringLiteral("the first line is not a number"),
+        return Unusable(line.trimmed().isEmpty() ? Texts::tr("die erste Zeile ist leer")
+                                                 : Texts::tr("die erste Zeile ist keine Zahl"),
                         ShownText(line));
     return CalibrationLoad{std::move(factor), false, QString()};
 }
@@ -104,19 +110,19 @@ CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar s
     if (!file.open(QIODevice::ReadOnly)) {
         // There is something by that name that we cannot read: never replace it.
         if (QFileInfo::exists(path))
-            return Unusable(file.errorString());
+            return Unusable(SystemReason(file.errorString()));
         const bool created = SaveCalibration(path, state, sep).ok();
         // Whether or not it could be written, the factor is the built-in one as the
         // file would hold it.
-        const Parsed<double> asWritten = ParseFactor(FormatFixed(state.CalFactor, 5, sep), sep);
+        const Parsed<double> asWritten = ParseFactor(FormatFixed(state.CalFactor, 5, sep));
         if (asWritten)
             state.CalFactor = asWritten.value();
         return CalibrationLoad{Parsed<double>::of(state.CalFactor), created, QString()};
     }
     // A read error shows in QFile::error(), which QIODevice does not offer.
-    CalibrationLoad load = ReadCalibration(file, sep);
+    CalibrationLoad load = ReadCalibration(file);
     if (file.error() != QFileDevice::NoError)
-        return Unusable(file.errorString());
+        return Unusable(SystemReason(file.errorString()));
     if (load.factor)
         state.CalFactor = load.factor.value();
     return load;

@@ -33,20 +33,22 @@ struct CalibrationLoad {
     QString unusableText;    // line 1 as read, shortened to 60 characters + "…" for display
 };
 
-// Start-up: make sure `path` exists (written with the built-in values when it
-// cannot be opened; errors ignored), read line 1 and convert it with `sep`.
+// Start-up: make sure `path` exists (written with the built-in values and `sep`
+// when it cannot be opened; errors ignored), read line 1 and convert it.
 // A first line that is not a number leaves the state's factor and reports it.
 // A usable factor is also stored in state.CalFactor.
 CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep);
 
-// Reads line 1 of an open calibration file from `device` and converts it with
-// `sep`. Reads at most a few kilobytes. What LoadCalibration does with a file
-// it could open.
-CalibrationLoad ReadCalibration(QIODevice& device, QChar sep);
+// Reads line 1 of an open calibration file from `device` and converts it.
+// Reads at most a few kilobytes. What LoadCalibration does with a file it
+// could open.
+CalibrationLoad ReadCalibration(QIODevice& device);
 
-// Parses a factor text in the system format: an optional sign, digits and at
-// most one `sep`, blanks around.
-Parsed<double> ParseFactor(const QString& text, QChar sep);
+// Parses a factor text: an optional sign, digits and at most one decimal
+// separator, blanks around. The separator may be a point or a comma whatever
+// the system's own is, so a file written under one regional setting reads
+// under the other; there is no thousands separator.
+Parsed<double> ParseFactor(const QString& text);
 
 // One click on the calibration up-down that left it at `position`: lower than
 // the last position steps the factor down, higher steps it up, unchanged (an

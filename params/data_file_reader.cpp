@@ -2,6 +2,7 @@
 
 #include "number_format.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QRegularExpression>
 
@@ -12,6 +13,11 @@
 namespace lumetra {
 
 namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(DataFileReader)
+};
 
 constexpr qint64 MaxIntervalMs = (59 * 60 + 59) * 1000;
 const QByteArray FieldSeparator = QByteArrayLiteral("; ");
@@ -68,28 +74,29 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
             line.chop(1);
     }
     if (lines.isEmpty())
-        return fail(1, QStringLiteral("the file is empty"));
+        return fail(1, Texts::tr("die Datei ist leer"));
 
     static const QRegularExpression header(QStringLiteral(
         "^Anzahl: (\\d{1,5}) Intervall \\[ms\\]: (\\d{1,7}) Kalibrierfaktor: (-?\\d{1,9})([.,])(\\d{5})$"));
     const QRegularExpressionMatch h = header.match(QString::fromLatin1(lines[0]));
     if (!h.hasMatch())
-        return fail(1, QStringLiteral("it is not the header of a measurement data file "
-                                      "(\"Anzahl: ... Intervall [ms]: ... Kalibrierfaktor: ...\")"));
+        return fail(1,
+                    Texts::tr("sie ist nicht der Kopf einer Messdatendatei "
+                              "(„Anzahl: ... Intervall [ms]: ... Kalibrierfaktor: ...“)"));
     const int count = h.captured(1).toInt();
     const qint64 interval = h.captured(2).toLongLong();
     const QChar sep = h.captured(4).at(0);
     const double factor = (h.captured(3) + QLatin1Char('.') + h.captured(5)).toDouble();
     if (count < 1 || count > MaxRecordCount)
-        return fail(1, QStringLiteral("the record count %1 is not between 1 and %2").arg(count).arg(MaxRecordCount));
+        return fail(1, Texts::tr("die Anzahl %1 liegt nicht zwischen 1 und %2").arg(count).arg(MaxRecordCount));
     if (interval > MaxIntervalMs)
-        return fail(1, QStringLiteral("the interval %1 ms is longer than 59 min 59 s").arg(interval));
+        return fail(1, Texts::tr("das Intervall %1 ms ist länger als 59 min 59 s").arg(interval));
     if (lines.size() < count + 2)
-        return fail(static_cast<int>(lines.size()) + 1, QStringLiteral("the file ends after record %1; the header announces %2")
-                                          .arg(lines.size() - 2)
-                                          .arg(count));
+        return fail(
+            static_cast<int>(lines.size()) + 1,
+            Texts::tr("die Datei endet nach Datensatz %1; der Kopf kündigt %2 an").arg(lines.size() - 2).arg(count));
     if (lines.size() > count + 2)
-        return fail(count + 3, QStringLiteral("there are more records than the header's %1").arg(count));
+        return fail(count + 3, Texts::tr("die Datei enthält mehr Datensätze als die %1, die der Kopf ankündigt").arg(count));
 
     // Fields first; channel 1 waits for its unit.
     const char sepChar = char(sep.unicode());
@@ -99,16 +106,16 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
         const int lineNo = i + 2;
         const QList<QByteArray> fields = lines[i + 1].split(';');
         if (fields.size() != 5)
-            return fail(lineNo, QStringLiteral("it does not hold a record number and four values separated by \"; \""));
+            return fail(lineNo,
+                        Texts::tr("sie enthält keine Datensatznummer mit vier Werten, getrennt durch „; “"));
         if (fields[0] != QByteArray::number(i).rightJustified(4, ' '))
-            return fail(lineNo, QStringLiteral("record %1 was expected here").arg(i));
+            return fail(lineNo, Texts::tr("hier wurde Datensatz %1 erwartet").arg(i));
         std::array<QByteArray, 4>& v = values[std::size_t(i)];
         for (int c = 0; c < 4; ++c) {
             const QByteArray& field = fields[c + 1];
             if (!field.startsWith(' ') || !LooksLikeValue(field.mid(1), sepChar))
-                return fail(lineNo, QStringLiteral("value %1 is not a number with two decimals and \"%2\"")
-                                        .arg(c + 1)
-                                        .arg(sep));
+                return fail(lineNo,
+                            Texts::tr("Wert %1 ist keine Zahl mit zwei Nachkommastellen und „%2“").arg(c + 1).arg(sep));
             v[std::size_t(c)] = field.mid(1);
         }
         SampleRecord& r = records[std::size_t(i)];
@@ -116,9 +123,10 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
         for (int c = 1; c < 4; ++c) {
             const int reading = ReadingFor(v[std::size_t(c)], factor, Unit::Volt, sep);
             if (reading < 0)
-                return fail(lineNo, QStringLiteral("value %1 is not one a reading gives with the factor %2")
-                                        .arg(c + 1)
-                                        .arg(h.captured(3) + sep + h.captured(5)));
+                return fail(lineNo,
+                            Texts::tr("Wert %1 kann mit dem Faktor %2 nicht gemessen worden sein")
+                                .arg(c + 1)
+                                .arg(h.captured(3) + sep + h.captured(5)));
             *channels[c - 1] = std::uint8_t(reading);
         }
     }
@@ -138,9 +146,10 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
             break;
         }
         if (i + 2 > furthest.line)
-            furthest = {i + 2, QStringLiteral("value 1 is not one a reading gives with the factor %1, "
-                                              "in volts or degrees")
-                                   .arg(h.captured(3) + sep + h.captured(5))};
+            furthest = {i + 2,
+                        Texts::tr("Wert 1 kann mit dem Faktor %1 weder in Volt noch in Grad "
+                                  "gemessen worden sein")
+                            .arg(h.captured(3) + sep + h.captured(5))};
     }
     if (!found)
         return fail(furthest.line, furthest.problem);

@@ -1,5 +1,6 @@
 #include "journal_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,6 +13,11 @@
 namespace lumetra {
 
 namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(JournalFile)
+};
 
 void FlushToDevice(int fd)
 {
@@ -26,8 +32,8 @@ void FlushToDevice(int fd)
 
 Written CannotWrite(const QString& path, const QString& reason)
 {
-    return Written::failed(
-        QStringLiteral("The run journal %1 cannot be written (%2).").arg(QDir::toNativeSeparators(path), reason));
+    return Written::failed(Texts::tr("Das Messjournal %1 kann nicht geschrieben werden (%2).")
+                               .arg(QDir::toNativeSeparators(path), reason));
 }
 
 }  // namespace
@@ -84,7 +90,7 @@ Written JournalFile::replace(const QByteArray& bytes)
 Written JournalFile::append(const QByteArray& bytes)
 {
     if (!file_.isOpen())
-        return CannotWrite(path_, QStringLiteral("it is not open"));
+        return CannotWrite(path_, Texts::tr("es ist nicht geöffnet"));
     const qint64 before = file_.pos();
     if (file_.write(bytes) != bytes.size()) {
         const Written failed = CannotWrite(path_, SystemReason(file_.errorString()));
@@ -117,7 +123,7 @@ Written JournalFile::remove()
     QFile file(path_);
     if (!file.exists() || file.remove())
         return Written::done();
-    return Written::failed(QStringLiteral("The run journal %1 cannot be deleted (%2).")
+    return Written::failed(Texts::tr("Das Messjournal %1 kann nicht gelöscht werden (%2).")
                                .arg(QDir::toNativeSeparators(path_), SystemReason(file.errorString())));
 }
 

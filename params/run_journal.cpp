@@ -1,5 +1,6 @@
 #include "run_journal.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <algorithm>
@@ -9,6 +10,11 @@
 namespace lumetra {
 
 namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RunJournal)
+};
 
 constexpr char KindBegin = 'B';
 constexpr char KindRecord = 'R';
@@ -288,12 +294,12 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
 {
     using Reading = Salvaged<JournalReading>;
     if (bytes.isEmpty())
-        return Reading::failed(QStringLiteral("the file is empty"));
+        return Reading::failed(Texts::tr("die Datei ist leer"));
     if (bytes.size() < RunJournalHeadSize || !bytes.startsWith(RunJournalMagic))
-        return Reading::failed(QStringLiteral("it is not a run journal"));
+        return Reading::failed(Texts::tr("die Datei ist kein Messjournal"));
     const quint16 version = qFromLittleEndian<quint16>(bytes.constData() + RunJournalMagic.size());
     if (version < OldestRunJournalVersion || version > RunJournalVersion)
-        return Reading::failed(QStringLiteral("its format version %1 is unknown").arg(version));
+        return Reading::failed(Texts::tr("die Formatversion %1 ist unbekannt").arg(version));
 
     JournalReading reading;
 
@@ -304,18 +310,18 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
     QString damage;
     while (at < total) {
         if (total - at < EntryOverhead) {
-            damage = QStringLiteral("it ends in the middle of an entry");
+            damage = Texts::tr("die Datei endet mitten in einem Eintrag");
             break;
         }
         const char kind = data[at];
         const int size = quint8(data[at + 1]);
         if (total - at < EntryOverhead + size) {
-            damage = QStringLiteral("it ends in the middle of an entry");
+            damage = Texts::tr("die Datei endet mitten in einem Eintrag");
             break;
         }
         const quint16 check = qFromLittleEndian<quint16>(data + at + 2 + size);
         if (qChecksum(QByteArrayView(data + at, 2 + size)) != check || !SizeFits(kind, size)) {
-            damage = QStringLiteral("an entry is unreadable");
+            damage = Texts::tr("ein Eintrag ist unlesbar");
             break;
         }
         Cursor c(data + at + 2);
@@ -398,18 +404,18 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
             sound = false;  // a second begin
         }
         if (!sound) {
-            damage = QStringLiteral("an entry makes no sense");
+            damage = Texts::tr("ein Eintrag ergibt keinen Sinn");
             break;
         }
         at += EntryOverhead + size;
     }
 
     if (!begun)
-        return Reading::failed(damage.isEmpty() ? QStringLiteral("it holds no run") : damage);
+        return Reading::failed(damage.isEmpty() ? Texts::tr("die Datei enthält keine Messung") : damage);
     if (damage.isEmpty())
         return Reading::whole(std::move(reading));
     if (reading.recordCount == 0)
-        return Reading::failed(damage + QStringLiteral(" before the first record"));
+        return Reading::failed(Texts::tr("%1, noch vor dem ersten Datensatz").arg(damage));
     return Reading::damaged(std::move(reading), damage);
 }
 

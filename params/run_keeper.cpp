@@ -1,7 +1,9 @@
 #include "run_keeper.h"
 
+#include "caption_text.h"
 #include "run_list_text.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,15 @@
 
 namespace lumetra {
 
+namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RunKeeper)
+};
+
+}  // namespace
+
 QString RunJournalFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -27,7 +38,7 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit, Seat seat) : folde
         return;
     if (!QDir().mkpath(folder_)) {
         slot_ = Slot::Failed;
-        slotProblem_ = QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder_));
+        slotProblem_ = Texts::tr("der Ordner %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
         return;
     }
     if (seat_ == Seat::Own) {
@@ -50,7 +61,8 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit, Seat seat) : folde
             slot_ = Slot::Busy;
         } else {
             slot_ = Slot::Failed;
-            slotProblem_ = QStringLiteral("the lock file in %1 cannot be made").arg(QDir::toNativeSeparators(folder_));
+            slotProblem_ =
+                Texts::tr("die Sperrdatei in %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
         }
         lock_.reset();
         return;
@@ -64,8 +76,8 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit, Seat seat) : folde
         const bool cut = !left.atEnd();
         Salvaged<JournalReading> reading = ReadRunJournal(bytes);
         if (cut && reading && !reading.isDamaged())
-            reading = Salvaged<JournalReading>::damaged(reading.value(),
-                                                        QStringLiteral("it is too long to be read whole"));
+            reading =
+                Salvaged<JournalReading>::damaged(reading.value(), Texts::tr("die Datei ist zu lang, um sie ganz zu lesen"));
         leftOver_ = std::move(reading);
     } else if (QFileInfo::exists(journalPath())) {
         leftOver_ = Salvaged<JournalReading>::failed(SystemReason(left.errorString()));
@@ -212,15 +224,17 @@ void RunKeeper::noteFailure(const Written& failed)
     if (failed_)
         return;
     failed_ = true;
-    writeError_ = QStringLiteral("The run journal stopped: %1 The run goes on in memory; what the journal holds "
-                                 "stays as it is. Save the run with SAVE, to another drive if this one is full.")
+    writeError_ = Texts::tr(
+                      "Das Messjournal ist ausgefallen: %1 Die Messung läuft im Speicher weiter; was das "
+                      "Journal schon enthält, bleibt erhalten. Speichern Sie die Messung mit SAVE, auf ein "
+                      "anderes Laufwerk, wenn dieses voll ist.")
                       .arg(failed.why());
 }
 
 Written RunKeeper::forget()
 {
     if (slot_ != Slot::Ours)
-        return Written::failed(QStringLiteral("This Lumetra keeps no run journal."));
+        return Written::failed(Texts::tr("Dieses Lumetra führt kein Messjournal."));
     leftOver_.reset();
     activeHasRecords_ = false;
     return journal_->remove();
@@ -265,13 +279,13 @@ QString FolderRefusal(const QString& folder)
 {
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        return QStringLiteral("a file named %1 is in the way").arg(info.fileName());
+        return Texts::tr("eine Datei namens %1 steht im Weg").arg(info.fileName());
     const QFileInfo parent(info.absolutePath());
     if (!parent.exists())
-        return QStringLiteral("%1 does not exist").arg(QDir::toNativeSeparators(parent.absoluteFilePath()));
+        return Texts::tr("%1 existiert nicht").arg(QDir::toNativeSeparators(parent.absoluteFilePath()));
     if (!parent.isWritable())
-        return QStringLiteral("no permission to write in %1").arg(QDir::toNativeSeparators(parent.absoluteFilePath()));
-    return QStringLiteral("the system refused to make it");
+        return Texts::tr("keine Schreibberechtigung in %1").arg(QDir::toNativeSeparators(parent.absoluteFilePath()));
+    return Texts::tr("das System verweigert das Anlegen");
 }
 
 QString UnfiledName(qint64 startedMsUtc)
@@ -338,7 +352,7 @@ RunKeeper::Filing RunKeeper::file(const QString& journal, qint64 startedMsUtc)
             filing.moved = true;
             return filing;
         }
-        filing.why += QStringLiteral("; nor can it be renamed in %1 (%2)")
+        filing.why += Texts::tr("; auch umbenennen lässt es sich in %1 nicht (%2)")
                           .arg(QDir::toNativeSeparators(folder_), SystemReason(moving.errorString()));
     }
     filing.where = journal;
@@ -393,9 +407,10 @@ Written RunKeeper::fileAway()
     activeHasRecords_ = false;
     const Filing filing = file(journalPath(), begin.startedMsUtc);
     const QString runs = QDir::toNativeSeparators(keptFolder());
-    const QString remedy =
-        QStringLiteral("Let Lumetra write in %1 (owner and permissions; no file named %2 in the way) and free space there.")
-            .arg(QDir::toNativeSeparators(folder_), KeptRunsFolderName);
+    const QString remedy = Texts::tr(
+                               "Sorgen Sie dafür, dass Lumetra in %1 schreiben darf (Besitzer und Rechte; keine Datei "
+                               "namens %2 im Weg), und schaffen Sie dort Platz.")
+                               .arg(QDir::toNativeSeparators(folder_), KeptRunsFolderName);
     const QString when = KeptRunWhen(begin.startedMsUtc);
     if (filing.moved && filing.why.isEmpty()) {
         blocked_ = false;
@@ -405,14 +420,17 @@ Written RunKeeper::fileAway()
     }
     if (filing.moved) {
         blocked_ = false;
-        return Written::failed(QStringLiteral("The run of %1 cannot be filed into %2 (%3). It is kept as %4 and stays "
-                                              "in \"Letzte Messungen\". %5")
-                                   .arg(when, runs, filing.why, QDir::toNativeSeparators(filing.where), remedy));
+        return Written::failed(Texts::tr("Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt als %4 "
+                                         "erhalten und steht weiter unter „%5“. %6")
+                                   .arg(when, runs, filing.why, QDir::toNativeSeparators(filing.where),
+                                        CaptionInText(RecentRunsCaption()), remedy));
     }
     blocked_ = true;
-    return Written::failed(QStringLiteral("The run of %1 cannot be filed into %2 (%3). It stays in %4; new runs are "
-                                          "kept only in memory until it can be filed, so save them. %5")
-                               .arg(when, runs, filing.why, QDir::toNativeSeparators(journalPath()), remedy));
+    return Written::failed(
+        Texts::tr("Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt in %4; bis sie "
+                  "abgelegt ist, hält Lumetra neue Messungen nur im Speicher. Speichern "
+                  "Sie diese deshalb. %5")
+            .arg(when, runs, filing.why, QDir::toNativeSeparators(journalPath()), remedy));
 }
 
 JournalBegin RunKeeper::BeginOf(const QString& journal, bool& hasRecords)
@@ -454,15 +472,15 @@ QString RunKeeper::onlyInMemoryReason() const
     case Slot::Off:
         return QString();
     case Slot::Busy:
-        return QStringLiteral("another Lumetra keeps the run journal");
+        return Texts::tr("ein anderes Lumetra führt das Messjournal");
     case Slot::Failed:
         return slotProblem_;
     case Slot::Ours:
         if (!failed_)
             return QString();
         if (blocked_)
-            return QStringLiteral("the journal still holds an earlier run that could not be filed");
-        return QStringLiteral("its journal stopped");
+            return Texts::tr("das Journal enthält noch eine frühere Messung, die sich nicht ablegen ließ");
+        return Texts::tr("ihr Journal ist ausgefallen");
     }
     return QString();
 }
@@ -507,7 +525,7 @@ Parsed<Run> RunKeeper::openKept(const QString& path) const
     if (!reading)
         return Parsed<Run>::failed(reading.why());
     if (reading.value().recordCount == 0)
-        return Parsed<Run>::failed(QStringLiteral("it holds no records"));
+        return Parsed<Run>::failed(Texts::tr("sie enthält keine Datensätze"));
     return Parsed<Run>::of(RestoreRun(reading.value()));
 }
 
@@ -516,13 +534,14 @@ void RunKeeper::keptRunSaved(const QString& path, const QString& savedTo)
     if (path == journalPath() && keeping())
         runSaved(savedTo);
     else if (slot_ == Slot::Ours && !AppendTo(path, JournalSavedEntry(savedTo)) && writeError_.isEmpty())
-        writeError_ = QStringLiteral("That the run was saved cannot be noted in %1.").arg(QDir::toNativeSeparators(path));
+        writeError_ = Texts::tr("Dass die Messung gespeichert wurde, lässt sich in %1 nicht vermerken.")
+                          .arg(QDir::toNativeSeparators(path));
 }
 
 Written RunKeeper::deleteKept(const QString& path)
 {
     if (slot_ != Slot::Ours)
-        return Written::failed(QStringLiteral("This Lumetra keeps no runs."));
+        return Written::failed(Texts::tr("Dieses Lumetra bewahrt keine Messungen auf."));
     if (path == journalPath()) {
         const Written forgotten = forget();
         if (forgotten.ok())
@@ -532,7 +551,7 @@ Written RunKeeper::deleteKept(const QString& path)
     QFile file(path);
     if (file.remove())
         return Written::done();
-    return Written::failed(QStringLiteral("The kept run %1 cannot be deleted (%2).")
+    return Written::failed(Texts::tr("Die aufbewahrte Messung %1 kann nicht gelöscht werden (%2).")
                                .arg(QDir::toNativeSeparators(path), SystemReason(file.errorString())));
 }
 
@@ -569,7 +588,7 @@ void RunKeeper::prune()
 Written RunKeeper::setAside()
 {
     if (slot_ != Slot::Ours)
-        return Written::failed(QStringLiteral("This Lumetra keeps no run journal."));
+        return Written::failed(Texts::tr("Dieses Lumetra führt kein Messjournal."));
     leftOver_.reset();
     journal_->close();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -578,7 +597,7 @@ Written RunKeeper::setAside()
         aside = journalPath() + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
     QFile journal(journalPath());
     if (!journal.rename(aside))
-        return Written::failed(QStringLiteral("The run journal %1 cannot be set aside (%2).")
+        return Written::failed(Texts::tr("Das Messjournal %1 kann nicht beiseitegelegt werden (%2).")
                                    .arg(QDir::toNativeSeparators(journalPath()), SystemReason(journal.errorString())));
     return Written::done(aside);
 }

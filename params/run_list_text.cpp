@@ -1,14 +1,28 @@
 #include "run_list_text.h"
 
-#include <QDateTime>
+#include "date_text.h"
+
+#include <QCoreApplication>
 
 namespace lumetra {
 
+namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RunListText)
+};
+
+}  // namespace
+
 QString KeptRunWhen(qint64 startedMsUtc)
 {
-    return QDateTime::fromMSecsSinceEpoch(startedMsUtc, Qt::UTC)
-        .toLocalTime()
-        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return DateTimeText(startedMsUtc);
+}
+
+QString RecordCountText(int count)
+{
+    return count == 1 ? Texts::tr("1 Datensatz") : Texts::tr("%1 Datensätze").arg(count);
 }
 
 QString KeptRunInterval(int intervalMs, int secondsPerRecord)
@@ -24,16 +38,14 @@ QString KeptRunInterval(int intervalMs, int secondsPerRecord)
 
 QString KeptRunCaption(const JournalSummary& run)
 {
-    QString saved = QStringLiteral("nicht gespeichert");
+    QString saved = Texts::tr("nicht gespeichert");
     if (!run.savedPath.isEmpty()) {
         saved = run.savedPath.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
         saved.replace(QLatin1Char('&'), QStringLiteral("&&"));
     }
-    return QStringLiteral("%1   %2 %3   %4   %5")
-        .arg(KeptRunWhen(run.begin.startedMsUtc))
-        .arg(run.recordCount)
-        .arg(run.recordCount == 1 ? QStringLiteral("Datensatz") : QStringLiteral("Datensätze"))
-        .arg(KeptRunInterval(run.begin.intervalMs, run.begin.secondsPerRecord), saved);
+    return QStringLiteral("%1   %2   %3   %4")
+        .arg(KeptRunWhen(run.begin.startedMsUtc), RecordCountText(run.recordCount),
+             KeptRunInterval(run.begin.intervalMs, run.begin.secondsPerRecord), saved);
 }
 
 }  // namespace lumetra

@@ -7,8 +7,12 @@
 
 namespace lumetra {
 
-// When a run was taken, local time: "2026-12-16 18:03:09".
+// When a run was taken, local time, in the one form dates take on screen:
+// "16.12.2026 18:03:09".
 QString KeptRunWhen(qint64 startedMsUtc);
+
+// "1 Datensatz", "300 Datensätze".
+QString RecordCountText(int count);
 
 // The run's interval: "200 ms", "5 s", "2 min 5 s".
 QString KeptRunInterval(int intervalMs, int secondsPerRecord);

@@ -1,14 +1,21 @@
 #include "whole_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace lumetra {
 
 namespace {
 
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(WholeFile)
+};
+
 Written WriteFailed(const QString& path, const QString& reason)
 {
-    return Written::failed(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    return Written::failed(
+        Texts::tr("%1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), SystemReason(reason)));
 }
 
 }  // namespace
@@ -16,7 +23,7 @@ Written WriteFailed(const QString& path, const QString& reason)
 Written WriteWholeFile(const QString& path, const std::function<bool(QSaveFile&)>& write)
 {
     if (path.isEmpty())
-        return Written::failed(QStringLiteral("Cannot write the file: no file name was given"));
+        return Written::failed(Texts::tr("Die Datei kann nicht geschrieben werden: Es wurde kein Dateiname angegeben"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return WriteFailed(path, file.errorString());

@@ -50,26 +50,27 @@ private slots:
         QTest::addColumn<QString>("notice");  // %d: the device, %g: its group
 
         QTest::newRow("no permission")
-            << "COM1" << EACCES << "Permission denied" << QString()
-            << "COM1 (%d) cannot be opened: no permission. The device belongs to the group \"%g\": join it "
-               "(sudo adduser $USER %g), then log out and in again.";
+            << "COM1" << EACCES << "Keine Berechtigung" << QString()
+            << "COM1 (%d) kann nicht geöffnet werden: Keine Berechtigung. Das Gerät gehört der Gruppe „%g“: "
+               "Treten Sie ihr bei (sudo adduser $USER %g) und melden Sie sich danach ab und wieder an.";
         QTest::newRow("in use, holder known")
-            << "COM2" << EBUSY << "" << "minicom (process 4711)"
-            << "COM2 (%d) cannot be opened: in use by another program, minicom (process 4711). "
-               "Lumetra opens it once that program lets it go.";
+            << "COM2" << EBUSY << "" << "minicom (Prozess 4711)"
+            << "COM2 (%d) kann nicht geöffnet werden: Ein anderes Programm benutzt es: minicom (Prozess 4711). "
+               "Lumetra öffnet es, sobald das Programm es freigibt.";
         QTest::newRow("in use") << "COM2" << EBUSY << "" << QString()
-                                << "COM2 (%d) cannot be opened: in use by another program. "
-                                   "Lumetra opens it once that program lets it go.";
-        QTest::newRow("not present") << "COM3" << ENOENT << "No such file or directory" << QString()
-                                     << "COM3 (%d) cannot be opened: the device is not present. "
-                                        "Lumetra opens it once it is plugged in.";
-        QTest::newRow("the system's words") << "COM4" << EIO << "Input/output error" << QString()
-                                            << "COM4 (%d) cannot be opened: Input/output error.";
+                                << "COM2 (%d) kann nicht geöffnet werden: Ein anderes Programm benutzt es. "
+                                   "Lumetra öffnet es, sobald das Programm es freigibt.";
+        QTest::newRow("not present") << "COM3" << ENOENT << "Datei oder Verzeichnis nicht gefunden" << QString()
+                                     << "COM3 (%d) kann nicht geöffnet werden: Das Gerät ist nicht vorhanden. "
+                                        "Lumetra öffnet es, sobald es angeschlossen ist.";
+        // The system's own words join the sentence as they are.
+        QTest::newRow("the system's words") << "COM4" << EIO << "Eingabe-/Ausgabefehler" << QString()
+                                            << "COM4 (%d) kann nicht geöffnet werden: Eingabe-/Ausgabefehler.";
         QTest::newRow("no words at all") << "COM4" << 0 << "" << QString()
-                                         << "COM4 (%d) cannot be opened: unknown error.";
+                                         << "COM4 (%d) kann nicht geöffnet werden: Unbekannter Fehler.";
         QTest::newRow("named by its device") << "%d" << ENOENT << "" << QString()
-                                             << "%d cannot be opened: the device is not present. "
-                                                "Lumetra opens it once it is plugged in.";
+                                             << "%d kann nicht geöffnet werden: Das Gerät ist nicht vorhanden. "
+                                                "Lumetra öffnet es, sobald es angeschlossen ist.";
     }
 
     void notice()
@@ -191,13 +192,13 @@ private slots:
     {
         QVERIFY(lumetra::ReplyDelayNotice(QStringLiteral("COM1"), QStringLiteral("/dev/ttyUSB0"), -1).isEmpty());
         QCOMPARE(lumetra::ReplyDelayNotice(QStringLiteral("COM1"), QStringLiteral("/dev/ttyUSB0"), 17),
-                 QStringLiteral("The adapter on COM1 (/dev/ttyUSB0) delays replies by about 17 ms; Lumetra waits "
-                                "8 ms for the board's answer. Set its latency timer to 1 ms: echo 1 | sudo tee "
-                                "/sys/bus/usb-serial/devices/ttyUSB0/latency_timer"));
+                 QStringLiteral("Der Adapter an COM1 (/dev/ttyUSB0) verzögert Antworten um etwa 17 ms; Lumetra wartet "
+                                "8 ms auf die Antwort der Platine. Stellen Sie seinen Latenz-Timer auf 1 ms: echo 1 | "
+                                "sudo tee /sys/bus/usb-serial/devices/ttyUSB0/latency_timer"));
         // A device that is no USB serial adapter of the kernel gets the general advice.
         const QString other = lumetra::ReplyDelayNotice(QStringLiteral("COM2"), QStringLiteral("/dev/ttyACM0"), 20);
-        QVERIFY(other.contains(QStringLiteral("delays replies by about 20 ms")));
-        QVERIFY(other.contains(QStringLiteral("latency timer to 1 ms")));
+        QVERIFY(other.contains(QStringLiteral("verzögert Antworten um etwa 20 ms")));
+        QVERIFY(other.contains(QStringLiteral("Latenz-Timer auf 1 ms")));
         QVERIFY(!other.contains(QStringLiteral("/sys/")));
     }
 };

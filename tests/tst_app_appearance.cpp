@@ -1,7 +1,11 @@
 // How controls look on screen: texts greyed while disabled and in their
 // colour while enabled (read from the rendered widget), and the children of
-// the group boxes inside the boxes' client areas.
+// the group boxes inside the boxes' client areas, and the up-downs as the
+// keyboard and a screen reader meet them.
 #include "form_fixture.h"
+
+#include <QAccessible>
+#include <QApplication>
 
 #include <QGroupBox>
 #include <QStyle>
@@ -152,6 +156,61 @@ private slots:
         box->setFont(big);
         QVERIFY(box->contentsRect().top() > clientTop);
         QCOMPARE(ui.widget(Part::Minutes)->pos(), box->contentsRect().topLeft() + QPoint(24, 13));
+    }
+
+    // The four up-downs of the parameter box: named for a screen reader by
+    // what they set, reached by Tab, and framed while they have the focus.
+    void upDownsAreNamedReachedByTabAndMarkedWithTheFocus()
+    {
+        FormFixture f;
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        WindowDriver ui = f.ui();
+        ui.chooseCom(1);  // the parameter box shows with a port
+        const QList<std::pair<Part, QString>> upDowns{{Part::MinutesUpDown, QStringLiteral("Minuten")},
+                                                      {Part::SecondsUpDown, QStringLiteral("Sekunden")},
+                                                      {Part::MillisecondsUpDown, QStringLiteral("Millisekunden")},
+                                                      {Part::RecordCountUpDown, QStringLiteral("Datensätze")}};
+        QList<QImage> unfocused;
+        for (const auto& [part, spoken] : upDowns) {
+            QWidget* w = ui.widget(part);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(a);
+            QCOMPARE(a->text(QAccessible::Name), spoken);
+            QVERIFY2(w->objectName().startsWith(QStringLiteral("UpDown")), qPrintable(w->objectName()));
+            unfocused << w->grab().toImage();
+        }
+
+        // Tab goes round the window's controls and passes every up-down.
+        QList<QWidget*> reached;
+        ui.widget(Part::Client)->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 60 && reached.size() < upDowns.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.form.get(), Qt::Key_Tab);
+            for (const auto& [part, spoken] : upDowns)
+                if (QApplication::focusWidget() == ui.widget(part) && !reached.contains(ui.widget(part)))
+                    reached << ui.widget(part);
+        }
+        QCOMPARE(reached.size(), upDowns.size());
+
+        const QColor highlight = f.form->palette().color(QPalette::Highlight);
+        for (int i = 0; i < upDowns.size(); ++i) {
+            QWidget* w = ui.widget(upDowns[i].first);
+            w->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(w->hasFocus());
+            const QImage focused = w->grab().toImage();
+            QVERIFY2(focused != unfocused[i], qPrintable(upDowns[i].second));
+            // The mark runs round the edge in the highlight colour.
+            const int marked = CountPixels(focused, focused.rect(), [&](const QColor& c) { return c == highlight; });
+            QVERIFY2(marked >= 2 * (focused.width() + focused.height()), qPrintable(QString::number(marked)));
+        }
+        // The arrow keys step the up-down that has the focus.
+        QWidget* records = ui.widget(Part::RecordCountUpDown);
+        QCOMPARE(QApplication::focusWidget(), records);
+        QTest::keyClick(records, Qt::Key_Up);
+        QCOMPARE(ui.text(Part::RecordCount), QStringLiteral("310"));
+        // Without the focus the mark is gone again.
+        ui.widget(Part::Client)->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(ui.widget(upDowns[0].first)->grab().toImage(), unfocused[0]);
     }
 };
 

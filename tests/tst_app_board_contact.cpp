@@ -53,8 +53,8 @@ private slots:
         QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 5000));  // the line thread opens it
         const QString text = w.ui().notice().text;
         // The holder is named from its lock: this test's own process.
-        QCOMPARE(text, QStringLiteral("COM1 (%1) cannot be opened: in use by another program, %2 (process %3). "
-                                      "Lumetra opens it once that program lets it go.")
+        QCOMPARE(text, QStringLiteral("COM1 (%1) kann nicht geöffnet werden: Ein anderes Programm benutzt es: %2 (Prozess %3). "
+                                      "Lumetra öffnet es, sobald das Programm es freigibt.")
                            .arg(w.link, QCoreApplication::applicationName())
                            .arg(QCoreApplication::applicationPid()));
         QCOMPARE(w.ui().notice().description, text);
@@ -85,7 +85,7 @@ private slots:
         w.board.kill();
         QFile::remove(w.board.link());
         QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 5000));
-        QVERIFY2(w.ui().notice().text.contains(QStringLiteral("the device is not present")),
+        QVERIFY2(w.ui().notice().text.contains(QStringLiteral("Das Gerät ist nicht vorhanden")),
                  qPrintable(w.ui().notice().text));
         QCOMPARE(w.linkText(), lumetra::LinkMissingText);
 
@@ -120,12 +120,12 @@ private slots:
         QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 6 * DisplayTickMs + 1000));
         const QString text = w.ui().notice().text;
         const QRegularExpressionMatch about =
-            QRegularExpression(QStringLiteral("^The adapter on COM1 \\(.*\\) delays replies by about (\\d+) ms;"))
+            QRegularExpression(QStringLiteral("^Der Adapter an COM1 \\(.*\\) verzögert Antworten um etwa (\\d+) ms;"))
                 .match(text);
         QVERIFY2(about.hasMatch(), qPrintable(text));
         const int named = about.captured(1).toInt();
         QVERIFY2(named >= holdMs && named <= holdMs + 60, qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("latency timer to 1 ms")));
+        QVERIFY(text.contains(QStringLiteral("Latenz-Timer auf 1 ms")));
         QCOMPARE(w.ui().notice().description, text);
         QCOMPARE(w.linkText(), lumetra::LinkMissingText);  // the link test still misses the answer
     }
@@ -140,7 +140,7 @@ private slots:
         w.form->show();
         QCOMPARE(w.ui().text(Part::SimulationItem), QStringLiteral("&Simulation"));
         QVERIFY(w.ui().isEnabled(Part::SimulationItem));
-        QVERIFY(w.ui().statusTip(Part::SimulationItem).contains(QStringLiteral("simulated board")));
+        QVERIFY(w.ui().statusTip(Part::SimulationItem).contains(QStringLiteral("simulierte Platine")));
         const QStringList comMenu = w.ui().comMenu();
         QCOMPARE(comMenu.indexOf(QStringLiteral("&Simulation")), comMenu.indexOf(QStringLiteral("COM&8")) + 1);
 
@@ -167,7 +167,7 @@ private slots:
         RealLineWindow w;
         w.make();
         QVERIFY(!w.ui().isEnabled(Part::SimulationItem));
-        QVERIFY(w.ui().statusTip(Part::SimulationItem).contains(QStringLiteral("not installed")));
+        QVERIFY(w.ui().statusTip(Part::SimulationItem).contains(QStringLiteral("nicht installiert")));
     }
 };
 

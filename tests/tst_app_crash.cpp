@@ -237,15 +237,15 @@ private slots:
         const std::vector<bool> marks = JournalMarks();
         QVERIFY(!marks.empty());
         NextStart next(path);
-        QVERIFY2(next.question.startsWith(QStringLiteral("An unsaved run")), qPrintable(next.question));
-        QVERIFY2(next.question.contains(QStringLiteral("while it was recording")), qPrintable(next.question));
+        QVERIFY2(next.question.startsWith(QStringLiteral("Lumetra hat eine nicht gespeicherte Messung gefunden")), qPrintable(next.question));
+        QVERIFY2(next.question.contains(QStringLiteral("während der Aufnahme beendet")), qPrintable(next.question));
         QVERIFY(next.prompts->errors.isEmpty());
         QVERIFY(!QFile::exists(RunJournalFolder() + QStringLiteral("/run.journal")));
 
         const Parsed<QStringList> saved = CrLfLines(path);
         QVERIFY2(saved, qPrintable(saved.why()));
         const int records = int(saved.value().size()) - 2;
-        QVERIFY2(next.question.contains(QStringLiteral(", %1 records").arg(records)), qPrintable(next.question));
+        QVERIFY2(next.question.contains(QStringLiteral(", %1 Datensätze").arg(records)), qPrintable(next.question));
         // Every record whose command was sent a second before the kill is there.
         int dueSecondBefore = 0;
         for (qint64 ns : run.sentNs)
@@ -279,7 +279,7 @@ private slots:
         QTest::qWait(300);
 
         auto saysNoJournal = [](const QStringList& lines) {
-            return lines.filter(QStringLiteral("info: Another Lumetra is running")).size();
+            return lines.filter(QStringLiteral("info: Ein anderes Lumetra läuft schon")).size();
         };
         const int saidA = int(saysNoJournal(a.lines()));
         const int saidB = int(saysNoJournal(b.lines()));
@@ -294,7 +294,7 @@ private slots:
         const std::vector<bool> marks = JournalMarks();
         QVERIFY(!marks.empty());
         NextStart next(path);
-        QVERIFY2(next.question.startsWith(QStringLiteral("An unsaved run")), qPrintable(next.question));
+        QVERIFY2(next.question.startsWith(QStringLiteral("Lumetra hat eine nicht gespeicherte Messung gefunden")), qPrintable(next.question));
         const Parsed<QStringList> saved = CrLfLines(path);
         QVERIFY2(saved, qPrintable(saved.why()));
         const int records = int(saved.value().size()) - 2;

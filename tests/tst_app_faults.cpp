@@ -522,7 +522,7 @@ private slots:
         const QStringList asked = slow ? slow->asked : w.fakeSpeaker->spoken;
         if (kind == QStringLiteral("fails")) {
             QCOMPARE(w.prompts->errors.size(), 1);  // told once
-            QVERIFY(w.prompts->errors[0].contains(QStringLiteral("Speech")));
+            QVERIFY(w.prompts->errors[0].startsWith(QStringLiteral("Die Sprachausgabe ist nicht verfügbar: ")));
             QVERIFY(failuresBefore >= 1);
             QVERIFY2(w.fakeSpeaker->failures - failuresBefore >= 2, "the alarm was tried during the run");
         } else {

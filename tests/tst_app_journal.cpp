@@ -147,10 +147,14 @@ private slots:
         Start b(journalFolder(), {Answer::Save}, {out(QStringLiteral("saved.txt"))});
         QCOMPARE(b.prompts->unsavedRunTexts.size(), 1);
         const QString text = b.prompts->unsavedRunTexts[0];
-        QVERIFY2(text.startsWith(QStringLiteral("An unsaved run")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral(", 30 records.")), qPrintable(text));
-        QVERIFY2(text.contains(QDate::currentDate().toString(Qt::ISODate)), qPrintable(text));
-        QVERIFY(!text.contains(QStringLiteral("damaged")));
+        QVERIFY2(text.startsWith(QStringLiteral("Lumetra hat eine nicht gespeicherte Messung gefunden")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(", 30 Datensätze.")), qPrintable(text));
+        // The date as everywhere on screen, and the menu named as the user reads it.
+        QVERIFY2(text.contains(QStringLiteral("aufgenommen am ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("„Letzte Messungen“")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1Char('&')), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("beschädigt")));
         QCOMPARE(b.prompts->saveDialogs, 1);
         QVERIFY(b.prompts->errors.isEmpty());
         QCOMPARE(ReadAll(out(QStringLiteral("saved.txt"))), expected);
@@ -179,7 +183,7 @@ private slots:
         {
             Start again(journalFolder(), {Answer::Discard});
             QVERIFY(again.asked());
-            QVERIFY2(again.prompts->unsavedRunTexts[0].contains(QStringLiteral(", 20 records.")),
+            QVERIFY2(again.prompts->unsavedRunTexts[0].contains(QStringLiteral(", 20 Datensätze.")),
                      qPrintable(again.prompts->unsavedRunTexts[0]));
             QCOMPARE(again.prompts->saveDialogs, 0);
             QVERIFY(!QFile::exists(journalPath()));
@@ -261,10 +265,10 @@ private slots:
         }
         QCOMPARE(b.prompts->unsavedRunTexts.size(), 1);
         const QString text = b.prompts->unsavedRunTexts[0];
-        QVERIFY2(text.contains(QStringLiteral(", %1 records").arg(offeredRecords)), qPrintable(text));
-        QCOMPARE(text.contains(QStringLiteral("single shot")), after == QStringLiteral("shot"));
-        QCOMPARE(text.contains(QStringLiteral("(stopped)")), after == QStringLiteral("stop"));
-        QCOMPARE(text.contains(QStringLiteral("while it was recording")), after == QStringLiteral("recording"));
+        QVERIFY2(text.contains(QStringLiteral(", %1 Datensätze").arg(offeredRecords)), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("Einzelmessung")), after == QStringLiteral("shot"));
+        QCOMPARE(text.contains(QStringLiteral("(mit STOP beendet)")), after == QStringLiteral("stop"));
+        QCOMPARE(text.contains(QStringLiteral("während der Aufnahme beendet")), after == QStringLiteral("recording"));
     }
 
     // A run restored from a journal damaged in the middle: every whole record
@@ -301,9 +305,9 @@ private slots:
         Start b(journalFolder(), {Answer::Save}, {out(QStringLiteral("saved.txt"))});
         QCOMPARE(b.prompts->unsavedRunTexts.size(), 1);
         const QString text = b.prompts->unsavedRunTexts[0];
-        QVERIFY2(text.startsWith(QStringLiteral("An unsaved run")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral(", %1 records").arg(records)), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("The rest of its journal was damaged")), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("Lumetra hat eine nicht gespeicherte Messung gefunden")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(", %1 Datensätze").arg(records)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Der Rest ihres Journals ist beschädigt")), qPrintable(text));
         const QList<QByteArray> lines = ReadAll(out(QStringLiteral("saved.txt"))).split('\n');
         QCOMPARE(lines.size(), records + 3);  // header, records 0..n, and the empty rest after the last CR LF
         QVERIFY(lines[0].startsWith("Anzahl: " + QByteArray::number(records) + " "));
@@ -323,18 +327,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("truncated to nothing") << QByteArray() << QStringLiteral("empty");
-        QTest::newRow("all zeros") << QByteArray(65536, '\0') << QStringLiteral("not a run journal");
+        QTest::newRow("truncated to nothing") << QByteArray() << QStringLiteral("leer");
+        QTest::newRow("all zeros") << QByteArray(65536, '\0') << QStringLiteral("kein Messjournal");
         QTest::newRow("a version we do not know")
-            << (QByteArray("LUMRUN") + char(7) + char(0) + QByteArray(40, 'x')) << QStringLiteral("version 7");
-        QTest::newRow("cut in the first record") << QByteArray() << QStringLiteral("before the first record");
+            << (QByteArray("LUMRUN") + char(7) + char(0) + QByteArray(40, 'x')) << QStringLiteral("Formatversion 7");
+        QTest::newRow("cut in the first record") << QByteArray() << QStringLiteral("vor dem ersten Datensatz");
     }
     void anUnusableJournalIsSetAside()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         QVERIFY(QDir().mkpath(journalFolder()));
-        if (reason == QStringLiteral("before the first record")) {
+        if (reason == QStringLiteral("vor dem ersten Datensatz")) {
             {
                 Start a(journalFolder());
                 a.connect();
@@ -372,7 +376,7 @@ private slots:
             Start two(journalFolder());
             QVERIFY(!two.asked());
             QCOMPARE(two.prompts->infoTexts.size(), 1);
-            QVERIFY2(two.prompts->infoTexts[0].contains(QStringLiteral("keeps the run journal")),
+            QVERIFY2(two.prompts->infoTexts[0].contains(QStringLiteral("führt das Messjournal")),
                      qPrintable(two.prompts->infoTexts[0]));
             one.connect();
             two.connect();
@@ -392,7 +396,7 @@ private slots:
         }
         Start next(journalFolder(), {Answer::Discard});
         QCOMPARE(next.prompts->unsavedRunTexts.size(), 1);
-        QVERIFY2(next.prompts->unsavedRunTexts[0].contains(QStringLiteral(", 30 records.")),
+        QVERIFY2(next.prompts->unsavedRunTexts[0].contains(QStringLiteral(", 30 Datensätze.")),
                  qPrintable(next.prompts->unsavedRunTexts[0]));
         QVERIFY(next.prompts->infoTexts.isEmpty());
     }
@@ -403,7 +407,7 @@ private slots:
         QVERIFY(WriteBytes(out(QStringLiteral("plain-file")), "x"));
         Start a(out(QStringLiteral("plain-file/data")));
         QCOMPARE(a.prompts->errors.size(), 1);
-        QVERIFY2(a.prompts->errors[0].contains(QStringLiteral("No run journal is kept")), qPrintable(a.prompts->errors[0]));
+        QVERIFY2(a.prompts->errors[0].contains(QStringLiteral("Lumetra führt kein Messjournal")), qPrintable(a.prompts->errors[0]));
         a.connect();
         a.finishedRun(10);
         QCOMPARE(a.state().CurrentRun.count(), 10);
@@ -428,7 +432,7 @@ private slots:
         BoxAnswer answer;
         b.form->show();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out(QStringLiteral("saved.txt"))), 10000);
-        QVERIFY2(answer.text.startsWith(QStringLiteral("An unsaved run")), qPrintable(answer.text));
+        QVERIFY2(answer.text.startsWith(QStringLiteral("Lumetra hat eine nicht gespeicherte Messung")), qPrintable(answer.text));
         QCOMPARE(answer.defaultButton, QStringLiteral("Speichern\u2026"));
         QCOMPARE(answer.escapeButton, QStringLiteral("Später"));
         QCOMPARE(answer.buttons, (QStringList{QStringLiteral("Speichern\u2026"), QStringLiteral("Später"),

@@ -56,10 +56,11 @@ private slots:
         QVERIFY(f.prompts->errors.isEmpty());
         const QString notice = Notice(f.ui());
         QVERIFY2(notice.contains(QDir::toNativeSeparators(runs)), qPrintable(notice));
-        QVERIFY2(notice.contains(fileInTheWay ? QStringLiteral("a file named runs is in the way")
-                                              : QStringLiteral("ermission")),
+        // Ours, or the system's reason in the system's language.
+        QVERIFY2(notice.contains(fileInTheWay ? QRegularExpression(QStringLiteral("eine Datei namens runs steht im Weg"))
+                                              : QRegularExpression(QStringLiteral("ermission|erechtigung"))),
                  qPrintable(notice));
-        QVERIFY2(notice.contains(QStringLiteral("Let Lumetra write in")), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("Sorgen Sie dafür, dass Lumetra in ")), qPrintable(notice));
         QCOMPARE(f.ui().notice().description, notice);
 
         const QStringList listed = f.listed();
@@ -91,13 +92,13 @@ private slots:
         const QString notice = Notice(f.ui());
         QVERIFY2(notice.contains(QDir::toNativeSeparators(QDir(f.journalFolder).filePath(RunJournalFileName))),
                  qPrintable(notice));
-        QVERIFY2(notice.contains(QStringLiteral("kept only in memory")), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("neue Messungen nur im Speicher")), qPrintable(notice));
         const QByteArray second = f.saveNow(QStringLiteral("second-expected.txt"));
 
         f.prompts->letGoAnswers << LetGoAnswer::Keep;
         f.ui().monitor();  // MONITOR
         QCOMPARE(f.prompts->letGoTexts.size(), 1);
-        QVERIFY2(f.prompts->letGoTexts[0].contains(QStringLiteral("15 records")), qPrintable(f.prompts->letGoTexts[0]));
+        QVERIFY2(f.prompts->letGoTexts[0].contains(QStringLiteral("(15 Datensätze)")), qPrintable(f.prompts->letGoTexts[0]));
         QVERIFY(f.showsFinishedRun());  // kept on screen
         QCOMPARE(f.state().CurrentRun.count(), 15);
 
@@ -133,7 +134,7 @@ private slots:
         QCOMPARE(f.state().CurrentRun.count(), 6000);
         QVERIFY(!f.state().Recording);
         const QString notice = Notice(f.ui());
-        QVERIFY2(notice.contains(QStringLiteral("The run journal stopped")), qPrintable(notice));
+        QVERIFY2(notice.contains(QStringLiteral("Das Messjournal ist ausgefallen")), qPrintable(notice));
         QVERIFY2(notice.contains(QDir::toNativeSeparators(QDir(small).filePath(RunJournalFileName))),
                  qPrintable(notice));
         QVERIFY(f.prompts->errors.isEmpty());
@@ -152,7 +153,7 @@ private slots:
         f.ui().setRecordCount(10);
         f.ui().rec();
         QCOMPARE(f.prompts->letGoTexts.size(), 1);
-        QVERIFY2(f.prompts->letGoTexts[0].contains(QStringLiteral("6000 records")),
+        QVERIFY2(f.prompts->letGoTexts[0].contains(QStringLiteral("(6000 Datensätze)")),
                  qPrintable(f.prompts->letGoTexts[0]));
         QCOMPARE(ReadAll(elsewhere), expected);
         QVERIFY(f.state().Recording);

@@ -4,6 +4,7 @@
 // right after it; "Messdaten öffnen…" does the same for a file SAVE wrote, and
 // refuses anything else with one message, leaving the window as it was.
 #include "board_window.h"
+#include "box_answer.h"
 #include "counting_board.h"
 #include "data_file.h"
 #include "folders.h"
@@ -165,14 +166,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("said");
-        QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n", 8) << QStringLiteral("Line 1: it is not the header");
+        QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n", 8) << QStringLiteral("Zeile 1: sie ist nicht der Kopf");
         QTest::newRow("cut off") << QByteArray("Anzahl: 3 Intervall [ms]: 200 Kalibrierfaktor: 0,01965\r\n"
                                                "   0; 0,00; 0,00; 0,00; 0,00\r\n")
-                                 << QStringLiteral("Line 3: the file ends after record 0");
+                                 << QStringLiteral("Zeile 3: die Datei endet nach Datensatz 0");
         QTest::newRow("a value changed by hand") << QByteArray("Anzahl: 1 Intervall [ms]: 200 Kalibrierfaktor: 0,01965\r\n"
                                                                "   0; 0,00; 0,00; 0,00; 0,00\r\n"
                                                                "   1; 0,00; 1,23; 0,00; 0,00\r\n")
-                                                 << QStringLiteral("Line 3: value 2 is not one a reading gives");
+                                                 << QStringLiteral("Zeile 3: Wert 2 kann mit dem Faktor 0,01965 nicht gemessen");
     }
     void aFileThatIsNotADataFileLeavesTheWindowAsItWas()
     {
@@ -236,7 +237,7 @@ private slots:
         f.prompts->confirmAnswers << false;
         f.ui().deleteShownRun();
         QCOMPARE(f.prompts->confirmTexts.size(), 1);
-        QVERIFY2(f.prompts->confirmTexts[0].contains(QStringLiteral("never saved")), qPrintable(f.prompts->confirmTexts[0]));
+        QVERIFY2(f.prompts->confirmTexts[0].contains(QStringLiteral("nie gespeichert")), qPrintable(f.prompts->confirmTexts[0]));
         QCOMPARE(f.listed().size(), 3);
         f.ui().deleteShownRun();  // yes
         QCOMPARE(f.listed().size(), 2);
@@ -249,6 +250,50 @@ private slots:
         const QStringList left = f.listed();
         QCOMPARE(left.size(), 1);
         QVERIFY2(left[0].contains(QStringLiteral(" 30 Datensätze")), qPrintable(left[0]));
+    }
+
+    // The delete questions as the user meets them: German buttons that say
+    // what they do, "Abbrechen" for Return and Escape, the run named by its
+    // date as the menu lists it, and the menu named without its "&".
+    void theDeleteQuestionsSayWhatTheirButtonsDo_data()
+    {
+        QTest::addColumn<bool>("shownRun");  // else every saved run
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("the run shown, Return") << true << Qt::Key_Return;
+        QTest::newRow("the run shown, Escape") << true << Qt::Key_Escape;
+        QTest::newRow("every saved run, Return") << false << Qt::Key_Return;
+        QTest::newRow("every saved run, Escape") << false << Qt::Key_Escape;
+    }
+    void theDeleteQuestionsSayWhatTheirButtonsDo()
+    {
+        QFETCH(bool, shownRun);
+        QFETCH(Qt::Key, key);
+        KeptFixture f;
+        f.run(10);
+        f.save(QStringLiteral("ten.txt"));
+        f.run(20);
+        f.openListed(1);  // the saved one
+        const QStringList before = f.listed();
+        f.prompts->realConfirmBox = true;
+        f.form->show();
+        BoxAnswer answer(key);
+        if (shownRun)
+            f.ui().deleteShownRun();
+        else
+            f.ui().deleteSavedRuns();
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.buttons, (QStringList{QStringLiteral("Abbrechen"), QStringLiteral("Löschen")}));
+        QCOMPARE(answer.defaultButton, QStringLiteral("Abbrechen"));
+        QCOMPARE(answer.escapeButton, QStringLiteral("Abbrechen"));
+        QVERIFY2(answer.text.contains(QStringLiteral("„Letzte Messungen“")), qPrintable(answer.text));
+        QVERIFY2(!answer.text.contains(QLatin1Char('&')), qPrintable(answer.text));
+        if (shownRun) {
+            // When it was taken, as the list names it: "dd.MM.yyyy HH:mm:ss".
+            const QString when = before[1].section(QStringLiteral("   "), 0, 0);
+            QVERIFY2(QDateTime::fromString(when, QStringLiteral("dd.MM.yyyy HH:mm:ss")).isValid(), qPrintable(when));
+            QVERIFY2(answer.text.contains(QStringLiteral("vom ") + when), qPrintable(answer.text));
+        }
+        QCOMPARE(f.listed(), before);  // nothing deleted
     }
 };
 

@@ -110,15 +110,16 @@ private slots:
         QTest::addColumn<QString>("systemText");
         QTest::addColumn<QStringList>("says");
 
-        QTest::newRow("no permission") << EACCES << true << QStringLiteral("Permission denied")
-                                       << QStringList{"cannot be opened: no permission", "the group \"%group\"",
-                                                      "log out and in again"};
-        QTest::newRow("not present") << ENOENT << false << QStringLiteral("No such file or directory")
-                                     << QStringList{"cannot be opened: the device is not present"};
+        QTest::newRow("no permission") << EACCES << true << QStringLiteral("Keine Berechtigung")
+                                       << QStringList{"kann nicht geöffnet werden: Keine Berechtigung",
+                                                      "der Gruppe „%group“", "melden Sie sich danach ab und wieder an"};
+        QTest::newRow("not present") << ENOENT << false << QStringLiteral("Datei oder Verzeichnis nicht gefunden")
+                                     << QStringList{"kann nicht geöffnet werden: Das Gerät ist nicht vorhanden"};
         QTest::newRow("in use") << EBUSY << true << QString()
-                                << QStringList{"cannot be opened: in use by another program."};
-        QTest::newRow("the system's words") << 0 << true << QStringLiteral("Input/output error")
-                                            << QStringList{"cannot be opened: Input/output error."};
+                                << QStringList{"kann nicht geöffnet werden: Ein anderes Programm benutzt es."};
+        // The system's own words join the German sentence.
+        QTest::newRow("the system's words") << 0 << true << QStringLiteral("Eingabe-/Ausgabefehler")
+                                            << QStringList{"kann nicht geöffnet werden: Eingabe-/Ausgabefehler."};
     }
 
     void openFailureShownUntilThePortOpens()
@@ -147,7 +148,7 @@ private slots:
         f.ui().chooseCom(1);
         QVERIFY(f.ui().notice().seen());
         const QString text = f.ui().notice().text;
-        QVERIFY2(text.startsWith(QStringLiteral("COM1 (%1) cannot be opened: ").arg(device)), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("COM1 (%1) kann nicht geöffnet werden: ").arg(device)), qPrintable(text));
         for (QString part : says) {
             part.replace(QStringLiteral("%group"), QFileInfo(device).group());
             QVERIFY2(text.contains(part), qPrintable(text + " lacks: " + part));

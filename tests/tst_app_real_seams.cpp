@@ -81,7 +81,7 @@ private slots:
         // An engine that really speaks is fine too; a failing one is reported once.
         QVERIFY(f.prompts->errors.size() <= 1);
         if (!f.prompts->errors.isEmpty())
-            QVERIFY(f.prompts->errors.first().startsWith(QStringLiteral("Speech output is not available")));
+            QVERIFY(f.prompts->errors.first().startsWith(QStringLiteral("Die Sprachausgabe ist nicht verfügbar: ")));
         QVERIFY(w.state().MonitorTickCount >= 12);  // the display tick's own timer runs as well while waiting
     }
 };

@@ -197,9 +197,40 @@ private slots:
         QCOMPARE(f.state().CalFactor, 0.01965);
         QTRY_COMPARE(f.prompts->errors.size(), 1);
         QVERIFY(f.prompts->errors.first().contains(QStringLiteral("REROR.cal")));
-        QVERIFY(f.prompts->errors.first().contains(QStringLiteral("abc")));
+        QVERIFY(f.prompts->errors.first().contains(QStringLiteral("„abc“")));
+        QVERIFY2(f.prompts->errors.first().contains(QStringLiteral("ist nicht brauchbar: die erste Zeile ist keine Zahl")),
+                 qPrintable(f.prompts->errors.first()));
+        QVERIFY2(f.prompts->errors.first().endsWith(QStringLiteral("Lumetra rechnet mit dem eingebauten Faktor ") + Localised(QStringLiteral("0.01965")) + QLatin1Char('.')),
+                 qPrintable(f.prompts->errors.first()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("abc\r\n200\r\n300\r\n"));
+    }
+
+    // A calibration stored under one regional setting survives a change to
+    // the other: read with either separator, stored again with the one in force.
+    void calibrationWrittenWithTheOtherSeparatorIsKept()
+    {
+        const QChar sep = QLocale::system().decimalPoint().at(0);
+        const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+        FormFixture f(false);
+        QVERIFY(WriteBytes(QStringLiteral("REROR.cal"),
+                           (QStringLiteral("0") + other + QStringLiteral("02035\r\n200\r\n300\r\n")).toLatin1()));
+        f.configureLine = [](FakeSerialLine& l) {
+            l.setBoard(lumetra::StandardBoardReply, QByteArray("\xff\xff\xff\xff", 4));
+        };
+        f.make();
+        QCOMPARE(f.state().CalFactor, 0.02035);
+        QTest::qWait(50);
+        QVERIFY2(f.prompts->errors.isEmpty(), qPrintable(f.prompts->errors.join(u'\n')));
+        f.ui().chooseCom(1);
+        f.ui().tick();
+        QCOMPARE(f.ui().readout(1), Localised(QStringLiteral("5.19 V")));  // 255 × 0.02035
+
+        f.ui().showCalibration();
+        f.ui().stepCalibration(true);
+        f.ui().storeCalibration();
+        QCOMPARE(ReadAll(QStringLiteral("REROR.cal")),
+                 (QStringLiteral("0") + sep + QStringLiteral("02040\r\n200\r\n300\r\n")).toLatin1());
     }
 };
 

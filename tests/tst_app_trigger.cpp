@@ -182,7 +182,7 @@ private slots:
         level->setText(QStringLiteral("zwei"));
         QString why;
         QVERIFY(!dialog.setting(&why));
-        QCOMPARE(why, QStringLiteral("Die Schwelle \"zwei\" ist keine Zahl."));
+        QCOMPARE(why, QStringLiteral("Die Schwelle „zwei“ ist keine Zahl."));
     }
 
     // A setting the engine refuses is reported, and the dialog comes back with it.

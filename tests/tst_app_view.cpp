@@ -108,7 +108,7 @@ private slots:
             QVERIFY(n > 30);
             const double mean = sum / n;
             const double deviation = std::sqrt(std::max(0.0, (squares - n * mean * mean) / (n - 1)));
-            const QStringList want{Number(lo, 2, sep) + " V", Number(hi, 2, sep) + " V",
+            const QStringList want{Number(lo, 3, sep) + " V", Number(hi, 3, sep) + " V",
                                    Number(mean, 3, sep) + " V", Number(deviation, 3, sep) + " V"};
             QStringList got;
             for (int col = 0; col < 4; ++col)

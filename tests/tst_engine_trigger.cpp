@@ -549,8 +549,8 @@ private slots:
         QTest::newRow("rises, too near 0 for the hysteresis")
             << s << Unit::Volt << DefaultFactor
             << never
-                   + QStringLiteral("CH1 kann nicht um 2 Stufen Hysterese unter 0,03 V fallen. Bitte die Schwelle höher "
-                                    "oder die Hysterese kleiner wählen.");
+                   + QStringLiteral("CH1 kann nicht um 2 Stufen Hysterese unter 0,03 V fallen. Wählen Sie die Schwelle "
+                                    "höher oder die Hysterese kleiner.");
         s.hysteresisSteps = 1;
         QTest::newRow("rises, near 0 with less hysteresis") << s << Unit::Volt << DefaultFactor << QString();
         // 4,99 V lies between codes 253 and 254: code 255 is 1 step above.
@@ -559,8 +559,8 @@ private slots:
         QTest::newRow("falls, too near full scale for the hysteresis")
             << s << Unit::Volt << DefaultFactor
             << never
-                   + QStringLiteral("CH1 kann nicht um 2 Stufen Hysterese über 4,99 V steigen. Bitte die Schwelle "
-                                    "niedriger oder die Hysterese kleiner wählen.");
+                   + QStringLiteral("CH1 kann nicht um 2 Stufen Hysterese über 4,99 V steigen. Wählen Sie die Schwelle "
+                                    "niedriger oder die Hysterese kleiner.");
         s.hysteresisSteps = 1;
         QTest::newRow("falls, near full scale with less hysteresis") << s << Unit::Volt << DefaultFactor << QString();
     }

@@ -37,6 +37,7 @@ private slots:
     void clicksStepTheFactor();
     void threeStepsDownThenStore();
     void storeWithIntervalInSeconds();
+    void storedFactorReadsBack_data();
     void storedFactorReadsBack();
     void storeReplacesExistingFile();
     void storeFailureNamesFileAndReason_data();
@@ -90,48 +91,52 @@ void TestParamsCalibration::fileContents()
 void TestParamsCalibration::parseFactor_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QChar>("sep");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("value");
 
-    QTest::newRow("point") << "0.01965" << QChar('.') << true << 0.01965;
-    QTest::newRow("comma") << "0,01965" << QChar(',') << true << 0.01965;
-    QTest::newRow("blanks around") << " \t0,02 " << QChar(',') << true << 0.02;
-    QTest::newRow("integer") << "1" << QChar(',') << true << 1.0;
-    QTest::newRow("signs") << "-0,5" << QChar(',') << true << -0.5;
-    QTest::newRow("plus") << "+0.5" << QChar('.') << true << 0.5;
-    QTest::newRow("no leading digit") << ",5" << QChar(',') << true << 0.5;
-    QTest::newRow("no trailing digit") << "5," << QChar(',') << true << 5.0;
-    QTest::newRow("many decimals") << "0.0196512345" << QChar('.') << true << 0.0196512345;
+    // Either separator, whatever the system's own is.
+    QTest::newRow("point") << "0.01965" << true << 0.01965;
+    QTest::newRow("comma") << "0,01965" << true << 0.01965;
+    QTest::newRow("blanks around") << " \t0,02 " << true << 0.02;
+    QTest::newRow("integer") << "1" << true << 1.0;
+    QTest::newRow("signs") << "-0,5" << true << -0.5;
+    QTest::newRow("plus") << "+0.5" << true << 0.5;
+    QTest::newRow("no leading digit, comma") << ",5" << true << 0.5;
+    QTest::newRow("no leading digit, point") << ".5" << true << 0.5;
+    QTest::newRow("no trailing digit") << "5," << true << 5.0;
+    QTest::newRow("many decimals") << "0.0196512345" << true << 0.0196512345;
 
-    QTest::newRow("empty") << "" << QChar('.') << false << 0.0;
-    QTest::newRow("blanks only") << "   " << QChar('.') << false << 0.0;
-    QTest::newRow("words") << "abc" << QChar('.') << false << 0.0;
-    QTest::newRow("point where comma is the separator") << "0.01965" << QChar(',') << false << 0.0;
-    QTest::newRow("comma where point is the separator") << "0,01965" << QChar('.') << false << 0.0;
-    QTest::newRow("two separators") << "0,01,5" << QChar(',') << false << 0.0;
-    QTest::newRow("separator alone") << "," << QChar(',') << false << 0.0;
-    QTest::newRow("sign alone") << "-" << QChar(',') << false << 0.0;
-    QTest::newRow("exponent") << "1e-2" << QChar('.') << false << 0.0;
-    QTest::newRow("trailing garbage") << "0,0196x" << QChar(',') << false << 0.0;
-    QTest::newRow("inner blank") << "0, 5" << QChar(',') << false << 0.0;
-    QTest::newRow("thousands group") << "1.000,5" << QChar(',') << false << 0.0;
-    QTest::newRow("nan") << "nan" << QChar('.') << false << 0.0;
-    QTest::newRow("inf") << "inf" << QChar('.') << false << 0.0;
-    QTest::newRow("overflow") << (QStringLiteral("1") + QString(400, QLatin1Char('0'))) << QChar('.')
-                              << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("blanks only") << "   " << false << 0.0;
+    QTest::newRow("words") << "abc" << false << 0.0;
+    QTest::newRow("two commas") << "0,01,5" << false << 0.0;
+    QTest::newRow("two points") << "0.01.5" << false << 0.0;
+    QTest::newRow("point and comma") << "0.01,5" << false << 0.0;
+    QTest::newRow("separator alone") << "," << false << 0.0;
+    QTest::newRow("sign alone") << "-" << false << 0.0;
+    QTest::newRow("exponent") << "1e-2" << false << 0.0;
+    QTest::newRow("trailing garbage") << "0,0196x" << false << 0.0;
+    QTest::newRow("inner blank") << "0, 5" << false << 0.0;
+    // No thousands separators, in either convention.
+    QTest::newRow("German thousands group") << "1.000,5" << false << 0.0;
+    QTest::newRow("English thousands group") << "1,000.5" << false << 0.0;
+    QTest::newRow("blank as thousands group") << "1 000,5" << false << 0.0;
+    QTest::newRow("nan") << "nan" << false << 0.0;
+    QTest::newRow("inf") << "inf" << false << 0.0;
+    QTest::newRow("overflow") << (QStringLiteral("1") + QString(400, QLatin1Char('0'))) << false << 0.0;
 }
 
 void TestParamsCalibration::parseFactor()
 {
     QFETCH(QString, text);
-    QFETCH(QChar, sep);
     QFETCH(bool, ok);
     QFETCH(double, value);
-    const Parsed<double> parsed = ParseFactor(text, sep);
+    const Parsed<double> parsed = ParseFactor(text);
     QCOMPARE(bool(parsed), ok);
     if (ok)
         QCOMPARE(parsed.value(), value);
+    else
+        QVERIFY(!parsed.why().isEmpty());
 }
 
 void TestParamsCalibration::missingFileIsCreated_data()
@@ -178,6 +183,9 @@ void TestParamsCalibration::onlyTheFirstLineIsApplied_data()
     QTest::newRow("hand-edited decimals") << QByteArray("0.0196512345\r\n") << QChar('.')
                                           << 0.0196512345;
     QTest::newRow("blanks around") << QByteArray("  0,01800 \r\n") << QChar(',') << 0.018;
+    // Written under one regional setting, read under the other.
+    QTest::newRow("comma file, point system") << QByteArray("0,01965\r\n200\r\n300\r\n") << QChar('.') << 0.01965;
+    QTest::newRow("point file, comma system") << QByteArray("0.01965\r\n200\r\n300\r\n") << QChar(',') << 0.01965;
 }
 
 void TestParamsCalibration::onlyTheFirstLineIsApplied()
@@ -204,14 +212,15 @@ void TestParamsCalibration::unusableFirstLineKeepsFactorAndFile_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("reason");
 
-    const QString empty = QStringLiteral("the first line is empty");
-    const QString notNumber = QStringLiteral("the first line is not a number");
+    const QString empty = QStringLiteral("die erste Zeile ist leer");
+    const QString notNumber = QStringLiteral("die erste Zeile ist keine Zahl");
     QTest::newRow("empty file") << QByteArray() << QChar('.') << QString() << empty;
     QTest::newRow("empty first line") << QByteArray("\r\n0.02\r\n") << QChar('.') << QString() << empty;
     QTest::newRow("words") << QByteArray("Faktor\r\n200\r\n300\r\n") << QChar('.') << "Faktor"
                            << notNumber;
-    QTest::newRow("point on a comma system") << QByteArray("0.02000\r\n200\r\n300\r\n") << QChar(',')
-                                             << "0.02000" << notNumber;
+    QTest::newRow("thousands group") << QByteArray("1.000,5\r\n200\r\n300\r\n") << QChar(',') << "1.000,5"
+                                     << notNumber;
+    QTest::newRow("separator and blank") << QByteArray("0, 02\r\n") << QChar('.') << "0, 02" << notNumber;
     QTest::newRow("binary") << QByteArray("\x01\x02\xff\x00z", 5) << QChar('.')
                             << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFDz") << notNumber;
     QTest::newRow("long text shortened")
@@ -369,17 +378,34 @@ void TestParamsCalibration::storeWithIntervalInSeconds()
     QCOMPARE(lines.at(2), QByteArray("1000\r"));
 }
 
+void TestParamsCalibration::storedFactorReadsBack_data()
+{
+    QTest::addColumn<QChar>("writtenWith");
+    QTest::addColumn<QChar>("readWith");
+    QTest::newRow("comma, read with comma") << QChar(',') << QChar(',');
+    QTest::newRow("point, read with point") << QChar('.') << QChar('.');
+    // A change of regional settings between two starts keeps the calibration.
+    QTest::newRow("comma, read with point") << QChar(',') << QChar('.');
+    QTest::newRow("point, read with comma") << QChar('.') << QChar(',');
+}
+
 void TestParamsCalibration::storedFactorReadsBack()
 {
+    QFETCH(QChar, writtenWith);
+    QFETCH(QChar, readWith);
     for (int p = 101; p <= 137; ++p)
         CalibrationClick(*state_, p);
-    VERIFY_WRITTEN(SaveCalibration(calPath(), *state_, QChar(',')));
+    VERIFY_WRITTEN(SaveCalibration(calPath(), *state_, writtenWith));
+    QCOMPARE(ReadAll(calPath()).left(7), (QStringLiteral("0") + writtenWith + QStringLiteral("02150")).toLatin1());
 
     ModuleState next;
-    const CalibrationLoad load = LoadCalibration(calPath(), next, QChar(','));
+    const CalibrationLoad load = LoadCalibration(calPath(), next, readWith);
     QVERIFY2(load.factor, qPrintable(load.factor.why()));
-    QCOMPARE(FormatFixed(next.CalFactor, 5, QChar(',')), QStringLiteral("0,02150"));
+    QVERIFY(!load.created);
     QCOMPARE(next.CalFactor, 0.0215);
+    // Stored again, it takes the separator in force now.
+    VERIFY_WRITTEN(SaveCalibration(calPath(), next, readWith));
+    QCOMPARE(ReadAll(calPath()), (QStringLiteral("0") + readWith + QStringLiteral("02150\r\n200\r\n300\r\n")).toLatin1());
 }
 
 void TestParamsCalibration::storeReplacesExistingFile()
@@ -413,9 +439,9 @@ void TestParamsCalibration::storeFailureNamesFileAndReason()
     const Written saved = SaveCalibration(path, *state_, QChar('.'));
     QVERIFY(!saved.ok());
     const QString& error = saved.why();
-    QVERIFY(error.startsWith(QStringLiteral("Cannot write ")));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
-    QVERIFY2(error.size() > QStringLiteral("Cannot write : ").size() + path.size(), qPrintable(error));
+    const QString head = QDir::toNativeSeparators(path) + QStringLiteral(" kann nicht geschrieben werden: ");
+    QVERIFY2(error.startsWith(head), qPrintable(error));
+    QVERIFY2(error.size() > head.size() + 2, qPrintable(error));
     QCOMPARE(Entries(dir_->path()), before);
     if (underRegularFile)
         QCOMPARE(ReadAll(dir_->filePath(QStringLiteral("file.txt"))), QByteArray("x"));
@@ -433,7 +459,7 @@ void TestParamsCalibration::storeIntoReadOnlyFolder()
               "storeFailureNamesFileAndReason covers the failure");
 
     const Written saved = SaveCalibration(calPath(), *state_, QChar('.'));
-    QVERIFY2(saved.why().startsWith(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(calPath())),
+    QVERIFY2(saved.why().startsWith(QDir::toNativeSeparators(calPath()) + QStringLiteral(" kann nicht geschrieben werden: ")),
              qPrintable(saved.why()));
     QCOMPARE(ReadAll(calPath()), old);
     QCOMPARE(Entries(dir_->path()), QStringList{CalibrationFileName});

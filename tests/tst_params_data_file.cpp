@@ -253,9 +253,11 @@ void TestParamsDataFile::failureLeavesExistingFileIntact()
                                           [&progressed](int) { progressed = true; });
     QVERIFY(!written.ok());
     const QString& error = written.why();
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path)),
-             qPrintable(error));
-    QVERIFY2(error.size() > QStringLiteral("Cannot write : ").size() + path.size(), qPrintable(error));
+    // The file's name, then why: "... kann nicht geschrieben werden: <the system's reason>".
+    const QString head = path.isEmpty() ? QStringLiteral("Die Datei kann nicht geschrieben werden: ")
+                                        : QDir::toNativeSeparators(path) + QStringLiteral(" kann nicht geschrieben werden: ");
+    QVERIFY2(error.startsWith(head), qPrintable(error));
+    QVERIFY2(error.size() > head.size() + 2, qPrintable(error));
     QVERIFY(!progressed);
     QCOMPARE(Entries(dir_->path()), before);
     QCOMPARE(ReadAll(existing), old);
@@ -272,7 +274,7 @@ void TestParamsDataFile::unwritableFolder()
               "failureLeavesExistingFileIntact covers the failure");
 
     const Written written = WriteDataFile(path, RunOf(*state_, 300, Unit::Volt), state_->Samples[0], QChar(','));
-    QVERIFY2(written.why().startsWith(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path)),
+    QVERIFY2(written.why().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" kann nicht geschrieben werden: ")),
              qPrintable(written.why()));
     QCOMPARE(ReadAll(path), old);
     QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("data.txt")});

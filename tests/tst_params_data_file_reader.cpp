@@ -122,31 +122,31 @@ private slots:
             b.replace(from, to);
             return b;
         };
-        QTest::newRow("empty") << QByteArray() << 1 << QStringLiteral("empty");
-        QTest::newRow("some other text") << QByteArray("hello\r\n") << 1 << QStringLiteral("not the header");
+        QTest::newRow("empty") << QByteArray() << 1 << QStringLiteral("leer");
+        QTest::newRow("some other text") << QByteArray("hello\r\n") << 1 << QStringLiteral("nicht der Kopf");
         QTest::newRow("header cut") << QByteArray("Anzahl: 3 Intervall [ms]: 200\r\n") << 1
-                                    << QStringLiteral("not the header");
-        QTest::newRow("count 0") << replaced("Anzahl: 3", "Anzahl: 0") << 1 << QStringLiteral("not between 1 and 32000");
+                                    << QStringLiteral("nicht der Kopf");
+        QTest::newRow("count 0") << replaced("Anzahl: 3", "Anzahl: 0") << 1 << QStringLiteral("nicht zwischen 1 und 32000");
         QTest::newRow("count too big") << replaced("Anzahl: 3", "Anzahl: 32001") << 1
-                                       << QStringLiteral("not between 1 and 32000");
+                                       << QStringLiteral("nicht zwischen 1 und 32000");
         QTest::newRow("interval too long") << replaced("[ms]: 200", "[ms]: 3600000") << 1
-                                           << QStringLiteral("longer than 59 min 59 s");
+                                           << QStringLiteral("länger als 59 min 59 s");
         QTest::newRow("fewer records than the header") << GoodFile.left(GoodFile.lastIndexOf("   3;")) << 5
-                                                        << QStringLiteral("ends after record 2");
+                                                        << QStringLiteral("endet nach Datensatz 2");
         QTest::newRow("more records than the header") << GoodFile + "   4; 0,00; 0,00; 0,00; 0,00\r\n" << 6
-                                                       << QStringLiteral("more records");
-        QTest::newRow("records out of order") << replaced("   2; ", "   7; ") << 4 << QStringLiteral("record 2 was expected");
+                                                       << QStringLiteral("mehr Datensätze");
+        QTest::newRow("records out of order") << replaced("   2; ", "   7; ") << 4 << QStringLiteral("hier wurde Datensatz 2 erwartet");
         QTest::newRow("a value missing") << replaced("; 0,04; 0,06; 0,08", "; 0,04; 0,06") << 4
-                                          << QStringLiteral("four values");
+                                          << QStringLiteral("vier Werte");
         QTest::newRow("the other separator in a value") << replaced("1,00", "1.00") << 3
-                                                         << QStringLiteral("value 2 is not a number");
-        QTest::newRow("one decimal") << replaced("0,59", "0,5") << 2 << QStringLiteral("value 3 is not a number");
+                                                         << QStringLiteral("Wert 2 ist keine Zahl");
+        QTest::newRow("one decimal") << replaced("0,59", "0,5") << 2 << QStringLiteral("Wert 3 ist keine Zahl");
         QTest::newRow("a value no reading gives") << replaced("0,39", "0,40") << 2
-                                                   << QStringLiteral("value 2 is not one a reading gives");
+                                                   << QStringLiteral("Wert 2 kann mit dem Faktor 0,01965 nicht gemessen");
         QTest::newRow("beyond the converter") << replaced("   3; 50,11; 5,01; 5,01; 5,01", "   3; 50,11; 5,03; 5,01; 5,01")
-                                              << 5 << QStringLiteral("value 2 is not one a reading gives");
+                                              << 5 << QStringLiteral("Wert 2 kann mit dem Faktor 0,01965 nicht gemessen");
         QTest::newRow("channel 1 in no unit") << replaced("39,30", "39,31") << 3
-                                              << QStringLiteral("value 1 is not one a reading gives");
+                                              << QStringLiteral("Wert 1 kann mit dem Faktor 0,01965 weder in Volt noch in Grad");
     }
     void malformedFilesAreRefusedWithTheirLine()
     {

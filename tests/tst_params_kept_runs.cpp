@@ -6,6 +6,7 @@
 #include "privileges.h"
 #include "run_journal.h"
 #include "run_keeper.h"
+#include "run_list_text.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -81,6 +82,39 @@ class TestKeptRuns : public QObject {
     Q_OBJECT
 
 private slots:
+    // One entry of "&Letzte Messungen": the date as everywhere on screen
+    // (local time), the records, the interval and where it was saved.
+    void listCaption_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("intervalMs");
+        QTest::addColumn<int>("secondsPerRecord");
+        QTest::addColumn<QString>("savedPath");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("unsaved") << 300 << 200 << 0 << QString()
+                                 << "17.12.2026 14:03:09   300 Datensätze   200 ms   nicht gespeichert";
+        QTest::newRow("one record, saved") << 1 << 0 << 125 << "/home/lehrer/Versuch 1.txt"
+                                           << "17.12.2026 14:03:09   1 Datensatz   2 min 5 s   Versuch 1.txt";
+        QTest::newRow("an ampersand shows") << 20 << 0 << 5 << "C:\\Daten\\R&D.txt"
+                                            << "17.12.2026 14:03:09   20 Datensätze   5 s   R&&D.txt";
+    }
+    void listCaption()
+    {
+        QFETCH(int, records);
+        QFETCH(int, intervalMs);
+        QFETCH(int, secondsPerRecord);
+        QFETCH(QString, savedPath);
+        QFETCH(QString, caption);
+        JournalSummary run;
+        run.known = true;
+        run.begin.startedMsUtc = QDateTime(QDate(2026, 12, 17), QTime(14, 3, 9, 500)).toMSecsSinceEpoch();
+        run.begin.intervalMs = intervalMs;
+        run.begin.secondsPerRecord = secondsPerRecord;
+        run.recordCount = records;
+        run.savedPath = savedPath;
+        QCOMPARE(KeptRunCaption(run), caption);
+    }
+
     void everyRunIsKeptAndListedNewestFirst()
     {
         QTemporaryDir dir;
@@ -393,10 +427,11 @@ private slots:
         const Written filed = keeper.fileAway();
         QVERIFY(!filed.ok());
         QVERIFY2(filed.why().contains(QDir::toNativeSeparators(runs)), qPrintable(filed.why()));
-        QVERIFY2(filed.why().contains(fileInTheWay ? QStringLiteral("a file named runs is in the way")
-                                                   : QStringLiteral("ermission")),
+        // The system's reason, in the system's language.
+        QVERIFY2(filed.why().contains(fileInTheWay ? QRegularExpression(QStringLiteral("eine Datei namens runs steht im Weg"))
+                                                   : QRegularExpression(QStringLiteral("ermission|erechtigung"))),
                  qPrintable(filed.why()));
-        QVERIFY2(filed.why().contains(QStringLiteral("Let Lumetra write in")), qPrintable(filed.why()));
+        QVERIFY2(filed.why().contains(QStringLiteral("Sorgen Sie dafür, dass Lumetra in ")), qPrintable(filed.why()));
         QVERIFY(!keeper.journalBlocked());
         QCOMPARE(Unfiled(dir.path()).size(), 1);
         QVERIFY2(filed.why().contains(Unfiled(dir.path())[0]), qPrintable(filed.why()));
@@ -442,7 +477,7 @@ private slots:
         const Written filed = keeper.fileAway();
         QVERIFY(!filed.ok());
         QVERIFY2(filed.why().contains(QDir::toNativeSeparators(keeper.journalPath())), qPrintable(filed.why()));
-        QVERIFY2(filed.why().contains(QStringLiteral("no permission to write in")), qPrintable(filed.why()));
+        QVERIFY2(filed.why().contains(QStringLiteral("keine Schreibberechtigung in ")), qPrintable(filed.why()));
         QVERIFY(keeper.journalBlocked());
 
         const Run second = TakenRun(3, now);
@@ -523,7 +558,7 @@ private slots:
             keeper.recordsTaken(run, i, std::min(i + 9, run.count()));
             const Written outcome = keeper.takeWriteOutcome();
             if (!outcome.ok()) {
-                QVERIFY2(outcome.why().contains(QStringLiteral("The run journal stopped")), qPrintable(outcome.why()));
+                QVERIFY2(outcome.why().contains(QStringLiteral("Das Messjournal ist ausgefallen")), qPrintable(outcome.why()));
                 failedAt = i;
                 break;
             }
@@ -551,7 +586,7 @@ private slots:
         QVERIFY(keeper.keptRuns().isEmpty());
         const Parsed<Run> opened = keeper.openKept(path);
         QVERIFY(!opened);
-        QVERIFY2(opened.why().contains(QStringLiteral("not a run journal")), qPrintable(opened.why()));
+        QVERIFY2(opened.why().contains(QStringLiteral("kein Messjournal")), qPrintable(opened.why()));
     }
 };
 

@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(read.why().isEmpty(), usable && !damaged);
         if (!read) {
             // Not usable: the reason tells a damaged entry from a file that is no journal.
-            QCOMPARE(read.why().contains(QStringLiteral("entry")), damaged);
+            QCOMPARE(read.why().contains(QStringLiteral("Eintrag")), damaged);
             QCOMPARE(records, 0);
             return;
         }

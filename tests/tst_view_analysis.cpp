@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -357,7 +358,33 @@ void TestViewAnalysis::runsComparedFromTheMenu()
     v.kept.erase(QStringLiteral("/runs/gone.journal"));
     v.window->addKeptRun(QStringLiteral("/runs/gone.journal"));
     QCOMPARE(v.errors.size(), 1);
-    QVERIFY(v.errors[0].contains(QStringLiteral("gone.journal")) && v.errors[0].contains(QStringLiteral("it is gone")));
+    QCOMPARE(v.errors[0], QStringLiteral("Die gespeicherte Messung %1 kann nicht geöffnet werden: it is gone.")
+                              .arg(QDir::toNativeSeparators(QStringLiteral("/runs/gone.journal"))));
+    QCOMPARE(v.window->runCount(), 1);
+
+    // Data files that cannot be compared say why in one German sentence, the
+    // system's reason inside it.
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    QFile probe(missing);
+    QVERIFY(!probe.open(QIODevice::ReadOnly));
+    const QString notData = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile notes(notData);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("Einkaufsliste\r\n");
+    }
+    const QString wanted = v.fileToOpen;
+    for (const QString& path : {missing, notData}) {
+        v.fileToOpen = path;
+        v.menuItem(QStringLiteral("Messdaten-&Datei…"))->trigger();
+    }
+    v.fileToOpen = wanted;
+    QCOMPARE(v.errors.size(), 3);
+    QCOMPARE(v.errors[1], QStringLiteral("%1 kann nicht geöffnet werden: %2.")
+                              .arg(QDir::toNativeSeparators(missing), probe.errorString()));
+    QVERIFY2(v.errors[2].startsWith(QStringLiteral("%1 ist keine Messdatendatei, die Lumetra öffnen kann. Zeile 1: ")
+                                        .arg(QDir::toNativeSeparators(notData))),
+             qPrintable(v.errors[2]));
     QCOMPARE(v.window->runCount(), 1);
 
     v.menuItems()[0]->trigger();
@@ -574,7 +601,8 @@ void TestViewAnalysis::exportAndPicturesOfAllRuns()
     v.answer = {dir.filePath(QStringLiteral("both.svg")), 1};
     v.window->savePicture();
     QVERIFY(QSvgRenderer(dir.filePath(QStringLiteral("both.svg"))).isValid());
-    v.window->removeRun(1);
+    // The compared run switched off: the same window, without its traces.
+    v.find<QCheckBox>(QStringLiteral("CompareShown2"))->click();
     v.answer = {dir.filePath(QStringLiteral("one.png")), 0};
     v.window->savePicture();
     const QImage both(dir.filePath(QStringLiteral("both.png")));

@@ -246,18 +246,18 @@ void TestViewCompare::differenceTextSaysWhatAndWhere()
     s.deviation = 0.0346;
     s.largest = -0.1049;
     s.largestAt = 1.23;
-    QCOMPARE(DifferenceStatsText(s, 0, QStringLiteral("2"), QStringLiteral("1"), Unit::Volt, true, 3,
-                                 QLatin1Char(',')),
+    QCOMPARE(DifferenceStatsText(s, 0, QStringLiteral("2"), QStringLiteral("1"), Unit::Volt, true,
+                                 TimeFormat{TimeScale::Seconds, 3}, QLatin1Char(',')),
              QStringLiteral("ΔCH1 = Messung 2 − Messung 1 zwischen den Cursorn:   Mittelwert = 0,012 V   "
                             "Standardabweichung = 0,035 V   größtes |Δ| = -0,105 V bei t = 1,230 s   N = 98"));
     s.deviation.reset();
     s.count = 1;
-    QVERIFY(DifferenceStatsText(s, 1, QStringLiteral("3"), QStringLiteral("2"), Unit::Celsius50, false, 2,
-                                QLatin1Char('.'))
+    QVERIFY(DifferenceStatsText(s, 1, QStringLiteral("3"), QStringLiteral("2"), Unit::Celsius50, false,
+                                TimeFormat{TimeScale::Seconds, 2}, QLatin1Char('.'))
                 .startsWith(QStringLiteral("ΔCH2 = Messung 3 − Messung 2 über die ganze Messung:   Mittelwert = "
                                            "0.01 °C   Standardabweichung = –")));
-    QVERIFY(DifferenceStatsText(DifferenceStats{}, 0, QStringLiteral("2"), QStringLiteral("1"), Unit::Volt, true, 3,
-                                QLatin1Char(','))
+    QVERIFY(DifferenceStatsText(DifferenceStats{}, 0, QStringLiteral("2"), QStringLiteral("1"), Unit::Volt, true,
+                                TimeFormat{TimeScale::Seconds, 3}, QLatin1Char(','))
                 .endsWith(QStringLiteral("keine Zeitpunkte, an denen beide Messungen Werte haben")));
 }
 
@@ -328,9 +328,14 @@ void TestViewCompare::readoutOfEveryRunShown()
     RunValuesAt two{QStringLiteral("2"), {1.234, std::nullopt, 0.5, 2.0}};
     RunValuesAt three{QStringLiteral("3"), {std::nullopt, std::nullopt, std::nullopt, std::nullopt}};
     // Channels 1 and 3 shown, on the 50 °C scale (channel 3 stays in volts).
-    QCOMPARE(CompareReadoutText(0.2, 3, {two, three}, {true, false, true, false}, Unit::Celsius50, QLatin1Char(',')),
+    QCOMPARE(CompareReadoutText(0.2, TimeFormat{TimeScale::Seconds, 3}, {two, three}, {true, false, true, false},
+                                Unit::Celsius50, QLatin1Char(',')),
              QStringLiteral("Am Cursor, t = 0,200 s:   Messung 2:   CH1 = 1,2 °C   CH3 = 0,50 V   Messung 3:   "
                             "CH1 = –   CH3 = –"));
+    // On a minute axis the time reads in minutes.
+    QVERIFY(CompareReadoutText(330.0, TimeFormat{TimeScale::Minutes, 4}, {two}, {true, false, false, false},
+                               Unit::Volt, QLatin1Char(','))
+                .startsWith(QStringLiteral("Am Cursor, t = 5,5000 min:")));
 }
 
 void TestViewCompare::exportPutsRunsOnOneTimeColumn()

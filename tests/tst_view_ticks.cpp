@@ -59,6 +59,17 @@ void TestViewTicks::chosenTicks_data()
                                    << QStringList{"0", "5000", "10000", "15000", "20000", "25000", "30000"} << h;
     QTest::newRow("zoomed into a long run") << 100.0 << 130.0 << 4 << QChar(',') << TimeScale::Seconds << 10.0
                                             << QStringList{"100", "110", "120", "130"} << s;
+    // Where 2 gives too many ticks and 5 too few, 2.5 (or 3 minutes) steps between.
+    QTest::newRow("19 s: steps of 2.5") << 0.0 << 19.0 << 8 << QChar(',') << TimeScale::Seconds << 2.5
+                                        << QStringList{"0,0", "2,5", "5,0", "7,5", "10,0", "12,5", "15,0", "17,5"} << s;
+    QTest::newRow("20 min: steps of 3") << 0.0 << 1200.0 << 8 << QChar(',') << TimeScale::Minutes << 180.0
+                                        << QStringList{"0", "3", "6", "9", "12", "15", "18"} << min;
+    // Records before a trigger lie at negative times.
+    QTest::newRow("before the trigger") << -20.0 << 40.0 << 8 << QChar(',') << TimeScale::Seconds << 10.0
+                                        << QStringList{"-20", "-10", "0", "10", "20", "30", "40"} << s;
+    // The fault's case: a 3 s run once showed only "0" and "2".
+    QTest::newRow("3 s at the view's 8") << 0.0 << 3.0 << 8 << QChar(',') << TimeScale::Seconds << 0.5
+                                         << QStringList{"0,0", "0,5", "1,0", "1,5", "2,0", "2,5", "3,0"} << s;
 }
 
 void TestViewTicks::chosenTicks()
@@ -82,15 +93,21 @@ void TestViewTicks::chosenTicks()
 
 void TestViewTicks::everySpanGivesFewReadableTicks()
 {
-    // From 2 ms to 32000 records of almost an hour, in small factors.
+    // From 2 ms to 32000 records of almost an hour, in small factors, at
+    // several offsets: never more ticks than asked, never fewer than half.
     for (double span = 0.002; span < 2e8; span *= 1.37) {
-        for (double from : {0.0, span * 0.31}) {
-            for (int maxTicks : {3, 8, 20}) {
+        for (double from : {0.0, span * 0.31, -span * 0.07, span * 2.9}) {
+            for (int maxTicks : {3, 4, 8, 20}) {
                 TimeTicks t = ChooseTimeTicks(from, from + span, maxTicks, QLatin1Char('.'));
-                const QString where = QStringLiteral("span %1 from %2, at most %3").arg(span).arg(from).arg(maxTicks);
-                QVERIFY2(t.seconds.size() >= 2 && int(t.seconds.size()) <= 2 * maxTicks, qPrintable(where));
+                const QString where = QStringLiteral("span %1 from %2, at most %3: %4")
+                                          .arg(span)
+                                          .arg(from)
+                                          .arg(maxTicks)
+                                          .arg(t.labels.join(QLatin1Char(' ')));
+                const int n = int(t.seconds.size());
+                QVERIFY2(n >= maxTicks / 2 && n <= maxTicks, qPrintable(where));
                 QCOMPARE(int(t.labels.size()), int(t.seconds.size()));
-                QCOMPARE(int(t.labels.removeDuplicates()), 0);
+                QVERIFY2(t.labels.removeDuplicates() == 0, qPrintable(where));
                 for (std::size_t i = 0; i < t.seconds.size(); ++i) {
                     QVERIFY2(t.seconds[i] >= from - 1e-9 * span && t.seconds[i] <= from + span * (1 + 1e-9),
                              qPrintable(where));

@@ -22,6 +22,18 @@ ViewedRun EvenRun(int n, std::int64_t intervalUs)
     return run;
 }
 
+// The readouts with times in seconds, as on a short run's axis.
+QString Readout(const ViewedRun& run, int i, TimeAxis axis, QChar sep)
+{
+    return RecordReadout(run, i, axis, TimeFormatFor(run, axis, TimeScale::Seconds), sep);
+}
+
+QString Difference(const ViewedRun& run, TimeAxis axis, int fixed, int moving, QChar sep)
+{
+    return DifferenceReadout(run, AxisSeconds(run, axis), fixed, moving, TimeFormatFor(run, axis, TimeScale::Seconds),
+                             sep);
+}
+
 }  // namespace
 
 class TestViewValues : public QObject {
@@ -35,6 +47,9 @@ private slots:
     void nearestRecord_data();
     void nearestRecord();
     void readoutTexts();
+    void timesInTheAxisUnit_data();
+    void timesInTheAxisUnit();
+    void statisticsNeverReadOutsideTheirRange();
     void measuredTimeAxis();
     void timesCountFromTheTrigger();
 };
@@ -159,22 +174,23 @@ void TestViewValues::readoutTexts()
     run.records[9] = SampleRecord{10, 200, 20, 7};
     run.whole[29] = false;
 
-    QCOMPARE(RecordReadout(run, 19, TimeAxis::Planned, QLatin1Char(',')),
+    QCOMPARE(Readout(run, 19, TimeAxis::Planned, QLatin1Char(',')),
              QStringLiteral("Datensatz 20   t = 0,20 s   CH1 = 0,43 V   CH2 = 3,93 V   CH3 = 0,79 V   CH4 = 0,14 V"));
-    QCOMPARE(RecordReadout(run, 29, TimeAxis::Planned, QLatin1Char('.')),
+    QCOMPARE(Readout(run, 29, TimeAxis::Planned, QLatin1Char('.')),
              QStringLiteral("Datensatz 30   t = 0.30 s   keine vollständige Antwort"));
-    QCOMPARE(DifferenceReadout(run, AxisSeconds(run, TimeAxis::Planned), TimeAxis::Planned, 9, 19, QLatin1Char(',')),
+    QCOMPARE(Difference(run, TimeAxis::Planned, 9, 19, QLatin1Char(',')),
              QStringLiteral("Δ zu Datensatz 10:   Δt = 0,10 s   ΔCH1 = 0,24 V (2,358 V/s)   ΔCH2 = 0,00 V (0,000 V/s)"
                             "   ΔCH3 = 0,39 V (3,930 V/s)   ΔCH4 = 0,00 V (0,000 V/s)"));
-    QCOMPARE(DifferenceReadout(run, AxisSeconds(run, TimeAxis::Planned), TimeAxis::Planned, 9, 29, QLatin1Char(',')),
+    QCOMPARE(Difference(run, TimeAxis::Planned, 9, 29, QLatin1Char(',')),
              QStringLiteral("Δ zu Datensatz 10:   Δt = 0,20 s   ΔCH1 = –   ΔCH2 = –   ΔCH3 = –   ΔCH4 = –"));
 
     run.unit = Unit::Celsius50;
-    QCOMPARE(RecordReadout(run, 19, TimeAxis::Planned, QLatin1Char(',')),
+    QCOMPARE(Readout(run, 19, TimeAxis::Planned, QLatin1Char(',')),
              QStringLiteral("Datensatz 20   t = 0,20 s   CH1 = 4,3 °C   CH2 = 39,3 °C   CH3 = 0,79 V   CH4 = 0,14 V"));
 
-    // Times with the decimals the interval needs, whole seconds none; the table shows one more decimal for mean and deviation.
-    QCOMPARE(RecordReadout(EvenRun(3, 5000000), 2, TimeAxis::Planned, QLatin1Char(',')).left(25), QStringLiteral("Datensatz 3   t = 15 s   "));
+    // Times with the decimals the interval needs, whole seconds none; the
+    // table shows one decimal more than a reading, in every column.
+    QCOMPARE(Readout(EvenRun(3, 5000000), 2, TimeAxis::Planned, QLatin1Char(',')).left(25), QStringLiteral("Datensatz 3   t = 15 s   "));
     ChannelStats s;
     s.count = 3;
     s.minimum = 1.0;
@@ -182,10 +198,81 @@ void TestViewValues::readoutTexts()
     s.mean = 1.66666;
     s.deviation = 0.76376;
     QCOMPARE(StatsRow(s, Unit::Volt, QLatin1Char(',')),
-             (QStringList{"1,00 V", "2,50 V", "1,667 V", "0,764 V"}));
+             (QStringList{"1,000 V", "2,500 V", "1,667 V", "0,764 V"}));
     s.deviation.reset();
-    QCOMPARE(StatsRow(s, Unit::Celsius100, QLatin1Char('.')), (QStringList{"1.0 °C", "2.5 °C", "1.67 °C", "–"}));
+    QCOMPARE(StatsRow(s, Unit::Celsius100, QLatin1Char('.')), (QStringList{"1.00 °C", "2.50 °C", "1.67 °C", "–"}));
     QCOMPARE(StatsRow(ChannelStats{}, Unit::Volt, QLatin1Char('.')), (QStringList{"–", "–", "–", "–"}));
+}
+
+void TestViewValues::timesInTheAxisUnit_data()
+{
+    QTest::addColumn<qint64>("intervalUs");
+    QTest::addColumn<bool>("measured");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("text");
+
+    const int s = int(TimeScale::Seconds);
+    const int min = int(TimeScale::Minutes);
+    const int h = int(TimeScale::Hours);
+    QTest::newRow("10 ms on seconds") << qint64(10000) << false << s << 300.8 << "300,80 s";
+    QTest::newRow("10 ms on minutes") << qint64(10000) << false << min << 300.8 << "5,0133 min";
+    QTest::newRow("200 ms on minutes") << qint64(200000) << false << min << 300.8 << "5,013 min";
+    QTest::newRow("measured on minutes") << qint64(10000) << true << min << 300.8 << "5,01333 min";
+    QTest::newRow("whole seconds on hours") << qint64(1000000) << false << h << 18001.0 << "5,0003 h";
+    QTest::newRow("1 ms on hours: six decimals at most") << qint64(1000) << false << h << 18001.0 << "5,000278 h";
+    QTest::newRow("before the trigger") << qint64(10000) << false << min << -30.0 << "-0,5000 min";
+}
+
+void TestViewValues::timesInTheAxisUnit()
+{
+    QFETCH(qint64, intervalUs);
+    QFETCH(bool, measured);
+    QFETCH(int, scale);
+    QFETCH(double, seconds);
+    QFETCH(QString, text);
+
+    const ViewedRun run = EvenRun(3, intervalUs);
+    const TimeAxis axis = measured ? TimeAxis::Measured : TimeAxis::Planned;
+    const TimeFormat format = TimeFormatFor(run, axis, TimeScale(scale));
+    QCOMPARE(TimeText(seconds, format, QLatin1Char(',')), text);
+}
+
+void TestViewValues::statisticsNeverReadOutsideTheirRange()
+{
+    // A channel that stands on 128 counts (2.5152 V): minimum, maximum and
+    // mean are one number and read as one.
+    ViewedRun steady = EvenRun(20, 10000);
+    for (SampleRecord& r : steady.records)
+        r.Ch1 = 128;
+    const auto stats = StatsBetween(steady, 0, 19);
+    const QStringList row = StatsRow(stats[0], Unit::Volt, QLatin1Char(','));
+    QCOMPARE(row.mid(0, 3), (QStringList{"2,515 V", "2,515 V", "2,515 V"}));
+    QCOMPARE(StatsHeading(19, 0, stats[0].count), QStringLiteral("Datensätze 1 bis 20: N = 20 mit vollständiger Antwort"));
+    steady.whole[4] = false;
+    steady.whole[5] = false;
+    QCOMPARE(StatsHeading(2, 9, StatsBetween(steady, 2, 9)[0].count),
+             QStringLiteral("Datensätze 3 bis 10: N = 6 mit vollständiger Antwort (2 ohne)"));
+
+    // Whatever the readings, the mean shown lies between the minimum and
+    // the maximum shown, in volts and in degrees.
+    quint32 seed = 7;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 24; };
+    for (Unit unit : {Unit::Volt, Unit::Celsius50, Unit::Celsius100}) {
+        for (int trial = 0; trial < 300; ++trial) {
+            ViewedRun run = EvenRun(2 + int(next() % 6), 10000);
+            run.unit = unit;
+            const int base = int(next());
+            for (SampleRecord& r : run.records)
+                r.Ch1 = std::uint8_t(std::clamp(base + int(next() % 3) - 1, 0, 255));
+            const ChannelStats one = StatsBetween(run, 0, run.count() - 1)[0];
+            const QStringList cells = StatsRow(one, ChannelUnit(unit, 0), QLatin1Char('.'));
+            const double shownMin = cells[0].section(' ', 0, 0).toDouble();
+            const double shownMax = cells[1].section(' ', 0, 0).toDouble();
+            const double shownMean = cells[2].section(' ', 0, 0).toDouble();
+            QVERIFY2(shownMin <= shownMean && shownMean <= shownMax, qPrintable(cells.join(" | ")));
+        }
+    }
 }
 
 void TestViewValues::measuredTimeAxis()
@@ -230,11 +317,11 @@ void TestViewValues::measuredTimeAxis()
     QCOMPARE(NearestRecord(measuredAxis, 0.0412), 3);  // two records at one time: the first
 
     // The readout says which time it shows; a period without a command has none.
-    QCOMPARE(RecordReadout(run, 1, TimeAxis::Measured, QLatin1Char(',')).left(31),
+    QCOMPARE(Readout(run, 1, TimeAxis::Measured, QLatin1Char(',')).left(31),
              QStringLiteral("Datensatz 2   t = 0,021 s   CH1"));
-    QCOMPARE(RecordReadout(run, 1, TimeAxis::Planned, QLatin1Char(',')).left(30),
+    QCOMPARE(Readout(run, 1, TimeAxis::Planned, QLatin1Char(',')).left(30),
              QStringLiteral("Datensatz 2   t = 0,02 s   CH1"));
-    QCOMPARE(RecordReadout(run, 2, TimeAxis::Measured, QLatin1Char(',')),
+    QCOMPARE(Readout(run, 2, TimeAxis::Measured, QLatin1Char(',')),
              QStringLiteral("Datensatz 3   t = –   keine vollständige Antwort"));
     // The slope follows the time between the commands actually sent.
     run.records[0] = SampleRecord{0, 0, 0, 0};
@@ -277,7 +364,7 @@ void TestViewValues::timesCountFromTheTrigger()
         QCOMPARE(measured[i] + 1.0, expected[i] + 1.0);
     }
     QCOMPARE(NearestRecord(planned, -0.012), 1);
-    QCOMPARE(RecordReadout(run, 0, TimeAxis::Planned, QLatin1Char(',')).left(31),
+    QCOMPARE(Readout(run, 0, TimeAxis::Planned, QLatin1Char(',')).left(31),
              QStringLiteral("Datensatz 1   t = -0,02 s   CH1"));
 
     // Without the trigger record's own time the measured axis falls back to planned.

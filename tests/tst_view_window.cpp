@@ -69,6 +69,7 @@ struct View {
     QPoint at(int record) const { return RecordPoint(*window, record); }
     QString readout() const { return window->findChild<QLabel*>(QStringLiteral("Readout"))->text(); }
     QString difference() const { return window->findChild<QLabel*>(QStringLiteral("Difference"))->text(); }
+    QString statsHeading() const { return window->findChild<QLabel*>(QStringLiteral("StatisticsRange"))->text(); }
     QTableWidget* table() const { return window->findChild<QTableWidget*>(QStringLiteral("Statistics")); }
     QStringList row(int channel) const
     {
@@ -99,6 +100,7 @@ private slots:
     void exportsInTheChosenConvention();
     void savesPngAndSvg();
     void fontsGrowWithTheWindow();
+    void datesReadInOneForm();
 };
 
 void TestViewWindow::readoutFollowsTheMouse()
@@ -188,11 +190,12 @@ void TestViewWindow::twoCursorsShowDifferencesAndTable()
     const double mean = sum / n;
     const double deviation = std::sqrt((squares - n * mean * mean) / (n - 1));
     QCOMPARE(n, 19);
-    QCOMPARE(v.row(0), (QStringList{QStringLiteral("2,75 V"), QStringLiteral("3,14 V"),
+    QCOMPARE(v.row(0), (QStringList{QStringLiteral("2,751 V"), QStringLiteral("3,144 V"),
                                     QString::number(mean, 'f', 3).replace('.', ',') + QStringLiteral(" V"),
                                     QString::number(deviation, 'f', 3).replace('.', ',') + QStringLiteral(" V")}));
-    QCOMPARE(v.row(1), (QStringList{QStringLiteral("3,93 V"), QStringLiteral("3,93 V"), QStringLiteral("3,930 V"),
+    QCOMPARE(v.row(1), (QStringList{QStringLiteral("3,930 V"), QStringLiteral("3,930 V"), QStringLiteral("3,930 V"),
                                     QStringLiteral("0,000 V")}));
+    QCOMPARE(v.statsHeading(), QStringLiteral("Datensätze 140 bis 160: N = 19 mit vollständiger Antwort (2 ohne)"));
     // 20 counts of channel 1 and 40 of channel 3 in 0.2 s.
     QCOMPARE(v.difference(), QStringLiteral("Δ zu Datensatz 140:   Δt = 0,20 s   ΔCH1 = 0,39 V (1,965 V/s)"
                                             "   ΔCH2 = 0,00 V (0,000 V/s)   ΔCH3 = 0,79 V (3,930 V/s)"
@@ -202,7 +205,8 @@ void TestViewWindow::twoCursorsShowDifferencesAndTable()
     v.drag(100, 200);
     QCOMPARE(v.window->fixedRecord(), 139);
     v.moveTo(141);
-    QCOMPARE(v.row(0).mid(0, 2), (QStringList{QStringLiteral("2,75 V"), QStringLiteral("2,77 V")}));
+    QCOMPARE(v.row(0).mid(0, 2), (QStringList{QStringLiteral("2,751 V"), QStringLiteral("2,771 V")}));
+    QCOMPARE(v.statsHeading(), QStringLiteral("Datensätze 140 bis 141: N = 2 mit vollständiger Antwort"));
 
     v.escape();  // clears the fixed cursor, keeps the zoom
     QCOMPARE(v.window->fixedRecord(), -1);
@@ -348,6 +352,32 @@ void TestViewWindow::fontsGrowWithTheWindow()
     RunUntil([&] { return v.plot()->xAxis->tickLabelFont().pointSizeF() > small; }, 2000);
     QVERIFY(v.plot()->xAxis->tickLabelFont().pointSizeF() >= 1.9 * small);
     QVERIFY(v.window->findChild<QLabel*>(QStringLiteral("Readout"))->font().pointSizeF() >= 1.9 * small);
+}
+
+void TestViewWindow::datesReadInOneForm()
+{
+    // Title, legend and the compared run's switch: "17.12.2026 14:03:09", local time.
+    ViewedRun run = BoardRun();
+    run.taken = QDateTime(QDate(2026, 12, 17), QTime(14, 3, 9));
+    ViewedRun other = BoardRun();
+    other.taken = QDateTime(QDate(2026, 12, 18), QTime(9, 5, 0));
+    View v(std::move(run));
+    QCOMPARE(v.window->windowTitle(), QStringLiteral("Messung: 300 Datensätze vom 17.12.2026 14:03:09"));
+    QVERIFY(v.window->addRun(std::move(other)));
+    QStringList legend;
+    for (int i = 0; i < v.plot()->legend->itemCount(); ++i)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(v.plot()->legend->item(i)))
+            legend << item->plottable()->name();
+    QVERIFY2(legend.contains(QStringLiteral("1: 17.12.2026 14:03:09, 300 Datensätze, 10 ms")), qPrintable(legend.join('|')));
+    QVERIFY2(legend.contains(QStringLiteral("2: 18.12.2026 09:05:00, 300 Datensätze, 10 ms")), qPrintable(legend.join('|')));
+    // The runs in their order.
+    QVERIFY2(legend.indexOf(QStringLiteral("1: 17.12.2026 14:03:09, 300 Datensätze, 10 ms"))
+                 < legend.indexOf(QStringLiteral("2: 18.12.2026 09:05:00, 300 Datensätze, 10 ms")),
+             qPrintable(legend.join('|')));
+    QCOMPARE(v.window->findChild<QCheckBox*>(QStringLiteral("CompareShown2"))->text(),
+             QStringLiteral("2: 18.12.2026 09:05:00, 300 Datensätze, 10 ms"));
+    QCOMPARE(v.window->windowTitle(),
+             QStringLiteral("Messung: 300 Datensätze vom 17.12.2026 14:03:09 – im Vergleich mit einer weiteren"));
 }
 
 QTEST_MAIN(TestViewWindow)

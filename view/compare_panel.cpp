@@ -36,39 +36,39 @@ void SetText(QLabel* label, const QString& text)
 
 }  // namespace
 
-ComparePanel::ComparePanel(QWidget* parent) : QGroupBox(QStringLiteral("Vergleich"), parent)
+ComparePanel::ComparePanel(QWidget* parent) : QGroupBox(tr("Vergleich"), parent)
 {
     setObjectName(QStringLiteral("ComparePanel"));
     rows_ = new QWidget(this);
     rowsLayout_ = new QVBoxLayout(rows_);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
 
-    warnings_ = TextLabel(this, QStringLiteral("CompareNote"), QStringLiteral("Hinweis zum Vergleich"));
+    warnings_ = TextLabel(this, QStringLiteral("CompareNote"), tr("Hinweis zum Vergleich"));
     QPalette palette = warnings_->palette();
     palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
     warnings_->setPalette(palette);
-    readout_ = TextLabel(this, QStringLiteral("CompareReadout"), QStringLiteral("Werte der Messungen am Cursor"));
+    readout_ = TextLabel(this, QStringLiteral("CompareReadout"), tr("Werte der Messungen am Cursor"));
 
     channel_ = new QComboBox(this);
     channel_->setObjectName(QStringLiteral("DifferenceChannel"));
-    channel_->setAccessibleName(QStringLiteral("Kanal der Differenz"));
-    channel_->addItem(QStringLiteral("keine"));
+    channel_->setAccessibleName(tr("Kanal der Differenz"));
+    channel_->addItem(tr("keine"));
     for (int c = 0; c < 4; ++c)
         channel_->addItem(ChannelTitle(c));
-    auto* channelLabel = new QLabel(QStringLiteral("&Differenz:"), this);
+    auto* channelLabel = new QLabel(tr("&Differenz:"), this);
     channelLabel->setBuddy(channel_);
     b_ = new QComboBox(this);
     b_->setObjectName(QStringLiteral("DifferenceB"));
-    b_->setAccessibleName(QStringLiteral("Messung B der Differenz B − A"));
+    b_->setAccessibleName(tr("Messung B der Differenz B − A"));
     a_ = new QComboBox(this);
     a_->setObjectName(QStringLiteral("DifferenceA"));
-    a_->setAccessibleName(QStringLiteral("Messung A der Differenz B − A"));
-    difference_ = TextLabel(this, QStringLiteral("DifferenceStats"), QStringLiteral("Statistik der Differenz"));
+    a_->setAccessibleName(tr("Messung A der Differenz B − A"));
+    difference_ = TextLabel(this, QStringLiteral("DifferenceStats"), tr("Statistik der Differenz"));
 
     auto* differenceRow = new QHBoxLayout;
     differenceRow->addWidget(channelLabel);
     differenceRow->addWidget(channel_);
-    differenceRow->addWidget(new QLabel(QStringLiteral("Messung"), this));
+    differenceRow->addWidget(new QLabel(tr("Messung"), this));
     differenceRow->addWidget(b_);
     differenceRow->addWidget(new QLabel(QStringLiteral("−"), this));
     differenceRow->addWidget(a_);
@@ -109,18 +109,22 @@ void ComparePanel::setRuns(const std::vector<Row>& rows, const QStringList& name
         auto* shown = new QCheckBox(rows[r].caption, line);
         shown->setObjectName(QStringLiteral("CompareShown%1").arg(name));
         shown->setChecked(rows[r].shown);
-        shown->setAccessibleDescription(QStringLiteral("Messung %1 zeigen").arg(name));
+        shown->setAccessibleDescription(tr("Messung %1 zeigen").arg(name));
+        // A long caption gives way rather than widen the window; its tip holds it whole.
+        shown->setToolTip(rows[r].caption);
+        shown->setSizePolicy(QSizePolicy::Ignored, shown->sizePolicy().verticalPolicy());
+        shown->setMinimumWidth(shown->fontMetrics().horizontalAdvance(QStringLiteral("0: 00.00.0000 00:00:00")));
         auto* offset = new QSpinBox(line);
         offset->setObjectName(QStringLiteral("CompareOffset%1").arg(name));
         offset->setRange(-rows[r].records, rows[r].records);
         offset->setValue(rows[r].offset);
-        offset->setSuffix(QStringLiteral(" Datensätze"));
-        offset->setAccessibleName(QStringLiteral("Versatz von Messung %1 in Datensätzen").arg(name));
-        auto* offsetLabel = new QLabel(QStringLiteral("Versatz:"), line);
+        offset->setSuffix(tr(" Datensätze"));
+        offset->setAccessibleName(tr("Versatz von Messung %1 in Datensätzen").arg(name));
+        auto* offsetLabel = new QLabel(tr("Versatz:"), line);
         offsetLabel->setBuddy(offset);
-        auto* remove = new QPushButton(QStringLiteral("Entfernen"), line);
+        auto* remove = new QPushButton(tr("Entfernen"), line);
         remove->setObjectName(QStringLiteral("CompareRemove%1").arg(name));
-        remove->setAccessibleName(QStringLiteral("Messung %1 entfernen").arg(name));
+        remove->setAccessibleName(tr("Messung %1 entfernen").arg(name));
         remove->setAutoDefault(false);
         layout->addWidget(shown, 1);
         layout->addWidget(offsetLabel);

@@ -36,7 +36,8 @@ std::array<ChannelStats, ViewChannels> StatsBetween(const ViewedRun& run, int fi
         }
         if (s.count == 0)
             continue;
-        s.mean = sum / s.count;
+        // Rounding of the sum can put the mean of equal values a hair outside them.
+        s.mean = std::clamp(sum / s.count, s.minimum, s.maximum);
         if (s.count < 2)
             continue;
         // Second pass about the mean: no cancellation for long, flat runs.

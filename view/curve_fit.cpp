@@ -8,6 +8,7 @@
 #include <gsl/gsl_multifit_nlinear.h>
 #include <gsl/gsl_vector.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -16,6 +17,11 @@
 namespace lumetra {
 
 namespace {
+
+class FitModelTexts {
+    Q_DECLARE_TR_FUNCTIONS(FitModelTexts)
+};
+
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr double Ln2 = 0.69314718055994530942;
@@ -483,11 +489,11 @@ FitResult FitSine(const std::vector<double>& t, const std::vector<double>& y)
 QString FitModelName(FitModel model)
 {
     switch (model) {
-    case FitModel::Linear: return QStringLiteral("Linear (a·t + b)");
-    case FitModel::Proportional: return QStringLiteral("Proportional (a·t)");
-    case FitModel::Quadratic: return QStringLiteral("Quadratisch (a·t² + b·t + c)");
-    case FitModel::Exponential: return QStringLiteral("Exponentiell (A·e^(−t/τ) + C)");
-    case FitModel::Sine: return QStringLiteral("Sinus (A·sin(2π·f·t + φ) + C)");
+    case FitModel::Linear: return FitModelTexts::tr("Linear (a·t + b)");
+    case FitModel::Proportional: return FitModelTexts::tr("Proportional (a·t)");
+    case FitModel::Quadratic: return FitModelTexts::tr("Quadratisch (a·t² + b·t + c)");
+    case FitModel::Exponential: return FitModelTexts::tr("Exponentiell (A·e^(−t/τ) + C)");
+    case FitModel::Sine: return FitModelTexts::tr("Sinus (A·sin(2π·f·t + φ) + C)");
     }
     return {};
 }

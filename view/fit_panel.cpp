@@ -15,46 +15,53 @@
 
 namespace lumetra {
 
-FitPanel::FitPanel(QWidget* parent) : QGroupBox(QStringLiteral("Anpassung"), parent)
+namespace {
+constexpr int RunChoiceCharacters = 18;
+}  // namespace
+
+FitPanel::FitPanel(QWidget* parent) : QGroupBox(tr("Anpassung"), parent)
 {
     setObjectName(QStringLiteral("FitPanel"));
 
     model_ = new QComboBox(this);
     model_->setObjectName(QStringLiteral("FitModel"));
-    model_->setAccessibleName(QStringLiteral("Modell der Anpassung"));
+    model_->setAccessibleName(tr("Modell der Anpassung"));
     for (FitModel m : FitModels)
         model_->addItem(FitModelName(m));
-    auto* modelLabel = new QLabel(QStringLiteral("&Modell:"), this);
+    auto* modelLabel = new QLabel(tr("&Modell:"), this);
     modelLabel->setBuddy(model_);
 
     channel_ = new QComboBox(this);
     channel_->setObjectName(QStringLiteral("FitChannel"));
-    channel_->setAccessibleName(QStringLiteral("Kanal der Anpassung"));
+    channel_->setAccessibleName(tr("Kanal der Anpassung"));
     for (int c = 0; c < 4; ++c)
         channel_->addItem(ChannelTitle(c));
-    auto* channelLabel = new QLabel(QStringLiteral("&Kanal:"), this);
+    auto* channelLabel = new QLabel(tr("&Kanal:"), this);
     channelLabel->setBuddy(channel_);
 
     run_ = new QComboBox(this);
     run_->setObjectName(QStringLiteral("FitRun"));
-    run_->setAccessibleName(QStringLiteral("Messung der Anpassung"));
-    runLabel_ = new QLabel(QStringLiteral("Mess&ung:"), this);
+    run_->setAccessibleName(tr("Messung der Anpassung"));
+    runLabel_ = new QLabel(tr("Mess&ung:"), this);
     runLabel_->setBuddy(run_);
+    // The runs' captions are long: the box shows what fits, its list all.
+    run_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    run_->setMinimumContentsLength(RunChoiceCharacters);
     run_->setVisible(false);
     runLabel_->setVisible(false);
 
-    again_ = new QPushButton(QStringLiteral("&Neu berechnen"), this);
+    again_ = new QPushButton(tr("&Neu berechnen"), this);
     again_->setObjectName(QStringLiteral("FitAgain"));
-    again_->setToolTip(QStringLiteral("Die Anpassung zwischen den Cursorn neu berechnen"));
-    copy_ = new QPushButton(QStringLiteral("Kopieren"), this);
+    again_->setToolTip(tr("Die Anpassung zwischen den Cursorn neu berechnen"));
+    copy_ = new QPushButton(tr("Kopieren"), this);
     copy_->setObjectName(QStringLiteral("FitCopy"));
-    copy_->setToolTip(QStringLiteral("Das Ergebnis als Text in die Zwischenablage kopieren"));
+    copy_->setToolTip(tr("Das Ergebnis als Text in die Zwischenablage kopieren"));
     for (QPushButton* b : {again_, copy_})
         b->setAutoDefault(false);
 
     result_ = new QLabel(this);
     result_->setObjectName(QStringLiteral("FitResult"));
-    result_->setAccessibleName(QStringLiteral("Ergebnis der Anpassung"));
+    result_->setAccessibleName(tr("Ergebnis der Anpassung"));
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     result_->setTextFormat(Qt::PlainText);
     result_->setWordWrap(true);
@@ -68,10 +75,14 @@ FitPanel::FitPanel(QWidget* parent) : QGroupBox(QStringLiteral("Anpassung"), par
     choices->addWidget(runLabel_);
     choices->addWidget(run_, 1);
     choices->addStretch();
-    choices->addWidget(again_);
-    choices->addWidget(copy_);
+    // The buttons under the choices: side by side they would need a wide window.
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(again_);
+    buttons->addWidget(copy_);
+    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
+    layout->addLayout(buttons);
     layout->addWidget(result_);
 
     for (QComboBox* box : {model_, channel_, run_})

@@ -1,6 +1,9 @@
 #include "run_compare.h"
 
+#include "date_text.h"
 #include "run_list_text.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,10 @@ bool Usable(const ViewedRun& run, int i, TimeAxis axis)
 {
     return run.whole[static_cast<std::size_t>(i)] && HasTimeOn(run, i, axis);
 }
+
+class CompareTexts {
+    Q_DECLARE_TR_FUNCTIONS(CompareTexts)
+};
 
 QString UnitName(Unit unit)
 {
@@ -142,9 +149,8 @@ QString RunCaption(const ViewedRun& run)
 {
     QStringList parts;
     if (run.taken.isValid())
-        parts << run.taken.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    parts << QStringLiteral("%1 %2").arg(run.count()).arg(run.count() == 1 ? QStringLiteral("Datensatz")
-                                                                            : QStringLiteral("Datensätze"));
+        parts << DateTimeText(run.taken);
+    parts << (run.count() == 1 ? CompareTexts::tr("1 Datensatz") : CompareTexts::tr("%1 Datensätze").arg(run.count()));
     parts << IntervalText(run.plannedIntervalUs);
     return parts.join(QStringLiteral(", "));
 }
@@ -164,13 +170,13 @@ QStringList CompareWarnings(const std::vector<const ViewedRun*>& runs, const QSt
         return r->plannedIntervalUs != runs.front()->plannedIntervalUs;
     });
     if (intervals)
-        warnings << QStringLiteral("Die Intervalle sind verschieden (%1).")
+        warnings << CompareTexts::tr("Die Intervalle sind verschieden (%1).")
                         .arg(listed([](const ViewedRun& r) { return IntervalText(r.plannedIntervalUs); }));
     const bool units = std::any_of(runs.begin(), runs.end(),
                                    [&](const ViewedRun* r) { return r->unit != runs.front()->unit; });
     if (units)
-        warnings << QStringLiteral("Die Einheiten sind verschieden (%1); CH1 und CH2 sind in der Einheit von %2 "
-                                   "gezeigt.")
+        warnings << CompareTexts::tr("Die Einheiten sind verschieden (%1); CH1 und CH2 sind in der Einheit von %2 "
+                                     "gezeigt.")
                         .arg(listed([](const ViewedRun& r) { return UnitName(r.unit); }), names.value(0));
     return warnings;
 }

@@ -4,12 +4,18 @@
 #include "run_compare.h"
 #include "view_texts.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
 namespace lumetra {
 
 namespace {
+
+class FitTexts {
+    Q_DECLARE_TR_FUNCTIONS(FitTexts)
+};
+
 
 constexpr int MaxDecimals = 12;
 constexpr int RSquaredDecimals = 5;
@@ -97,19 +103,19 @@ QString FitFailureSentence(const FitResult& result)
     switch (result.failure) {
     case FitFailure::None: return {};
     case FitFailure::TooFewPoints:
-        return QStringLiteral("Zu wenige Punkte für diese Anpassung: %1 im Bereich, mindestens %2 nötig.")
+        return FitTexts::tr("Zu wenige Punkte für diese Anpassung: %1 im Bereich, mindestens %2 nötig.")
             .arg(result.count)
             .arg(FitPointsNeeded(result.model));
     case FitFailure::RangeTooShort:
         return result.model == FitModel::Sine
-            ? QStringLiteral("Der Bereich umfasst weniger als etwa eine Periode; bitte einen längeren Bereich wählen.")
-            : QStringLiteral("Der Bereich ist kürzer als etwa eine Zeitkonstante τ; bitte einen längeren Bereich "
-                             "wählen.");
+            ? FitTexts::tr("Der Bereich umfasst weniger als etwa eine Periode; bitte einen längeren Bereich wählen.")
+            : FitTexts::tr("Der Bereich ist kürzer als etwa eine Zeitkonstante τ; bitte einen längeren Bereich "
+                           "wählen.");
     case FitFailure::NoChange:
-        return QStringLiteral("Die Werte ändern sich im Bereich nicht, es gibt keine Kurve anzupassen.");
+        return FitTexts::tr("Die Werte ändern sich im Bereich nicht, es gibt keine Kurve anzupassen.");
     case FitFailure::NoConvergence:
-        return QStringLiteral("Die Anpassung hat keine Lösung gefunden (keine Konvergenz); vielleicht passt ein "
-                              "anderes Modell.");
+        return FitTexts::tr("Die Anpassung hat keine Lösung gefunden (keine Konvergenz); vielleicht passt ein "
+                            "anderes Modell.");
     }
     return {};
 }
@@ -118,11 +124,11 @@ QString FitResultText(const FitResult& result, const FitPoints& points, const Fi
 {
     const int timeDecimals = subject.timeDecimals;
     QStringList lines;
-    lines << QStringLiteral("%1 an %2 der Messung %3, %4 s bis %5 s (Zeitachse %6)")
+    lines << FitTexts::tr("%1 an %2 der Messung %3, %4 s bis %5 s (Zeitachse %6)")
                  .arg(FitModelName(result.model), ChannelTitle(subject.channel), subject.runName,
                       FormatFixed(std::min(subject.from, subject.to), timeDecimals, sep),
                       FormatFixed(std::max(subject.from, subject.to), timeDecimals, sep),
-                      subject.axis == TimeAxis::Measured ? QStringLiteral("gemessen") : QStringLiteral("geplant"));
+                      subject.axis == TimeAxis::Measured ? FitTexts::tr("gemessen") : FitTexts::tr("geplant"));
     if (!result.ok()) {
         lines << FitFailureSentence(result);
     } else {
@@ -132,11 +138,11 @@ QString FitResultText(const FitResult& result, const FitPoints& points, const Fi
         for (std::size_t i = 0; i < result.parameters.size(); ++i)
             lines << Line(names[i], result.parameters[i], units[i], sep);
         if (const auto half = result.halfLife())
-            lines << Line(QStringLiteral("Halbwertszeit t½"), *half, QStringLiteral("s"), sep);
+            lines << Line(FitTexts::tr("Halbwertszeit t½"), *half, QStringLiteral("s"), sep);
         if (const auto period = result.period())
-            lines << Line(QStringLiteral("Periode T"), *period, QStringLiteral("s"), sep);
+            lines << Line(FitTexts::tr("Periode T"), *period, QStringLiteral("s"), sep);
         if (result.model == FitModel::Exponential)
-            lines << QStringLiteral("t gezählt ab %1 s (Anfang des Bereichs)")
+            lines << FitTexts::tr("t gezählt ab %1 s (Anfang des Bereichs)")
                          .arg(FormatFixed(result.timeOrigin, timeDecimals, sep));
         QString score = QStringLiteral("RMSE = ") + FormatFixed(result.rmse, DecimalsFor(result.rmse, 3), sep)
             + QLatin1Char(' ') + u + QStringLiteral("   N = ") + QString::number(result.count);
@@ -147,16 +153,16 @@ QString FitResultText(const FitResult& result, const FitPoints& points, const Fi
     }
     QStringList left;
     if (points.withoutWholeReply > 0)
-        left << Count(points.withoutWholeReply, QStringLiteral("Datensatz ohne vollständige Antwort"),
-                      QStringLiteral("Datensätze ohne vollständige Antwort"));
+        left << Count(points.withoutWholeReply, FitTexts::tr("Datensatz ohne vollständige Antwort"),
+                      FitTexts::tr("Datensätze ohne vollständige Antwort"));
     if (points.withoutTime > 0)
-        left << Count(points.withoutTime, QStringLiteral("Datensatz ohne gemessene Zeit"),
-                      QStringLiteral("Datensätze ohne gemessene Zeit"));
+        left << Count(points.withoutTime, FitTexts::tr("Datensatz ohne gemessene Zeit"),
+                      FitTexts::tr("Datensätze ohne gemessene Zeit"));
     if (points.atRangeEnds > 0)
-        left << Count(points.atRangeEnds, QStringLiteral("Datensatz"), QStringLiteral("Datensätze"))
-                + QStringLiteral(" am Ende des Wandlerbereichs (Code 0 oder 255)");
+        left << Count(points.atRangeEnds, FitTexts::tr("Datensatz"), FitTexts::tr("Datensätze"))
+                + FitTexts::tr(" am Ende des Wandlerbereichs (Code 0 oder 255)");
     if (!left.isEmpty())
-        lines << QStringLiteral("Ausgelassen: ") + left.join(QStringLiteral(", ")) + QLatin1Char('.');
+        lines << FitTexts::tr("Ausgelassen: ") + left.join(QStringLiteral(", ")) + QLatin1Char('.');
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -5,7 +5,7 @@ namespace lumetra {
 void RunTimeTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QVector<double>& ticks,
                              QVector<double>* subTicks, QVector<QString>* tickLabels)
 {
-    const TimeTicks chosen = ChooseTimeTicks(range.lower, range.upper, maxTicks_, sep_);
+    const TimeTicks chosen = ChooseTimeTicks(range.lower, range.upper, MaxTicks, sep_);
     ticks = QVector<double>(chosen.seconds.begin(), chosen.seconds.end());
     if (subTicks)
         subTicks->clear();

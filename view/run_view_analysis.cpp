@@ -53,6 +53,7 @@ void RunViewWindow::openFit()
 {
     fitPanel_->setVisible(true);
     fitNow();
+    panelsChanged();
     fitPanel_->modelBox()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -114,7 +115,7 @@ void RunViewWindow::drawFit(const std::vector<double>& seconds)
         values[i] = fit_.at(keys[i]);
     }
     fitGraph_->setData(keys, values, true);
-    fitGraph_->setName(QStringLiteral("Anpassung: ") + FitModelName(fit_.model));
+    fitGraph_->setName(tr("Anpassung: %1").arg(FitModelName(fit_.model)));
     fitGraph_->setVisible(true);
     fitGraph_->addToLegend();
     plot_->replot();
@@ -168,7 +169,7 @@ void RunViewWindow::fillCompareMenu()
     compareMenu_->clear();
     const bool room = runCount() < MaxComparedRuns;
     if (!room)
-        compareMenu_->addAction(QStringLiteral("Höchstens %1 Messungen in einer Ansicht").arg(MaxComparedRuns))
+        compareMenu_->addAction(tr("Höchstens %1 Messungen in einer Ansicht").arg(MaxComparedRuns))
             ->setEnabled(false);
     if (seams_.keptRuns && seams_.openKept) {
         const QList<KeptRun> kept = seams_.keptRuns();
@@ -179,10 +180,10 @@ void RunViewWindow::fillCompareMenu()
             connect(a, &QAction::triggered, this, [this, path] { addKeptRun(path); });
         }
         if (kept.isEmpty())
-            compareMenu_->addAction(QStringLiteral("(keine gespeicherten Messungen)"))->setEnabled(false);
+            compareMenu_->addAction(tr("(keine gespeicherten Messungen)"))->setEnabled(false);
         compareMenu_->addSeparator();
     }
-    QAction* file = compareMenu_->addAction(QStringLiteral("Messdaten-&Datei…"));
+    QAction* file = compareMenu_->addAction(tr("Messdaten-&Datei…"));
     file->setObjectName(QStringLiteral("CompareDataFile"));
     file->setEnabled(room);
     connect(file, &QAction::triggered, this, &RunViewWindow::addDataFile);
@@ -194,7 +195,7 @@ void RunViewWindow::addKeptRun(const QString& path)
         return;
     const Parsed<Run> run = seams_.openKept(path);
     if (!run) {
-        showError(QStringLiteral("The kept run %1 cannot be opened (%2).")
+        showError(tr("Die gespeicherte Messung %1 kann nicht geöffnet werden: %2.")
                       .arg(QDir::toNativeSeparators(path), run.why()));
         return;
     }
@@ -203,7 +204,7 @@ void RunViewWindow::addKeptRun(const QString& path)
 
 void RunViewWindow::addDataFile()
 {
-    const QString title = QStringLiteral("Messdaten zum Vergleich öffnen");
+    const QString title = tr("Messdaten zum Vergleich öffnen");
     QString path;
     if (seams_.askOpenFile) {
         path = seams_.askOpenFile(this, title);
@@ -330,6 +331,11 @@ void RunViewWindow::refreshCompared()
     if (several && !firstLegendEntry_) {
         firstLegendEntry_ = plot_->addGraph();
         firstLegendEntry_->setPen(QPen(LegendColour, 1));
+        // The runs in their order: the first one's caption before the others'.
+        for (Compared& other : others_) {
+            other.legendEntry->removeFromLegend();
+            other.legendEntry->addToLegend();
+        }
     }
     if (!several && firstLegendEntry_) {
         plot_->removeGraph(firstLegendEntry_);
@@ -346,7 +352,10 @@ void RunViewWindow::refreshCompared()
         rows.push_back({captions[i], other.offset, other.run.count(), other.shown});
     }
     comparePanel_->setRuns(rows, runNames());
-    comparePanel_->setVisible(several);
+    if (comparePanel_->isVisibleTo(this) != several) {
+        comparePanel_->setVisible(several);
+        panelsChanged();
+    }
     std::vector<const ViewedRun*> runs;
     for (int i = 0; i < runCount(); ++i)
         runs.push_back(&runAt(i));
@@ -354,9 +363,9 @@ void RunViewWindow::refreshCompared()
     fitPanel_->setRuns(captions);
     QString title = TakenText(run_);
     if (runCount() == 2)
-        title += QStringLiteral(" – im Vergleich mit einer weiteren");
+        title += tr(" – im Vergleich mit einer weiteren");
     else if (several)
-        title += QStringLiteral(" – im Vergleich mit %1 weiteren").arg(runCount() - 1);
+        title += tr(" – im Vergleich mit %1 weiteren").arg(runCount() - 1);
     setWindowTitle(title);
 
     // The difference keeps its runs where they are still there (removeRun
@@ -438,7 +447,7 @@ void RunViewWindow::showDifferenceStats()
     diffStats_ = DifferenceStatsBetween(diffTrace_, from, to);
     comparePanel_->setDifferenceText(DifferenceStatsText(diffStats_, diffChannel_, runName(diffB_),
                                                          runName(diffA_), ChannelUnit(run_.unit, diffChannel_),
-                                                         between, TimeDecimals(run_, axis_), sep_));
+                                                         between, shownTimeFormat(), sep_));
 }
 
 void RunViewWindow::showCompareReadout()
@@ -462,7 +471,7 @@ void RunViewWindow::showCompareReadout()
         values.push_back(at);
     }
     comparePanel_->setReadout(
-        CompareReadoutText(t, TimeDecimals(run_, axis_), values, channels, run_.unit, sep_));
+        CompareReadoutText(t, shownTimeFormat(), values, channels, run_.unit, sep_));
 }
 
 }  // namespace lumetra

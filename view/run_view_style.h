@@ -2,9 +2,11 @@
 // What the run view's two source files share: the channels' colours (those
 // of the main window's stored traces) and the window's title.
 
+#include "date_text.h"
 #include "viewed_run.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 
 namespace lumetra {
@@ -15,11 +17,13 @@ inline const QColor ChannelColours[4] = {QColor(0, 0, 0), QColor(255, 0, 0), QCo
 // "Messung: 300 Datensätze vom 16.12.2026 18:03:09"
 inline QString TakenText(const ViewedRun& run)
 {
-    QString text = QStringLiteral("Messung: %1 Datensätze").arg(run.count());
+    QString text = QCoreApplication::translate("RunViewWindow", "Messung: %1 Datensätze").arg(run.count());
     if (run.taken.isValid())
-        text += QStringLiteral(" vom ") + run.taken.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        text += QCoreApplication::translate("RunViewWindow", " vom %1").arg(DateTimeText(run.taken));
     if (run.triggerRecord > 0)
-        text += QStringLiteral(", Trigger bei Datensatz %1 (%2), t = 0").arg(run.triggerRecord).arg(run.triggerCondition);
+        text += QCoreApplication::translate("RunViewWindow", ", Trigger bei Datensatz %1 (%2), t = 0")
+                    .arg(run.triggerRecord)
+                    .arg(run.triggerCondition);
     return text;
 }
 

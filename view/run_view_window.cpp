@@ -3,6 +3,7 @@
 #include "compare_panel.h"
 #include "fit_panel.h"
 #include "overlay_csv.h"
+#include "panels_area.h"
 #include "run_time_ticker.h"
 #include "run_view_style.h"
 #include "run_values.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSvgGenerator>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -43,40 +45,71 @@ const QString CursorLayerName = QStringLiteral("cursor");
 
 // A press and release closer than this (Manhattan, pixels) is a click, not a drag.
 constexpr int ClickSlack = 3;
-// Pixels per time label on the axis.
-constexpr int PixelsPerTick = 90;
 // The window's size at which fonts are as the system sets them; larger
 // windows (a projector) scale them up, up to three times.
 constexpr double BaseWidth = 900.0;
 constexpr double BaseHeight = 600.0;
 constexpr double MaxFontScale = 3.0;
+// The least the window may be made: the buttons, a plot and a line of text.
+constexpr int MinimumWidth = 560;
+constexpr int MinimumHeight = 420;
+// The data keep at least this height when the panels below want room,
+// with room for the time axis and the legend below them.
+constexpr int LeastDataHeight = 150;
+constexpr int AxisRoom = 50;
+// At most this share of the window's height goes to what lies below the plot.
+constexpr double MostBelowPlotShare = 0.5;
+
+// QCustomPlot's own least margin around the axis rect, pixels.
+constexpr int LeastAxisRectMargin = 15;
+// Room around the legend's entries, pixels.
+constexpr int LegendEntrySpacing = 12;
 
 QString ValueAxisTitle(Unit unit)
 {
-    return unit == Unit::Volt ? QStringLiteral("Spannung [V]") : QStringLiteral("Temperatur [°C]");
+    return unit == Unit::Volt ? RunViewWindow::tr("Spannung [V]") : RunViewWindow::tr("Temperatur [°C]");
+}
+
+// A label whose text changes: it wraps rather than widen the window, and a
+// screen reader finds its text as the description (the name says what it is).
+QLabel* ReadoutLabel(QWidget* parent, const QString& objectName, const QString& accessibleName)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setAccessibleName(accessibleName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+void SetReadoutText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setAccessibleDescription(text);
 }
 
 }  // namespace
 
 QStringList CsvFileTypes(QChar regionalSeparator)
 {
-    const QString regional = regionalSeparator == QLatin1Char(',') ? QStringLiteral("Dezimalkomma")
-                                                                   : QStringLiteral("Dezimalpunkt");
-    return {QStringLiteral("CSV mit Semikolon und %1 (*.csv)").arg(regional),
-            QStringLiteral("CSV mit Komma und Dezimalpunkt (*.csv)")};
+    const QString regional = regionalSeparator == QLatin1Char(',') ? RunViewWindow::tr("Dezimalkomma")
+                                                                   : RunViewWindow::tr("Dezimalpunkt");
+    return {RunViewWindow::tr("CSV mit Semikolon und %1 (*.csv)").arg(regional),
+            RunViewWindow::tr("CSV mit Komma und Dezimalpunkt (*.csv)")};
 }
 
 QStringList CompareCsvFileTypes(QChar regionalSeparator)
 {
     QStringList types;
     for (const QString& single : CsvFileTypes(regionalSeparator))
-        types << QStringLiteral("Alle Messungen, ") + single;
+        types << RunViewWindow::tr("Alle Messungen, %1").arg(single);
     return types + CsvFileTypes(regionalSeparator);
 }
 
 QStringList PictureFileTypes()
 {
-    return {QStringLiteral("PNG-Bild (*.png)"), QStringLiteral("SVG-Grafik (*.svg)")};
+    return {RunViewWindow::tr("PNG-Bild (*.png)"), RunViewWindow::tr("SVG-Grafik (*.svg)")};
 }
 
 RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams seams, QWidget* parent)
@@ -93,9 +126,13 @@ RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams se
     buildControls();
     fillGraphs();
     showWholeRun();
+    onTimeRangeChanged();  // the axis title, also where the whole run is QCustomPlot's first range
     showReadout();
     showStatistics();
-    resize(static_cast<int>(BaseWidth), static_cast<int>(BaseHeight));
+    // The size fonts are made for, where the screen has room for it.
+    const QSize room = availableRoom();
+    setMinimumSize(QSize(MinimumWidth, MinimumHeight).boundedTo(room));
+    resize(QSize(static_cast<int>(BaseWidth), static_cast<int>(BaseHeight)).boundedTo(room));
 }
 
 RunViewWindow::~RunViewWindow() = default;
@@ -104,11 +141,12 @@ void RunViewWindow::buildPlot()
 {
     plot_ = new QCustomPlot(this);
     plot_->setObjectName(QStringLiteral("RunPlot"));
-    plot_->setAccessibleName(QStringLiteral("Verlauf der Messung"));
+    plot_->setAccessibleName(tr("Verlauf der Messung"));
     plot_->setMouseTracking(true);
     // Solid traces as one polyline each: faster with many runs laid over each other.
     plot_->setPlottingHint(QCP::phFastPolylines, true);
     plot_->setFocusPolicy(Qt::StrongFocus);
+    plot_->setMinimumHeight(LeastDataHeight + AxisRoom);
 
     ticker_ = QSharedPointer<RunTimeTicker>::create(sep_);
     plot_->xAxis->setTicker(ticker_);
@@ -152,8 +190,17 @@ void RunViewWindow::buildPlot()
         trigger->point2->setCoords(0.0, 1.0);
     }
 
+    // The legend below the axis rect, in rows as wide as the plot: it never
+    // covers a trace, however many runs it names.
     plot_->legend->setVisible(true);
-    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    plot_->axisRect()->insetLayout()->take(plot_->legend);
+    plot_->plotLayout()->addElement(1, 0, plot_->legend);
+    plot_->plotLayout()->setRowStretchFactor(1, 0.001);
+    plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot_->legend->setColumnSpacing(LegendEntrySpacing);
+    plot_->legend->setMargins(QMargins(4, 2, 4, 2));
+    plot_->legend->setBorderPen(Qt::NoPen);
+    connect(plot_, &QCustomPlot::beforeReplot, this, &RunViewWindow::arrangeLegend);
 
     connect(plot_, &QCustomPlot::mouseMove, this, &RunViewWindow::onMouseMove);
     connect(plot_, &QCustomPlot::mousePress, this, &RunViewWindow::onMousePress);
@@ -169,10 +216,10 @@ void RunViewWindow::buildControls()
 {
     auto* channels = new QHBoxLayout;
     for (int c = 0; c < ViewChannels; ++c) {
-        auto* box = new QCheckBox(QStringLiteral("CH&%1").arg(c + 1), this);
+        auto* box = new QCheckBox(tr("CH&%1").arg(c + 1), this);
         box->setObjectName(QStringLiteral("ShowCH%1").arg(c + 1));
         box->setChecked(true);
-        box->setAccessibleDescription(QStringLiteral("Kanal %1 zeigen").arg(c + 1));
+        box->setAccessibleDescription(tr("Kanal %1 zeigen").arg(c + 1));
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, ChannelColours[c]);
         box->setPalette(palette);
@@ -181,60 +228,65 @@ void RunViewWindow::buildControls()
         channelBoxes_[static_cast<std::size_t>(c)] = box;
     }
     channels->addStretch();
-    auto* axisLabel = new QLabel(QStringLiteral("&Zeitachse:"), this);
+    auto* axisLabel = new QLabel(tr("&Zeitachse:"), this);
     axisChoice_ = new QComboBox(this);
     axisChoice_->setObjectName(QStringLiteral("TimeAxis"));
-    axisChoice_->addItems({QStringLiteral("geplant"), QStringLiteral("gemessen")});
-    axisChoice_->setAccessibleName(QStringLiteral("Zeitachse"));
+    axisChoice_->addItems({tr("geplant"), tr("gemessen")});
+    axisChoice_->setAccessibleName(tr("Zeitachse"));
     axisLabel->setBuddy(axisChoice_);
     if (!KeptSendTimes(run_)) {
         // A single shot, a data file or an older journal kept no send times.
         axisChoice_->setEnabled(false);
-        axisChoice_->setToolTip(QStringLiteral("Diese Messung kennt nur die geplanten Zeiten."));
+        axisChoice_->setToolTip(tr("Diese Messung kennt nur die geplanten Zeiten."));
     } else {
-        axisChoice_->setToolTip(QStringLiteral("Geplante Zeit oder Zeitpunkt, zu dem der Befehl gesendet wurde"));
+        axisChoice_->setToolTip(tr("Geplante Zeit oder Zeitpunkt, zu dem der Befehl gesendet wurde"));
     }
     connect(axisChoice_, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { applyTimeAxis(index == 1 ? TimeAxis::Measured : TimeAxis::Planned); });
     channels->addWidget(axisLabel);
     channels->addWidget(axisChoice_);
-    wholeButton_ = new QPushButton(QStringLiteral("&Ganze Messung"), this);
+    wholeButton_ = new QPushButton(tr("&Ganze Messung"), this);
     wholeButton_->setObjectName(QStringLiteral("WholeRun"));
-    exportButton_ = new QPushButton(QStringLiteral("&Exportieren…"), this);
+    exportButton_ = new QPushButton(tr("&Exportieren…"), this);
     exportButton_->setObjectName(QStringLiteral("Export"));
-    pictureButton_ = new QPushButton(QStringLiteral("&Bild speichern…"), this);
+    pictureButton_ = new QPushButton(tr("&Bild speichern…"), this);
     pictureButton_->setObjectName(QStringLiteral("SavePicture"));
-    fitButton_ = new QPushButton(QStringLiteral("&Anpassen…"), this);
+    fitButton_ = new QPushButton(tr("&Anpassen…"), this);
     fitButton_->setObjectName(QStringLiteral("Fit"));
-    fitButton_->setToolTip(QStringLiteral("Eine Kurve zwischen den Cursorn anpassen"));
-    compareButton_ = new QPushButton(QStringLiteral("&Vergleichen…"), this);
+    fitButton_->setToolTip(tr("Eine Kurve zwischen den Cursorn anpassen"));
+    compareButton_ = new QPushButton(tr("&Vergleichen…"), this);
     compareButton_->setObjectName(QStringLiteral("Compare"));
-    compareButton_->setToolTip(QStringLiteral("Gespeicherte Messungen oder Messdaten-Dateien darüberlegen"));
+    compareButton_->setToolTip(tr("Gespeicherte Messungen oder Messdaten-Dateien darüberlegen"));
     compareMenu_ = new QMenu(compareButton_);
     compareMenu_->setObjectName(QStringLiteral("CompareMenu"));
     compareButton_->setMenu(compareMenu_);
     connect(compareMenu_, &QMenu::aboutToShow, this, &RunViewWindow::fillCompareMenu);
+    // The buttons in a row of their own: with the switches and the time
+    // axis's choice beside them the row would be wider than the least window.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
     for (QPushButton* b : {wholeButton_, fitButton_, compareButton_, exportButton_, pictureButton_}) {
         b->setAutoDefault(false);
-        channels->addWidget(b);
+        buttons->addWidget(b);
     }
     connect(fitButton_, &QPushButton::clicked, this, &RunViewWindow::openFit);
     connect(wholeButton_, &QPushButton::clicked, this, &RunViewWindow::showWholeRun);
     connect(exportButton_, &QPushButton::clicked, this, &RunViewWindow::exportCsv);
     connect(pictureButton_, &QPushButton::clicked, this, &RunViewWindow::savePicture);
 
-    readout_ = new QLabel(this);
-    readout_->setObjectName(QStringLiteral("Readout"));
-    readout_->setAccessibleName(QStringLiteral("Werte am Cursor"));
-    readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    difference_ = new QLabel(this);
-    difference_->setObjectName(QStringLiteral("Difference"));
-    difference_->setAccessibleName(QStringLiteral("Unterschied zum festen Cursor"));
-    difference_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // What lies below the plot scrolls when the window has no room for it,
+    // so the window never needs to be taller than the screen.
+    below_ = new PanelsArea(this);
+    below_->setObjectName(QStringLiteral("BelowPlot"));
+    auto* panels = new QWidget(below_);
 
-    stats_ = new QTableWidget(ViewChannels, 4, this);
+    readout_ = ReadoutLabel(panels, QStringLiteral("Readout"), tr("Werte am Cursor"));
+    difference_ = ReadoutLabel(panels, QStringLiteral("Difference"), tr("Unterschied zum festen Cursor"));
+    statsHeading_ = ReadoutLabel(panels, QStringLiteral("StatisticsRange"), tr("Bereich der Statistik"));
+
+    stats_ = new QTableWidget(ViewChannels, 4, panels);
     stats_->setObjectName(QStringLiteral("Statistics"));
-    stats_->setAccessibleName(QStringLiteral("Statistik zwischen den Cursorn"));
+    stats_->setAccessibleName(tr("Statistik zwischen den Cursorn"));
     stats_->setHorizontalHeaderLabels(StatsColumnTitles());
     QStringList rows;
     for (int c = 0; c < ViewChannels; ++c)
@@ -245,14 +297,15 @@ void RunViewWindow::buildControls()
     stats_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     stats_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     stats_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stats_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < ViewChannels; ++r)
         for (int c = 0; c < 4; ++c)
             stats_->setItem(r, c, new QTableWidgetItem);
 
-    fitPanel_ = new FitPanel(this);
+    fitPanel_ = new FitPanel(panels);
     fitPanel_->setVisible(false);
     connect(fitPanel_, &FitPanel::fitAsked, this, &RunViewWindow::fitNow);
-    comparePanel_ = new ComparePanel(this);
+    comparePanel_ = new ComparePanel(panels);
     comparePanel_->setVisible(false);
     connect(comparePanel_, &ComparePanel::shownChanged, this, [this](int row, bool shown) {
         Compared& other = others_[static_cast<std::size_t>(row)];
@@ -270,14 +323,22 @@ void RunViewWindow::buildControls()
                        comparePanel_->differenceA());
     });
 
+    auto* panelsLayout = new QVBoxLayout(panels);
+    panelsLayout->setContentsMargins(0, 0, 0, 0);
+    panelsLayout->addWidget(readout_);
+    panelsLayout->addWidget(difference_);
+    panelsLayout->addWidget(statsHeading_);
+    panelsLayout->addWidget(stats_);
+    panelsLayout->addWidget(comparePanel_);
+    panelsLayout->addWidget(fitPanel_);
+    panelsLayout->addStretch();
+    below_->setWidget(panels);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(channels);
+    layout->addLayout(buttons);
     layout->addWidget(plot_, 1);
-    layout->addWidget(readout_);
-    layout->addWidget(difference_);
-    layout->addWidget(stats_);
-    layout->addWidget(comparePanel_);
-    layout->addWidget(fitPanel_);
+    layout->addWidget(below_);
 }
 
 void RunViewWindow::fillGraphs()
@@ -408,12 +469,19 @@ void RunViewWindow::onTimeRangeChanged()
     clampingRange_ = true;
     plot_->xAxis->setRange(lower, lower + span);
     clampingRange_ = false;
-    plot_->xAxis->setLabel(ChooseTimeTicks(lower, lower + span, 2, sep_).axisTitle);
+    plot_->xAxis->setLabel(ChooseTimeTicks(lower, lower + span, RunTimeTicker::MaxTicks, sep_).axisTitle);
     showLevels();
+    // Times read in the axis's unit, which follows the zoom.
     if (cursor_ >= 0)
         showReadout();
     if (fixed_ >= 0)
         showStatistics();
+    showDifferenceStats();
+}
+
+TimeFormat RunViewWindow::shownTimeFormat() const
+{
+    return TimeFormatFor(run_, axis_, ScaleForSpan(shownTo() - shownFrom()));
 }
 
 
@@ -501,32 +569,51 @@ void RunViewWindow::clearFixedCursor()
 
 void RunViewWindow::showReadout()
 {
+    const TimeFormat time = shownTimeFormat();
     if (cursor_ < 0) {
-        readout_->setText(QStringLiteral("Maus über den Verlauf (oder Pfeiltasten): Werte am Cursor. "
-                                         "Klick (Leertaste): fester Cursor. Ziehen oder Mausrad: Zoom. "
-                                         "Doppelklick oder Esc: ganze Messung."));
+        SetReadoutText(readout_, tr("Maus über den Verlauf (oder Pfeiltasten): Werte am Cursor. "
+                                    "Klick (Leertaste): fester Cursor. Ziehen oder Mausrad: Zoom. "
+                                    "Doppelklick oder Esc: ganze Messung."));
     } else {
-        readout_->setText(RecordReadout(run_, cursor_, axis_, sep_));
+        SetReadoutText(readout_, RecordReadout(run_, cursor_, axis_, time, sep_));
     }
     const bool two = fixed_ >= 0 && cursor_ >= 0;
     difference_->setVisible(two);
-    if (two)
-        difference_->setText(DifferenceReadout(run_, keys_, axis_, fixed_, cursor_, sep_));
+    SetReadoutText(difference_, two ? DifferenceReadout(run_, keys_, fixed_, cursor_, time, sep_) : QString());
     showCompareReadout();
 }
 
 void RunViewWindow::showStatistics()
 {
     const bool two = fixed_ >= 0 && cursor_ >= 0;
-    stats_->setVisible(two);
-    if (!two)
+    if (stats_->isVisibleTo(this) != two) {
+        stats_->setVisible(two);
+        statsHeading_->setVisible(two);
+        panelsChanged();
+    }
+    if (!two) {
+        SetReadoutText(statsHeading_, {});
+        stats_->setAccessibleDescription({});
         return;
+    }
     const auto stats = StatsBetween(run_, fixed_, cursor_);
+    // Every channel counts the same records: those with a whole reply.
+    const QString heading = StatsHeading(fixed_, cursor_, stats[0].count);
+    SetReadoutText(statsHeading_, heading);
+    const QStringList titles = StatsColumnTitles();
+    QStringList spoken{heading};
     for (int c = 0; c < ViewChannels; ++c) {
         const QStringList cells = StatsRow(stats[static_cast<std::size_t>(c)], ChannelUnit(run_.unit, c), sep_);
-        for (int col = 0; col < cells.size(); ++col)
+        QStringList said;
+        for (int col = 0; col < cells.size(); ++col) {
             stats_->item(c, col)->setText(cells[col]);
+            said << titles.value(col) + QLatin1Char(' ') + cells[col];
+        }
+        if (!stats_->isRowHidden(c))
+            spoken << ChannelTitle(c) + QStringLiteral(": ") + said.join(QStringLiteral(", "));
     }
+    // The table's description reads it whole, for a screen reader.
+    stats_->setAccessibleDescription(spoken.join(QStringLiteral(". ")) + QLatin1Char('.'));
 }
 
 void RunViewWindow::setChannelShown(int channel, bool shown)
@@ -538,6 +625,7 @@ void RunViewWindow::setChannelShown(int channel, bool shown)
     else
         graph->removeFromLegend();
     stats_->setRowHidden(channel, !shown);
+    showStatistics();
     for (const Compared& other : others_)
         other.graphs[static_cast<std::size_t>(channel)]->setVisible(shown && other.shown);
     showCompareReadout();
@@ -583,7 +671,16 @@ void RunViewWindow::keyPressEvent(QKeyEvent* event)
 void RunViewWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The plot keeps the larger part of the window; what is below it scrolls.
+    below_->setMaximumHeight(std::max(below_->minimumSizeHint().height(),
+                                      static_cast<int>(height() * MostBelowPlotShare)));
     scaleFonts();
+}
+
+void RunViewWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    keepOnScreen();
 }
 
 void RunViewWindow::scaleFonts()
@@ -601,9 +698,90 @@ void RunViewWindow::scaleFonts()
         axis->setLabelFont(axisFont);
     }
     plot_->legend->setFont(axisFont);
-    ticker_->setMaxTicks(std::max(2, plot_->axisRect()->width() / qRound(PixelsPerTick * scale)));
+    // Room around the axis rect for half of the labels at its ends, which
+    // QCustomPlot leaves out rather than draw them cut by the border.
+    const QFontMetrics metrics(axisFont);
+    const int above = std::max(LeastAxisRectMargin, metrics.height() / 2 + 2);
+    const int right = std::max(LeastAxisRectMargin, metrics.horizontalAdvance(QStringLiteral("00000,00")) / 2);
+    plot_->axisRect()->setMinimumMargins(QMargins(LeastAxisRectMargin, above, right, LeastAxisRectMargin));
     showLevels();
     plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QSize RunViewWindow::availableRoom() const
+{
+    // The room the window's frame may take on its screen, less the frame.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize frame = frameGeometry().size() - geometry().size();
+    return shown->availableGeometry().size() - frame;
+}
+
+void RunViewWindow::panelsChanged()
+{
+    below_->updateGeometry();
+    if (!isVisible())
+        return;
+    // Laid out again now, so that what the panels lack is what the window lacks.
+    layout()->activate();
+    const int wanted = below_->contentHeight() - below_->viewport()->height();
+    if (wanted <= 0)
+        return;
+    // Taller, up to the screen, until the panels have their room within
+    // their share of the window; never wider, never past the screen.
+    const int content = below_->contentHeight() + (below_->height() - below_->viewport()->height());
+    const int height = std::max(this->height() + wanted, static_cast<int>(std::ceil(content / MostBelowPlotShare)));
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const int most = screen()->availableGeometry().height() - frame.height();
+    if (std::min(height, most) > this->height())
+        resize(width(), std::min(height, most));
+    keepOnScreen();
+}
+
+void RunViewWindow::keepOnScreen()
+{
+    const QRect room = screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    if (frame.width() > room.width() || frame.height() > room.height()) {
+        resize(size().boundedTo(availableRoom()));
+        frame = frameGeometry();
+    }
+    const QPoint inside(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width() + 1)),
+                        std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - frame.height() + 1)));
+    if (inside != frame.topLeft())
+        move(inside);
+}
+
+void RunViewWindow::arrangeLegend()
+{
+    // As many entries to a row as the widest of them lets fit across the plot.
+    QCPLegend* legend = plot_->legend;
+    std::vector<int> widths;  // of the entries, in the legend's order
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (QCPAbstractLegendItem* item = legend->item(i))  // a cell may stand empty
+            widths.push_back(item->minimumOuterSizeHint().width());
+    const QMargins margins = legend->margins();
+    const int across = plot_->width() - margins.left() - margins.right();
+    // The most columns whose widest entries, side by side, fit across the plot.
+    const int entries = static_cast<int>(widths.size());
+    int columns = std::max(1, entries);
+    for (; columns > 1; --columns) {
+        std::vector<int> column(static_cast<std::size_t>(columns), 0);
+        for (int i = 0; i < entries; ++i)
+            column[std::size_t(i % columns)] = std::max(column[std::size_t(i % columns)], widths[std::size_t(i)]);
+        int total = (columns - 1) * LegendEntrySpacing;
+        for (int w : column)
+            total += w;
+        if (total <= across)
+            break;
+    }
+    legend->setWrap(columns);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    // However many rows the legend takes, the data keep their height.
+    const int least = LeastDataHeight + AxisRoom + legend->minimumOuterSizeHint().height();
+    if (plot_->minimumHeight() != least)
+        plot_->setMinimumHeight(least);
 }
 
 SaveChoice RunViewWindow::askSaveFile(const QString& title, const QStringList& filters)
@@ -635,7 +813,7 @@ void RunViewWindow::exportCsv()
     // While runs are compared, all of them side by side come first.
     const bool all = !others_.empty();
     const SaveChoice choice =
-        askSaveFile(QStringLiteral("Exportieren"), all ? CompareCsvFileTypes(sep_) : CsvFileTypes(sep_));
+        askSaveFile(tr("Exportieren"), all ? CompareCsvFileTypes(sep_) : CsvFileTypes(sep_));
     if (choice.path.isEmpty())
         return;
     const bool together = all && choice.filterIndex < 2;
@@ -656,7 +834,7 @@ void RunViewWindow::exportCsv()
 
 void RunViewWindow::savePicture()
 {
-    const SaveChoice choice = askSaveFile(QStringLiteral("Bild speichern"), PictureFileTypes());
+    const SaveChoice choice = askSaveFile(tr("Bild speichern"), PictureFileTypes());
     if (choice.path.isEmpty())
         return;
     // A name ending in .svg or .png says what it wants; otherwise the file type chosen.

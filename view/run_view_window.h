@@ -21,6 +21,7 @@
 #include "run_keeper.h"
 #include "run_values.h"
 #include "trace_levels.h"
+#include "view_texts.h"
 #include "viewed_run.h"
 
 #include <QPoint>
@@ -47,6 +48,7 @@ namespace lumetra {
 
 class ComparePanel;
 class FitPanel;
+class PanelsArea;
 class RunTimeTicker;
 
 // The file a save dialog gave: its path and the index of the file type
@@ -145,6 +147,7 @@ protected:
     // Escape; the arrows, Home and End move the cursor, Space fixes it.
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildPlot();
@@ -163,6 +166,14 @@ private:
     void setFixedCursor(int record);
     void showReadout();
     void showStatistics();
+    // The unit and decimals of the times shown, for the zoom on screen.
+    TimeFormat shownTimeFormat() const;
+    // The window's size on its screen: the room it has there, what it does
+    // when the panels below the plot change, and where it stands.
+    QSize availableRoom() const;
+    void panelsChanged();
+    void keepOnScreen();
+    void arrangeLegend();
     void setChannelShown(int channel, bool shown);
     void scaleFonts();
     double wholeFrom() const;
@@ -206,6 +217,8 @@ private:
     QComboBox* axisChoice_ = nullptr;
     QLabel* readout_ = nullptr;
     QLabel* difference_ = nullptr;
+    PanelsArea* below_ = nullptr;  // the readouts and panels below the plot
+    QLabel* statsHeading_ = nullptr;
     QTableWidget* stats_ = nullptr;
     QPushButton* wholeButton_ = nullptr;
     QPushButton* exportButton_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "number_format.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,31 +16,21 @@ constexpr double SecondsPerHour = 3600.0;
 constexpr double MinutesFrom = 5 * SecondsPerMinute;
 constexpr double HoursFrom = 5 * SecondsPerHour;
 
-double UnitSeconds(TimeScale scale)
-{
-    switch (scale) {
-    case TimeScale::Minutes: return SecondsPerMinute;
-    case TimeScale::Hours: return SecondsPerHour;
-    case TimeScale::Seconds: break;
-    }
-    return 1.0;
-}
+class TimeAxisTexts {
+    Q_DECLARE_TR_FUNCTIONS(TimeAxisTexts)
+};
 
 QString AxisTitle(TimeScale scale)
 {
-    switch (scale) {
-    case TimeScale::Minutes: return QStringLiteral("Zeit [min]");
-    case TimeScale::Hours: return QStringLiteral("Zeit [h]");
-    case TimeScale::Seconds: break;
-    }
-    return QStringLiteral("Zeit [s]");
+    return TimeAxisTexts::tr("Zeit [%1]").arg(ScaleSymbol(scale));
 }
 
 // The smallest "round" step, in the scale's unit, of at least `raw`.
 double RoundStep(double raw, TimeScale scale)
 {
-    // Clock-like steps first where the unit has them; beyond them 1, 2, 5 x 10^k.
-    static const double minuteSteps[] = {1, 2, 5, 10, 15, 30, 60};
+    // Clock-like steps first where the unit has them; beyond them 1, 2, 2.5,
+    // 5 x 10^k. No step is more than twice the one before it.
+    static const double minuteSteps[] = {1, 2, 3, 5, 10, 15, 30, 60};
     static const double hourSteps[] = {1, 2, 3, 6, 12, 24, 48};
     if (scale == TimeScale::Minutes && raw >= 1.0) {
         for (double s : minuteSteps)
@@ -51,7 +43,7 @@ double RoundStep(double raw, TimeScale scale)
                 return s;
     }
     const double decade = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
         if (m * decade >= raw * (1 - 1e-9))
             return m * decade;
     }
@@ -70,6 +62,26 @@ int DecimalsFor(double step)
 
 }  // namespace
 
+double ScaleSeconds(TimeScale scale)
+{
+    switch (scale) {
+    case TimeScale::Minutes: return SecondsPerMinute;
+    case TimeScale::Hours: return SecondsPerHour;
+    case TimeScale::Seconds: break;
+    }
+    return 1.0;
+}
+
+QString ScaleSymbol(TimeScale scale)
+{
+    switch (scale) {
+    case TimeScale::Minutes: return QStringLiteral("min");
+    case TimeScale::Hours: return QStringLiteral("h");
+    case TimeScale::Seconds: break;
+    }
+    return QStringLiteral("s");
+}
+
 TimeScale ScaleForSpan(double seconds)
 {
     if (seconds >= HoursFrom)
@@ -87,10 +99,7 @@ TimeTicks ChooseTimeTicks(double from, double to, int maxTicks, QChar sep)
     maxTicks = std::max(2, maxTicks);
     t.scale = ScaleForSpan(to - from);
     t.axisTitle = AxisTitle(t.scale);
-    const double unit = UnitSeconds(t.scale);
-    // Room for maxTicks ticks means maxTicks - 1 steps across the span.
-    const double raw = (to - from) / unit / (maxTicks - 1);
-    double step = RoundStep(std::max(raw, 1e-4), t.scale);
+    const double unit = ScaleSeconds(t.scale);
     auto ticksWith = [&](double s) {
         const double slack = s * 1e-9;
         std::vector<double> ks;
@@ -98,13 +107,12 @@ TimeTicks ChooseTimeTicks(double from, double to, int maxTicks, QChar sep)
             ks.push_back(k);
         return ks;
     };
+    // From a step that surely gives too many ticks (at least 2 x maxTicks)
+    // up the round steps to the first that gives few enough.
+    double step = RoundStep(std::max((to - from) / unit / (4.0 * maxTicks), 1e-4), t.scale);
     std::vector<double> ks = ticksWith(step);
-    // A span just short of two steps shows one tick: the next round step down gives two or more.
-    while (ks.size() < 2 && step > 1e-4) {
-        const double smaller = RoundStep(step * 0.39, t.scale);
-        if (smaller >= step)
-            break;
-        step = smaller;
+    while (int(ks.size()) > maxTicks) {
+        step = RoundStep(step * (1 + 1e-6), t.scale);
         ks = ticksWith(step);
     }
     t.stepSeconds = step * unit;

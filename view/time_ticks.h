@@ -1,8 +1,8 @@
 #pragma once
 // Ticks on a time axis as a person would choose them: seconds for a short
 // span, minutes from five minutes on, hours from five hours on, steps of 1,
-// 2 or 5 (and 15 or 30 minutes, 3, 6 or 12 hours), labels with just the
-// decimals the step needs. Widget-free; the view's axis ticker shows them.
+// 2, 2.5 or 5 (and 3, 15 or 30 minutes, 3, 6 or 12 hours), labels with just
+// the decimals the step needs. Widget-free; the view's axis ticker shows them.
 
 #include <QChar>
 #include <QString>
@@ -24,10 +24,14 @@ struct TimeTicks {
 
 // The scale a span of `seconds` is shown in.
 TimeScale ScaleForSpan(double seconds);
+// Seconds in one unit of `scale` (1, 60, 3600) and the unit's symbol ("s", "min", "h").
+double ScaleSeconds(TimeScale scale);
+QString ScaleSymbol(TimeScale scale);
 
-// About maxTicks (at least 2) ticks between `from` and `to` seconds, with
-// the decimal separator `sep`: never fewer than two, and more than maxTicks
-// (up to twice as many) only where the round step that fits leaves one alone.
+// The ticks of the smallest round step that puts at most maxTicks (at least
+// 2) ticks between `from` and `to` seconds, labelled with the decimal
+// separator `sep`. The steps grow by at most a factor of two, so there are
+// never fewer than maxTicks / 2 (rounded down): 4 to 8 ticks for 8.
 TimeTicks ChooseTimeTicks(double from, double to, int maxTicks, QChar sep);
 
 }  // namespace lumetra

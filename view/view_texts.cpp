@@ -2,8 +2,11 @@
 
 #include "number_format.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace lumetra {
 
@@ -13,6 +16,15 @@ const QString Gap = QStringLiteral("   ");
 const QString NoNumber = QStringLiteral("–");
 // Send times are kept in microseconds; milliseconds are what one reads off.
 constexpr int MeasuredTimeDecimals = 3;
+// A second is about two decades of a minute and four of an hour.
+constexpr int MinuteExtraDecimals = 2;
+constexpr int HourExtraDecimals = 4;
+constexpr int MostTimeDecimals = 6;
+
+// The translation context of these texts.
+class ViewTexts {
+    Q_DECLARE_TR_FUNCTIONS(ViewTexts)
+};
 
 QString ValueText(double value, Unit unit, QChar sep)
 {
@@ -28,8 +40,7 @@ QString ChannelTitle(int channel)
 
 QStringList StatsColumnTitles()
 {
-    return {QStringLiteral("Minimum"), QStringLiteral("Maximum"), QStringLiteral("Mittelwert"),
-            QStringLiteral("Standardabweichung")};
+    return {ViewTexts::tr("Minimum"), ViewTexts::tr("Maximum"), ViewTexts::tr("Mittelwert"), ViewTexts::tr("Standardabweichung")};
 }
 
 int TimeDecimals(const ViewedRun& run, TimeAxis axis)
@@ -45,25 +56,39 @@ int TimeDecimals(const ViewedRun& run, TimeAxis axis)
     return std::min(decimals, 3);
 }
 
-QString RecordReadout(const ViewedRun& run, int i, TimeAxis axis, QChar sep)
+TimeFormat TimeFormatFor(const ViewedRun& run, TimeAxis axis, TimeScale scale)
+{
+    int extra = 0;
+    if (scale == TimeScale::Minutes)
+        extra = MinuteExtraDecimals;
+    else if (scale == TimeScale::Hours)
+        extra = HourExtraDecimals;
+    return {scale, std::min(TimeDecimals(run, axis) + extra, MostTimeDecimals)};
+}
+
+QString TimeText(double seconds, const TimeFormat& format, QChar sep)
+{
+    return FormatFixed(seconds / ScaleSeconds(format.scale), format.decimals, sep) + QLatin1Char(' ')
+        + ScaleSymbol(format.scale);
+}
+
+QString RecordReadout(const ViewedRun& run, int i, TimeAxis axis, const TimeFormat& time, QChar sep)
 {
     const std::optional<double> t = axis == TimeAxis::Measured ? MeasuredSeconds(run, i) : PlannedSeconds(run, i);
-    QString text = QStringLiteral("Datensatz %1").arg(i + 1) + Gap + QStringLiteral("t = ")
-        + (t ? FormatFixed(*t, TimeDecimals(run, axis), sep) + QStringLiteral(" s") : NoNumber);
+    QString text = ViewTexts::tr("Datensatz %1").arg(i + 1) + Gap + QStringLiteral("t = ") + (t ? TimeText(*t, time, sep) : NoNumber);
     if (!run.whole[static_cast<std::size_t>(i)])
-        return text + Gap + QStringLiteral("keine vollständige Antwort");
+        return text + Gap + ViewTexts::tr("keine vollständige Antwort");
     for (int c = 0; c < ViewChannels; ++c)
         text += Gap + ChannelTitle(c) + QStringLiteral(" = ")
             + ValueText(ChannelValue(run, i, c), ChannelUnit(run.unit, c), sep);
     return text;
 }
 
-QString DifferenceReadout(const ViewedRun& run, const std::vector<double>& axisSeconds, TimeAxis axis,
-                          int fixed, int moving, QChar sep)
+QString DifferenceReadout(const ViewedRun& run, const std::vector<double>& axisSeconds, int fixed, int moving,
+                          const TimeFormat& time, QChar sep)
 {
     const CursorDifference d = DifferenceBetween(run, axisSeconds, fixed, moving);
-    QString text = QStringLiteral("Δ zu Datensatz %1:").arg(fixed + 1) + Gap + QStringLiteral("Δt = ")
-        + FormatFixed(d.seconds, TimeDecimals(run, axis), sep) + QStringLiteral(" s");
+    QString text = ViewTexts::tr("Δ zu Datensatz %1:").arg(fixed + 1) + Gap + QStringLiteral("Δt = ") + TimeText(d.seconds, time, sep);
     for (int c = 0; c < ViewChannels; ++c) {
         const auto k = static_cast<std::size_t>(c);
         const Unit unit = ChannelUnit(run.unit, c);
@@ -80,24 +105,39 @@ QString DifferenceReadout(const ViewedRun& run, const std::vector<double>& axisS
     return text;
 }
 
+int StatsDecimals(Unit unit)
+{
+    return UnitDecimals(unit) + 1;
+}
+
 QStringList StatsRow(const ChannelStats& stats, Unit unit, QChar sep)
 {
     if (stats.count == 0)
         return {NoNumber, NoNumber, NoNumber, NoNumber};
-    // Mean and deviation get one decimal more than the readings they come from.
-    const int decimals = UnitDecimals(unit);
+    const int decimals = StatsDecimals(unit);
     const QString suffix = QLatin1Char(' ') + UnitSymbol(unit);
     return {FormatFixed(stats.minimum, decimals, sep) + suffix, FormatFixed(stats.maximum, decimals, sep) + suffix,
-            FormatFixed(stats.mean, decimals + 1, sep) + suffix,
-            stats.deviation ? FormatFixed(*stats.deviation, decimals + 1, sep) + suffix : NoNumber};
+            FormatFixed(stats.mean, decimals, sep) + suffix,
+            stats.deviation ? FormatFixed(*stats.deviation, decimals, sep) + suffix : NoNumber};
 }
 
-QString CompareReadoutText(double seconds, int timeDecimals, const std::vector<RunValuesAt>& runs,
+QString StatsHeading(int first, int last, int count)
+{
+    const int from = std::min(first, last) + 1;
+    const int to = std::max(first, last) + 1;
+    QString text = ViewTexts::tr("Datensätze %1 bis %2: N = %3 mit vollständiger Antwort").arg(from).arg(to).arg(count);
+    const int without = to - from + 1 - count;
+    if (without > 0)
+        text += QLatin1Char(' ') + ViewTexts::tr("(%1 ohne)").arg(without);
+    return text;
+}
+
+QString CompareReadoutText(double seconds, const TimeFormat& time, const std::vector<RunValuesAt>& runs,
                            const std::array<bool, ViewChannels>& channels, Unit shownUnit, QChar sep)
 {
-    QString text = QStringLiteral("Am Cursor, t = ") + FormatFixed(seconds, timeDecimals, sep) + QStringLiteral(" s:");
+    QString text = ViewTexts::tr("Am Cursor, t = %1:").arg(TimeText(seconds, time, sep));
     for (const RunValuesAt& run : runs) {
-        text += Gap + QStringLiteral("Messung ") + run.name + QLatin1Char(':');
+        text += Gap + ViewTexts::tr("Messung %1:").arg(run.name);
         for (int c = 0; c < ViewChannels; ++c) {
             const auto k = static_cast<std::size_t>(c);
             if (!channels[k])
@@ -110,21 +150,21 @@ QString CompareReadoutText(double seconds, int timeDecimals, const std::vector<R
 }
 
 QString DifferenceStatsText(const DifferenceStats& stats, int channel, const QString& b, const QString& a,
-                            Unit unit, bool betweenCursors, int timeDecimals, QChar sep)
+                            Unit unit, bool betweenCursors, const TimeFormat& time, QChar sep)
 {
-    QString text = QStringLiteral("Δ") + ChannelTitle(channel) + QStringLiteral(" = Messung ") + b
-        + QStringLiteral(" − Messung ") + a
-        + (betweenCursors ? QStringLiteral(" zwischen den Cursorn:") : QStringLiteral(" über die ganze Messung:"));
+    const QString difference = QStringLiteral("Δ") + ChannelTitle(channel);
+    QString text = betweenCursors ? ViewTexts::tr("%1 = Messung %2 − Messung %3 zwischen den Cursorn:").arg(difference, b, a)
+                                  : ViewTexts::tr("%1 = Messung %2 − Messung %3 über die ganze Messung:").arg(difference, b, a);
     if (stats.count == 0)
-        return text + Gap + QStringLiteral("keine Zeitpunkte, an denen beide Messungen Werte haben");
-    // One decimal more than a reading, as the statistics table.
-    const int decimals = UnitDecimals(unit) + 1;
+        return text + Gap + ViewTexts::tr("keine Zeitpunkte, an denen beide Messungen Werte haben");
+    // As the statistics table.
+    const int decimals = StatsDecimals(unit);
     const QString symbol = QLatin1Char(' ') + UnitSymbol(unit);
-    text += Gap + QStringLiteral("Mittelwert = ") + FormatFixed(stats.mean, decimals, sep) + symbol;
-    text += Gap + QStringLiteral("Standardabweichung = ")
-        + (stats.deviation ? FormatFixed(*stats.deviation, decimals, sep) + symbol : NoNumber);
-    text += Gap + QStringLiteral("größtes |Δ| = ") + FormatFixed(stats.largest, decimals, sep) + symbol
-        + QStringLiteral(" bei t = ") + FormatFixed(stats.largestAt, timeDecimals, sep) + QStringLiteral(" s");
+    text += Gap + ViewTexts::tr("Mittelwert = %1").arg(FormatFixed(stats.mean, decimals, sep) + symbol);
+    text += Gap + ViewTexts::tr("Standardabweichung = %1")
+                      .arg(stats.deviation ? FormatFixed(*stats.deviation, decimals, sep) + symbol : NoNumber);
+    text += Gap + ViewTexts::tr("größtes |Δ| = %1 bei t = %2")
+                      .arg(FormatFixed(stats.largest, decimals, sep) + symbol, TimeText(stats.largestAt, time, sep));
     text += Gap + QStringLiteral("N = ") + QString::number(stats.count);
     return text;
 }

@@ -26,8 +26,9 @@ public:
     QStringList letGoTexts;  // each question before a run kept only in memory is let go
     // Answers taken in order; an empty list lets the run go (Discard).
     QList<lumetra::LetGoAnswer> letGoAnswers;
-    QStringList confirmTexts;  // each yes-or-no question
-    QList<bool> confirmAnswers;  // taken in order; an empty list answers yes
+    QStringList confirmTexts;  // each question before something is deleted
+    QList<bool> confirmAnswers;  // taken in order ("Löschen": true); an empty list deletes
+    bool realConfirmBox = false;  // shows the real question box instead, for a test to answer
 
     QString saveFileName(QWidget*, const QString& initialFolder) override
     {
@@ -40,9 +41,11 @@ public:
         ++openDialogs;
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
-    bool confirm(QWidget*, const QString& text) override
+    bool confirm(QWidget* parent, const QString& text) override
     {
         confirmTexts << text;
+        if (realConfirmBox)
+            return lumetra::AskToDelete(parent, text);
         return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
     }
     QString textInput(QWidget*, const QString&, const QString&) override
