@@ -100,7 +100,8 @@ bool RunKeeper::takeOwnSlot()
         }
         if (lock->error() != QLockFile::LockFailedError) {
             slot_ = Slot::Failed;
-            slotProblem_ = QStringLiteral("the lock file in %1 cannot be made").arg(QDir::toNativeSeparators(folder_));
+            slotProblem_ =
+                Texts::tr("die Sperrdatei in %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
             return false;
         }
     }

@@ -94,7 +94,8 @@ void Recorder::start()
     }
     switch (engine_->keeper().slot()) {
     case RunKeeper::Slot::Failed:
-        say(QStringLiteral("No run journal is kept: %1. The run is kept only in the files it writes.")
+        // The keeper's reason in the program's own words.
+        say(QStringLiteral("No run journal is kept (%1). The run is kept only in the files it writes.")
                 .arg(engine_->keeper().slotProblem()));
         break;
     case RunKeeper::Slot::Busy:
