@@ -67,7 +67,7 @@ struct FormSeams {
 };
 
 // The display tick's period (Timer1).
-constexpr int DisplayTickMs = 333;
+using lumetra::DisplayTickMs;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "com_table.h"
 #include "form1.h"
 #include "prompts.h"
+#include "record_main.h"
 #include "run_keeper.h"
 #include "simulated_board.h"
 #include "start_options.h"
@@ -17,6 +18,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Without a window: no display, no platform plugin.
+    if (lumetra::IsRecordCommand(argc, argv))
+        return lumetra::RecordMain(argc, argv);
+
     // Before the application object, so --help and --version need no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

@@ -40,7 +40,10 @@ StartOptions ParseStartOptions(const QStringList& arguments)
         "COM1 to COM8 in the COM-Port menu open the devices that --comN or the\n"
         "variable LUMETRA_COMn name (the option wins). On Linux every other COM item\n"
         "is the next serial port the system reports: USB and ACM adapters first,\n"
-        "then the built-in ports, each in name order."));
+        "then the built-in ports, each in name order.\n"
+        "\n"
+        "To record a run without a window (no display needed): lumetra record;\n"
+        "see lumetra record --help."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     parser.addOption(help);

@@ -146,7 +146,7 @@ QString Engine::start(const QString& calibrationFile)
 {
     FillDemoPattern(state_);
     // Taken before anything can start a run.
-    keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder);
+    keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder, JournalReadLimit, seams_.journalSeat);
     const CalibrationLoad load = LoadCalibration(calibrationFile, state_, sep_);
     if (load.factor)
         return QString();
@@ -180,6 +180,7 @@ void Engine::closePort()
     pollOutstanding_ = false;
     ask([](LineWorker& line) { line.close(); });
     state_.PortClosed = true;
+    lineOpen_ = false;
 }
 
 void Engine::onOpened(const OpenReport& report)
@@ -190,6 +191,7 @@ void Engine::onOpened(const OpenReport& report)
 
 void Engine::showPortState(const OpenReport& line, int replyDelayMs)
 {
+    lineOpen_ = line.open && !state_.PortClosed;
     QString text = portProblem_;
     if (text.isEmpty() && !state_.PortClosed) {
         if (line.failure.failed()) {

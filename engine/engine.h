@@ -33,12 +33,16 @@ namespace lumetra {
 class LineWorker;
 class Speaker;
 
+// The period of the display tick that drives tick() (the window's Timer1).
+constexpr int DisplayTickMs = 333;
 
 struct EngineSeams {
     // Called on the line thread at each port choice.
     std::function<std::unique_ptr<SerialLine>()> makeSerialLine;
     // Where the run journal lives; empty keeps none.
     QString journalFolder;
+    // run.journal, or a journal slot of its own (the recorder without a window).
+    RunKeeper::Seat journalSeat = RunKeeper::Seat::Main;
     Speaker* speaker = nullptr;
     // The line gets a thread of its own. Without it (tests on a scripted
     // line) every exchange runs at once on the engine's thread.
@@ -95,6 +99,10 @@ public:
     QString alarmLimits() const { return AlarmLimitsText(state_, unit_, sep_); }
     QString alarmLimitsDescription() const { return AlarmLimitsDescription(state_, unit_, sep_); }
     AlarmMarks alarmMarks() const { return CurrentAlarmMarks(state_, shownRecord().Ch1); }
+    // The port's part of it alone (why it did not open, the adapter's delay).
+    const QString& portNotice() const { return portNotice_; }
+    // The latest word from the line: the chosen port is open.
+    bool lineOpen() const { return lineOpen_; }
     bool captureTimerRunning() const;
     // The record the line's capture step is taking now, -1 outside one. Any
     // thread: for tests and figures that lay the exchanges beside a run.
@@ -241,6 +249,7 @@ private:
     Unit unit_ = Unit::Volt;
     bool speakValue_ = false;
     bool linkMissing_ = false;
+    bool lineOpen_ = false;
     RunPhase phase_ = RunPhase::NoPort;
     ShownRun shownRun_ = ShownRun::None;
     QString shownRunFile_;

@@ -32,13 +32,25 @@ QString RunJournalFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-RunKeeper::RunKeeper(const QString& folder, qint64 readLimit) : folder_(folder)
+RunKeeper::RunKeeper(const QString& folder, qint64 readLimit, Seat seat) : folder_(folder), seat_(seat)
 {
     if (folder_.isEmpty())
         return;
     if (!QDir().mkpath(folder_)) {
         slot_ = Slot::Failed;
         slotProblem_ = Texts::tr("der Ordner %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
+        return;
+    }
+    if (seat_ == Seat::Own) {
+        if (!takeOwnSlot())
+            return;
+        journal_ = std::make_unique<JournalFile>(journalPath());
+        // Left by a process that died with its run: filed now, as the run it was.
+        if (QFileInfo(journalPath()).isFile()) {
+            const Written filed = fileAway();
+            if (!filed.ok())
+                writeError_ = filed.why();
+        }
         return;
     }
     lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(RunJournalFileName + QStringLiteral(".lock")));
@@ -70,6 +82,49 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit) : folder_(folder)
     } else if (QFileInfo::exists(journalPath())) {
         leftOver_ = Salvaged<JournalReading>::failed(SystemReason(left.errorString()));
     }
+    fileOrphanedOwnJournals();
+}
+
+bool RunKeeper::takeOwnSlot()
+{
+    const QDir dir(folder_);
+    for (int n = 1; n <= OwnJournalSlots; ++n) {
+        const QString journal = dir.filePath(OwnJournalPrefix + QStringLiteral("%1.journal").arg(n));
+        auto lock = std::make_unique<QLockFile>(journal + QStringLiteral(".lock"));
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            lock_ = std::move(lock);
+            ownJournal_ = journal;
+            slot_ = Slot::Ours;
+            return true;
+        }
+        if (lock->error() != QLockFile::LockFailedError) {
+            slot_ = Slot::Failed;
+            slotProblem_ =
+                Texts::tr("die Sperrdatei in %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
+            return false;
+        }
+    }
+    slot_ = Slot::Busy;
+    return false;
+}
+
+void RunKeeper::fileOrphanedOwnJournals()
+{
+    const QDir dir(folder_);
+    for (const QString& name : dir.entryList({OwnJournalPrefix + QStringLiteral("*.journal")}, QDir::Files)) {
+        const QString journal = dir.filePath(name);
+        QLockFile lock(journal + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;  // its process still records
+        bool hasRecords = false;
+        const JournalBegin begin = BeginOf(journal, hasRecords);
+        if (!hasRecords)
+            QFile::remove(journal);
+        else
+            (void)file(journal, begin.startedMsUtc);  // where runs/ refuses it, it waits for the next start
+    }
 }
 
 RunKeeper::~RunKeeper()
@@ -80,6 +135,8 @@ RunKeeper::~RunKeeper()
 
 QString RunKeeper::journalPath() const
 {
+    if (seat_ == Seat::Own)
+        return ownJournal_;
     return folder_.isEmpty() ? QString() : QDir(folder_).filePath(RunJournalFileName);
 }
 
@@ -285,7 +342,7 @@ RunKeeper::Filing RunKeeper::file(const QString& journal, qint64 startedMsUtc)
     // Beside the journal under a name of its own, so that the next run's
     // journal cannot overwrite it.
     const QFileInfo current(journal);
-    if (current.dir() == QDir(folder_) && current.fileName() == RunJournalFileName) {
+    if (current.dir() == QDir(folder_) && !current.fileName().startsWith(UnfiledRunPrefix)) {
         const QString stem = QDir(folder_).filePath(UnfiledName(startedMsUtc));
         QString beside = stem;
         for (int n = 2; QFileInfo::exists(beside); ++n)
@@ -338,18 +395,7 @@ Written RunKeeper::fileAway()
         begin = activeBegin_;
         hasRecords = activeHasRecords_;
     } else {
-        QFile left(journalPath());
-        const Salvaged<JournalReading> reading = left.open(QIODevice::ReadOnly)
-            ? ReadRunJournal(left.readAll())
-            : Salvaged<JournalReading>::failed(SystemReason(left.errorString()));
-        if (reading) {
-            begin = reading.value().begin;
-            hasRecords = reading.value().recordCount > 0;
-        } else if (QFileInfo(journalPath()).size() > 0) {
-            // Unreadable: never deleted here, so it is filed as it is.
-            hasRecords = true;
-            begin.startedMsUtc = QFileInfo(journalPath()).lastModified().toMSecsSinceEpoch();
-        }
+        begin = BeginOf(journalPath(), hasRecords);
     }
     if (!hasRecords) {
         // Nothing to keep; a journal that will not go is offered again at the next start.
@@ -386,6 +432,25 @@ Written RunKeeper::fileAway()
                   "abgelegt ist, hält Lumetra neue Messungen nur im Speicher. Speichern "
                   "Sie diese deshalb. %5")
             .arg(when, runs, filing.why, QDir::toNativeSeparators(journalPath()), remedy));
+}
+
+JournalBegin RunKeeper::BeginOf(const QString& journal, bool& hasRecords)
+{
+    JournalBegin begin;
+    hasRecords = false;
+    QFile left(journal);
+    const Salvaged<JournalReading> reading = left.open(QIODevice::ReadOnly)
+        ? ReadRunJournal(left.readAll())
+        : Salvaged<JournalReading>::failed(SystemReason(left.errorString()));
+    if (reading) {
+        begin = reading.value().begin;
+        hasRecords = reading.value().recordCount > 0;
+    } else if (QFileInfo(journal).size() > 0) {
+        // Unreadable: never deleted here, so it is filed as it is.
+        hasRecords = true;
+        begin.startedMsUtc = QFileInfo(journal).lastModified().toMSecsSinceEpoch();
+    }
+    return begin;
 }
 
 bool RunKeeper::ownRunOnlyInMemory() const

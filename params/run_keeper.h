@@ -13,6 +13,13 @@
 // A keeper that cannot take it (another instance runs) keeps no journal and
 // never touches the file. All calls on one thread (the window's); journal
 // writes never wait for the device (see journal_file.h).
+//
+// A keeper with a journal of its own (the recorder without a window) never
+// asks for run.journal: it takes the first free "own-<n>.journal" slot beside
+// it (with its own lock file), journals its run there and files it into
+// "runs/" like any other, so the window lists it. A journal left in such a
+// slot by a process that died is filed by the next keeper that takes the
+// slot, and by the keeper of run.journal when it starts.
 
 #include "journal_file.h"
 #include "module_state.h"
@@ -33,7 +40,12 @@ inline const QString RunJournalFileName = QStringLiteral("run.journal");
 inline const QString KeptRunsFolderName = QStringLiteral("runs");
 // A run that runs/ refused, kept beside the journal: "run-<taken>.journal".
 inline const QString UnfiledRunPrefix = QStringLiteral("run-");
+// A journal of its own: "own-<n>.journal", n = 1..OwnJournalSlots.
+inline const QString OwnJournalPrefix = QStringLiteral("own-");
+constexpr int OwnJournalSlots = 16;
 constexpr int KeptRunLimit = 50;
+// How much of a journal found at start is read.
+constexpr qint64 JournalReadLimit = qint64(512) << 20;
 constexpr qint64 UnsavedRunGraceMs = qint64(24) * 60 * 60 * 1000;
 
 // One kept run as the list shows it.
@@ -56,14 +68,22 @@ public:
         Failed,  // the folder or the lock file cannot be made
     };
 
+    enum class Seat {
+        Main,  // run.journal, with the left-over run offered back at start
+        Own,   // a journal slot of its own beside it, filed when the run goes
+    };
+
     // Takes the lock and reads what an earlier process left. A journal bigger
     // than readLimit bytes is read up to there and counts as damaged after it.
-    explicit RunKeeper(const QString& folder, qint64 readLimit = qint64(512) << 20);
+    // Seat::Own takes a free slot of its own instead (Busy when all are
+    // taken) and files what a dead process left in it.
+    explicit RunKeeper(const QString& folder, qint64 readLimit = JournalReadLimit, Seat seat = Seat::Main);
     ~RunKeeper();
     RunKeeper(const RunKeeper&) = delete;
     RunKeeper& operator=(const RunKeeper&) = delete;
 
     Slot slot() const { return slot_; }
+    Seat seat() const { return seat_; }
     QString slotProblem() const { return slotProblem_; }  // why Failed
     QString journalPath() const;
 
@@ -146,6 +166,11 @@ private:
         bool moved = false;
     };
     Filing file(const QString& journal, qint64 startedMsUtc);
+    // Where `journal` (not the open one) begins and whether it holds records.
+    static JournalBegin BeginOf(const QString& journal, bool& hasRecords);
+    bool takeOwnSlot();
+    // Own journals that no living process holds go into runs/ (Seat::Main, at start).
+    void fileOrphanedOwnJournals();
     void fileUnfiled();  // earlier unfiled runs follow into runs/ once it takes them
     QStringList unfiledRuns() const;
 
@@ -153,6 +178,8 @@ private:
     JournalBegin activeBegin_;
     bool activeHasRecords_ = false;
     QString folder_;
+    Seat seat_ = Seat::Main;
+    QString ownJournal_;  // Seat::Own: the slot's journal
     Slot slot_ = Slot::Off;
     QString slotProblem_;
     std::unique_ptr<QLockFile> lock_;

@@ -3,8 +3,11 @@
 // what the board sent. Run by scripts/full-run.sh; skipped unless
 // LUMETRA_FULL_RUN=1.
 #include "board_window.h"
+#include "recorder_process.h"
 
 #include <QtTest>
+
+#include <ctime>
 
 using Part = WindowDriver::Part;
 
@@ -30,7 +33,17 @@ private slots:
         QCOMPARE(w.ui().text(Part::Duration), QStringLiteral("MESSDAUER: 00:01:00"));
 
         const QString path = w.folder.filePath(QStringLiteral("full.txt"));
+        const std::clock_t before = std::clock();
         const QString wrong = RecordSaveAndCheck(w, 32000, 10, path);
+        const double processorS = double(std::clock() - before) / CLOCKS_PER_SEC;
+        const std::optional<BoardRun> run = LongestRunInLog(w.board.commands());
+        QVERIFY(run);
+        // Beside the recorder's figure (tst_record_full_run); the processor
+        // time includes the check of the run and the file.
+        qInfo("Full-length figure, window: %d records at 10 ms, %d marked, processor time %.2f s, longest gap "
+              "between sample commands %.1f ms (before command %lld of %d)",
+              run->commands, w.state().CurrentRun.recordsWithoutWholeReply(), processorS,
+              double(run->longestGapNs) / 1e6, qlonglong(run->longestGapBefore), run->commands);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(w.ui().text(Part::Duration), QStringLiteral("MESSDAUER: 00:05:20"));
         const lumetra::Parsed<QStringList> saved = CrLfLines(path);

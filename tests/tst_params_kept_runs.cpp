@@ -9,9 +9,13 @@
 #include "run_list_text.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 using namespace lumetra;
 
@@ -136,6 +140,118 @@ private slots:
         QVERIFY(!opened.value().wholeReply(2) && opened.value().wholeReply(3));
         QVERIFY(opened.value().record(4) == TakenRun(5, 0).record(4));
         QCOMPARE(opened.value().savedPath(), QStringLiteral("/data/first.txt"));
+    }
+
+    // A keeper with a journal of its own (the recorder) beside the keeper of
+    // run.journal (a window): each journals to its own file, the own runs
+    // are filed into runs/ as they go and the window lists them; the
+    // window's journal is never touched.
+    void ownJournalsBesideTheWindowsJournal()
+    {
+        QTemporaryDir dir;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        RunKeeper window(dir.path());
+        QCOMPARE(window.slot(), RunKeeper::Slot::Ours);
+        Take(window, TakenRun(4, now - Hour));
+        const QByteArray windowJournal = ReadAll(window.journalPath());
+
+        RunKeeper first(dir.path(), JournalReadLimit, RunKeeper::Seat::Own);
+        RunKeeper second(dir.path(), JournalReadLimit, RunKeeper::Seat::Own);
+        QCOMPARE(first.slot(), RunKeeper::Slot::Ours);
+        QCOMPARE(second.slot(), RunKeeper::Slot::Ours);
+        QCOMPARE(QFileInfo(first.journalPath()).fileName(), QStringLiteral("own-1.journal"));
+        QCOMPARE(QFileInfo(second.journalPath()).fileName(), QStringLiteral("own-2.journal"));
+        QVERIFY(!first.leftOver());
+
+        Take(first, TakenRun(6, now - 2 * Hour), QStringLiteral("/data/six.txt"));
+        Take(second, TakenRun(9, now - 3 * Hour));
+        QVERIFY(first.keeping() && !first.ownRunOnlyInMemory());
+        QVERIFY2(first.fileAway().ok(), "filed");
+        QVERIFY2(second.fileAway().ok(), "filed");
+        QVERIFY(!QFileInfo::exists(first.journalPath()));
+        QCOMPARE(ReadAll(window.journalPath()), windowJournal);
+
+        const QList<KeptRun> listed = window.keptRuns();
+        QCOMPARE(Starts(listed), (QList<qint64>{now - Hour, now - 2 * Hour, now - 3 * Hour}));
+        QVERIFY(listed[0].current);
+        QCOMPARE(listed[1].summary.savedPath, QStringLiteral("/data/six.txt"));
+        QCOMPARE(JournalRecords(listed[2].path), RunRecords(TakenRun(9, 0)));
+    }
+
+    // A process that died with its run left it in its slot: whoever comes
+    // next (a window at start, or a recorder taking the slot) files it, with
+    // every record; a journal without records goes.
+    void aRunLeftInAnOwnSlotIsFiled_data()
+    {
+        QTest::addColumn<bool>("nextIsWindow");
+        QTest::addColumn<int>("records");
+        QTest::newRow("the window files it") << true << 12;
+        QTest::newRow("the next recorder files it") << false << 12;
+        QTest::newRow("no records: the window deletes it") << true << 0;
+        QTest::newRow("no records: the next recorder deletes it") << false << 0;
+    }
+
+    void aRunLeftInAnOwnSlotIsFiled()
+    {
+        QFETCH(bool, nextIsWindow);
+        QFETCH(int, records);
+        QTemporaryDir dir;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const Run run = TakenRun(std::max(records, 1), now - Hour);
+        QString left;
+        {
+            RunKeeper dying(dir.path(), JournalReadLimit, RunKeeper::Seat::Own);
+            dying.runBegun(run);
+            if (records > 0)
+                dying.recordsTaken(run, 1, records);
+            left = dying.journalPath();
+        }  // its lock goes with it, as with a killed process
+        QVERIFY(QFileInfo::exists(left));
+
+        std::unique_ptr<RunKeeper> next = nextIsWindow
+            ? std::make_unique<RunKeeper>(dir.path())
+            : std::make_unique<RunKeeper>(dir.path(), JournalReadLimit, RunKeeper::Seat::Own);
+        QCOMPARE(next->slot(), RunKeeper::Slot::Ours);
+        QVERIFY(!QFileInfo::exists(left));
+        const QStringList filed = QDir(next->keptFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files);
+        QCOMPARE(filed.size(), records > 0 ? 1 : 0);
+        if (records > 0)
+            QCOMPARE(JournalRecords(QDir(next->keptFolder()).filePath(filed.first())), RunRecords(run, records));
+        if (nextIsWindow)
+            QVERIFY(!next->leftOver());  // not the window's own: nothing is offered
+    }
+
+    // The window starting while a recorder records leaves its journal alone.
+    void aLivingOwnSlotIsLeftAlone()
+    {
+        QTemporaryDir dir;
+        const Run run = TakenRun(8, QDateTime::currentMSecsSinceEpoch());
+        RunKeeper recorder(dir.path(), JournalReadLimit, RunKeeper::Seat::Own);
+        recorder.runBegun(run);
+        recorder.recordsTaken(run, 1, 3);
+        RunKeeper window(dir.path());
+        QVERIFY(QFileInfo::exists(recorder.journalPath()));
+        QVERIFY(window.keptRuns().isEmpty());
+        recorder.recordsTaken(run, 4, 8);
+        recorder.runEnded(RunStanding::Ended, 8);
+        QVERIFY(recorder.fileAway().ok());
+        QCOMPARE(window.keptRuns().size(), 1);
+        QCOMPARE(window.keptRuns().first().summary.recordCount, 8);
+    }
+
+    void everyOwnSlotTakenKeepsNone()
+    {
+        QTemporaryDir dir;
+        std::vector<std::unique_ptr<RunKeeper>> taken;
+        for (int n = 0; n < OwnJournalSlots; ++n)
+            taken.push_back(std::make_unique<RunKeeper>(dir.path(), JournalReadLimit, RunKeeper::Seat::Own));
+        RunKeeper oneTooMany(dir.path(), JournalReadLimit, RunKeeper::Seat::Own);
+        QCOMPARE(oneTooMany.slot(), RunKeeper::Slot::Busy);
+        QVERIFY(oneTooMany.ownRunOnlyInMemory());
+        taken.pop_back();
+        RunKeeper nextOne(dir.path(), JournalReadLimit, RunKeeper::Seat::Own);
+        QCOMPARE(nextOne.slot(), RunKeeper::Slot::Ours);
+        QCOMPARE(QFileInfo(nextOne.journalPath()).fileName(), QStringLiteral("own-%1.journal").arg(OwnJournalSlots));
     }
 
     // Runs taken within one millisecond (a scripted board takes a run in

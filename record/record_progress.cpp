@@ -1,0 +1,49 @@
+#include "record_progress.h"
+
+#include "clock_format.h"
+#include "number_format.h"
+
+#include <algorithm>
+
+namespace lumetra {
+
+QString ProgressBarLine(const RecordProgress& p, int barWidth)
+{
+    const int filled = p.count > 0 ? int(qint64(std::clamp(p.taken, 0, p.count)) * barWidth / p.count) : 0;
+    return QStringLiteral("[%1%2]  %3/%4 records  %5 elapsed  %6 left  %7 marked")
+        .arg(QString(filled, QLatin1Char('#')), QString(barWidth - filled, QLatin1Char('.')))
+        .arg(p.taken)
+        .arg(p.count)
+        .arg(ClockText(p.elapsedS), ClockText(p.remainingS))
+        .arg(p.marked);
+}
+
+QString ProgressTenthLine(int tenth, const RecordProgress& p)
+{
+    return QStringLiteral("%1 %: %2 of %3 records, %4 elapsed, %5 left, %6 marked")
+        .arg(tenth * 10)
+        .arg(p.taken)
+        .arg(p.count)
+        .arg(ClockText(p.elapsedS), ClockText(p.remainingS))
+        .arg(p.marked);
+}
+
+int TenthsReached(int taken, int count)
+{
+    if (count <= 0)
+        return 0;
+    return int(qint64(std::clamp(taken, 0, count)) * 10 / count);
+}
+
+QString RecordSummaryLine(const RecordProgress& p, bool stoppedEarly, double processorSeconds)
+{
+    return QStringLiteral("%1%2 of %3 records in %4, %5 marked, processor time %6 s")
+        .arg(stoppedEarly ? QStringLiteral("Stopped: ") : QString())
+        .arg(p.taken)
+        .arg(p.count)
+        .arg(ClockText(p.elapsedS))
+        .arg(p.marked)
+        .arg(FormatFixed(processorSeconds, 2, QLatin1Char('.')));
+}
+
+}  // namespace lumetra

@@ -1,0 +1,33 @@
+#pragma once
+// What "lumetra record" says on standard error while a run is taken: on a
+// terminal one line redrawn in place (a bar, records, elapsed and remaining
+// time, records marked so far), elsewhere (a log, a service's journal) one
+// line each time another tenth of the run is in. Plain text functions; the
+// recorder decides when and where to print.
+
+#include <QString>
+
+namespace lumetra {
+
+struct RecordProgress {
+    int taken = 0;          // records taken so far
+    int count = 0;          // records planned
+    int marked = 0;         // records without a whole reply so far
+    long long elapsedS = 0;    // since the run's first record
+    long long remainingS = 0;  // planned time still to go
+};
+
+// "[#########...........]  1234/32000 records  00:00:12 elapsed  00:05:08 left  0 marked"
+QString ProgressBarLine(const RecordProgress& p, int barWidth = 24);
+
+// "10 %: 3200 of 32000 records, 00:00:32 elapsed, 00:04:48 left, 0 marked"
+QString ProgressTenthLine(int tenth, const RecordProgress& p);
+
+// The highest tenth (0..10) of `count` that `taken` records have reached.
+int TenthsReached(int taken, int count);
+
+// The closing line: what was taken, how long it took, what it cost.
+// "32000 of 32000 records in 00:05:20, 0 marked, processor time 4.21 s".
+QString RecordSummaryLine(const RecordProgress& p, bool stoppedEarly, double processorSeconds);
+
+}  // namespace lumetra

@@ -1,0 +1,89 @@
+#pragma once
+// One run without a window: the recorder drives the same engine as the
+// window does (engine.h) on a QCoreApplication. It judges the settings as
+// the window's controls and the trigger dialog would, opens the port, waits
+// for the board's answer, presses REC, says the progress on standard error,
+// and at the end of the run (or at stop(), as STOP) polls once more for the
+// live record, writes the data file and the CSV export, and lets the run go,
+// which files its journal among the kept runs. finished() gives the exit
+// code. All calls on the thread it was made on.
+
+#include "engine.h"
+#include "record_options.h"
+#include "record_progress.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace lumetra {
+
+class SerialLine;
+
+struct RecorderSeams {
+    // Called on the line thread when the port is opened.
+    std::function<std::unique_ptr<SerialLine>()> makeSerialLine;
+    // What is opened: "COM1" (through the line's COM table) or a device.
+    QString portName;
+    // The program's data folder; empty keeps no journal.
+    QString journalFolder;
+    // Standard error: each call is written as it stands.
+    std::function<void(const QString&)> writeError;
+    // Standard error is a terminal: the progress line is redrawn in place.
+    bool terminal = false;
+    // The decimal separator of the data file (the window's: the system's).
+    QChar separator = QLatin1Char('.');
+};
+
+class Recorder : public QObject {
+    Q_OBJECT
+public:
+    Recorder(RecordOptions options, RecorderSeams seams, QObject* parent = nullptr);
+    ~Recorder() override;
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Judges the settings and opens the port; finished() follows, at once for
+    // a setting the engine refuses.
+    void start();
+    // SIGINT, SIGTERM: the run ends as STOP ends it; what was taken is written.
+    void stop();
+
+    const Engine* engine() const { return engine_.get(); }
+
+signals:
+    // The run is over and its files written (or it never began): the exit code.
+    void finished(int exitCode);
+
+private:
+    enum class Stage { Idle, Opening, Linking, Running, Closing, Done };
+
+    void onPortOpened();
+    void onTicked(const TickReport& report);
+    void onNotice(const QString& text);
+    void beginRun();
+    void showProgress();
+    RecordProgress progress() const;
+    void beginClosing(bool stopped);
+    void writeFiles();
+    void finish(RecordExit code, const QString& message = QString());
+    void say(const QString& line);
+
+    RecordOptions options_;
+    RecorderSeams seams_;
+    std::unique_ptr<Engine> engine_;
+    QTimer tickTimer_;      // the window's display tick
+    QTimer closingLimit_;   // the last poll is not waited for longer than this
+    QElapsedTimer runClock_;  // from the run's first record
+    Stage stage_ = Stage::Idle;
+    int unansweredPolls_ = 0;
+    bool stoppedEarly_ = false;
+    int tenthsShown_ = 0;
+    bool lineDrawn_ = false;  // the terminal's progress line holds text
+    QString lastNotice_;
+};
+
+}  // namespace lumetra
