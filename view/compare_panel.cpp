@@ -1,5 +1,6 @@
 #include "compare_panel.h"
 
+#include "readout_label.h"
 #include "view_texts.h"
 
 #include <QCheckBox>
@@ -16,21 +17,10 @@ namespace lumetra {
 
 namespace {
 
-QLabel* TextLabel(QWidget* parent, const QString& objectName, const QString& accessibleName)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAccessibleName(accessibleName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
+// The panel's lines show only while they say something.
 void SetText(QLabel* label, const QString& text)
 {
-    label->setText(text);
-    label->setAccessibleDescription(text);
+    SetReadoutText(label, text);
     label->setVisible(!text.isEmpty());
 }
 
@@ -43,11 +33,11 @@ ComparePanel::ComparePanel(QWidget* parent) : QGroupBox(tr("Vergleich"), parent)
     rowsLayout_ = new QVBoxLayout(rows_);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
 
-    warnings_ = TextLabel(this, QStringLiteral("CompareNote"), tr("Hinweis zum Vergleich"));
+    warnings_ = ReadoutLabel(this, QStringLiteral("CompareNote"), tr("Hinweis zum Vergleich"));
     QPalette palette = warnings_->palette();
     palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
     warnings_->setPalette(palette);
-    readout_ = TextLabel(this, QStringLiteral("CompareReadout"), tr("Werte der Messungen am Cursor"));
+    readout_ = ReadoutLabel(this, QStringLiteral("CompareReadout"), tr("Werte der Messungen am Cursor"));
 
     channel_ = new QComboBox(this);
     channel_->setObjectName(QStringLiteral("DifferenceChannel"));
@@ -63,7 +53,7 @@ ComparePanel::ComparePanel(QWidget* parent) : QGroupBox(tr("Vergleich"), parent)
     a_ = new QComboBox(this);
     a_->setObjectName(QStringLiteral("DifferenceA"));
     a_->setAccessibleName(tr("Messung A der Differenz B − A"));
-    difference_ = TextLabel(this, QStringLiteral("DifferenceStats"), tr("Statistik der Differenz"));
+    difference_ = ReadoutLabel(this, QStringLiteral("DifferenceStats"), tr("Statistik der Differenz"));
 
     auto* differenceRow = new QHBoxLayout;
     differenceRow->addWidget(channelLabel);

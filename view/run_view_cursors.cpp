@@ -5,6 +5,7 @@
 
 #include "compare_panel.h"
 #include "fit_panel.h"
+#include "readout_label.h"
 #include "run_values.h"
 #include "view_texts.h"
 
@@ -23,13 +24,6 @@ namespace {
 
 // A press and release closer than this (Manhattan, pixels) is a click, not a drag.
 constexpr int ClickSlack = 3;
-
-// A label whose text changes carries it as its description for a screen reader.
-void SetReadoutText(QLabel* label, const QString& text)
-{
-    label->setText(text);
-    label->setAccessibleDescription(text);
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "fit_panel.h"
 #include "overlay_csv.h"
 #include "panels_area.h"
+#include "readout_label.h"
 #include "run_time_ticker.h"
 #include "run_view_geometry.h"
 #include "run_view_style.h"
@@ -38,23 +39,9 @@ const QColor FixedCursorColour(160, 0, 160);
 const QColor TriggerLineColour(200, 120, 0);
 const QString CursorLayerName = QStringLiteral("cursor");
 
-
 QString ValueAxisTitle(Unit unit)
 {
     return unit == Unit::Volt ? RunViewWindow::tr("Spannung [V]") : RunViewWindow::tr("Temperatur [°C]");
-}
-
-// A label whose text changes: it wraps rather than widen the window, and a
-// screen reader finds its text as the description (the name says what it is).
-QLabel* ReadoutLabel(QWidget* parent, const QString& objectName, const QString& accessibleName)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAccessibleName(accessibleName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
 }
 
 }  // namespace
@@ -430,6 +417,5 @@ TimeFormat RunViewWindow::shownTimeFormat() const
 {
     return TimeFormatFor(run_, axis_, ScaleForSpan(shownTo() - shownFrom()));
 }
-
 
 }  // namespace lumetra
