@@ -369,16 +369,15 @@ private slots:
         w.form->show();
         w.chooseCom1();
         if (!busy) {
-            // Pulled out, the link dangles. The window tries to open it again
-            // at every tick: after a few its notice is what an open says.
+            // Pulled out, the link dangles: first no board answers, then the
+            // window, trying to open it again at its ticks, says what an open says.
             QVERIFY(w.waitForLink(lumetra::LinkOkText));
             w.board.kill();
-            QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 5000));
-            QVERIFY(w.waitTicks(3));
         }
-        QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 5000));
+        const QString openSays = QStringLiteral("COM1 (%1) ").arg(w.link);
+        QVERIFY2(RunUntil([&] { return w.ui().notice().seen() && w.ui().notice().text.startsWith(openSays); }, 10000),
+                 qPrintable(w.ui().notice().text));
         const QString windowSays = w.ui().notice().text;
-        QVERIFY2(windowSays.startsWith(QStringLiteral("COM1 (%1) ").arg(w.link)), qPrintable(windowSays));
 
         QTemporaryDir work;
         const RecorderOutcome o = RecordHeadless(work.path(), work.filePath(QStringLiteral("data")),
