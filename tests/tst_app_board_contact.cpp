@@ -79,11 +79,8 @@ private slots:
         QVERIFY(!w.ui().notice().seen());
 
         // Pulled out: the board is gone and so is its link, as an adapter's
-        // /dev/serial/by-id link goes. A dangling link is not enough here: a
-        // board started meanwhile by a test running beside this one may get
-        // the same pseudo-terminal number and bring the link back to life.
+        // /dev/serial/by-id link goes.
         w.board.kill();
-        QFile::remove(w.board.link());
         QVERIFY(RunUntil([&] { return w.ui().notice().seen(); }, 5000));
         QVERIFY2(w.ui().notice().text.contains(QStringLiteral("Das Gerät ist nicht vorhanden")),
                  qPrintable(w.ui().notice().text));

@@ -130,10 +130,7 @@ private slots:
         QVERIFY(w.waitForLink(Ok));
         if (killed) {
             QVERIFY(w.waitTicks(2));
-            w.board.kill();
-            // An unplugged adapter's device node goes away with it; a dangling link
-            // could lead to a pty number that another board has taken meanwhile.
-            QFile::remove(w.board.link());
+            w.board.kill();  // the device node goes with it
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!w.board.running(), 10000);  // after six ticks
         }
@@ -194,10 +191,7 @@ private slots:
         QVERIFY(w.state().Recording);
         if (killed) {
             QVERIFY(RunUntil([&] { return w.state().SampleIndex >= 80; }, 5000));
-            w.board.kill();
-            // An unplugged adapter's device node goes away with it; a dangling link
-            // could lead to a pty number that another board has taken meanwhile.
-            QFile::remove(w.board.link());
+            w.board.kill();  // the device node goes with it
         } else {
             QVERIFY(RunUntil([&] { return !w.board.running(); }, 5000));
         }
@@ -298,8 +292,7 @@ private slots:
         w.rec();
         QVERIFY(RunUntil([&] { return w.state().SampleIndex >= 50; }, 5000));
 
-        w.board.kill();
-        QVERIFY(QFile::remove(w.link));
+        w.board.kill();  // its link goes with it
         QVERIFY(QFile::link(deadDevice, w.link));
         opens.take();
         RunFor(3000);

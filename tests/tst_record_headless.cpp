@@ -369,8 +369,8 @@ private slots:
         w.form->show();
         w.chooseCom1();
         if (!busy) {
-            // Pulled out, the link dangles: first no board answers, then the
-            // window, trying to open it again at its ticks, says what an open says.
+            // Pulled out: first no board answers, then the window, trying to
+            // open it again at its ticks, says what an open says.
             QVERIFY(w.waitForLink(lumetra::LinkOkText));
             w.board.kill();
         }

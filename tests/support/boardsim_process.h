@@ -77,11 +77,16 @@ public:
         }
     }
 
-    // Pulls the plug: SIGKILL, the line vanishes and the link dangles.
+    // Pulls the plug: SIGKILL, the line vanishes and so does its link, as an
+    // adapter's device node and its /dev/serial/by-id link go with it. The
+    // link goes first: left dangling, it could lead to a pseudo-terminal
+    // number that a board of a test running beside this one has taken since,
+    // and whoever opens it again would talk to that board.
     void kill()
     {
         if (process_.state() == QProcess::NotRunning)
             return;
+        QFile::remove(link_);
         process_.kill();
         process_.waitForFinished(5000);
     }
