@@ -1,6 +1,7 @@
 #include "run_keeper.h"
 
 #include "caption_text.h"
+#include "kept_journal_files.h"
 #include "run_list_text.h"
 
 #include <QCoreApplication>
@@ -8,10 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
-
-#include <QDirIterator>
 
 #include <algorithm>
 #include <utility>
@@ -248,33 +246,6 @@ QString RunKeeper::keptFolder() const
 
 namespace {
 
-QString KeptName(qint64 startedMsUtc)
-{
-    return QDateTime::fromMSecsSinceEpoch(startedMsUtc, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-}
-
-// A journal's head and its last bytes: enough for the list in most cases.
-constexpr qint64 SummaryHeadBytes = 64;
-constexpr qint64 SummaryTailBytes = 4096;
-
-JournalSummary ReadSummary(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const qint64 size = file.size();
-    if (size > SummaryHeadBytes + SummaryTailBytes) {
-        const QByteArray head = file.read(SummaryHeadBytes);
-        file.seek(size - SummaryTailBytes);
-        const JournalSummary summary = SummarizeJournal(head, file.read(SummaryTailBytes));
-        if (summary.known)
-            return summary;
-        file.seek(0);
-    }
-    // Small, or cut off before its end entry: read it whole.
-    return SummarizeJournal(ReadRunJournal(file.readAll()));
-}
-
 // Why a folder cannot be made, in the system's terms as far as Qt tells them.
 QString FolderRefusal(const QString& folder)
 {
@@ -291,31 +262,7 @@ QString FolderRefusal(const QString& folder)
 
 QString UnfiledName(qint64 startedMsUtc)
 {
-    return UnfiledRunPrefix + KeptName(startedMsUtc) + QStringLiteral(".journal");
-}
-
-// Kept journals newest first. Names carry the UTC time taken to the
-// millisecond; a run taken in the same millisecond as an earlier one gets
-// "-2", "-3", ... after the time, so it sorts before the plain name.
-QStringList NewestFirst(QStringList names)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(.*\\d{8}-\\d{6}-\\d{3})(?:-(\\d+))?\\.journal$"));
-    const auto key = [](const QString& name) {
-        const QRegularExpressionMatch m = pattern.match(name);
-        if (!m.hasMatch())
-            return std::make_pair(name, 1);
-        return std::make_pair(m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt());
-    };
-    std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        return key(a) > key(b);
-    });
-    return names;
-}
-
-bool AppendTo(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size();
+    return UnfiledRunPrefix + KeptJournalName(startedMsUtc) + QStringLiteral(".journal");
 }
 
 }  // namespace
@@ -325,7 +272,7 @@ RunKeeper::Filing RunKeeper::file(const QString& journal, qint64 startedMsUtc)
     Filing filing;
     QString target;
     if (QDir().mkpath(keptFolder())) {
-        const QString stem = QDir(keptFolder()).filePath(KeptName(startedMsUtc));
+        const QString stem = QDir(keptFolder()).filePath(KeptJournalName(startedMsUtc));
         target = stem + QStringLiteral(".journal");
         for (int n = 2; QFileInfo::exists(target); ++n)
             target = stem + QStringLiteral("-%1.journal").arg(n);
@@ -373,9 +320,9 @@ QStringList RunKeeper::unfiledRuns() const
 void RunKeeper::fileUnfiled()
 {
     for (const QString& path : unfiledRuns()) {
-        const JournalSummary summary = ReadSummary(path);
+        const JournalSummary summary = ReadJournalSummary(path);
         const QFileInfo info(path);
-        const QString stem = QDir(keptFolder()).filePath(KeptName(summary.begin.startedMsUtc));
+        const QString stem = QDir(keptFolder()).filePath(KeptJournalName(summary.begin.startedMsUtc));
         QString target = stem + QStringLiteral(".journal");
         for (int n = 2; QFileInfo::exists(target); ++n)
             target = stem + QStringLiteral("-%1.journal").arg(n);
@@ -484,106 +431,6 @@ QString RunKeeper::onlyInMemoryReason() const
         return Texts::tr("ihr Journal ist ausgefallen");
     }
     return QString();
-}
-
-QList<KeptRun> RunKeeper::keptRuns() const
-{
-    QList<KeptRun> runs;
-    if (slot_ != Slot::Ours)
-        return runs;
-    const QStringList names = NewestFirst(QDir(keptFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files));
-    if ((keeping() && activeHasRecords_) || blocked_) {
-        KeptRun own;
-        own.path = journalPath();
-        own.current = !blocked_;
-        own.summary = ReadSummary(own.path);
-        if (own.summary.known)
-            runs << own;
-    }
-    for (const QString& path : unfiledRuns()) {
-        KeptRun kept;
-        kept.path = path;
-        kept.summary = ReadSummary(path);
-        if (kept.summary.known)
-            runs << kept;
-    }
-    for (const QString& name : names) {
-        KeptRun kept;
-        kept.path = QDir(keptFolder()).filePath(name);
-        kept.summary = ReadSummary(kept.path);
-        if (kept.summary.known)
-            runs << kept;
-    }
-    return runs;
-}
-
-Parsed<Run> RunKeeper::openKept(const QString& path) const
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Parsed<Run>::failed(SystemReason(file.errorString()));
-    const Salvaged<JournalReading> reading = ReadRunJournal(file.readAll());
-    if (!reading)
-        return Parsed<Run>::failed(reading.why());
-    if (reading.value().recordCount == 0)
-        return Parsed<Run>::failed(Texts::tr("sie enthält keine Datensätze"));
-    return Parsed<Run>::of(RestoreRun(reading.value()));
-}
-
-void RunKeeper::keptRunSaved(const QString& path, const QString& savedTo)
-{
-    if (path == journalPath() && keeping())
-        runSaved(savedTo);
-    else if (slot_ == Slot::Ours && !AppendTo(path, JournalSavedEntry(savedTo)) && writeError_.isEmpty())
-        writeError_ = Texts::tr("Dass die Messung gespeichert wurde, lässt sich in %1 nicht vermerken.")
-                          .arg(QDir::toNativeSeparators(path));
-}
-
-Written RunKeeper::deleteKept(const QString& path)
-{
-    if (slot_ != Slot::Ours)
-        return Written::failed(Texts::tr("Dieses Lumetra bewahrt keine Messungen auf."));
-    if (path == journalPath()) {
-        const Written forgotten = forget();
-        if (forgotten.ok())
-            blocked_ = false;
-        return forgotten;
-    }
-    QFile file(path);
-    if (file.remove())
-        return Written::done();
-    return Written::failed(Texts::tr("Die aufbewahrte Messung %1 kann nicht gelöscht werden (%2).")
-                               .arg(QDir::toNativeSeparators(path), SystemReason(file.errorString())));
-}
-
-Written RunKeeper::deleteSavedKept()
-{
-    QStringList refused;
-    for (const KeptRun& run : keptRuns()) {
-        if (run.summary.savedPath.isEmpty())
-            continue;
-        const Written deleted = deleteKept(run.path);
-        if (!deleted.ok())
-            refused << deleted.why();
-    }
-    if (refused.isEmpty())
-        return Written::done();
-    return Written::failed(refused.join(QLatin1Char('\n')));
-}
-
-void RunKeeper::prune()
-{
-    const QStringList names =
-        NewestFirst(QDir(keptFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files));
-    const qint64 youngSince = QDateTime::currentMSecsSinceEpoch() - UnsavedRunGraceMs;
-    for (int i = KeptRunLimit; i < names.size(); ++i) {
-        const QString path = QDir(keptFolder()).filePath(names[i]);
-        const JournalSummary summary = ReadSummary(path);
-        // An unsaved run of the last day stays, however many there are.
-        if (summary.savedPath.isEmpty() && summary.begin.startedMsUtc > youngSince)
-            continue;
-        QFile::remove(path);
-    }
 }
 
 Written RunKeeper::setAside()
