@@ -1,9 +1,9 @@
 #pragma once
 // The main window as a user meets it: what they do (choose a port, REC, STOP,
 // SAVE, set the interval, ...) and what they see (the link text, a readout, a
-// lamp, the notice line, ...). This is the one place in the tests and benches
-// that knows the window's controls by name; a change of layout touches this
-// file alone.
+// lamp, the notice line, ...). The driver (window_driver*.cpp) is the one
+// place in the tests and benches that knows the window's controls by name; a
+// change of layout touches it alone.
 //
 // A driver is a small value made from a window (and, for the verbs that answer
 // a dialog, its FakePrompts); make one wherever it is needed. Verbs act as a
