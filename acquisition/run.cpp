@@ -59,6 +59,15 @@ void Run::begin(const RunStart& start, const SampleRecord& record0)
     records_[0] = record0;
     savedPath_.clear();
     trigger_ = RunTrigger{};
+    label_ = RunLabel{};
+    markers_.clear();
+}
+
+void Run::setMarkers(std::vector<RunMarker> markers)
+{
+    std::stable_sort(markers.begin(), markers.end(),
+                     [](const RunMarker& a, const RunMarker& b) { return a.record < b.record; });
+    markers_ = std::move(markers);
 }
 
 void Run::store(int index, const SampleRecord& record, bool wholeReply, qint64 sentUs)

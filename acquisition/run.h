@@ -44,6 +44,22 @@ struct RunTrigger {
     bool isSet() const { return record > 0; }
 };
 
+// A moment the user marked in a run: the record it belongs to (1..count())
+// and an optional short text.
+struct RunMarker {
+    int record = 0;
+    QString text;
+    bool operator==(const RunMarker& other) const { return record == other.record && text == other.text; }
+};
+
+// What the user calls a run: a name (one line) and a note (any lines).
+struct RunLabel {
+    QString name;
+    QString note;
+    bool isEmpty() const { return name.isEmpty() && note.isEmpty(); }
+    bool operator==(const RunLabel& other) const { return name == other.name && note == other.note; }
+};
+
 struct RunStart {
     RunKind kind = RunKind::Timed;
     int plannedCount = 0;      // 1..MaxRecordCount: the run's time axis
@@ -90,6 +106,9 @@ public:
     const QString& savedPath() const { return savedPath_; }
     bool isSaved() const { return !savedPath_.isEmpty(); }
     const RunTrigger& trigger() const { return trigger_; }
+    const RunLabel& label() const { return label_; }
+    // The run's markers in the order of their records.
+    const std::vector<RunMarker>& markers() const { return markers_; }
 
     // --- Writing (see the header comment for who calls these) ---
     // Empties the run and starts it with record 0 = record0, count 0.
@@ -106,6 +125,9 @@ public:
     void setUnit(Unit unit) { unit_ = unit; }
     void setSavedPath(const QString& path) { savedPath_ = path; }
     void setTrigger(const RunTrigger& trigger) { trigger_ = trigger; }
+    void setLabel(const RunLabel& label) { label_ = label; }
+    // Replaces the markers; they are kept sorted by record.
+    void setMarkers(std::vector<RunMarker> markers);
 
 private:
     RunStart start_;
@@ -118,6 +140,8 @@ private:
     std::vector<qint64> sentUs_;
     QString savedPath_;
     RunTrigger trigger_;
+    RunLabel label_;
+    std::vector<RunMarker> markers_;
 };
 
 }  // namespace lumetra
