@@ -20,7 +20,7 @@ LineWorker::LineWorker(std::function<std::unique_ptr<SerialLine>()> makeLine, Ca
 LineWorker::~LineWorker()
 {
     running_ = 0;
-    timer_.stop();
+    clock_.stop();
 }
 
 void LineWorker::cancelRun(quint64 through)
@@ -123,15 +123,8 @@ void LineWorker::startRun(const RunSetup& setup)
     latestSentAt_ = {};
     ProveLineBeforeRun(line_, *line_.ComPort);
     const quint64 generation = setup.generation;
-    const auto origin = timer_.start(std::chrono::milliseconds(setup.periodMs), [this, generation](std::int64_t period) {
-        // Capture requests go before every waiting call.
-        inbox_->post(
-            [this, generation, period] {
-                capture(generation, period);
-                timer_.requestHandled();
-            },
-            true);
-    });
+    const auto origin = clock_.start(std::chrono::milliseconds(setup.periodMs),
+                                     [this, generation](std::int64_t period) { capture(generation, period); });
     StartRunClock(line_, origin);
 }
 
@@ -145,7 +138,7 @@ void LineWorker::stopRun()
 {
     running_ = 0;
     trigger_.reset();
-    timer_.stop();
+    clock_.stop();
     line_.Recording = false;
 }
 
@@ -183,7 +176,7 @@ void LineWorker::capture(quint64 generation, std::int64_t period)
     batch.runOrigin = line_.RunTiming.origin;
     if (step.runComplete) {
         running_ = 0;
-        timer_.stop();
+        clock_.stop();
     }
     if (step.wroteRecords() || step.runComplete || batch.waiting)
         send(replies_.recordsTaken, std::move(batch));

@@ -7,11 +7,13 @@
 // caller's thread and every call runs at once, as before.
 //
 // Calls come in through its inbox; results go out the same way to the
-// engine's inbox, as values (line_values.h). The capture timer wakes this
-// worker directly for each period of a run, ahead of every waiting call.
+// engine's inbox, as values (line_values.h). A run's capture clock lives on
+// this worker's thread too (capture_clock.h): the thread sleeps to each
+// deadline and takes the sample itself, and takes the other calls between
+// the steps.
 
 #include "call_inbox.h"
-#include "capture_timer.h"
+#include "capture_clock.h"
 #include "line_values.h"
 #include "module_state.h"
 #include "recording.h"
@@ -60,7 +62,8 @@ public:
     // line call it for the timer).
     void capture(quint64 generation, std::int64_t period);
 
-    bool captureTimerRunning() const { return timer_.isRunning(); }
+    // Any thread.
+    bool captureTimerRunning() const { return clock_.isRunning(); }
     // The record the capture step under way is taking (-1 outside one). Any
     // thread: for tests and figures that time the exchanges.
     int recordBeingTaken() const { return recordBeingTaken_.load(); }
@@ -86,7 +89,7 @@ private:
     // SampleIndex, line trust, ...): this worker is their one writer.
     ModuleState line_;
     ReplyDelayWatch replyDelay_;
-    CaptureTimer timer_;
+    CaptureClock clock_{this};  // a child: moves to the line thread with this worker
     std::atomic<quint64> cancelledThrough_{0};
     quint64 running_ = 0;  // the run under way; this thread only
     std::optional<TriggerWait> trigger_;  // while the run waits for its trigger

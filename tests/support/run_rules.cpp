@@ -1,6 +1,6 @@
 #include "run_rules.h"
 
-#include "capture_timer.h"
+#include "capture_schedule.h"
 #include "record_lines.h"
 #include "run_notice.h"
 
@@ -185,7 +185,7 @@ QString MarksHaveACause(const MarkCauses& causes, int marked)
 
 int SkippedPeriodsAllowed(int records, int intervalMs)
 {
-    const int oneStall = int(lumetra::CaptureTimer::MaxLag.count() / std::max(intervalMs, 1)) + 1;
+    const int oneStall = int(lumetra::CaptureSchedule::MaxLag.count() / std::max(intervalMs, 1)) + 1;
     return std::max(records / 100, oneStall);
 }
 
