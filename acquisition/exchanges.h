@@ -2,7 +2,7 @@
 // The four exchanges the program runs with the converter board (the bytes
 // themselves are in protocol.h). They take the line and the state, know
 // nothing of widgets and return what happened on the line; how the window
-// shows it is the display's business (display/link_status.h).
+// shows it is the engine's and the window's business (engine/link_status.h).
 //
 // State written here: Samples (record 0 and the single-shot records 1..1000),
 // SampleIndex (the live sample resets it) and ReplyBuffer.

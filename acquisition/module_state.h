@@ -1,16 +1,18 @@
 #pragma once
 // The working state of Lumetra: the sample store and every flag, counter and
-// value the handlers share. One instance lives in the main window; tests make
-// their own. Everything here is touched on the user-interface thread only.
+// value a run and the display share. Two instances live in a running program,
+// each on one thread: the engine's (engine/engine.h, the thread the engine was
+// made on), which the window and the recorder read through Engine::state(),
+// and the line worker's (engine/line_worker.h, the line thread), which holds
+// the open line and a run's capture progress. The two meet only through
+// values: RunSetup in, RecordBatch and the other replies out
+// (engine/line_values.h). Tests make their own.
 //
 // Who writes what: every group below names, for each field, the functions
 // that write it and their files ("written by"); everyone else takes the state
 // as const and only reads. acquisition/ writes the store and the run, params/
-// the interval, duration and calibration, display/ the link, plot and clock
-// fields, alarms/ the alarm fields, and the window (app/form1_port.cpp) the
-// port alone. The window's other handlers change the state only through those
-// functions; a callback that writes later (the announcer's, alarm_checks.h)
-// does so through one of them. The store and three fields have writers in
+// the interval, duration and calibration, engine/ the link fields and the
+// port, alarms/ the alarm fields. The store and three fields have writers in
 // more than one file, each for a reason given at the field.
 // The run itself is one value, CurrentRun (run.h); restoring a journal or
 // reading a data file gives a Run of its own, never touches this state.
@@ -64,11 +66,12 @@ struct ModuleState {
     // SlowMode by the interval edits (params/duration.cpp) and BeginRun, which
     // applies the same rule again at REC.
     // Written by ReadRunSample (acquisition/exchanges.cpp): ReplyBuffer.
-    // Written by ApplyLinkResult (display/link_status.cpp): DemoMode,
+    // Written by ApplyLinkResult (engine/link_status.cpp): DemoMode,
     // MonitorTickCount, LinkAnnounced.
-    // Written by the port choice (app/form1_port.cpp): PortClosed
-    // (closeCurrentPort, SelectPort), PortName (chooseComPort,
-    // SimulationClick), ComPort (SelectPort).
+    // Written by the port choice: in the engine's state PortName and
+    // PortClosed (Engine::choosePort and closePort, engine/engine.cpp); in the
+    // line worker's, ComPort and PortClosed (LineWorker::open and close,
+    // engine/line_worker.cpp). The engine's ComPort stays empty.
     int SampleIndex = 0;
     int RecordCount = 300;
     bool Recording = false;

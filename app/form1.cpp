@@ -1,4 +1,4 @@
-// The window's life: construction, start-up, the capture message hook and closing.
+// The window's life: construction, start-up and closing.
 #include "form1.h"
 
 #include "calibration_file.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The main window. It owns the controls, the module state and the seams, and
-// its handlers are glue: they call the subsystem logic and show the result.
+// The main window. It owns the controls, the engine (which owns the working
+// state) and the seams; its handlers are glue: they ask the engine and show
+// what it says.
 
 #include "clock_text.h"
 #include "duration.h"

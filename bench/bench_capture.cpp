@@ -5,7 +5,7 @@
 // bytes) talks to a second board, so the figures of the machine itself stand
 // next to the program's.
 //
-// Usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger]   (default: all six)
+// Usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger] [stall]   (default: all seven)
 //   quiet    nothing else happens, and no run journal is kept
 //   journal  as quiet, with the run journal written record by record
 //   flite  the speaker speaks all through the run (TtsSpeaker, flite engine)
@@ -13,6 +13,8 @@
 //   busy   a spinning child process keeps the other core busy
 //   trigger  REC arms a trigger (CH4 rises above code 250, 100 records
 //            before it): the capture waits a few seconds, then the run
+//   stall  the line thread is held for 60 ms after record 1000's reply: the
+//          run catches up and keeps its planned length
 
 #include "slow_speaker.h"
 #include "bench_support.h"
@@ -217,9 +219,9 @@ void PrintRows(const QString& scenario, const Timing& lum, const Timing& ref, in
             Fixed(ref.offOver1MsPct, 2) + QStringLiteral(" %"));
 }
 
-// Where lateness comes from: the capture request reaching the window late
-// (the timer thread woke late, or the window was busy), or the way from the
-// window to the board (send, pty, the board's own wake-up). `reference` are
+// Where lateness comes from: the line thread sending late (it woke late at
+// the deadline, or an earlier step or call held it), or the way from the
+// line thread to the board (send, pty, the board's own wake-up). `reference` are
 // the reference loop's send times, to tell stalls of the whole machine.
 void ExplainLateness(const Watcher& w, const std::vector<std::int64_t>& requests,
                      const std::vector<std::int64_t>& reference)
@@ -300,10 +302,12 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-enum class Scenario { Quiet, Journal, Flite, Slow, Busy, Trigger };
+enum class Scenario { Quiet, Journal, Flite, Slow, Busy, Trigger, Stall };
 
 constexpr int TriggerCode = 250;
 constexpr int PreTriggerRecords = 100;
+constexpr int StallRecord = 1000;
+constexpr int StallMs = 60;
 
 QString Name(Scenario s)
 {
@@ -314,6 +318,7 @@ QString Name(Scenario s)
     case Scenario::Slow: return QStringLiteral("speaker busy (fake, 5 s/phrase)");
     case Scenario::Busy: return QStringLiteral("other core busy");
     case Scenario::Trigger: return QStringLiteral("trigger armed, then the run");
+    case Scenario::Stall: return QStringLiteral("line thread held 60 ms");
     }
     return {};
 }
@@ -409,6 +414,10 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
         trigger.preTriggerRecords = PreTriggerRecords;
         ui.setTrigger(trigger);
     }
+    if (scenario == Scenario::Stall && window.timedLine) {
+        window.timedLine->stallMs = StallMs;
+        window.timedLine->stallAtRecord = StallRecord;
+    }
     const double cpuFrom = CpuSeconds();
     const std::int64_t recAt = MonotonicNs();
     ui.rec();
@@ -461,6 +470,20 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
         out() << "  trigger record " << triggerRecord << ", " << waited << " samples taken while waiting" << Qt::endl;
     }
     PrintRows(Name(scenario), lum, ref, expected);
+    if (scenario == Scenario::Stall) {
+        // The planned length is the clock's: the last record's command is due
+        // Records periods after the run's origin, whatever happened on the way.
+        const lumetra::Run& run = form.state().CurrentRun;
+        const double lastSentMs = static_cast<double>(run.sentUs(run.count())) / 1000.0;
+        const double lateMs = lastSentMs - Records * PeriodMs;
+        out() << "  last record sent " << Fixed(lastSentMs, 2) << " ms after the origin (planned "
+              << Records * PeriodMs << " ms), " << run.recordsWithoutWholeReply() << " records marked" << Qt::endl;
+        Row(QStringLiteral("capture, %1: last record against the plan").arg(Name(scenario)),
+            Signed(lateMs, 2) + QStringLiteral(" ms"), QStringLiteral("within one period"),
+            lateMs >= 0.0 && lateMs <= PeriodMs, QStringLiteral("-"));
+        InfoRow(QStringLiteral("capture, %1: records marked").arg(Name(scenario)),
+                QString::number(run.recordsWithoutWholeReply()), QStringLiteral("0"));
+    }
     if (scenario == Scenario::Journal) {
         // The journal as the next start would read it, and how often it was flushed to the device.
         QFile journal(window.form->runKeeper().journalPath());
@@ -503,14 +526,16 @@ int main(int argc, char** argv)
             scenarios.push_back(Scenario::Busy);
         else if (arg == QStringLiteral("trigger"))
             scenarios.push_back(Scenario::Trigger);
+        else if (arg == QStringLiteral("stall"))
+            scenarios.push_back(Scenario::Stall);
         else {
-            out() << "usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger]" << Qt::endl;
+            out() << "usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger] [stall]" << Qt::endl;
             return 2;
         }
     }
     if (scenarios.empty())
         scenarios = {Scenario::Quiet, Scenario::Journal, Scenario::Flite, Scenario::Slow, Scenario::Busy,
-                     Scenario::Trigger};
+                     Scenario::Trigger, Scenario::Stall};
 
     QTemporaryDir dir;
     out() << "Capture timing: " << Records << " records at " << PeriodMs

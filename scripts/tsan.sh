@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Lumetra and its tests with ThreadSanitizer in build-tsan/ (or
 # $LUMETRA_TSAN_BUILD_DIR) and runs there, two at a time, the tests in which
-# more than one thread runs our code: the capture timer, the run journal's
+# more than one thread runs our code: the line thread and its capture clock, the run journal's
 # flushing worker, the speaker's engine thread, the window and board tests and
 # the logic around them. Left out: the tests whose verdict is keeping time at
 # 10 ms (labels timing and full: the instrumentation slows every memory access

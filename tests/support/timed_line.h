@@ -9,9 +9,12 @@
 
 #include <QList>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 struct TimedReceive {
     qint64 startNs = 0;  // CLOCK_MONOTONIC, as the board's log
@@ -29,6 +32,11 @@ class TimedLine final : public lumetra::SerialLine {
 public:
     // Tells the record the capture step is taking; set by the window's owner.
     std::function<int()> recordOf;
+    // Holds the line thread for `stallMs` right after the reply of record
+    // `stallAtRecord` (once), as a stall of the machine would: the figures of
+    // a run that must catch up. Any thread may set them.
+    std::atomic<int> stallAtRecord{-1};
+    std::atomic<int> stallMs{0};
 
     lumetra::QtSerialLine& real() { return real_; }
     QList<TimedReceive> receives() const
@@ -63,6 +71,10 @@ public:
         r.startNs = MonotonicNs();
         r.received = real_.receiveBuffer(buffer, count, timeoutMs);
         r.endNs = MonotonicNs();
+        if (r.record >= 0 && r.record == stallAtRecord.load()) {
+            stallAtRecord = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(stallMs.load()));
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         receives_ << r;
         return r.received;
