@@ -24,7 +24,8 @@ CaptureClock::~CaptureClock()
     stop();
 }
 
-Clock::time_point CaptureClock::start(std::chrono::milliseconds period, Step step)
+Clock::time_point CaptureClock::start(std::chrono::milliseconds period, Step step,
+                                      std::optional<Clock::time_point> origin)
 {
     stop();
 #ifdef _WIN32
@@ -32,11 +33,11 @@ Clock::time_point CaptureClock::start(std::chrono::milliseconds period, Step ste
 #endif
     ++starts_;
     step_ = std::move(step);
-    const Clock::time_point origin = Clock::now();
-    schedule_ = CaptureSchedule(origin, period);
+    const Clock::time_point from = origin.value_or(Clock::now());
+    schedule_ = CaptureSchedule(from, period);
     running_ = true;
     arm();
-    return origin;
+    return from;
 }
 
 void CaptureClock::stop()

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace lumetra {
 
@@ -37,8 +38,12 @@ public:
     // Arms the clock; the first step (period 1) comes one period from now. A
     // running clock is stopped first. Requests 1 ms timer resolution where
     // the platform needs it, released by stop(). Returns the clock's origin:
-    // period k is due k periods after it.
-    std::chrono::steady_clock::time_point start(std::chrono::milliseconds period, Step step);
+    // period k is due k periods after it. With `origin` given, the clock
+    // counts from there instead of from now (a run that is to take its first
+    // sample at a given moment).
+    std::chrono::steady_clock::time_point start(
+        std::chrono::milliseconds period, Step step,
+        std::optional<std::chrono::steady_clock::time_point> origin = std::nullopt);
     // No step runs after it returns; from inside a step, none after that one.
     void stop();
     bool isRunning() const { return running_.load(); }

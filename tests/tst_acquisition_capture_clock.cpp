@@ -98,6 +98,7 @@ private slots:
     void aLittleLateStepIsFollowedByEveryPeriod();
     void aSlowStepGetsTheNewestPeriodWithoutABurst();
     void otherCallsRunBetweenSteps();
+    void anOriginAheadHoldsTheFirstStepBack();
 };
 
 void TestCaptureClock::stepsComeOnAbsoluteDeadlines()
@@ -344,6 +345,19 @@ void TestCaptureClock::otherCallsRunBetweenSteps()
     QVERIFY(!ranInsideAStep);
     QTRY_VERIFY_WITH_TIMEOUT(log.calls() >= stepsBefore + 3, 5000);
     clock.stop();
+}
+
+void TestCaptureClock::anOriginAheadHoldsTheFirstStepBack()
+{
+    // A run set to start later: period 1 is one period after the given origin.
+    StepLog log;
+    CaptureClock clock;
+    const Clock::time_point origin = Clock::now() + 150ms;
+    QCOMPARE(clock.start(10ms, log.step(), origin), origin);
+    QTRY_VERIFY_WITH_TIMEOUT(log.calls() >= 3, 5000);
+    clock.stop();
+    QCOMPARE(log.periods.front(), std::int64_t(1));
+    QVERIFY2(log.starts.front() >= origin + 10ms, qPrintable(QString::number(Ms(log.starts.front() - origin))));
 }
 
 QTEST_GUILESS_MAIN(TestCaptureClock)
