@@ -109,6 +109,14 @@ LetGoAnswer QtPrompts::letGoOfRun(QWidget* parent, const QString& text)
     return AskLetGoOfRun(parent, text);
 }
 
+std::optional<RunLabel> QtPrompts::askRunLabel(QWidget* parent, const RunLabel& current, LabelAsked when)
+{
+    RunLabelDialog dialog(current, when, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.label();
+}
+
 std::optional<TriggerSetting> QtPrompts::askTrigger(QWidget* parent, const TriggerSetting& current,
                                                     const TriggerContext& context)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // The dialogs the handlers need, behind an interface so window tests can answer them.
 
+#include "run.h"
+#include "run_label_dialog.h"
 #include "trigger_setting.h"
 
 #include <QString>
@@ -51,6 +53,8 @@ public:
     // "Trigger einstellen": the setting the user chose, nothing when cancelled.
     virtual std::optional<TriggerSetting> askTrigger(QWidget* parent, const TriggerSetting& current,
                                                      const TriggerContext& context) = 0;
+    // "Messung benennen": the name and note chosen, nothing when cancelled.
+    virtual std::optional<RunLabel> askRunLabel(QWidget* parent, const RunLabel& current, LabelAsked when) = 0;
 };
 
 // The real question box for unsavedRun, with Lumetra's own captions
@@ -84,6 +88,7 @@ public:
     LetGoAnswer letGoOfRun(QWidget* parent, const QString& text) override;
     std::optional<TriggerSetting> askTrigger(QWidget* parent, const TriggerSetting& current,
                                              const TriggerContext& context) override;
+    std::optional<RunLabel> askRunLabel(QWidget* parent, const RunLabel& current, LabelAsked when) override;
 };
 
 class DesktopUrlOpener final : public UrlOpener {
