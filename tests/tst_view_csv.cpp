@@ -201,8 +201,9 @@ void TestViewCsv::namesNotesAndMarkers()
     QCOMPARE(actual.split('\n'), expected.split('\n'));
 
     // Without them the file is what it always was.
-    QCOMPARE(CsvBytes(SmallRun(), convention, QLatin1Char(',')).left(30),
-             QByteArray("\xEF\xBB\xBF") + (convention == CsvConvention::CommaPoint ? "Zeit [s],CH1 [V],CH2 [V],CH3" : "Zeit [s];CH1 [V];CH2 [V];CH3"));
+    const QByteArray plain = CsvBytes(SmallRun(), convention, QLatin1Char(','));
+    QCOMPARE(plain.split('\n').first(), QByteArray("\xEF\xBB\xBF") + CsvHeading(Unit::Volt, convention) + '\r');
+    QVERIFY(!plain.contains("Markierung") && !plain.contains("Name"));
 }
 
 QTEST_APPLESS_MAIN(TestViewCsv)
