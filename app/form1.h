@@ -37,6 +37,7 @@ class QTimer;
 
 namespace lumetra {
 class RunViewWindow;
+struct ViewSeams;
 class SerialLine;
 }
 
@@ -206,6 +207,9 @@ private:
     void forgetJournal();
     void buildRunViewEntry();
     void buildNotesControls();
+    // The run view's naming and markers, for the run on screen now (a view
+    // left open on a run that went answers that it is not shown any more).
+    void addNoteSeams(lumetra::ViewSeams& seams);
     // Before SAVE: a run without a name is offered a name and note; false
     // when the user cancelled (SAVE stops as when its dialog is cancelled).
     bool askLabelBeforeSave();

@@ -6,6 +6,7 @@
 #include "form1.h"
 
 #include "journal_notes.h"
+#include "run_view_window.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,4 +122,48 @@ void TForm1::closeMarkerText()
     markerTextRecord_ = 0;
     MarkerTextEdit->clear();
     MarkerTextBar->hide();
+}
+
+void TForm1::addNoteSeams(ViewSeams& seams)
+{
+    const qint64 shown = state().CurrentRun.startedMsUtc();
+    // The view's run is the window's run on screen while both were taken at the same moment.
+    auto stillShown = [this, shown] {
+        if (engine_->canLabelShownRun() && state().CurrentRun.startedMsUtc() == shown)
+            return true;
+        reportError(tr("Die Messung dieser Ansicht ist im Hauptfenster nicht mehr angezeigt; "
+                       "öffnen Sie sie dort wieder, um sie zu ändern."));
+        return false;
+    };
+    seams.nameRun = [this, stillShown](QWidget* parent, const RunLabel& current) -> std::optional<RunLabel> {
+        if (!stillShown())
+            return std::nullopt;
+        const std::optional<RunLabel> label = seams_.prompts->askRunLabel(parent, current, LabelAsked::Rename);
+        if (!label)
+            return std::nullopt;
+        const Written named = engine_->labelShownRun(*label);
+        if (!named.ok()) {
+            reportError(named.why());
+            return std::nullopt;
+        }
+        return state().CurrentRun.label();
+    };
+    seams.editMarker = [this, stillShown](QWidget* parent, int record) -> std::optional<std::vector<RunMarker>> {
+        if (!stillShown())
+            return std::nullopt;
+        std::optional<QString> current;
+        for (const RunMarker& marker : state().CurrentRun.markers())
+            if (marker.record == record)
+                current = marker.text;
+        const std::optional<MarkerAnswer> answer = seams_.prompts->askMarker(parent, record, current);
+        if (!answer)
+            return std::nullopt;
+        const Written changed = answer->remove ? engine_->removeMarker(record)
+                                               : engine_->setMarker(RunMarker{record, answer->text});
+        if (!changed.ok()) {
+            reportError(changed.why());
+            return std::nullopt;
+        }
+        return state().CurrentRun.markers();
+    };
 }

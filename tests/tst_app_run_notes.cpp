@@ -12,6 +12,11 @@
 #include "run_view_window.h"
 #include "csv_export.h"
 #include "event_waits.h"
+#include "view_mouse.h"
+#include "name_legend_item.h"
+
+#include <QPushButton>
+#include <qcustomplot.h>
 
 #include <QtTest>
 
@@ -165,6 +170,81 @@ private slots:
         QVERIFY2(lines[9].endsWith(";\"Markierung\"\r"), lines[9].constData());
         QVERIFY2(lines[10].endsWith(";\"Schalter; \"\"auf\"\"\"\r"), lines[10].constData());
         QVERIFY2(lines[6].endsWith(";1;\r"), lines[6].constData());
+        QCOMPARE(view->markerLinesShown(), 4);
+        QStringList captions;
+        for (int i = 0; i < view->plot()->itemCount(); ++i)
+            if (auto* text = qobject_cast<QCPItemText*>(view->plot()->item(i)))
+                captions << text->text();
+        QCOMPARE(captions, (QStringList{"Eis zugegeben", "9", "Schalter; \"auf\"", "11"}));
+    }
+
+    // In the view: a marker set at the cursor, its text changed, one deleted;
+    // the run named there. Each goes to the window's run and its journal.
+    void theViewSetsEditsAndDeletesMarkers()
+    {
+        KeptFixture w;
+        w.run(40);
+        QVERIFY(w.ui().isViewRunEnabled());
+        w.ui().viewRun();
+        RunViewWindow* view = w.form->runView();
+        QVERIFY(view);
+        view->resize(900, 600);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        auto* marker = view->findChild<QPushButton*>(QStringLiteral("EditMarker"));
+        auto* name = view->findChild<QPushButton*>(QStringLiteral("NameRun"));
+        QVERIFY(marker && name);
+        QVERIFY(marker->text().contains(QLatin1Char('&')) && name->text().contains(QLatin1Char('&')));
+
+        MoveOverRecord(*view, 12);
+        QCOMPARE(view->cursorRecord(), 11);  // 0-based: record 12
+        w.prompts->markerAnswers << MarkerAnswer{QStringLiteral("erste"), false};
+        marker->click();
+        QCOMPARE(w.prompts->markerShown.last(), std::nullopt);
+        MoveOverRecord(*view, 30);
+        w.prompts->markerAnswers << MarkerAnswer{QString(), false};
+        marker->click();
+        MoveOverRecord(*view, 12);
+        w.prompts->markerAnswers << MarkerAnswer{QStringLiteral("geändert"), false};
+        marker->click();
+        QCOMPARE(w.prompts->markerShown.last(), std::optional<QString>(QStringLiteral("erste")));
+        const std::vector<RunMarker> two{{12, QStringLiteral("geändert")}, {30, QString()}};
+        QCOMPARE(view->run().markers, two);
+        QCOMPARE(w.state().CurrentRun.markers(), two);
+        QCOMPARE(view->markerLinesShown(), 2);
+
+        MoveOverRecord(*view, 30);
+        w.prompts->markerAnswers << MarkerAnswer{QString(), true};
+        marker->click();
+        const std::vector<RunMarker> one{{12, QStringLiteral("geändert")}};
+        QCOMPARE(view->run().markers, one);
+        QCOMPARE(ReadJournal(w.journalFolder).value().markers, one);
+        QCOMPARE(view->markerLinesShown(), 1);
+        // Cancelled: nothing changes.
+        marker->click();
+        QCOMPARE(view->run().markers, one);
+
+        w.prompts->labelAnswers << Awkward;
+        name->click();
+        QVERIFY2(view->windowTitle().startsWith(QStringLiteral("„%1“ – Messung: 40 Datensätze").arg(Awkward.name)),
+                 qPrintable(view->windowTitle()));
+        QCOMPARE(ReadJournal(w.journalFolder).value().label, Awkward);
+        QStringList legend;
+        for (int i = 0; i < view->plot()->legend->itemCount(); ++i) {
+            if (auto* item = dynamic_cast<NameLegendItem*>(view->plot()->legend->item(i)))
+                legend << item->text();
+            else if (auto* item = dynamic_cast<QCPPlottableLegendItem*>(view->plot()->legend->item(i)))
+                legend << item->plottable()->name();
+        }
+        QCOMPARE(legend, (QStringList{"CH1 [V]", "CH2 [V]", "CH3 [V]", "CH4 [V]", QStringLiteral("„%1“").arg(Awkward.name)}));
+
+        // The window went on to the live display: the view no longer changes a run.
+        w.ui().monitor();
+        MoveOverRecord(*view, 5);
+        w.prompts->markerAnswers << MarkerAnswer{QStringLiteral("zu spät"), false};
+        marker->click();
+        QCOMPARE(view->run().markers, one);
+        QCOMPARE(w.prompts->errors.size(), 1);
     }
 
     // On the simulated board at 10 ms: the key M marks the newest record the

@@ -96,6 +96,16 @@ public:
         }
         return labelAnswers.isEmpty() ? current : labelAnswers.takeFirst();
     }
+    // The run view's marker dialog: answers taken in order; an empty list cancels.
+    QList<lumetra::MarkerAnswer> markerAnswers;
+    QList<std::optional<QString>> markerShown;  // the text each dialog showed (nothing: a new marker)
+    std::optional<lumetra::MarkerAnswer> askMarker(QWidget*, int, const std::optional<QString>& current) override
+    {
+        markerShown << current;
+        if (markerAnswers.isEmpty())
+            return std::nullopt;
+        return markerAnswers.takeFirst();
+    }
 };
 
 class FakeUrlOpener : public lumetra::UrlOpener {
