@@ -135,21 +135,29 @@ private slots:
         QCOMPARE(w.state().CurrentRun.count(), 8);
         w.ui().captureStep();
         w.ui().clickMarkerButton();
-        w.ui().typeMarkerText(QStringLiteral("Schal"), false);  // Escape: the marker stays, without text
+        w.ui().typeMarkerText(QStringLiteral("Schal"), WindowDriver::TextEnd::Escape);  // the marker stays, without text
         w.ui().captureStep();
         w.ui().clickMarkerButton();
         w.ui().typeMarkerText(QStringLiteral("Schalter; \"auf\""));
         w.ui().captureStep();
-        // A new marker while the text of the one before is being typed: that text goes with it first.
+        // A new marker while the text of the one before is being typed
+        // (Alt+M, the line has the keyboard): that text goes with it first.
         w.ui().clickMarkerButton();
-        w.ui().typeMarkerText(QStringLiteral("zu"), false);
+        w.ui().typeMarkerText(QStringLiteral("zu"), WindowDriver::TextEnd::None);
+        w.ui().captureStep();
+        w.ui().pressMarkerAccelerator();
+        // A button's accelerator clicks it as an animated click, a moment later.
+        QVERIFY(RunUntil([&] { return w.state().CurrentRun.markers().size() == 5; }, 5000));
+        QCOMPARE(w.ui().text(Part::MarkerTextLine), QString());
+        w.ui().typeMarkerText(QString(), WindowDriver::TextEnd::Escape);
         const std::vector<RunMarker> expected{{5, QStringLiteral("Eis zugegeben")},
                                               {9, QString()},
                                               {10, QStringLiteral("Schalter; \"auf\"")},
-                                              {11, QString()}};
+                                              {11, QStringLiteral("zu")},
+                                              {12, QString()}};
         QCOMPARE(w.state().CurrentRun.markers(), expected);
         QCOMPARE(ReadJournal(w.journalFolder).value().markers, expected);
-        for (int k = 11; k < 100; ++k)
+        for (int k = 12; k < 100; ++k)
             w.ui().captureStep();
         w.ui().tick();
         w.ui().tick();
@@ -170,12 +178,12 @@ private slots:
         QVERIFY2(lines[9].endsWith(";\"Markierung\"\r"), lines[9].constData());
         QVERIFY2(lines[10].endsWith(";\"Schalter; \"\"auf\"\"\"\r"), lines[10].constData());
         QVERIFY2(lines[6].endsWith(";1;\r"), lines[6].constData());
-        QCOMPARE(view->markerLinesShown(), 4);
+        QCOMPARE(view->markerLinesShown(), 5);
         QStringList captions;
         for (int i = 0; i < view->plot()->itemCount(); ++i)
             if (auto* text = qobject_cast<QCPItemText*>(view->plot()->item(i)))
                 captions << text->text();
-        QCOMPARE(captions, (QStringList{"Eis zugegeben", "9", "Schalter; \"auf\"", "11"}));
+        QCOMPARE(captions, (QStringList{"Eis zugegeben", "9", "Schalter; \"auf\"", "zu", "12"}));
     }
 
     // In the view: a marker set at the cursor, its text changed, one deleted;

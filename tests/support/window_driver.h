@@ -233,10 +233,11 @@ public:
     // its dialog takes the labels queued in the prompts. Whether it was enabled.
     bool nameRun();
     void pressMarkerKey();     // the key M, to the window as a user types it
+    void pressMarkerAccelerator();  // Alt+M ("&Markierung"), to where the keyboard is
     void clickMarkerButton();  // "&Markierung"
-    // Types `text` into the marker's text line and presses Return (Escape
-    // when `confirm` is false).
-    void typeMarkerText(const QString& text, bool confirm = true);
+    // Types `text` into the marker's text line, then Return, Escape or nothing.
+    enum class TextEnd { Return, Escape, None };
+    void typeMarkerText(const QString& text, TextEnd end = TextEnd::Return);
     QString plotDescription() const;  // what a screen reader is told about the plot
     QImage plotImage() const;         // the plot as drawn on screen
     QImage windowImage() const;       // the whole window as drawn (menu bar and client area)

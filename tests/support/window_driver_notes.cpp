@@ -30,16 +30,23 @@ void WindowDriver::pressMarkerKey()
     QTest::keyClick(focus, Qt::Key_M);
 }
 
+void WindowDriver::pressMarkerAccelerator()
+{
+    QWidget* focus = form_->focusWidget() ? form_->focusWidget() : form_;
+    QTest::keyClick(focus, Qt::Key_M, Qt::AltModifier);
+}
+
 void WindowDriver::clickMarkerButton()
 {
     QTest::mouseClick(widget(Part::MarkerButton), Qt::LeftButton);
 }
 
-void WindowDriver::typeMarkerText(const QString& text, bool confirm)
+void WindowDriver::typeMarkerText(const QString& text, TextEnd end)
 {
     auto* line = qobject_cast<QLineEdit*>(widget(Part::MarkerTextLine));
     if (!line)
         qFatal("WindowDriver: the marker's text is not a line edit");
     QTest::keyClicks(line, text);
-    QTest::keyClick(line, confirm ? Qt::Key_Return : Qt::Key_Escape);
+    if (end != TextEnd::None)
+        QTest::keyClick(line, end == TextEnd::Return ? Qt::Key_Return : Qt::Key_Escape);
 }
