@@ -210,8 +210,8 @@ private:
     // The run view's naming and markers, for the run on screen now (a view
     // left open on a run that went answers that it is not shown any more).
     void addNoteSeams(lumetra::ViewSeams& seams);
-    // Before SAVE: a run without a name is offered a name and note; false
-    // when the user cancelled (SAVE stops as when its dialog is cancelled).
+    // Before SAVE: a run without a name is offered a name and note, once;
+    // false when the user cancelled (SAVE stops as when its dialog is cancelled).
     bool askLabelBeforeSave();
     // The marker text line: its text goes to its marker, then it closes.
     void commitMarkerText();
@@ -241,6 +241,7 @@ private:
     QPointer<lumetra::RunViewWindow> runView_;  // ViewRunItemClick
     int markerTextRecord_ = 0;     // the marker whose text is being typed; form1_notes.cpp
     qint64 markerTextRun_ = 0;     // the run it belongs to (when taken); form1_notes.cpp
+    qint64 labelOfferedFor_ = -1;  // the run (when taken) SAVE offered a name once; form1_notes.cpp
 
 public:
     // Controls, named as on the form; the comment gives the caption (quoted)

@@ -76,12 +76,14 @@ void TForm1::NameRunItemClick()
 
 bool TForm1::askLabelBeforeSave()
 {
-    if (!state().CurrentRun.label().name.isEmpty())
+    const Run& run = state().CurrentRun;
+    // Once a run: a second SAVE (to a USB stick) goes straight to its dialog.
+    if (!run.label().name.isEmpty() || labelOfferedFor_ == run.startedMsUtc())
         return true;
-    const std::optional<RunLabel> label =
-        seams_.prompts->askRunLabel(this, state().CurrentRun.label(), LabelAsked::BeforeSave);
+    const std::optional<RunLabel> label = seams_.prompts->askRunLabel(this, run.label(), LabelAsked::BeforeSave);
     if (!label)
         return false;
+    labelOfferedFor_ = run.startedMsUtc();
     if (*label == state().CurrentRun.label())
         return true;
     const Written named = engine_->labelShownRun(*label);
