@@ -2,9 +2,11 @@
 // read back as written, a label cut off by a crash leaves the one before,
 // spoiled entries stop the reader with its reason, the list finds the name
 // in a long journal's tail, and the keeper journals every change at once.
+#include "folders.h"
 #include "journal_notes.h"
 #include "kept_journal_files.h"
 #include "run_journal.h"
+#include "privileges.h"
 #include "run_keeper.h"
 
 #include <QFile>
@@ -268,6 +270,32 @@ private slots:
         QCOMPARE(opened.value().label(), renamed);
         QCOMPARE(opened.value().markers(), (std::vector<RunMarker>{{2, QStringLiteral("nachgetragen")}}));
         QCOMPARE(keeper.keptRuns().at(0).summary.label, renamed);
+    }
+
+    // A kept run whose journal will not take the change: the keeper says so
+    // once, and the journal keeps what it held.
+    void aKeptJournalThatRefusesTheName()
+    {
+        SKIP_AS_ROOT();
+        QTemporaryDir dir;
+        RunKeeper keeper(dir.path());
+        Run run;
+        run.begin(TimedBegin(5), SampleRecord{});
+        keeper.runBegun(run);
+        run.store(1, SampleRecord{1, 1, 1, 1}, true, 0);
+        keeper.recordsTaken(run, 1, 1);
+        keeper.runEnded(RunStanding::Stopped, 1);
+        QVERIFY(keeper.fileAway().ok());
+        const QString path = keeper.keptRuns().at(0).path;
+        const QByteArray before = ReadAll(path);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        QVERIFY(!keeper.keptRunLabelled(path, RunLabel{QStringLiteral("neu"), QString()}));
+        QVERIFY(!keeper.keptRunMarkerSet(path, RunMarker{1, QStringLiteral("x")}));
+        const Written outcome = keeper.takeWriteOutcome();
+        QVERIFY(!outcome.ok());
+        QVERIFY2(outcome.why().contains(QDir::toNativeSeparators(path)), qPrintable(outcome.why()));
+        QVERIFY(keeper.takeWriteOutcome().ok());
+        QCOMPARE(ReadAll(path), before);
     }
 
     // A run never named or marked writes exactly the journal it always wrote.
