@@ -338,6 +338,16 @@ void SaveCancelled(ModuleState& state)
     state.Recording = false;
 }
 
+void LabelRun(ModuleState& state, const RunLabel& label)
+{
+    state.CurrentRun.setLabel(label);
+}
+
+void MarkRun(ModuleState& state, std::vector<RunMarker> markers)
+{
+    state.CurrentRun.setMarkers(std::move(markers));
+}
+
 void TakeLiveRecord(ModuleState& state, const SampleRecord& live)
 {
     state.SampleIndex = 0;

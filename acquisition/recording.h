@@ -149,5 +149,8 @@ void StoreSingleShot(ModuleState& state, const std::vector<std::uint8_t>& channe
 void RunSaved(ModuleState& state, const QString& path);
 // SAVE's file dialog was cancelled: Recording false, the run stays.
 void SaveCancelled(ModuleState& state);
+// The user named the run on screen, or changed its markers.
+void LabelRun(ModuleState& state, const RunLabel& label);
+void MarkRun(ModuleState& state, std::vector<RunMarker> markers);
 
 }  // namespace lumetra

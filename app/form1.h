@@ -30,6 +30,7 @@ class QCheckBox;
 class QGroupBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -37,6 +38,7 @@ class QTimer;
 
 namespace lumetra {
 class RunViewWindow;
+struct ViewSeams;
 class SerialLine;
 }
 
@@ -136,6 +138,8 @@ public:
     // "&Jetzt starten", while REC waits for its trigger.
     void StartNowClick();
     void ViewRunItemClick();  // "Messung &ansehen…"
+    void NameRunItemClick();  // "Messung &benennen…"
+    void MarkerButtonClick();  // "&Markierung", and the key M
     void Image3DblClick();
     // "&Letzte Messungen" and "Messdaten ö&ffnen…" in "&Datei".
     void FileMenuShow();        // "&Datei" opens: what is available while no run records
@@ -203,6 +207,16 @@ private:
     // Deletes the journal of a run not kept; a failure is shown.
     void forgetJournal();
     void buildRunViewEntry();
+    void buildNotesControls();
+    // The run view's naming and markers, for the run on screen now (a view
+    // left open on a run that went answers that it is not shown any more).
+    void addNoteSeams(lumetra::ViewSeams& seams);
+    // Before SAVE: a run without a name is offered a name and note, once;
+    // false when the user cancelled (SAVE stops as when its dialog is cancelled).
+    bool askLabelBeforeSave();
+    // The marker text line: its text goes to its marker, then it closes.
+    void commitMarkerText();
+    void closeMarkerText();
     void buildStatusLabels();
     // A finished run is on screen: light-green plot with the whole run, SAVE
     // enabled, the clocks at the run's length and no progress bar.
@@ -226,6 +240,9 @@ private:
     lumetra::SimulatedBoard simulation_;  // runs while "&Simulation" is the port; by the port choice and closing
     bool offered_ = false;  // the unsaved-run question had its turn at the first show; showEvent
     QPointer<lumetra::RunViewWindow> runView_;  // ViewRunItemClick
+    int markerTextRecord_ = 0;     // the marker whose text is being typed; form1_notes.cpp
+    qint64 markerTextRun_ = 0;     // the run it belongs to (when taken); form1_notes.cpp
+    qint64 labelOfferedFor_ = -1;  // the run (when taken) SAVE offered a name once; form1_notes.cpp
 
 public:
     // Controls, named as on the form; the comment gives the caption (quoted)
@@ -256,6 +273,10 @@ public:
     QPushButton* SpeedButton4 = nullptr;  // "&STOP": SpeedButton4Click
     QPushButton* SpeedButton5 = nullptr;  // "S&AVE": MenuItem13Click
     QPushButton* SpeedButton6 = nullptr;  // "M&ONITOR": SpeedButton6Click
+    QPushButton* MarkerButton = nullptr;  // "&Markierung", while a run records (also the key M): MarkerButtonClick
+    QWidget* MarkerTextBar = nullptr;     // over the status line after a marker: its text, typed afterwards
+    QLabel* MarkerTextLabel = nullptr;    // "Markierung bei Datensatz N:"
+    QLineEdit* MarkerTextEdit = nullptr;  // the marker's text; Return takes it, Escape leaves it without
     QPushButton* StartNowButton = nullptr;  // "&Jetzt starten", while REC waits for its trigger: StartNowClick
     QLabel* Label7 = nullptr;             // "INTERFACE"
     QLabel* Label8 = nullptr;             // link status: " --- ", " -- ", " OK ", " ? "
@@ -289,6 +310,7 @@ public:
     QMenu* MenuItem1 = nullptr;           // "&Datei"
     QAction* MenuItem13 = nullptr;        // "Schreibe Messdaten", always disabled: MenuItem13Click
     QAction* ViewRunItem = nullptr;       // "Messung &ansehen…": ViewRunItemClick
+    QAction* NameRunItem = nullptr;       // "Messung &benennen…": NameRunItemClick
     QAction* MenuItem5 = nullptr;         // "&Quit": MenuItem5Click
     QMenu* RecentRunsMenu = nullptr;      // "&Letzte Messungen"
     QAction* OpenDataFileItem = nullptr;  // "Messdaten ö&ffnen…": OpenDataFileClick

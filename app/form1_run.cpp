@@ -194,7 +194,7 @@ QString TForm1::askDataFileName()
 
 void TForm1::MenuItem13Click()
 {
-    const QString fileName = askDataFileName();
+    const QString fileName = askLabelBeforeSave() ? askDataFileName() : QString();
     if (fileName.isEmpty()) {
         engine_->saveCancelled();
         setRunButtonDown(SpeedButton5, false);

@@ -32,9 +32,13 @@ void TForm1::FileMenuShow()
 void TForm1::RecentRunsMenuShow()
 {
     RecentRunsMenu->clear();
+    RecentRunsMenu->setToolTipsVisible(true);
     const QList<KeptRun> runs = engine_->keptRuns();
     for (const KeptRun& run : runs) {
         QAction* a = RecentRunsMenu->addAction(KeptRunCaption(run.summary));
+        // The whole name and the note, which the caption leaves out.
+        if (!run.summary.label.isEmpty())
+            a->setToolTip(QStringLiteral("%1\n%2").arg(run.summary.label.name, run.summary.label.note).trimmed());
         a->setEnabled(!state().Recording);
         const QString path = run.path;
         connect(a, &QAction::triggered, this, [this, path] { OpenKeptRun(path); });

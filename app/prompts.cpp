@@ -1,11 +1,16 @@
 #include "prompts.h"
 
+#include "journal_notes.h"
 #include "trigger_dialog.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -107,6 +112,43 @@ UnsavedRunAnswer AskUnsavedRun(QWidget* parent, const QString& text)
 LetGoAnswer QtPrompts::letGoOfRun(QWidget* parent, const QString& text)
 {
     return AskLetGoOfRun(parent, text);
+}
+
+std::optional<RunLabel> QtPrompts::askRunLabel(QWidget* parent, const RunLabel& current, LabelAsked when)
+{
+    RunLabelDialog dialog(current, when, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.label();
+}
+
+std::optional<MarkerAnswer> QtPrompts::askMarker(QWidget* parent, int record, const std::optional<QString>& current)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("MarkerDialog"));
+    dialog.setWindowTitle(QCoreApplication::translate("Prompts", "Markierung bei Datensatz %1").arg(record));
+    auto* layout = new QFormLayout(&dialog);
+    auto* text = new QLineEdit(current.value_or(QString()), &dialog);
+    text->setMaxLength(MarkerTextMaxLength);
+    auto* label = new QLabel(QCoreApplication::translate("Prompts", "&Text:"), &dialog);
+    label->setBuddy(text);
+    layout->addRow(label, text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    bool remove = false;
+    if (current) {
+        QPushButton* drop = buttons->addButton(QCoreApplication::translate("Prompts", "Markierung &löschen"),
+                                               QDialogButtonBox::DestructiveRole);
+        QObject::connect(drop, &QPushButton::clicked, &dialog, [&] {
+            remove = true;
+            dialog.accept();
+        });
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return MarkerAnswer{text->text(), remove};
 }
 
 std::optional<TriggerSetting> QtPrompts::askTrigger(QWidget* parent, const TriggerSetting& current,

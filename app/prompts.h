@@ -1,6 +1,8 @@
 #pragma once
 // The dialogs the handlers need, behind an interface so window tests can answer them.
 
+#include "run.h"
+#include "run_label_dialog.h"
 #include "trigger_setting.h"
 
 #include <QString>
@@ -19,6 +21,12 @@ enum class UnsavedRunAnswer { Save, Later, Discard };
 // The answers to the question before a run kept only in memory is let go:
 // save it first, let it go, or keep it on screen (the button is not acted on).
 enum class LetGoAnswer { Save, Discard, Keep };
+
+// What the user chose for the marker at a record: its text, or that it goes.
+struct MarkerAnswer {
+    QString text;
+    bool remove = false;
+};
 
 // The question boxes' own captions, in the language in force.
 QString SaveRunCaption();    // "Speichern…"
@@ -51,6 +59,12 @@ public:
     // "Trigger einstellen": the setting the user chose, nothing when cancelled.
     virtual std::optional<TriggerSetting> askTrigger(QWidget* parent, const TriggerSetting& current,
                                                      const TriggerContext& context) = 0;
+    // "Messung benennen": the name and note chosen, nothing when cancelled.
+    virtual std::optional<RunLabel> askRunLabel(QWidget* parent, const RunLabel& current, LabelAsked when) = 0;
+    // The run view's "Markierung…" at `record`: a text for a new marker, or
+    // the existing one's text changed or the marker removed ("Löschen");
+    // nothing when cancelled.
+    virtual std::optional<MarkerAnswer> askMarker(QWidget* parent, int record, const std::optional<QString>& current) = 0;
 };
 
 // The real question box for unsavedRun, with Lumetra's own captions
@@ -84,6 +98,8 @@ public:
     LetGoAnswer letGoOfRun(QWidget* parent, const QString& text) override;
     std::optional<TriggerSetting> askTrigger(QWidget* parent, const TriggerSetting& current,
                                              const TriggerContext& context) override;
+    std::optional<RunLabel> askRunLabel(QWidget* parent, const RunLabel& current, LabelAsked when) override;
+    std::optional<MarkerAnswer> askMarker(QWidget* parent, int record, const std::optional<QString>& current) override;
 };
 
 class DesktopUrlOpener final : public UrlOpener {

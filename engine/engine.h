@@ -196,6 +196,20 @@ public:
     // Closing: the run stays in the journal with the live record SAVE would write now.
     void closing();
 
+    // Names and markers (engine_notes.cpp). The run on screen (or being
+    // taken) can be named while there is one; its label and markers go into
+    // its journal at once (a data file's run keeps them in memory only).
+    bool canLabelShownRun() const;
+    Written labelShownRun(const RunLabel& label);
+    // While a run records: a marker at the newest record the engine holds
+    // (the line may be taking a later one). The marker's record, or nothing
+    // before the first record.
+    std::optional<int> markNewestRecord(const QString& text = QString());
+    // Sets or replaces the marker at its record (1..count()) of the run on
+    // screen; removes the one at `record`.
+    Written setMarker(const RunMarker& marker);
+    Written removeMarker(int record);
+
 signals:
     // A display tick's steps, in their order.
     void ticked(const lumetra::TickReport& report);
@@ -210,6 +224,8 @@ signals:
     void noticeChanged(const QString& text);
     // The status line's text changed.
     void shownRunChanged(const QString& text);
+    // The run on screen was named or its markers changed.
+    void runNotesChanged();
     // A threshold was set or the alarms cleared, or the unit changed: the limits shown.
     void alarmsChanged();
     void phaseChanged(lumetra::RunPhase phase);

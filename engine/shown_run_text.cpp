@@ -40,9 +40,15 @@ QString Finished(const ShownRunFacts& facts)
     return what.arg(when) + separator + Records(run.count()) + separator + Saving(run);
 }
 
-}  // namespace
+// The run's name first, where it has one: „Versuch 3“ · ...
+QString Named(const Run& run, const QString& text)
+{
+    if (run.label().name.isEmpty())
+        return text;
+    return QStringLiteral("\u201E%1\u201C \u00B7 ").arg(run.label().name) + text;
+}
 
-QString ShownRunText(const ShownRunFacts& facts)
+QString Unnamed(const ShownRunFacts& facts)
 {
     const bool hasRun = facts.run && !facts.run->isEmpty();
     switch (facts.phase) {
@@ -66,6 +72,17 @@ QString ShownRunText(const ShownRunFacts& facts)
         return hasRun ? Finished(facts) : QString();
     }
     return QString();
+}
+
+}  // namespace
+
+QString ShownRunText(const ShownRunFacts& facts)
+{
+    const QString text = Unnamed(facts);
+    const bool named = facts.run && !facts.run->isEmpty()
+                       && (facts.phase == RunPhase::Recording || facts.phase == RunPhase::Ending
+                           || facts.phase == RunPhase::Finished);
+    return named && !text.isEmpty() ? Named(*facts.run, text) : text;
 }
 
 }  // namespace lumetra

@@ -1,7 +1,8 @@
 // The run journal reader on any bytes. It must never crash, hang or read past
 // the input, and what it returns must hold together: records within the
-// planned count, a finite factor, send times that are times or none, and never more from a prefix of the bytes
-// than from all of them (it stops at the first damage).
+// planned count, a finite factor, send times that are times or none, markers
+// one to a record in record order within the planned count, and never more
+// from a prefix of the bytes than from all of them (it stops at the first damage).
 #include "run_journal.h"
 
 #include <QByteArray>
@@ -51,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(r.unit == Unit::Volt || r.unit == Unit::Celsius50 || r.unit == Unit::Celsius100);
     Check(r.begin.intervalMs >= 0 && r.begin.secondsPerRecord >= 0);
 
+    for (std::size_t i = 0; i < r.markers.size(); ++i) {
+        Check(r.markers[i].record >= 1 && r.markers[i].record <= r.begin.plannedCount);
+        Check(i == 0 || r.markers[i - 1].record < r.markers[i].record);
+    }
+
     const Salvaged<JournalReading> half = ReadRunJournal(bytes.left(bytes.size() / 2));
     Check(!half || half.value().recordCount <= r.recordCount);
 
@@ -59,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 1; i <= run.count(); ++i)
         Check(run.sentUs(i) == r.sentUs[std::size_t(i)] || std::size_t(i) >= r.sentUs.size());
     Check(run.calFactor() == r.calFactor && run.intervalMs() == r.begin.intervalMs);
+    Check(run.label() == r.label);
+    for (const RunMarker& marker : run.markers())
+        Check(marker.record >= 1 && marker.record <= run.count());
+    // The summary from the whole reading names the same label.
+    Check(SummarizeJournal(read).label == r.label);
 
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "run_journal.h"
 
+#include "journal_notes.h"
+
 #include <QCoreApplication>
 #include <QtEndian>
 
@@ -61,17 +63,7 @@ public:
         u8(r.Ch4);
     }
 
-    QByteArray entry(char kind) const
-    {
-        QByteArray out;
-        out.reserve(bytes_.size() + EntryOverhead);
-        out.append(kind);
-        out.append(char(quint8(bytes_.size())));
-        out.append(bytes_);
-        const quint16 check = qToLittleEndian(qChecksum(QByteArrayView(out)));
-        out.append(reinterpret_cast<const char*>(&check), sizeof check);
-        return out;
-    }
+    QByteArray entry(char kind) const { return JournalEntry(kind, bytes_); }
 
 private:
     template <typename T>
@@ -144,6 +136,12 @@ int ExpectedSize(char kind)
     }
 }
 
+bool KnownKind(char kind)
+{
+    return ExpectedSize(kind) >= 0 || kind == KindSaved || kind == KindTrigger || kind == JournalKindLabel
+           || kind == JournalKindMarker || kind == JournalKindUnmarked;
+}
+
 // Kinds whose payload size varies: the size byte alone bounds it. A record
 // has its time from version 2 on.
 bool SizeFits(char kind, int size)
@@ -154,6 +152,14 @@ bool SizeFits(char kind, int size)
         return size >= 2;
     if (kind == KindRecord && size == UntimedRecordSize)
         return true;
+    if (kind == JournalKindLabel)
+        return LabelPartSizeFits(size);
+    if (kind == JournalKindMarker)
+        return MarkerSizeFits(size);
+    if (kind == JournalKindUnmarked)
+        return UnmarkedSizeFits(size);
+    if (!KnownKind(kind))
+        return true;  // a later kind: skipped whole
     return ExpectedSize(kind) == size;
 }
 
@@ -182,6 +188,18 @@ void GrowTo(JournalReading& reading, std::size_t size)
 }
 
 }  // namespace
+
+QByteArray JournalEntry(char kind, const QByteArray& payload)
+{
+    QByteArray out;
+    out.reserve(payload.size() + EntryOverhead);
+    out.append(kind);
+    out.append(char(quint8(std::min<qsizetype>(payload.size(), MaxPayload))));
+    out.append(payload.left(MaxPayload));
+    const quint16 check = qToLittleEndian(qChecksum(QByteArrayView(out)));
+    out.append(reinterpret_cast<const char*>(&check), sizeof check);
+    return out;
+}
 
 QByteArray JournalHead(quint16 version)
 {
@@ -302,6 +320,8 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
         return Reading::failed(Texts::tr("die Formatversion %1 ist unbekannt").arg(version));
 
     JournalReading reading;
+    LabelParts labelParts;
+    MarkerEntries markerEntries;
 
     const char* const data = bytes.constData();
     const qsizetype total = bytes.size();
@@ -400,6 +420,16 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
             sound = record >= 1 && record <= reading.begin.plannedCount;
             if (sound)
                 reading.trigger = RunTrigger{record, QString::fromUtf8(data + at + 4, size - 2)};
+        } else if (kind == JournalKindLabel) {
+            sound = labelParts.take(data + at + 2, size) == LabelParts::Took::Sound;
+            if (const std::optional<RunLabel> label = labelParts.takeFinished())
+                reading.label = *label;
+        } else if (kind == JournalKindMarker) {
+            sound = markerEntries.takeMarker(data + at + 2, size, reading.begin.plannedCount);
+        } else if (kind == JournalKindUnmarked) {
+            sound = markerEntries.takeUnmarked(data + at + 2, size, reading.begin.plannedCount);
+        } else if (!KnownKind(kind)) {
+            // A later Lumetra's entry: passed over.
         } else {
             sound = false;  // a second begin
         }
@@ -410,6 +440,7 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
         at += EntryOverhead + size;
     }
 
+    reading.markers = markerEntries.markers();
     if (!begun)
         return Reading::failed(damage.isEmpty() ? Texts::tr("die Datei enthält keine Messung") : damage);
     if (damage.isEmpty())
@@ -443,6 +474,12 @@ Run RestoreRun(const JournalReading& reading)
     run.setSavedPath(reading.savedPath);
     if (reading.trigger.record <= count)
         run.setTrigger(reading.trigger);
+    run.setLabel(reading.label);
+    std::vector<RunMarker> markers;
+    for (const RunMarker& marker : reading.markers)
+        if (marker.record <= count)
+            markers.push_back(marker);
+    run.setMarkers(std::move(markers));
     return run;
 }
 
@@ -457,6 +494,7 @@ JournalSummary SummarizeJournal(const Salvaged<JournalReading>& read)
     summary.standing = reading.standing;
     summary.recordCount = reading.recordCount;
     summary.savedPath = reading.savedPath;
+    summary.label = reading.label;
     return summary;
 }
 
@@ -489,6 +527,7 @@ JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
     if (first < 0)
         return summary;
     bool ended = false;
+    LabelParts labelParts;
     for (qsizetype at = first; at < total;) {
         const int length = WholeEntryAt(data, total, at);
         const char kind = data[at];
@@ -503,10 +542,16 @@ JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
             }
         } else if (kind == KindSaved) {
             summary.savedPath = QString::fromUtf8(data + at + 2, length - EntryOverhead);
+        } else if (kind == JournalKindLabel) {
+            if (labelParts.take(data + at + 2, length - EntryOverhead) == LabelParts::Took::Senseless)
+                return summary;
+            if (const std::optional<RunLabel> label = labelParts.takeFinished())
+                summary.label = *label;
         }
         at += length;
     }
-    summary.known = ended;
+    // A label that began before the tail may be the run's last: read it whole.
+    summary.known = ended && !labelParts.startedInTheMiddle();
     return summary;
 }
 

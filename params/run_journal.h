@@ -32,6 +32,9 @@
 //   'T' trigger  the run started on a trigger: its trigger record (u16,
 //                1..planned count), then the condition in words, UTF-8.
 //                Right after the live entry of a run that had one.
+//   'N', 'K', 'X' the run's label and markers (journal_notes.h).
+// An entry of a kind this reader does not know (a later Lumetra's) is
+// skipped when it is whole; entries of known kinds that make no sense stop it.
 // No widgets and no files here: bytes in, bytes out (see run_keeper.h for the file).
 
 #include "module_state.h"
@@ -69,6 +72,8 @@ QByteArray JournalUnitEntry(Unit unit);
 QByteArray JournalEndEntry(RunStanding how, int records);
 QByteArray JournalSavedEntry(const QString& path);
 QByteArray JournalTriggerEntry(const RunTrigger& trigger);
+// One entry of any kind: kind, size, payload (at most 255 bytes), check.
+QByteArray JournalEntry(char kind, const QByteArray& payload);
 
 // A journal as read back.
 struct JournalReading {
@@ -87,6 +92,8 @@ struct JournalReading {
     bool record0Known = false;  // record 0 was journaled (live record or slow-mode record 0)
     QString savedPath;  // the last data file it was saved to; empty when never
     RunTrigger trigger;  // where a run started on a trigger has its trigger record
+    RunLabel label;      // the last whole label
+    std::vector<RunMarker> markers;  // in record order
 };
 
 // Reads a whole journal. Failed when there is no run to restore (empty, not
@@ -111,11 +118,13 @@ struct JournalSummary {
     RunStanding standing = RunStanding::Running;
     int recordCount = 0;
     QString savedPath;
+    RunLabel label;
 };
 // `head` is the journal's start (at least RunJournalHead + the begin entry),
 // `tail` its last bytes, up to its end. Known only when the begin entry is
 // whole and the tail holds, in a chain of whole entries that ends exactly at
-// its end, the run's end entry.
+// its end, the run's end entry, and no label that began before the tail (the
+// keeper writes a labelled run's label again before its end entry).
 JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail);
 // The same from a whole reading (not known when it failed).
 JournalSummary SummarizeJournal(const Salvaged<JournalReading>& reading);

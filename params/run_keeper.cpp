@@ -1,6 +1,7 @@
 #include "run_keeper.h"
 
 #include "caption_text.h"
+#include "journal_notes.h"
 #include "kept_journal_files.h"
 #include "run_list_text.h"
 
@@ -147,6 +148,8 @@ void RunKeeper::runBegun(const Run& run)
     leftOver_.reset();
     activeBegin_ = run.start();
     activeHasRecords_ = false;
+    activeLabelled_ = !run.label().isEmpty();
+    activeLabel_ = run.label();
     if (blocked_) {
         // run.journal still holds the run before: it is not overwritten.
         failed_ = true;
@@ -157,6 +160,8 @@ void RunKeeper::runBegun(const Run& run)
     QByteArray start = JournalHead() + JournalBeginEntry(run.start()) + JournalLiveEntry(run.record(0));
     if (run.trigger().isSet())
         start += JournalTriggerEntry(run.trigger());
+    if (activeLabelled_)
+        start += JournalLabelEntries(run.label());
     const Written started = journal_->replace(start);
     if (!started.ok())
         noteFailure(started);
@@ -191,7 +196,7 @@ void RunKeeper::runSaved(const QString& path)
 
 void RunKeeper::runEnded(RunStanding how, int records)
 {
-    append(JournalEndEntry(how, records));
+    append((activeLabelled_ ? JournalLabelEntries(activeLabel_) : QByteArray()) + JournalEndEntry(how, records));
 }
 
 void RunKeeper::liveRecord(const SampleRecord& record)

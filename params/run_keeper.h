@@ -103,6 +103,15 @@ public:
     void unitChanged(Unit unit);
     // SAVE wrote the journaled run to `path`.
     void runSaved(const QString& path);
+    // The journaled run's label or a marker changed (run_keeper_notes.cpp).
+    void labelChanged(const RunLabel& label);
+    void markerSet(const RunMarker& marker);
+    void markerRemoved(int record);
+    // The same for a kept run that is not the one being journaled; false
+    // (and a write outcome to take) when its journal cannot be written.
+    bool keptRunLabelled(const QString& path, const RunLabel& label);
+    bool keptRunMarkerSet(const QString& path, const RunMarker& marker);
+    bool keptRunMarkerRemoved(const QString& path, int record);
 
     // A run is being journaled.
     bool keeping() const { return journal_ && journal_->isOpen(); }
@@ -156,6 +165,7 @@ public:
 
 private:
     void append(const QByteArray& bytes);
+    bool appendToKept(const QString& path, const QByteArray& bytes);
     void noteFailure(const Written& failed);
     void prune();
     // Renames a journal into runs/, else beside run.journal as an unfiled
@@ -177,6 +187,10 @@ private:
     // What the open journal's run started with, and whether it holds records.
     JournalBegin activeBegin_;
     bool activeHasRecords_ = false;
+    // The open journal's run was labelled: its end entry follows the label
+    // again, so that the list finds it in the journal's tail.
+    bool activeLabelled_ = false;
+    RunLabel activeLabel_;
     QString folder_;
     Seat seat_ = Seat::Main;
     QString ownJournal_;  // Seat::Own: the slot's journal

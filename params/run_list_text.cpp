@@ -43,9 +43,16 @@ QString KeptRunCaption(const JournalSummary& run)
         saved = run.savedPath.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
         saved.replace(QLatin1Char('&'), QStringLiteral("&&"));
     }
-    return QStringLiteral("%1   %2   %3   %4")
-        .arg(KeptRunWhen(run.begin.startedMsUtc), RecordCountText(run.recordCount),
-             KeptRunInterval(run.begin.intervalMs, run.begin.secondsPerRecord), saved);
+    const QString caption = QStringLiteral("%1   %2   %3   %4")
+                                .arg(KeptRunWhen(run.begin.startedMsUtc), RecordCountText(run.recordCount),
+                                     KeptRunInterval(run.begin.intervalMs, run.begin.secondsPerRecord), saved);
+    if (run.label.name.isEmpty())
+        return caption;
+    QString name = run.label.name.simplified();
+    if (name.size() > KeptRunNameLength)
+        name = name.left(KeptRunNameLength - 1).trimmed() + QChar(0x2026);
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return name + QStringLiteral("   ") + caption;
 }
 
 }  // namespace lumetra

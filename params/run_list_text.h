@@ -17,9 +17,12 @@ QString RecordCountText(int count);
 // The run's interval: "200 ms", "5 s", "2 min 5 s".
 QString KeptRunInterval(int intervalMs, int secondsPerRecord);
 
-// One entry of the list, as a menu caption (an ampersand in a file name is
-// doubled so that it shows): when, records, interval, the saved file's name
-// or "nicht gespeichert".
+// How much of a run's name a list entry shows; the rest is its tool tip.
+constexpr int KeptRunNameLength = 60;
+
+// One entry of the list, as a menu caption (an ampersand in a name is
+// doubled so that it shows): the run's name where it has one, when,
+// records, interval, the saved file's name or "nicht gespeichert".
 QString KeptRunCaption(const JournalSummary& run);
 
 }  // namespace lumetra

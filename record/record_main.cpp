@@ -6,6 +6,7 @@
 #include "record_options.h"
 #include "recorder.h"
 #include "run_keeper.h"
+#include "marker_requests.h"
 #include "stop_signals.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,8 @@ int RecordMain(int argc, char* argv[])
     Recorder recorder(line.options, std::move(seams));
     StopSignals stopSignals;
     QObject::connect(&stopSignals, &StopSignals::stopAsked, &recorder, &Recorder::stop);
+    MarkerRequests markerRequests;
+    QObject::connect(&markerRequests, &MarkerRequests::markerAsked, &recorder, &Recorder::mark);
     QObject::connect(&recorder, &Recorder::finished, &app, [](int code) { QCoreApplication::exit(code); });
     recorder.start();
     return QCoreApplication::exec();

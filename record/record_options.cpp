@@ -1,5 +1,7 @@
 #include "record_options.h"
 
+#include "record_label_options.h"
+
 #include "com_table.h"
 #include "sample_record.h"
 
@@ -51,7 +53,10 @@ const char* const Epilogue =
     "  3  stopped early by SIGINT or SIGTERM (what was taken is written)\n"
     "  4  finished with records marked as without a whole reply\n"
     "  5  a file could not be written (the run stays among the kept runs)\n"
-    "Where more than one holds, 5 goes before 3 and 3 before 4.\n";
+    "Where more than one holds, 5 goes before 3 and 3 before 4.\n"
+    "\n"
+    "Markers: SIGUSR1, or a line on standard input, marks the newest record\n"
+    "taken; the line is the marker's text. The journal keeps markers at once.\n";
 
 QString WithProgramName(QString help, const QString& program)
 {
@@ -208,6 +213,7 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
     for (const QCommandLineOption& o : {help, port, com, interval, count, output, csv, csvStyle, unit, calibration,
                                         trigger, pretrigger, hysteresis, delay, quiet})
         parser.addOption(o);
+    parser.addOptions(RecordLabelOptions());
 
     QStringList rest = arguments;
     if (rest.size() >= 2)
@@ -321,6 +327,8 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
         o.trigger.delaySeconds = seconds;
     }
     o.quiet = parser.isSet(quiet);
+    if (const std::optional<QString> why = TakeRecordLabel(parser, o.label))
+        return refuse(*why);
     return line;
 }
 

@@ -7,6 +7,7 @@
 
 #include "csv_export.h"
 #include "record_exit.h"
+#include "run.h"
 #include "trigger_setting.h"
 #include "units.h"
 
@@ -52,6 +53,7 @@ struct RecordOptions {
     QString calibration;  // the calibration file; empty: REROR.cal in the working folder
     TriggerSetting trigger;  // off unless --trigger
     bool quiet = false;
+    RunLabel label;  // --name, --note
 };
 
 struct RecordCommandLine {

@@ -76,6 +76,7 @@ void Recorder::start()
     connect(engine_.get(), &Engine::runComplete, this, [this] { QTimer::singleShot(0, engine_.get(), &Engine::tick); });
     connect(engine_.get(), &Engine::triggered, this, [this] {
         runClock_.start();
+        nameRun();
         if (!options_.quiet)
             say(QStringLiteral("Triggered."));
     });
@@ -198,11 +199,31 @@ void Recorder::beginRun()
     const Engine::RecOutcome outcome = engine_->rec(QDateTime::currentMSecsSinceEpoch());
     if (outcome == Engine::RecOutcome::Started) {
         runClock_.start();
+        nameRun();
     } else if (outcome != Engine::RecOutcome::WaitingForTrigger) {
         finish(RecordExit::Usage, engine_->notice());
         return;
     }
     stage_ = Stage::Running;
+}
+
+void Recorder::nameRun()
+{
+    if (options_.label.isEmpty())
+        return;
+    const Written named = engine_->labelShownRun(options_.label);
+    if (!named.ok())
+        say(named.why());
+}
+
+void Recorder::mark(const QString& text)
+{
+    if (stage_ != Stage::Running)
+        return;
+    const std::optional<int> record = engine_->markNewestRecord(text);
+    if (record && !options_.quiet)
+        say(text.isEmpty() ? QStringLiteral("Marker at record %1.").arg(*record)
+                           : QStringLiteral("Marker at record %1: %2").arg(*record).arg(text));
 }
 
 RecordProgress Recorder::progress() const

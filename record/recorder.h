@@ -51,6 +51,9 @@ public:
     void start();
     // SIGINT, SIGTERM: the run ends as STOP ends it; what was taken is written.
     void stop();
+    // SIGUSR1 or a line on standard input: a marker at the newest record
+    // taken, with `text`; nothing before the first record.
+    void mark(const QString& text);
 
     const Engine* engine() const { return engine_.get(); }
 
@@ -71,6 +74,7 @@ private:
     void writeFiles();
     void finish(RecordExit code, const QString& message = QString());
     void say(const QString& line);
+    void nameRun();  // --name and --note, once the run's journal has begun
 
     RecordOptions options_;
     RecorderSeams seams_;

@@ -71,6 +71,25 @@ public:
         return -1;
     }
 
+    // A line to its standard input, and the first line it says starting
+    // with `prefix` (or "failed:") within `ms`; empty when none came.
+    QString ask(const QString& line, const QString& prefix, int ms = 10000)
+    {
+        process_.write((line + QLatin1Char('\n')).toUtf8());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            while (process_.canReadLine()) {
+                const QString said = QString::fromLocal8Bit(process_.readLine()).trimmed();
+                lines_ << said;
+                if (said.startsWith(prefix) || said.startsWith(QStringLiteral("failed:")))
+                    return said;
+            }
+            process_.waitForReadyRead(100);
+        }
+        return QString();
+    }
+
     // SIGKILL; returns when it is gone.
     void kill()
     {
@@ -256,6 +275,57 @@ private slots:
         QVERIFY2(records >= dueSecondBefore, qPrintable(QStringLiteral("%1 records saved, %2 were due").arg(records).arg(dueSecondBefore)));
         const QString wrong = CheckSavedRun(path, run, records, next.form->decimalSeparator(), marks);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // A name and markers given while the window records are in its journal
+    // at once: a window killed right after keeps them, and the next start
+    // offers the run back with them.
+    void namesAndMarkersSurviveAKilledWindow()
+    {
+        Board board;
+        QVERIFY(board.start());
+        WindowChild child(dataHome.path(), board.sim.link());
+        child.start();
+        QVERIFY2(child.waitForRec() > 0, qPrintable(child.lines().join(QLatin1Char('\n'))));
+        const QString name = QStringLiteral("Versuch 3; \"Eis\" – 実験");
+        QCOMPARE(child.ask(QStringLiteral("NAME ") + name, QStringLiteral("NAMED")), QStringLiteral("NAMED"));
+        // The first marker once the first record is in (before it the window sets none).
+        QString first;
+        QElapsedTimer sinceRec;
+        sinceRec.start();
+        do
+            first = child.ask(QStringLiteral("MARK Eis zugegeben"), QStringLiteral("MARKED "));
+        while (first == QStringLiteral("failed: no marker") && sinceRec.elapsed() < 10000);
+        // The second at a later record: markers of one record replace each other.
+        while (child.ask(QStringLiteral("COUNT"), QStringLiteral("COUNT ")).mid(6).toInt() <= first.mid(7).toInt()
+               && sinceRec.elapsed() < 20000) {
+        }
+        const QString second = child.ask(QStringLiteral("MARK Schalter; \"auf\""), QStringLiteral("MARKED "));
+        QVERIFY2(first.startsWith(QStringLiteral("MARKED ")) && second.startsWith(QStringLiteral("MARKED ")),
+                 qPrintable(child.lines().join(QLatin1Char('\n'))));
+        const int a = first.mid(7).toInt();
+        const int b = second.mid(7).toInt();
+        QVERIFY2(a >= 1 && b > a, qPrintable(first + QLatin1Char(' ') + second));
+        child.kill();
+        QVERIFY(child.killed());
+
+        QFile file(RunJournalFolder() + QStringLiteral("/run.journal"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Salvaged<JournalReading> reading = ReadRunJournal(file.readAll());
+        file.close();
+        QVERIFY2(reading, qPrintable(reading.why()));
+        QCOMPARE(reading.value().label.name, name);
+        const std::vector<RunMarker> expected{{a, QStringLiteral("Eis zugegeben")}, {b, QStringLiteral("Schalter; \"auf\"")}};
+        QCOMPARE(reading.value().markers, expected);
+
+        QTemporaryDir out;
+        NextStart next(out.filePath(QStringLiteral("recovered.txt")));
+        QVERIFY2(next.question.startsWith(QStringLiteral("Lumetra hat eine nicht gespeicherte Messung gefunden")),
+                 qPrintable(next.question));
+        const QStringList listed = next.ui().recentRuns();
+        QVERIFY2(!listed.isEmpty() && listed[0].startsWith(name + QStringLiteral("   ")), qPrintable(listed.join('\n')));
+        next.ui().openRecentRun(0);
+        QCOMPARE(next.state().CurrentRun.markers(), expected);
     }
 
     // Two programs at once: one keeps the journal, the other says it keeps

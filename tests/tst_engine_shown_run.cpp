@@ -80,6 +80,31 @@ private slots:
         const QString when = DateTimeText(Taken);
         QCOMPARE(ShownRunText(facts), expected.contains(QStringLiteral("%1")) ? expected.arg(when) : expected);
     }
+
+    // A named run is named first wherever the line names a run; the live
+    // display and the wait for a trigger name none.
+    void aNamedRunIsNamedFirst_data()
+    {
+        QTest::addColumn<RunPhase>("phase");
+        QTest::addColumn<QString>("expected");
+        const QString name = QStringLiteral("„Versuch 3; \"B\"“ · ");
+        QTest::newRow("recording") << RunPhase::Recording << name + QStringLiteral("Messung vom %1 läuft: 120 von 300 Datensätzen");
+        QTest::newRow("finished") << RunPhase::Finished << name + QStringLiteral("Messung vom %1 · 120 Datensätze · nicht gespeichert");
+        QTest::newRow("live") << RunPhase::Monitoring << QStringLiteral("Live-Anzeige: keine Messung auf dem Bildschirm");
+        QTest::newRow("waiting") << RunPhase::WaitingForTrigger << QStringLiteral("REC wartet auf den Trigger: noch keine Messung");
+    }
+    void aNamedRunIsNamedFirst()
+    {
+        QFETCH(RunPhase, phase);
+        QFETCH(QString, expected);
+        Run run = MakeRun(RunKind::Timed, 300, 120);
+        run.setLabel(RunLabel{QStringLiteral("Versuch 3; \"B\""), QStringLiteral("Notiz\nnicht hier")});
+        ShownRunFacts facts;
+        facts.phase = phase;
+        facts.source = ShownRun::Own;
+        facts.run = &run;
+        QCOMPARE(ShownRunText(facts), expected.contains(QStringLiteral("%1")) ? expected.arg(DateTimeText(Taken)) : expected);
+    }
 };
 
 QTEST_MAIN(TestEngineShownRun)

@@ -42,6 +42,8 @@ private slots:
     void valuesAreTheDataFilesOnEveryScale_data();
     void valuesAreTheDataFilesOnEveryScale();
     void writtenWhole();
+    void namesNotesAndMarkers_data();
+    void namesNotesAndMarkers();
 };
 
 void TestViewCsv::exactBytes_data()
@@ -161,6 +163,47 @@ void TestViewCsv::writtenWhole()
                                      CsvConvention::CommaPoint, QLatin1Char(','));
     QVERIFY(!refused.ok());
     QVERIFY2(refused.why().contains(QStringLiteral("missing")), qPrintable(refused.why()));
+}
+
+// A named run opens with its name and note as quoted text cells, one line of
+// the note a line; markers fill a last column at their records.
+void TestViewCsv::namesNotesAndMarkers_data()
+{
+    QTest::addColumn<CsvConvention>("convention");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray bom("\xEF\xBB\xBF");
+    QTest::newRow("semicolon")
+        << CsvConvention::SemicolonRegional
+        << bom + "Name;\"Versuch 3; \"\"Eis\"\" \xE5\xAE\x9F\xE9\xA8\x93\"\r\n"
+                 "Notiz;\"erste Zeile\"\r\nNotiz;\"zweite, mit ;\"\r\nNotiz;\"\"\r\nNotiz;\"vierte\"\r\n"
+                 "Zeit [s];CH1 [V];CH2 [V];CH3 [V];CH4 [V];gemessen [s];vollst\xC3\xA4ndig;Markierung\r\n"
+                 "0,010;3,93;1,00;0,00;5,01;0,010000;1;\"Markierung\"\r\n"
+                 "0,020;3,93;1,00;0,00;5,01;0,020000;0;\r\n"
+                 "0,030;2,52;0,02;0,04;0,06;0,030000;1;\"Eis \"\"zu\"\"; gegeben\"\r\n";
+    QTest::newRow("comma")
+        << CsvConvention::CommaPoint
+        << bom + "Name,\"Versuch 3; \"\"Eis\"\" \xE5\xAE\x9F\xE9\xA8\x93\"\r\n"
+                 "Notiz,\"erste Zeile\"\r\nNotiz,\"zweite, mit ;\"\r\nNotiz,\"\"\r\nNotiz,\"vierte\"\r\n"
+                 "Zeit [s],CH1 [V],CH2 [V],CH3 [V],CH4 [V],gemessen [s],vollst\xC3\xA4ndig,Markierung\r\n"
+                 "0.010,3.93,1.00,0.00,5.01,0.010000,1,\"Markierung\"\r\n"
+                 "0.020,3.93,1.00,0.00,5.01,0.020000,0,\r\n"
+                 "0.030,2.52,0.02,0.04,0.06,0.030000,1,\"Eis \"\"zu\"\"; gegeben\"\r\n";
+}
+
+void TestViewCsv::namesNotesAndMarkers()
+{
+    QFETCH(CsvConvention, convention);
+    QFETCH(QByteArray, expected);
+    ViewedRun run = SmallRun();
+    run.label = RunLabel{QStringLiteral("Versuch 3; \"Eis\" 実験"), QStringLiteral("erste Zeile\r\nzweite, mit ;\n\rvierte")};
+    run.markers = {RunMarker{1, QString()}, RunMarker{3, QStringLiteral("Eis \"zu\"; gegeben")}};
+    const QByteArray actual = CsvBytes(run, convention, QLatin1Char(','));
+    QCOMPARE(actual.split('\n'), expected.split('\n'));
+
+    // Without them the file is what it always was.
+    const QByteArray plain = CsvBytes(SmallRun(), convention, QLatin1Char(','));
+    QCOMPARE(plain.split('\n').first(), QByteArray("\xEF\xBB\xBF") + CsvHeading(Unit::Volt, convention) + '\r');
+    QVERIFY(!plain.contains("Markierung") && !plain.contains("Name"));
 }
 
 QTEST_APPLESS_MAIN(TestViewCsv)

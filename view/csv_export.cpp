@@ -40,6 +40,30 @@ QByteArray CsvHeading(Unit unit, CsvConvention convention)
     return fields.join(FieldSeparator(convention)).toUtf8();
 }
 
+QString CsvText(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QByteArray CsvLabelBlock(const RunLabel& label, CsvConvention convention)
+{
+    if (label.isEmpty())
+        return {};
+    const QChar field = FieldSeparator(convention);
+    QByteArray block;
+    if (!label.name.isEmpty())
+        block += (QStringLiteral("Name") + field + CsvText(label.name)).toUtf8() + LineEnd;
+    if (!label.note.isEmpty()) {
+        QString note = label.note;
+        note.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        for (const QString& line : note.split(QLatin1Char('\n')))
+            block += (QStringLiteral("Notiz") + field + CsvText(line)).toUtf8() + LineEnd;
+    }
+    return block;
+}
+
 QByteArray CsvLine(const ViewedRun& run, int i, CsvConvention convention, QChar regionalSeparator)
 {
     const QChar sep = DecimalSeparator(convention, regionalSeparator);
@@ -59,10 +83,25 @@ QByteArray CsvLine(const ViewedRun& run, int i, CsvConvention convention, QChar 
 
 QByteArray CsvBytes(const ViewedRun& run, CsvConvention convention, QChar regionalSeparator)
 {
-    QByteArray bytes = ByteOrderMark + CsvHeading(run.unit, convention) + LineEnd;
+    const bool marked = !run.markers.empty();
+    const QByteArray field = QString(FieldSeparator(convention)).toUtf8();
+    QByteArray bytes = ByteOrderMark + CsvLabelBlock(run.label, convention) + CsvHeading(run.unit, convention);
+    if (marked)
+        bytes += field + QByteArrayLiteral("Markierung");
+    bytes += LineEnd;
     bytes.reserve(bytes.size() + run.count() * 48);
-    for (int i = 0; i < run.count(); ++i)
-        bytes += CsvLine(run, i, convention, regionalSeparator) + LineEnd;
+    auto marker = run.markers.begin();
+    for (int i = 0; i < run.count(); ++i) {
+        bytes += CsvLine(run, i, convention, regionalSeparator);
+        if (marked) {
+            bytes += field;
+            while (marker != run.markers.end() && marker->record < i + 1)
+                ++marker;
+            if (marker != run.markers.end() && marker->record == i + 1)
+                bytes += CsvText(marker->text.isEmpty() ? QStringLiteral("Markierung") : marker->text).toUtf8();
+        }
+        bytes += LineEnd;
+    }
     return bytes;
 }
 

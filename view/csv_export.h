@@ -7,6 +7,13 @@
 // the run kept no times) and 1 or 0 for a whole reply. UTF-8 with a byte-order mark (so that a spreadsheet knows it without
 // being told), CR LF after every line.
 //
+// A run with a name or note opens with a block of text lines before the
+// heading: "Name" and the name, then "Notiz" and each line of the note, each
+// text quoted (quotes doubled), so that a spreadsheet reads them as text
+// cells. A run with markers has a last column "Markierung": the marker's
+// text at its record ("Markierung" for one without text), empty elsewhere.
+// A run without either is written exactly as before.
+//
 // Two conventions, because a spreadsheet reads numbers by its own locale:
 // semicolons with the regional decimal separator (German: decimal comma),
 // or commas with a decimal point (English).
@@ -24,6 +31,11 @@ enum class CsvConvention { SemicolonRegional, CommaPoint };
 
 // "Zeit [s];CH1 [V];CH2 [V];CH3 [V];CH4 [V];gemessen [s];vollständig"
 QByteArray CsvHeading(Unit unit, CsvConvention convention);
+// The lines before the heading for the run's name and note, each with its
+// line end; empty without either.
+QByteArray CsvLabelBlock(const RunLabel& label, CsvConvention convention);
+// A text as one quoted field.
+QString CsvText(const QString& text);
 // Record i (0-based) of the run, without its line end.
 QByteArray CsvLine(const ViewedRun& run, int i, CsvConvention convention, QChar regionalSeparator);
 // The whole file.

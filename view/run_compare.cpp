@@ -148,6 +148,8 @@ QString IntervalText(std::int64_t intervalUs)
 QString RunCaption(const ViewedRun& run)
 {
     QStringList parts;
+    if (!run.label.name.isEmpty())
+        parts << QStringLiteral("\u201E%1\u201C").arg(run.label.name);
     if (run.taken.isValid())
         parts << DateTimeText(run.taken);
     parts << (run.count() == 1 ? CompareTexts::tr("1 Datensatz") : CompareTexts::tr("%1 Datensätze").arg(run.count()));

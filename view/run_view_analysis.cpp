@@ -367,6 +367,7 @@ void RunViewWindow::refreshCompared()
     else if (several)
         title += tr(" – im Vergleich mit %1 weiteren").arg(runCount() - 1);
     setWindowTitle(title);
+    showNameInLegend();
 
     // The difference keeps its runs where they are still there (removeRun
     // moved them), else it starts again from 2 − 1 and no channel.

@@ -18,6 +18,8 @@ inline const QColor ChannelColours[4] = {QColor(0, 0, 0), QColor(255, 0, 0), QCo
 inline QString TakenText(const ViewedRun& run)
 {
     QString text = QCoreApplication::translate("RunViewWindow", "Messung: %1 Datensätze").arg(run.count());
+    if (!run.label.name.isEmpty())
+        text = QStringLiteral("\u201E%1\u201C \u2013 ").arg(run.label.name) + text;
     if (run.taken.isValid())
         text += QCoreApplication::translate("RunViewWindow", " vom %1").arg(DateTimeText(run.taken));
     if (run.triggerRecord > 0)

@@ -59,6 +59,8 @@ RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams se
     buildPlot();
     buildControls();
     fillGraphs();
+    placeMarkers();
+    showNameInLegend();
     showWholeRun();
     onTimeRangeChanged();  // the axis title, also where the whole run is QCustomPlot's first range
     showReadout();
@@ -203,6 +205,7 @@ void RunViewWindow::buildControls()
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    addNoteButtons(buttons);
     connect(fitButton_, &QPushButton::clicked, this, &RunViewWindow::openFit);
     connect(wholeButton_, &QPushButton::clicked, this, &RunViewWindow::showWholeRun);
     connect(exportButton_, &QPushButton::clicked, this, &RunViewWindow::exportCsv);
@@ -322,6 +325,7 @@ void RunViewWindow::applyTimeAxis(TimeAxis axis)
     axis_ = axis;
     keys_ = AxisSeconds(run_, axis_);
     fillGraphs();
+    placeMarkers();
     for (int i = 1; i < runCount(); ++i) {
         Compared& other = others_[static_cast<std::size_t>(i - 1)];
         other.keys = AlignedSeconds(other.run, axis_, other.offset);

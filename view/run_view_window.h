@@ -29,6 +29,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -38,9 +39,12 @@ class QCPItemStraightLine;
 class QCPLayer;
 class QCPAxis;
 class QCPGraph;
+class QCPAbstractLegendItem;
 class QLabel;
 class QMenu;
 class QMouseEvent;
+class QHBoxLayout;
+class QCPItemText;
 class QPushButton;
 class QTableWidget;
 
@@ -69,6 +73,14 @@ struct ViewSeams {
     std::function<Parsed<Run>(const QString& path)> openKept;
     // The data file to compare with; empty when cancelled. Left empty: QFileDialog.
     std::function<QString(QWidget* parent, const QString& title)> askOpenFile;
+    // The run's name and note asked and kept by whoever holds the run: the
+    // label now, nothing when cancelled or refused. Left empty, the view
+    // offers no naming.
+    std::function<std::optional<RunLabel>(QWidget* parent, const RunLabel& current)> nameRun;
+    // The marker at `record` (1..N) set, edited or removed as the user
+    // chooses there: the run's markers now, nothing when cancelled or
+    // refused. Left empty, the view offers no markers to set.
+    std::function<std::optional<std::vector<RunMarker>>(QWidget* parent, int record)> editMarker;
 };
 
 // Caption of the file types of the export and the picture dialogs.
@@ -104,6 +116,13 @@ public:
     void clearFixedCursor();
 
     void exportCsv();     // "&Exportieren…"
+    // Names and markers (run_view_notes.cpp), through the seams: "Me&ssung
+    // benennen…", and "Ma&rkierung…" at the moving cursor (the fixed one
+    // without it).
+    void nameRun();
+    void editMarkerAtCursor();
+    // The marker lines drawn, one per marker of run(), with their captions.
+    int markerLinesShown() const;
     void savePicture();   // "&Bild speichern…"
 
     // Writes the plot as on screen; false with `why` set when it failed.
@@ -152,6 +171,10 @@ protected:
 private:
     void buildPlot();
     void buildControls();
+    void addNoteButtons(QHBoxLayout* buttons);
+    // The marker lines at their records on the time axis shown, and the name in the legend.
+    void placeMarkers();
+    void showNameInLegend();
     void fillGraphs();
     void applyTimeAxis(TimeAxis axis);  // the box's choice
     void placeFixedLine();
@@ -223,6 +246,11 @@ private:
     QPushButton* wholeButton_ = nullptr;
     QPushButton* exportButton_ = nullptr;
     QPushButton* pictureButton_ = nullptr;
+    QPushButton* nameButton_ = nullptr;
+    QPushButton* markerButton_ = nullptr;
+    // One line and caption per marker of run_; placeMarkers() alone writes them.
+    std::vector<std::pair<QCPItemStraightLine*, QCPItemText*>> markerItems_;
+    QCPAbstractLegendItem* nameLegendItem_ = nullptr;  // showNameInLegend() alone
 
     // A run laid over the first one.
     struct Compared {

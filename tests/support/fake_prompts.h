@@ -81,6 +81,31 @@ public:
             return std::nullopt;
         return triggerAnswers.takeFirst();
     }
+    // Names and notes chosen, taken in order; an empty list keeps what was
+    // shown (as "OK" or "Weiter" unchanged), cancelLabel cancels once.
+    QList<lumetra::RunLabel> labelAnswers;
+    bool cancelLabel = false;
+    QList<lumetra::LabelAsked> labelAsked;  // when each naming dialog came
+    std::optional<lumetra::RunLabel> askRunLabel(QWidget*, const lumetra::RunLabel& current,
+                                                 lumetra::LabelAsked when) override
+    {
+        labelAsked << when;
+        if (cancelLabel) {
+            cancelLabel = false;
+            return std::nullopt;
+        }
+        return labelAnswers.isEmpty() ? current : labelAnswers.takeFirst();
+    }
+    // The run view's marker dialog: answers taken in order; an empty list cancels.
+    QList<lumetra::MarkerAnswer> markerAnswers;
+    QList<std::optional<QString>> markerShown;  // the text each dialog showed (nothing: a new marker)
+    std::optional<lumetra::MarkerAnswer> askMarker(QWidget*, int, const std::optional<QString>& current) override
+    {
+        markerShown << current;
+        if (markerAnswers.isEmpty())
+            return std::nullopt;
+        return markerAnswers.takeFirst();
+    }
 };
 
 class FakeUrlOpener : public lumetra::UrlOpener {

@@ -47,6 +47,12 @@ bool RecorderProcess::start(const QStringList& options)
     return process_.waitForStarted(5000);
 }
 
+void RecorderProcess::writeInput(const QByteArray& bytes)
+{
+    process_.write(bytes);
+    process_.waitForBytesWritten(5000);
+}
+
 QString RecorderProcess::errorSoFar()
 {
     err_ += QString::fromLocal8Bit(process_.readAllStandardError());

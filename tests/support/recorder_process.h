@@ -43,8 +43,10 @@ public:
     bool waitForError(const QString& text, int ms);
     // Runs the event loop until the program ended.
     RecorderOutcome wait(int ms);
-    // Sends the program a signal (SIGINT, SIGTERM).
+    // Sends the program a signal (SIGINT, SIGTERM, SIGUSR1, SIGKILL).
     void signal(int signalNumber);
+    // Writes `bytes` to the program's standard input.
+    void writeInput(const QByteArray& bytes);
     // What standard error holds so far.
     QString errorSoFar();
 

@@ -6,6 +6,10 @@
 //   REC <CLOCK_MONOTONIC ns just before REC>
 //   info: <text>   error: <text>   (the message boxes the window shows)
 //   failed: <why>  (and exit code 1)
+// Once the run records, lines on standard input act as a user does:
+//   MARK <text>   "&Markierung", then <text> and Return   -> MARKED <record>
+//   NAME <text>   "Messung benennen…" with <text> as name -> NAMED
+//   COUNT         the records taken so far                  -> COUNT <n>
 // Usage: lumetra-window-child <interval ms> <records>
 
 #include "com_names.h"
@@ -20,7 +24,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -56,12 +63,42 @@ int main(int argc, char* argv[])
     seams.makeSerialLine = [] { return std::make_unique<lumetra::QtSerialLine>(); };
     seams.systemPortNames = [] { return lumetra::AvailableComNames(); };
     seams.speaker = std::make_unique<FakeSpeaker>();
-    seams.prompts = std::make_unique<PrintingPrompts>();
+    auto prompts = std::make_unique<PrintingPrompts>();
+    PrintingPrompts* answers = prompts.get();
+    seams.prompts = std::move(prompts);
     seams.urlOpener = std::make_unique<FakeUrlOpener>();
     seams.journalFolder = lumetra::RunJournalFolder();
     TForm1 form(std::move(seams));
-    WindowDriver ui(form);
+    WindowDriver ui(form, answers);
     form.show();
+    form.activateWindow();
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &form, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, n);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            if (line.startsWith(QStringLiteral("MARK "))) {
+                ui.clickMarkerButton();
+                ui.typeMarkerText(line.mid(5));
+                const auto& markers = form.state().CurrentRun.markers();
+                Say(markers.empty() ? QStringLiteral("failed: no marker") : QStringLiteral("MARKED %1").arg(markers.back().record));
+            } else if (line == QStringLiteral("COUNT")) {
+                Say(QStringLiteral("COUNT %1").arg(form.state().CurrentRun.count()));
+            } else if (line.startsWith(QStringLiteral("NAME "))) {
+                answers->labelAnswers << lumetra::RunLabel{line.mid(5), QString()};
+                Say(ui.nameRun() ? QStringLiteral("NAMED") : QStringLiteral("failed: naming is greyed"));
+            }
+        }
+    });
 
     QElapsedTimer clock;
     clock.start();

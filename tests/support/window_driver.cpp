@@ -97,6 +97,9 @@ constexpr Named Names[] = {
     {Part::RecentRunsItem, "RecentRunsMenu", true},
     {Part::DeleteShownRunItem, "DeleteShownRunItem", true},
     {Part::DeleteSavedRunsItem, "DeleteSavedRunsItem", true},
+    {Part::NameRunItem, "NameRunItem", true},
+    {Part::MarkerButton, "MarkerButton", false},
+    {Part::MarkerTextLine, "MarkerTextEdit", false},
 };
 
 const Named& NamedPart(Part part)

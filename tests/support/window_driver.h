@@ -109,6 +109,10 @@ public:
         // Items of "&Letzte Messungen"; they exist once the menu was opened.
         DeleteShownRunItem,
         DeleteSavedRunsItem,
+        // Names and markers
+        NameRunItem,     // "Messung &benennen…" in "&Datei"
+        MarkerButton,    // "&Markierung" in the run panel
+        MarkerTextLine,  // the marker's text, typed after a marker over the status line
     };
 
     // The notice line as it stands.
@@ -223,6 +227,17 @@ public:
     bool popUpFileMenu();  // pops it up and closes it again; whether it opened
     void viewRun();
     void doubleClickPlot();
+
+    // ---- names and markers (window_driver_notes.cpp)
+    // Pops "&Datei" up and chooses "Messung &benennen…" when it is enabled;
+    // its dialog takes the labels queued in the prompts. Whether it was enabled.
+    bool nameRun();
+    void pressMarkerKey();     // the key M, to the window as a user types it
+    void pressMarkerAccelerator();  // Alt+M ("&Markierung"), to where the keyboard is
+    void clickMarkerButton();  // "&Markierung"
+    // Types `text` into the marker's text line, then Return, Escape or nothing.
+    enum class TextEnd { Return, Escape, None };
+    void typeMarkerText(const QString& text, TextEnd end = TextEnd::Return);
     QString plotDescription() const;  // what a screen reader is told about the plot
     QImage plotImage() const;         // the plot as drawn on screen
     QImage windowImage() const;       // the whole window as drawn (menu bar and client area)

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QtTest>
 
@@ -88,6 +89,8 @@ QString WindowDriver::text(Part part) const
         return button->text();
     if (auto* box = qobject_cast<QGroupBox*>(o))
         return box->title();
+    if (auto* line = qobject_cast<QLineEdit*>(o))
+        return line->text();
     qFatal("WindowDriver: %s shows no text", qPrintable(name(part)));
 }
 
