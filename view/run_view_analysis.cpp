@@ -304,7 +304,7 @@ void RunViewWindow::afterRunsMoved()
     // What depends on where the runs lie: the difference, the readout, a fit shown.
     updateDifference();
     showCompareReadout();
-    if (fitPanel_->isVisible())
+    if (!fitPanel_->isHidden())
         fitNow();
 }
 
@@ -352,7 +352,7 @@ void RunViewWindow::refreshCompared()
         rows.push_back({captions[i], other.offset, other.run.count(), other.shown});
     }
     comparePanel_->setRuns(rows, runNames());
-    if (comparePanel_->isVisibleTo(this) != several) {
+    if (comparePanel_->isHidden() == several) {
         comparePanel_->setVisible(several);
         panelsChanged();
     }

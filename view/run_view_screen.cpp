@@ -3,15 +3,22 @@
 // lies below the data.
 #include "run_view_window.h"
 
+#include "compare_panel.h"
+#include "fit_panel.h"
 #include "panels_area.h"
+#include "record_table_view.h"
 #include "run_view_geometry.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QTableWidget>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumetra {
 
@@ -20,16 +27,49 @@ using namespace view_geometry;
 void RunViewWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The plot keeps the larger part of the window; what is below it scrolls.
-    below_->setMaximumHeight(std::max(below_->minimumSizeHint().height(),
-                                      static_cast<int>(height() * MostBelowPlotShare)));
+    arrangePanels();
     scaleFonts();
 }
 
 void RunViewWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    arrangePanels();
     keepOnScreen();
+}
+
+void RunViewWindow::arrangePanels()
+{
+    const bool open = !stats_->isHidden() || !comparePanel_->isHidden() || !fitPanel_->isHidden()
+        || !table_->isHidden();
+    if (side_->isHidden() == open)
+        side_->setVisible(open);
+    // Beside the plot on a screen wider than tall, where the panels' controls
+    // (they scroll only up and down) leave the plot at least half the width.
+    const int least = std::max(below_->widget()->minimumSizeHint().width()
+                                   + below_->verticalScrollBar()->sizeHint().width(),
+                               table_->isHidden() ? 0 : table_->minimumSizeHint().width());
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const bool wide = shown && shown->availableGeometry().width() > shown->availableGeometry().height()
+        && least <= static_cast<int>(width() * (1.0 - LeastPlotShare));
+    const auto direction = wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (body_->direction() != direction)
+        body_->setDirection(direction);
+    if (wide) {
+        // As tall as the window, at most two fifths of its width.
+        side_->setMaximumHeight(QWIDGETSIZE_MAX);
+        side_->setMinimumWidth(least);
+        side_->setMaximumWidth(std::max(least, static_cast<int>(width() * MostSideShare)));
+        return;
+    }
+    side_->setMinimumWidth(0);
+    // Below the plot: what the rows above it and its readouts leave of the
+    // window's upper half stays the plot's.
+    side_->setMaximumWidth(QWIDGETSIZE_MAX);
+    const int sideNow = side_->isVisible() ? side_->height() + body_->spacing() : 0;
+    const int others = std::max(0, height() - plot_->height() - sideNow);
+    const int room = height() - static_cast<int>(std::ceil(height() * LeastPlotShare)) - others - body_->spacing();
+    side_->setMaximumHeight(std::max(below_->minimumSizeHint().height(), room));
 }
 
 void RunViewWindow::scaleFonts()
@@ -69,6 +109,7 @@ QSize RunViewWindow::availableRoom() const
 
 void RunViewWindow::panelsChanged()
 {
+    arrangePanels();
     below_->updateGeometry();
     if (!isVisible())
         return;

@@ -41,6 +41,8 @@ class QCPGraph;
 class QLabel;
 class QMenu;
 class QMouseEvent;
+class QBoxLayout;
+class QMenuBar;
 class QPushButton;
 class QTableWidget;
 
@@ -49,6 +51,8 @@ namespace lumetra {
 class ComparePanel;
 class FitPanel;
 class PanelsArea;
+class RecordTableModel;
+class RecordTableView;
 class RunTimeTicker;
 
 // The file a save dialog gave: its path and the index of the file type
@@ -105,6 +109,11 @@ public:
 
     void exportCsv();     // "&Exportieren…"
     void savePicture();   // "&Bild speichern…"
+
+    // --- The table of the records ("&Tabelle") ---
+    void showTable(bool shown);
+    RecordTableView* recordTable() const { return table_; }
+    RecordTableModel* recordTableModel() const { return tableModel_; }
 
     // Writes the plot as on screen; false with `why` set when it failed.
     Written writePicture(const QString& path, bool svg) const;
@@ -172,6 +181,9 @@ private:
     // when the panels below the plot change, and where it stands.
     QSize availableRoom() const;
     void panelsChanged();
+    // The panels beside the plot on a screen wider than tall, else below it,
+    // where they never take more than half of the window's height from it.
+    void arrangePanels();
     void keepOnScreen();
     void arrangeLegend();
     void setChannelShown(int channel, bool shown);
@@ -217,7 +229,12 @@ private:
     QComboBox* axisChoice_ = nullptr;
     QLabel* readout_ = nullptr;
     QLabel* difference_ = nullptr;
-    PanelsArea* below_ = nullptr;  // the readouts and panels below the plot
+    PanelsArea* below_ = nullptr;  // the statistics, compare and fit panels
+    QBoxLayout* body_ = nullptr;   // the plot with its readouts, then side_
+    QWidget* side_ = nullptr;      // below_ and the table, beside or below the plot
+    RecordTableModel* tableModel_ = nullptr;
+    RecordTableView* table_ = nullptr;
+    QPushButton* tableButton_ = nullptr;
     QLabel* statsHeading_ = nullptr;
     QTableWidget* stats_ = nullptr;
     QPushButton* wholeButton_ = nullptr;

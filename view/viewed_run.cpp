@@ -44,6 +44,10 @@ ViewedRun ViewedRunOf(const Run& run)
         viewed.triggerRecord = run.trigger().record;
         viewed.triggerCondition = run.trigger().condition;
     }
+    viewed.label = run.label();
+    for (const RunMarker& marker : run.markers())
+        if (marker.record >= 1 && marker.record <= n)
+            viewed.markers.push_back(marker);
     if (run.startedMsUtc() > 0)
         viewed.taken = QDateTime::fromMSecsSinceEpoch(run.startedMsUtc()).toLocalTime();
     return viewed;
