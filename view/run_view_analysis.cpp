@@ -16,7 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStandardPaths>
 
 #include <qcustomplot.h>
 
@@ -205,15 +204,10 @@ void RunViewWindow::addKeptRun(const QString& path)
 void RunViewWindow::addDataFile()
 {
     const QString title = tr("Messdaten zum Vergleich öffnen");
-    QString path;
-    if (seams_.askOpenFile) {
-        path = seams_.askOpenFile(this, title);
-    } else {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            folder = QDir::homePath();
-        path = QFileDialog::getOpenFileName(this, title, folder);
-    }
+    const QString folder = LastFolder(FileKind::DataFile);
+    const QString path =
+        seams_.askOpenFile ? seams_.askOpenFile(this, title, folder) : QFileDialog::getOpenFileName(this, title, folder);
+    RememberFolder(FileKind::DataFile, path);
     if (path.isEmpty())
         return;
     const Parsed<Run> run = ReadDataFileRun(path);

@@ -60,6 +60,7 @@ RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams se
     setAttribute(Qt::WA_DeleteOnClose);
     buildPlot();
     buildControls();
+    buildMenuBar();
     fillGraphs();
     showWholeRun();
     onTimeRangeChanged();  // the axis title, also where the whole run is QCustomPlot's first range

@@ -15,6 +15,8 @@
 
 #include "csv_export.h"
 #include "curve_fit.h"
+#include "dialog_folders.h"
+#include "lab_sheet.h"
 #include "outcome.h"
 #include "run.h"
 #include "run_compare.h"
@@ -43,6 +45,7 @@ class QMenu;
 class QMouseEvent;
 class QBoxLayout;
 class QMenuBar;
+class QPrinter;
 class QPushButton;
 class QTableWidget;
 
@@ -62,22 +65,35 @@ struct SaveChoice {
     int filterIndex = 0;
 };
 
+// What a save dialog is asked with: its title, the file types, and the file
+// it suggests (the last folder of its kind, a name from the run).
+struct SaveRequest {
+    QString title;
+    QStringList filters;
+    QString suggestedPath;
+};
+
 // What the view asks the user; tests pass their own. Left empty, the view
-// uses QFileDialog and QMessageBox.
+// uses QFileDialog, QPrintDialog and QMessageBox.
 struct ViewSeams {
-    std::function<SaveChoice(QWidget* parent, const QString& title, const QStringList& filters)> askSaveFile;
+    std::function<SaveChoice(QWidget* parent, const SaveRequest& request)> askSaveFile;
     std::function<void(QWidget* parent, const QString& text)> showError;
     // The kept runs "&Vergleichen…" offers, newest first, and one of them
     // read whole by its journal's path. Left empty, it offers data files only.
     std::function<QList<KeptRun>()> keptRuns;
     std::function<Parsed<Run>(const QString& path)> openKept;
-    // The data file to compare with; empty when cancelled. Left empty: QFileDialog.
-    std::function<QString(QWidget* parent, const QString& title)> askOpenFile;
+    // The data file to compare with, from `folder` on; empty when cancelled.
+    // Left empty: QFileDialog.
+    std::function<QString(QWidget* parent, const QString& title, const QString& folder)> askOpenFile;
+    // The printer to print the lab sheet on, set up by the user; false when
+    // cancelled. Left empty: QPrintDialog.
+    std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
 };
 
 // Caption of the file types of the export and the picture dialogs.
 QStringList CsvFileTypes(QChar regionalSeparator);  // SemicolonRegional first, then CommaPoint
 QStringList PictureFileTypes();                    // PNG, then SVG
+QStringList PdfFileTypes();
 // The export's file types while runs are compared: the runs side by side on
 // one time column (both conventions), then the first run alone (CsvFileTypes).
 QStringList CompareCsvFileTypes(QChar regionalSeparator);
@@ -115,8 +131,18 @@ public:
     RecordTableView* recordTable() const { return table_; }
     RecordTableModel* recordTableModel() const { return tableModel_; }
 
-    // Writes the plot as on screen; false with `why` set when it failed.
+    // Writes the plot as on screen, with the title and date above it and the
+    // fit's result below; false with `why` set when it failed.
     Written writePicture(const QString& path, bool svg) const;
+
+    // --- The lab sheet ---
+    void saveSheetPdf();  // "Als &PDF speichern…"
+    void printSheet();    // "&Drucken…"
+    // What the sheet says: the run, the statistics between the cursors (the
+    // whole run without them), the fit shown.
+    LabSheetContent labSheet() const;
+    Written writeSheetPdf(const QString& path) const;
+    QMenuBar* menuBar() const { return menuBar_; }
 
     // --- Fits ("&Anpassen…") ---
     // Opens the fit's controls and fits with their choices.
@@ -205,7 +231,8 @@ private:
     QCPAxis* valueAxisOf(int channel) const;
     void showLevels();
     int recordAtPixel(int x) const;
-    SaveChoice askSaveFile(const QString& title, const QStringList& filters);
+    void buildMenuBar();
+    SaveChoice askSaveFile(FileKind kind, const QString& title, const QStringList& filters);
     void showError(const QString& text);
 
     ViewedRun run_;
@@ -235,6 +262,7 @@ private:
     RecordTableModel* tableModel_ = nullptr;
     RecordTableView* table_ = nullptr;
     QPushButton* tableButton_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
     QLabel* statsHeading_ = nullptr;
     QTableWidget* stats_ = nullptr;
     QPushButton* wholeButton_ = nullptr;
