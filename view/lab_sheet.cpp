@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
+#include <QPicture>
 
 #include <qcustomplot.h>
 
@@ -32,11 +33,11 @@ constexpr double SideShare = 0.38;
 // Below the plot (portrait) the plot takes at most this share of the height.
 constexpr double PortraitPlotShare = 0.45;
 
-QFont Font(double points, bool bold = false)
+QFont Font(double points, bool bold = false, double scale = 1.0)
 {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
+    font.setPointSizeF(points * scale);
     font.setBold(bold);
     return font;
 }
@@ -45,7 +46,8 @@ QFont Font(double points, bool bold = false)
 // Returns how far down it went.
 class Column {
 public:
-    Column(QPaintDevice& device, QPainter* painter, QRectF area) : device_(device), painter_(painter), area_(area)
+    Column(QPaintDevice& device, QPainter* painter, QRectF area, double scale = 1.0)
+        : device_(device), painter_(painter), area_(area), scale_(scale)
     {
         y_ = area.top();
     }
@@ -54,7 +56,8 @@ public:
     double bottom() const { return area_.bottom(); }
     bool overflowed() const { return y_ > area_.bottom() + 0.5; }
 
-    void gap(double points) { y_ += points * device_.logicalDpiY() / 72.0; }
+    void gap(double points) { y_ += points * scale_ * device_.logicalDpiY() / 72.0; }
+    QFont font(double points, bool bold = false) const { return Font(points, bold, scale_); }
 
     void text(const QString& text, const QFont& font)
     {
@@ -75,9 +78,9 @@ public:
     {
         if (lines.isEmpty())
             return;
-        text(heading, Font(HeadingPoints, true));
+        text(heading, font(HeadingPoints, true));
         for (const QString& line : lines)
-            text(line, Font(BodyPoints));
+            text(line, font(BodyPoints));
         gap(6);
     }
 
@@ -87,7 +90,7 @@ public:
     {
         if (rows.isEmpty())
             return;
-        double points = TablePoints;
+        double points = TablePoints * scale_;
         std::vector<double> widths;
         auto measure = [&](double size) {
             const QFontMetricsF plain(Font(size), &device_);
@@ -131,6 +134,7 @@ private:
     QPaintDevice& device_;
     QPainter* painter_;
     QRectF area_;
+    double scale_ = 1.0;
     double y_ = 0;
 };
 
@@ -178,7 +182,8 @@ Areas AreasOf(QPaintDevice& device, const LabSheetContent& content, QSizeF plotS
 
 // Fills the columns with the texts, one block after another; a block goes
 // to the next column when it does not fit. False when they overflow.
-bool FlowTexts(QPaintDevice& device, QPainter* painter, const LabSheetContent& content, const Areas& areas)
+bool FlowTexts(QPaintDevice& device, QPainter* painter, const LabSheetContent& content, const Areas& areas,
+               double scale)
 {
     const LabSheetTexts& t = content.texts;
     QStringList fitLines = content.fit.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -188,8 +193,8 @@ bool FlowTexts(QPaintDevice& device, QPainter* painter, const LabSheetContent& c
         [&](Column& c) {
             if (t.stats.rows.isEmpty())
                 return;
-            c.text(LabSheetPage::tr("Statistik"), Font(HeadingPoints, true));
-            c.text(t.stats.heading, Font(BodyPoints));
+            c.text(LabSheetPage::tr("Statistik"), c.font(HeadingPoints, true));
+            c.text(t.stats.heading, c.font(BodyPoints));
             c.table(t.stats.columnTitles, t.stats.rows);
         },
         [&](Column& c) {
@@ -205,10 +210,10 @@ bool FlowTexts(QPaintDevice& device, QPainter* painter, const LabSheetContent& c
         for (;;) {
             QRectF area = areas.columns[column];
             area.setTop(y);
-            Column measure(device, nullptr, area);
+            Column measure(device, nullptr, area, scale);
             draw(measure);
             if (!measure.overflowed() || column + 1 == areas.columns.size() || y == areas.columns[column].top()) {
-                Column real(device, painter, area);
+                Column real(device, painter, area, scale);
                 draw(real);
                 y = real.y();
                 if (measure.overflowed())
@@ -220,6 +225,16 @@ bool FlowTexts(QPaintDevice& device, QPainter* painter, const LabSheetContent& c
         }
     }
     return true;
+}
+
+// The largest font scale, down to LeastTextScale, at which the texts fit.
+constexpr double LeastTextScale = 0.6;
+double TextScale(QPaintDevice& device, const LabSheetContent& content, const Areas& areas)
+{
+    double scale = 1.0;
+    while (scale > LeastTextScale && !FlowTexts(device, nullptr, content, areas, scale))
+        scale -= 0.05;
+    return std::max(scale, LeastTextScale);
 }
 
 }  // namespace
@@ -236,7 +251,7 @@ QPageLayout::Orientation LabSheetOrientation(QPagedPaintDevice& device, const La
     // Landscape gives a wide plot the most room, where the texts fit beside it.
     const QSizeF size(plot.width(), plot.height());
     SetUpPage(device, QPageLayout::Landscape);
-    const bool fits = FlowTexts(device, nullptr, content, AreasOf(device, content, size, true));
+    const bool fits = FlowTexts(device, nullptr, content, AreasOf(device, content, size, true), 1.0);
     return fits && size.width() >= size.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
@@ -257,14 +272,28 @@ bool PaintLabSheet(QPagedPaintDevice& device, const LabSheetContent& content, QC
     header.text(content.texts.taken, Font(BodyPoints));
     header.text(content.texts.note, Font(BodyPoints));
 
+    // The plot recorded as drawn on screen (its fonts at the screen's size
+    // relative to it), then played back as vectors into its place.
+    QPicture picture;
+    {
+        QCPPainter recorder;
+        if (recorder.begin(&picture)) {
+            recorder.setMode(QCPPainter::pmVectorized);
+            recorder.setMode(QCPPainter::pmNoCaching);
+            plot.toPainter(&recorder, plot.width(), plot.height());
+            recorder.end();
+        }
+    }
     painter.save();
     painter.translate(areas.plot.topLeft());
-    painter.scale(areas.plot.width() / size.width(), areas.plot.height() / size.height());
-    plot.toPainter(&painter, plot.width(), plot.height());
+    // A picture plays back at its own resolution against the device's.
+    const double dpi = double(picture.logicalDpiX()) / device.logicalDpiX();
+    painter.scale(dpi * areas.plot.width() / size.width(), dpi * areas.plot.height() / size.height());
+    painter.drawPicture(0, 0, picture);
     painter.restore();
     painter.setPen(Qt::black);
 
-    FlowTexts(device, &painter, content, areas);
+    FlowTexts(device, &painter, content, areas, TextScale(device, content, areas));
     return painter.end();
 }
 
