@@ -2,7 +2,8 @@
 # Saves pictures of Lumetra as a German desktop shows it into a folder
 # (default: build/screenshots): the main window without a board, with an
 # alarm and with a saved run; the run view with two cursors at its own size
-# and at 1400 x 1000; a delete question; the save dialog. They come from the
+# and at 1400 x 1000; a delete question; the save dialog; the lab sheet as
+# pdftoppm renders its page. They come from the
 # window tests that reach those states, run offscreen.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
