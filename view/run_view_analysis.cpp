@@ -171,7 +171,10 @@ void RunViewWindow::fillCompareMenu()
         compareMenu_->addAction(tr("Höchstens %1 Messungen in einer Ansicht").arg(MaxComparedRuns))
             ->setEnabled(false);
     if (seams_.keptRuns && seams_.openKept) {
-        const QList<KeptRun> kept = seams_.keptRuns();
+        // The run shown is not offered to be laid over itself.
+        QList<KeptRun> kept = seams_.keptRuns();
+        const qint64 shown = run_.taken.isValid() ? run_.taken.toMSecsSinceEpoch() : -1;
+        kept.removeIf([shown](const KeptRun& k) { return k.summary.begin.startedMsUtc == shown; });
         for (const KeptRun& k : kept) {
             QAction* a = compareMenu_->addAction(KeptRunCaption(k.summary));
             a->setEnabled(room);
