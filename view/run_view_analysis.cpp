@@ -213,7 +213,7 @@ void RunViewWindow::addDataFile()
     RememberFolder(FileKind::DataFile, path);
     if (path.isEmpty())
         return;
-    const Parsed<Run> run = ReadDataFileRun(path);
+    const Parsed<Run> run = ReadDataFileRun(path, CsvFactors(run_.calFactor));
     if (!run) {
         showError(run.why());
         return;
