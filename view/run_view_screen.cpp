@@ -60,16 +60,13 @@ void RunViewWindow::arrangePanels()
         side_->setMaximumHeight(QWIDGETSIZE_MAX);
         side_->setMinimumWidth(least);
         side_->setMaximumWidth(std::max(least, static_cast<int>(width() * MostSideShare)));
-        return;
+    } else {
+        // Below the plot: it keeps at least half of the window's height
+        // (plotFloor), the panels scroll in what is left.
+        side_->setMinimumWidth(0);
+        side_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
-    side_->setMinimumWidth(0);
-    // Below the plot: what the rows above it and its readouts leave of the
-    // window's upper half stays the plot's.
-    side_->setMaximumWidth(QWIDGETSIZE_MAX);
-    const int sideNow = side_->isVisible() ? side_->height() + body_->spacing() : 0;
-    const int others = std::max(0, height() - plot_->height() - sideNow);
-    const int room = height() - static_cast<int>(std::ceil(height() * LeastPlotShare)) - others - body_->spacing();
-    side_->setMaximumHeight(std::max(below_->minimumSizeHint().height(), room));
+    arrangeLegend();
 }
 
 void RunViewWindow::scaleFonts()
@@ -143,6 +140,12 @@ void RunViewWindow::keepOnScreen()
         move(inside);
 }
 
+int RunViewWindow::plotFloor() const
+{
+    const bool below = body_->direction() == QBoxLayout::TopToBottom && !side_->isHidden();
+    return below ? static_cast<int>(std::ceil(height() * LeastPlotShare)) : 0;
+}
+
 void RunViewWindow::arrangeLegend()
 {
     // As many entries to a row as the widest of them lets fit across the plot.
@@ -168,8 +171,9 @@ void RunViewWindow::arrangeLegend()
     }
     legend->setWrap(columns);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
-    // However many rows the legend takes, the data keep their height.
-    const int least = LeastDataHeight + AxisRoom + legend->minimumOuterSizeHint().height();
+    // However many rows the legend takes, the data keep their height; with
+    // the panels below it, the plot keeps half of the window.
+    const int least = std::max(LeastDataHeight + AxisRoom + legend->minimumOuterSizeHint().height(), plotFloor());
     if (plot_->minimumHeight() != least)
         plot_->setMinimumHeight(least);
 }

@@ -210,6 +210,8 @@ private:
     // The panels beside the plot on a screen wider than tall, else below it,
     // where they never take more than half of the window's height from it.
     void arrangePanels();
+    // The least height of the plot that the panels below it leave it.
+    int plotFloor() const;
     void keepOnScreen();
     void arrangeLegend();
     void setChannelShown(int channel, bool shown);
