@@ -289,7 +289,10 @@ void TestViewFiles::dialogsRememberTheirFolders()
     QCOMPARE(QFileInfo(w.asked[1].suggestedPath).absolutePath(), pictures.path());
     QCOMPARE(QFileInfo(w.asked[2].suggestedPath).absolutePath(), documents);
     QCOMPARE(QFileInfo(w.asked[2].suggestedPath).suffix(), QStringLiteral("pdf"));
-    QVERIFY(QFileInfo(QSettings().fileName()).absolutePath().startsWith(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).absolutePath()));
+    // Kept in Lumetra's settings in the user's configuration folder.
+    const QSettings settings(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Lumetra/Lumetra.conf")),
+                             QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("Ordner/Export")).toString(), exports.path());
 }
 
 int main(int argc, char** argv)

@@ -20,11 +20,15 @@ QString Key(FileKind kind)
     return QStringLiteral("Ordner/Andere");
 }
 
+// Lumetra's settings (~/.config/Lumetra/Lumetra.conf), whichever program asks.
+const QString SettingsName = QStringLiteral("Lumetra");
+
 }  // namespace
 
 QString LastFolder(FileKind kind)
 {
-    const QString kept = QSettings().value(Key(kind)).toString();
+    const QSettings settings(QSettings::UserScope, SettingsName, SettingsName);
+    const QString kept = settings.value(Key(kind)).toString();
     if (!kept.isEmpty() && QFileInfo(kept).isDir())
         return kept;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -37,7 +41,8 @@ void RememberFolder(FileKind kind, const QString& chosenPath)
 {
     if (chosenPath.isEmpty())
         return;
-    QSettings().setValue(Key(kind), QFileInfo(chosenPath).absolutePath());
+    QSettings settings(QSettings::UserScope, SettingsName, SettingsName);
+    settings.setValue(Key(kind), QFileInfo(chosenPath).absolutePath());
 }
 
 QString SuggestedPath(FileKind kind, const QString& baseName, const QString& suffix)

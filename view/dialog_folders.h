@@ -1,7 +1,7 @@
 #pragma once
 // Where the run view's file dialogs start: in the folder a file of the same
-// kind was last chosen in, kept in the user's settings (QSettings, group
-// "Ordner"), else in the documents folder, else at home; with a name made
+// kind was last chosen in, kept in the user's settings (QSettings "Lumetra",
+// group "Ordner"), else in the documents folder, else at home; with a name made
 // from the run's name or date.
 
 #include <QString>
