@@ -106,6 +106,7 @@ private slots:
     void pdfNamesTheRunAndItsResults();
     void orientationFollowsWhatFits_data();
     void orientationFollowsWhatFits();
+    void longNoteKeepsThePage();
     void printsTheSamePage();
     void printCancelledPrintsNothing();
 };
@@ -214,6 +215,28 @@ void TestViewSheet::orientationFollowsWhatFits()
     const QString last = markers > 2 ? QStringLiteral("Markierung Nummer %1").arg(markers - 1)
                                      : QStringLiteral("Eis zugegeben");
     QVERIFY2(text.contains(last), qPrintable(text));
+}
+
+void TestViewSheet::longNoteKeepsThePage()
+{
+    // A note of 300 lines: one page still, with the plot and the setup on it.
+    ViewedRun run = BoardRun();
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QStringLiteral("Zeile %1 der Notiz").arg(i);
+    run.label.note = lines.join(QLatin1Char('\n'));
+    View v(std::move(run));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    QVERIFY(v.window->writeSheetPdf(pdf).ok());
+    const QString info = PopplerOutput(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+    const QString text = Words(PopplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    for (const QString& shown : {QStringLiteral("Zeile 1 der Notiz"), QStringLiteral("Zeit [s]"),
+                                 QStringLiteral("Kalibrierfaktor: 0,01965 V pro Stufe"),
+                                 QStringLiteral("Datensatz 200 (t = 2,00 s): Eis zugegeben")})
+        QVERIFY2(text.contains(shown), qPrintable(shown));
+    QVERIFY(!text.contains(QStringLiteral("Zeile 300 der Notiz")));
 }
 
 void TestViewSheet::printsTheSamePage()

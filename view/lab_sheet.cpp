@@ -32,6 +32,7 @@ constexpr double LeastTablePoints = 5.5;
 constexpr double SideShare = 0.38;
 // Below the plot (portrait) the plot takes at most this share of the height.
 constexpr double PortraitPlotShare = 0.45;
+constexpr double MostHeaderShare = 1.0 / 3.0;
 
 QFont Font(double points, bool bold = false, double scale = 1.0)
 {
@@ -157,7 +158,8 @@ double HeaderHeight(QPaintDevice& device, const LabSheetContent& content, double
 Areas AreasOf(QPaintDevice& device, const LabSheetContent& content, QSizeF plotSize, bool landscape)
 {
     const QRectF page(0, 0, device.width(), device.height());
-    const double header = HeaderHeight(device, content, page.width());
+    // A note of any length takes at most a third of the page; the rest of it is cut.
+    const double header = std::min(HeaderHeight(device, content, page.width()), page.height() * MostHeaderShare);
     Areas areas;
     areas.header = QRectF(page.left(), page.top(), page.width(), header);
     const QRectF body(page.left(), page.top() + header, page.width(), page.height() - header);
@@ -267,10 +269,13 @@ bool PaintLabSheet(QPagedPaintDevice& device, const LabSheetContent& content, QC
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     painter.setPen(Qt::black);
+    painter.save();
+    painter.setClipRect(areas.header);
     Column header(device, &painter, areas.header);
     header.text(content.texts.title, Font(TitlePoints, true));
     header.text(content.texts.taken, Font(BodyPoints));
     header.text(content.texts.note, Font(BodyPoints));
+    painter.restore();
 
     // The plot recorded as drawn on screen (its fonts at the screen's size
     // relative to it), then played back as vectors into its place.

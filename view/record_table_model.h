@@ -23,7 +23,6 @@ public:
     void followRun();
 
     const std::vector<RecordColumn>& columns() const { return columns_; }
-    static constexpr int MarkerColumn = 8;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -86,7 +86,9 @@ void RunViewWindow::printSheet()
     if (!accepted)
         return;
     if (!PaintLabSheet(printer, labSheet(), *plot_))
-        showError(tr("Das Blatt kann nicht gedruckt werden: der Drucker nimmt nichts an."));
+        showError(tr("Das Laborblatt kann auf %1 nicht gedruckt werden: der Drucker lässt sich nicht ansprechen. "
+                     "Ist er eingeschaltet und verbunden?")
+                      .arg(printer.printerName().isEmpty() ? tr("dem Drucker") : printer.printerName()));
 }
 
 }  // namespace lumetra
