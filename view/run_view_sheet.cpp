@@ -20,7 +20,8 @@ void RunViewWindow::buildMenuBar()
 {
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("ViewMenuBar"));
-    QMenu* file = menuBar_->addMenu(tr("&Datei"));
+    // Alt+D is "&Differenz:" while runs are compared.
+    QMenu* file = menuBar_->addMenu(tr("Date&i"));
     file->setObjectName(QStringLiteral("ViewFileMenu"));
     auto add = [this, file](const QString& text, const char* name, auto handler, QKeySequence keys = {}) {
         QAction* action = file->addAction(text);
