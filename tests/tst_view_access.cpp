@@ -5,7 +5,9 @@
 #include "run_list_text.h"
 #include "run_view_window.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
@@ -88,6 +90,7 @@ class TestViewAccess : public QObject {
 private slots:
     void menuBarReadsTheFileMenu();
     void compareListReadWithoutTheShownRun();
+    void everyAcceleratorOnce();
 };
 
 void TestViewAccess::menuBarReadsTheFileMenu()
@@ -138,6 +141,35 @@ void TestViewAccess::compareListReadWithoutTheShownRun()
     QCOMPARE(view.runCount(), 2);
     QCOMPARE(view.runAt(1).records[0].Ch1, 10);
     view.compareMenu()->hide();
+}
+
+void TestViewAccess::everyAcceleratorOnce()
+{
+    // With every panel open, each Alt+letter reaches one control.
+    RunViewWindow view(ViewedRunOf(KeptShape(TakenMs, 0)), QLatin1Char(','));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.addRun(ViewedRunOf(KeptShape(TakenMs + 1000, 3))));
+    view.openFit();
+    view.showTable(true);
+    QStringList captions;
+    for (QAbstractButton* b : view.findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(&view))
+            captions << b->text();
+    for (QLabel* l : view.findChildren<QLabel*>())
+        if (l->isVisibleTo(&view) && l->buddy())
+            captions << l->text();
+    for (QAction* a : view.menuBar()->actions())
+        captions << a->text();
+    QMap<QChar, QStringList> byKey;
+    for (const QString& caption : captions) {
+        const int at = QString(caption).replace(QStringLiteral("&&"), QStringLiteral("__")).indexOf(QLatin1Char('&'));
+        if (at >= 0 && at + 1 < caption.size())
+            byKey[caption.at(at + 1).toLower()] << caption;
+    }
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+        QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(QStringLiteral(" | "))));
+    QVERIFY(byKey.size() >= 12);
 }
 
 QTEST_MAIN(TestViewAccess)
