@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QScreen>
 #include <QScrollBar>
@@ -46,15 +47,24 @@ void RunViewWindow::arrangePanels()
         side_->setVisible(open);
     // Beside the plot on a screen wider than tall, where the panels' controls
     // (they scroll only up and down) leave the plot at least half the width.
-    const int least = std::max(below_->widget()->minimumSizeHint().width()
-                                   + below_->verticalScrollBar()->sizeHint().width(),
+    // The statistics need their columns' titles whole (beside the plot the
+    // columns are as wide as their contents, below it they share the width).
+    int statsWidth = stats_->verticalHeader()->sizeHint().width() + 2 * stats_->frameWidth();
+    for (int c = 0; c < stats_->columnCount(); ++c)
+        statsWidth += std::max(stats_->horizontalHeader()->sectionSizeHint(c),
+                               static_cast<const QAbstractItemView*>(stats_)->sizeHintForColumn(c));
+    const int panelsWidth = std::max(below_->widget()->minimumSizeHint().width(), stats_->isHidden() ? 0 : statsWidth);
+    const int least = std::max(panelsWidth + below_->verticalScrollBar()->sizeHint().width(),
                                table_->isHidden() ? 0 : table_->minimumSizeHint().width());
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
     const bool wide = shown && shown->availableGeometry().width() > shown->availableGeometry().height()
         && least <= static_cast<int>(width() * (1.0 - LeastPlotShare));
     const auto direction = wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    if (body_->direction() != direction)
+    if (body_->direction() != direction) {
         body_->setDirection(direction);
+        stats_->horizontalHeader()->setSectionResizeMode(wide ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
+        stats_->horizontalHeader()->setStretchLastSection(wide);
+    }
     if (wide) {
         // As tall as the window, at most two fifths of its width.
         side_->setMaximumHeight(QWIDGETSIZE_MAX);

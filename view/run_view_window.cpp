@@ -233,6 +233,8 @@ void RunViewWindow::buildControls()
     stats_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     stats_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     stats_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // As tall as its rows, also in a column beside the plot.
+    stats_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     stats_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stats_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < ViewChannels; ++r)
