@@ -4,6 +4,8 @@
 
 #include "caption_text.h"
 #include "clock_text.h"
+#include "csv_import.h"
+#include "data_file_run.h"
 #include "data_file_reader.h"
 #include "run_list_text.h"
 #include "run_keeper.h"
@@ -154,6 +156,22 @@ void TForm1::OpenDataFileClick()
         ? Parsed<DataFileContents>::failedAt(int(bytes.count('\n')) + 1,
                                              tr("die Datei ist weit länger als eine Messdatendatei"))
         : ReadDataFile(bytes, fileName, modified);
+    if (!cut && LooksLikeCsvExport(bytes)) {
+        // A run's CSV export from the view opens as the run it came from.
+        const Parsed<Run> exported = ReadCsvExport(bytes, CsvFactors(state().CalFactor), modified);
+        if (!exported) {
+            reportError(tr("%1 ist ein CSV-Export, den Lumetra nicht lesen kann. Zeile %2: %3.")
+                            .arg(QDir::toNativeSeparators(fileName))
+                            .arg(exported.line())
+                            .arg(exported.why()));
+            return;
+        }
+        if (!mayLetGoOfShownRun())
+            return;
+        engine_->showDataFileRun(exported.value(), fileName);
+        showFinishedRun();
+        return;
+    }
     if (!reading) {
         reportError(tr("%1 ist keine Messdatendatei, die Lumetra öffnen kann. Zeile %2: %3.")
                         .arg(QDir::toNativeSeparators(fileName))

@@ -27,8 +27,21 @@ struct Failure {
     QString problem;
 };
 
-// The reading whose value SAVE writes as `text` (in `unit` for channel 1),
-// or -1 when no reading gives exactly that text.
+bool LooksLikeValue(const QByteArray& text, char sep)
+{
+    int i = text.startsWith('-') ? 1 : 0;
+    const int dot = static_cast<int>(text.indexOf(sep));
+    if (dot <= i || dot != text.size() - 3)
+        return false;
+    for (int k = i; k < text.size(); ++k) {
+        if (k != dot && (text[k] < '0' || text[k] > '9'))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int ReadingFor(const QByteArray& text, double factor, Unit unit, QChar sep)
 {
     bool ok = false;
@@ -46,21 +59,6 @@ int ReadingFor(const QByteArray& text, double factor, Unit unit, QChar sep)
     return int(reading);
 }
 
-// A value field: an optional minus, digits, the separator, two digits.
-bool LooksLikeValue(const QByteArray& text, char sep)
-{
-    int i = text.startsWith('-') ? 1 : 0;
-    const int dot = static_cast<int>(text.indexOf(sep));
-    if (dot <= i || dot != text.size() - 3)
-        return false;
-    for (int k = i; k < text.size(); ++k) {
-        if (k != dot && (text[k] < '0' || text[k] > '9'))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& path, qint64 startedMsUtc)
 {

@@ -23,6 +23,11 @@ struct DataFileContents {
     QChar separator;  // the decimal separator the file uses
 };
 
+// The reading whose value SAVE writes as `text` with two decimals and the
+// separator `sep` (in `unit`: channel 1 on a temperature scale), or -1 when
+// no reading 0..255 gives exactly that text.
+int ReadingFor(const QByteArray& text, double factor, Unit unit, QChar sep);
+
 // `path` becomes the run's saved path, `startedMsUtc` its time (the file
 // does not say when the run was taken). A failure names the line of the
 // first problem (line()) and what is wrong in it (why()). Never throws;

@@ -12,6 +12,7 @@ packages=(
   fonts-liberation
   speech-dispatcher espeak-ng
   xvfb xauth x11-utils
+  poppler-utils
 )
 # The fuzz targets: Debian's clang with its libFuzzer and sanitizer runtimes.
 if [[ "${LUMETRA_FUZZ:-0}" == 1 ]]; then

@@ -93,7 +93,7 @@ struct View {
     explicit View(const Run& run = ShapesRun())
     {
         ViewSeams seams;
-        seams.askSaveFile = [this](QWidget*, const QString&, const QStringList&) { return answer; };
+        seams.askSaveFile = [this](QWidget*, const SaveRequest&) { return answer; };
         seams.showError = [this](QWidget*, const QString& text) { errors << text; };
         seams.keptRuns = [this] {
             QList<KeptRun> list;
@@ -106,7 +106,7 @@ struct View {
             return found == kept.end() ? Parsed<Run>::failed(QStringLiteral("it is gone"))
                                        : Parsed<Run>::of(found->second);
         };
-        seams.askOpenFile = [this](QWidget*, const QString&) { return fileToOpen; };
+        seams.askOpenFile = [this](QWidget*, const QString&, const QString&) { return fileToOpen; };
         window = std::make_unique<RunViewWindow>(ViewedRunOf(run), QLatin1Char(','), seams);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->resize(1100, 800);

@@ -53,8 +53,8 @@ struct View {
     explicit View(ViewedRun run = BoardRun())
     {
         ViewSeams seams;
-        seams.askSaveFile = [this](QWidget*, const QString& title, const QStringList&) {
-            asked << title;
+        seams.askSaveFile = [this](QWidget*, const SaveRequest& request) {
+            asked << request.title;
             return answer;
         };
         seams.showError = [this](QWidget*, const QString& text) { errors << text; };
@@ -317,28 +317,48 @@ void TestViewWindow::exportsInTheChosenConvention()
 
 void TestViewWindow::savesPngAndSvg()
 {
-    View v;
+    ViewedRun run = BoardRun();
+    run.label.name = QStringLiteral("Versuch 3: Kondensator");
+    run.taken = QDateTime(QDate(2026, 12, 17), QTime(14, 3, 9));
+    View v(std::move(run));
     QTest::mouseClick(v.plot(), Qt::LeftButton, {}, v.at(100));
     QTemporaryDir dir;
     v.answer = {dir.filePath(QStringLiteral("run.png")), 0};
     v.window->findChild<QPushButton*>(QStringLiteral("SavePicture"))->click();
     QImage png(dir.filePath(QStringLiteral("run.png")));
-    QCOMPARE(png.size(), v.plot()->size());
-    // The picture holds the traces: black pixels of channel 1 among the white.
-    int black = 0;
-    for (int y = 0; y < png.height(); y += 2)
-        for (int x = 0; x < png.width(); x += 2)
-            black += png.pixelColor(x, y) == Qt::black ? 1 : 0;
-    QVERIFY(black > 50);
+    // The plot at its width, with the title and date above it.
+    QCOMPARE(png.width(), v.plot()->width());
+    const int above = png.height() - v.plot()->height();
+    QVERIFY2(above > 20, qPrintable(QString::number(above)));
+    // The picture holds the traces: black pixels of channel 1 among the white,
+    // and the title's dark text in the band above the plot.
+    auto dark = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; y += 2)
+            for (int x = 0; x < png.width(); x += 2)
+                n += png.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+        return n;
+    };
+    QVERIFY(dark(above, png.height()) > 50);
+    QVERIFY(dark(0, above) > 20);
 
-    // The SVG file type, or a name ending in .svg.
+    // The SVG file type, or a name ending in .svg; with a fit, its result
+    // stands below the plot.
+    v.window->openFit();
     for (const SaveChoice& choice : {SaveChoice{dir.filePath(QStringLiteral("run-a")), 1},
                                      SaveChoice{dir.filePath(QStringLiteral("run-b.svg")), 0}}) {
         v.answer = choice;
         v.window->savePicture();
         QSvgRenderer svg(choice.path);
         QVERIFY2(svg.isValid(), qPrintable(choice.path));
-        QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), v.plot()->size()));
+        QCOMPARE(svg.viewBox().width(), v.plot()->width());
+        QVERIFY(svg.viewBox().height() > v.plot()->height() + above);
+        QFile file(choice.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QString& shown : {QStringLiteral("Versuch 3: Kondensator"), QStringLiteral("17.12.2026 14:03:09"),
+                                     QStringLiteral("Linear (a·t + b) an CH1")})
+            QVERIFY2(text.contains(shown.toHtmlEscaped()), qPrintable(shown));
     }
     QVERIFY(v.errors.isEmpty());
 }

@@ -1,6 +1,8 @@
 #include "data_file_run.h"
 
+#include "csv_import.h"
 #include "data_file_reader.h"
+#include "module_state.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -19,7 +21,13 @@ class DataFileRun {
 };
 }  // namespace
 
-Parsed<Run> ReadDataFileRun(const QString& path)
+QList<double> CsvFactors(double inForce)
+{
+    const double builtIn = ModuleState{}.CalFactor;
+    return inForce == builtIn ? QList<double>{builtIn} : QList<double>{inForce, builtIn};
+}
+
+Parsed<Run> ReadDataFileRun(const QString& path, const QList<double>& csvFactors)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QFile file(path);
@@ -30,6 +38,15 @@ Parsed<Run> ReadDataFileRun(const QString& path)
         return Parsed<Run>::failed(
             DataFileRun::tr("%1 ist weit länger als eine Messdatendatei.").arg(shown));
     const qint64 modified = QFileInfo(file).lastModified().toMSecsSinceEpoch();
+    if (LooksLikeCsvExport(bytes)) {
+        const Parsed<Run> exported = ReadCsvExport(bytes, csvFactors, modified);
+        if (!exported)
+            return Parsed<Run>::failed(DataFileRun::tr("%1 ist ein CSV-Export, den Lumetra nicht lesen kann. Zeile %2: %3.")
+                                           .arg(shown)
+                                           .arg(exported.line())
+                                           .arg(exported.why()));
+        return exported;
+    }
     const Parsed<DataFileContents> reading = ReadDataFile(bytes, path, modified);
     if (!reading)
         return Parsed<Run>::failed(DataFileRun::tr("%1 ist keine Messdatendatei, die Lumetra öffnen kann. Zeile %2: %3.")

@@ -16,7 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStandardPaths>
 
 #include <qcustomplot.h>
 
@@ -172,7 +171,10 @@ void RunViewWindow::fillCompareMenu()
         compareMenu_->addAction(tr("Höchstens %1 Messungen in einer Ansicht").arg(MaxComparedRuns))
             ->setEnabled(false);
     if (seams_.keptRuns && seams_.openKept) {
-        const QList<KeptRun> kept = seams_.keptRuns();
+        // The run shown is not offered to be laid over itself.
+        QList<KeptRun> kept = seams_.keptRuns();
+        const qint64 shown = run_.taken.isValid() ? run_.taken.toMSecsSinceEpoch() : -1;
+        kept.removeIf([shown](const KeptRun& k) { return k.summary.begin.startedMsUtc == shown; });
         for (const KeptRun& k : kept) {
             QAction* a = compareMenu_->addAction(KeptRunCaption(k.summary));
             a->setEnabled(room);
@@ -205,18 +207,13 @@ void RunViewWindow::addKeptRun(const QString& path)
 void RunViewWindow::addDataFile()
 {
     const QString title = tr("Messdaten zum Vergleich öffnen");
-    QString path;
-    if (seams_.askOpenFile) {
-        path = seams_.askOpenFile(this, title);
-    } else {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            folder = QDir::homePath();
-        path = QFileDialog::getOpenFileName(this, title, folder);
-    }
+    const QString folder = LastFolder(FileKind::DataFile);
+    const QString path =
+        seams_.askOpenFile ? seams_.askOpenFile(this, title, folder) : QFileDialog::getOpenFileName(this, title, folder);
+    RememberFolder(FileKind::DataFile, path);
     if (path.isEmpty())
         return;
-    const Parsed<Run> run = ReadDataFileRun(path);
+    const Parsed<Run> run = ReadDataFileRun(path, CsvFactors(run_.calFactor));
     if (!run) {
         showError(run.why());
         return;
@@ -304,7 +301,7 @@ void RunViewWindow::afterRunsMoved()
     // What depends on where the runs lie: the difference, the readout, a fit shown.
     updateDifference();
     showCompareReadout();
-    if (fitPanel_->isVisible())
+    if (!fitPanel_->isHidden())
         fitNow();
 }
 
@@ -352,7 +349,7 @@ void RunViewWindow::refreshCompared()
         rows.push_back({captions[i], other.offset, other.run.count(), other.shown});
     }
     comparePanel_->setRuns(rows, runNames());
-    if (comparePanel_->isVisibleTo(this) != several) {
+    if (comparePanel_->isHidden() == several) {
         comparePanel_->setVisible(several);
         panelsChanged();
     }

@@ -6,6 +6,7 @@
 #include "compare_panel.h"
 #include "fit_panel.h"
 #include "readout_label.h"
+#include "record_table_view.h"
 #include "run_values.h"
 #include "view_texts.h"
 
@@ -76,6 +77,8 @@ void RunViewWindow::moveCursorTo(int record)
     cursorLine_->point1->setCoords(t, 0.0);
     cursorLine_->point2->setCoords(t, 1.0);
     cursorLine_->setVisible(true);
+    if (!table_->isHidden())
+        table_->showRecord(record);
     showReadout();
     if (fixed_ >= 0) {
         showStatistics();
@@ -128,7 +131,7 @@ void RunViewWindow::showReadout()
 void RunViewWindow::showStatistics()
 {
     const bool two = fixed_ >= 0 && cursor_ >= 0;
-    if (stats_->isVisibleTo(this) != two) {
+    if (stats_->isHidden() == two) {
         stats_->setVisible(two);
         statsHeading_->setVisible(two);
         panelsChanged();

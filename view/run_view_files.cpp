@@ -38,20 +38,32 @@ QStringList PictureFileTypes()
     return {RunViewWindow::tr("PNG-Bild (*.png)"), RunViewWindow::tr("SVG-Grafik (*.svg)")};
 }
 
-SaveChoice RunViewWindow::askSaveFile(const QString& title, const QStringList& filters)
+QStringList PdfFileTypes()
 {
-    if (seams_.askSaveFile)
-        return seams_.askSaveFile(this, title, filters);
-    QFileDialog dialog(this, title);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
+    return {RunViewWindow::tr("PDF-Dokument (*.pdf)")};
+}
+
+SaveChoice RunViewWindow::askSaveFile(FileKind kind, const QString& title, const QStringList& filters)
+{
     auto suffixFor = [](const QString& filter) { return filter.section(QStringLiteral("*."), 1).chopped(1); };
-    dialog.setDefaultSuffix(suffixFor(filters.value(0)));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&dialog, suffixFor](const QString& f) { dialog.setDefaultSuffix(suffixFor(f)); });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return {dialog.selectedFiles().constFirst(), std::max(0, int(filters.indexOf(dialog.selectedNameFilter())))};
+    const SaveRequest request{title, filters, SuggestedPath(kind, SuggestedBaseName(run_), suffixFor(filters.value(0)))};
+    SaveChoice choice;
+    if (seams_.askSaveFile) {
+        choice = seams_.askSaveFile(this, request);
+    } else {
+        QFileDialog dialog(this, title, request.suggestedPath);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(suffixFor(filters.value(0)));
+        dialog.selectFile(QFileInfo(request.suggestedPath).fileName());
+        connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                [&dialog, suffixFor](const QString& f) { dialog.setDefaultSuffix(suffixFor(f)); });
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            choice = {dialog.selectedFiles().constFirst(),
+                      std::max(0, int(filters.indexOf(dialog.selectedNameFilter())))};
+    }
+    RememberFolder(kind, choice.path);
+    return choice;
 }
 
 void RunViewWindow::showError(const QString& text)
@@ -67,7 +79,7 @@ void RunViewWindow::exportCsv()
     // While runs are compared, all of them side by side come first.
     const bool all = !others_.empty();
     const SaveChoice choice =
-        askSaveFile(tr("Exportieren"), all ? CompareCsvFileTypes(sep_) : CsvFileTypes(sep_));
+        askSaveFile(FileKind::Export, tr("Exportieren"), all ? CompareCsvFileTypes(sep_) : CsvFileTypes(sep_));
     if (choice.path.isEmpty())
         return;
     const bool together = all && choice.filterIndex < 2;
@@ -88,7 +100,7 @@ void RunViewWindow::exportCsv()
 
 void RunViewWindow::savePicture()
 {
-    const SaveChoice choice = askSaveFile(tr("Bild speichern"), PictureFileTypes());
+    const SaveChoice choice = askSaveFile(FileKind::Picture, tr("Bild speichern"), PictureFileTypes());
     if (choice.path.isEmpty())
         return;
     // A name ending in .svg or .png says what it wants; otherwise the file type chosen.
@@ -103,22 +115,54 @@ Written RunViewWindow::writePicture(const QString& path, bool svg) const
 {
     const int w = plot_->width();
     const int h = plot_->height();
+    // The title and date above the plot, the fit's result below it.
+    const LabSheetContent sheet = labSheet();
+    const QString above = sheet.texts.title + QLatin1Char('\n') + sheet.texts.taken;
+    const QFont font = plot_->xAxis->tickLabelFont();
+    const QFontMetrics metrics(font);
+    const int margin = metrics.height() / 2;
+    const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+    const QRect textRoom(margin, 0, w - 2 * margin, 100000);
+    const int aboveHeight = metrics.boundingRect(textRoom, flags, above).height() + 2 * margin;
+    const int belowHeight = sheet.fit.isEmpty() ? 0 : metrics.boundingRect(textRoom, flags, sheet.fit).height() + 2 * margin;
+    const int total = aboveHeight + h + belowHeight;
+    auto paint = [&](QCPPainter& painter) {
+        painter.fillRect(QRect(0, 0, w, total), Qt::white);
+        painter.setPen(Qt::black);
+        painter.setFont(font);
+        painter.drawText(QRect(margin, margin, w - 2 * margin, aboveHeight), flags, above);
+        painter.save();
+        painter.translate(0, aboveHeight);
+        plot_->toPainter(&painter, w, h);
+        painter.restore();
+        if (belowHeight > 0) {
+            painter.setPen(Qt::black);
+            painter.setFont(font);
+            painter.drawText(QRect(margin, aboveHeight + h + margin, w - 2 * margin, belowHeight), flags, sheet.fit);
+        }
+    };
     if (!svg) {
-        const QPixmap pixmap = plot_->toPixmap(w, h);
+        QPixmap pixmap(w, total);
+        pixmap.fill(Qt::white);
+        {
+            QCPPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            paint(painter);
+        }
         return WriteWholeFile(path, [&](QSaveFile& file) { return pixmap.save(&file, "PNG"); });
     }
     return WriteWholeFile(path, [&](QSaveFile& file) {
         QSvgGenerator generator;
         generator.setOutputDevice(&file);
-        generator.setSize(QSize(w, h));
-        generator.setViewBox(QRect(0, 0, w, h));
-        generator.setTitle(windowTitle());
+        generator.setSize(QSize(w, total));
+        generator.setViewBox(QRect(0, 0, w, total));
+        generator.setTitle(sheet.texts.title);
         QCPPainter painter;
         if (!painter.begin(&generator))
             return false;
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
-        plot_->toPainter(&painter, w, h);
+        paint(painter);
         return painter.end() && file.error() == QFileDevice::NoError;
     });
 }

@@ -16,8 +16,12 @@ inline constexpr int MinimumHeight = 420;
 // with room for the time axis and the legend below them.
 inline constexpr int LeastDataHeight = 150;
 inline constexpr int AxisRoom = 50;
-// At most this share of the window's height goes to what lies below the plot.
+// At most this share of the window's height goes to what lies below the plot,
+// and the plot keeps at least this share.
 inline constexpr double MostBelowPlotShare = 0.5;
+inline constexpr double LeastPlotShare = 0.5;
+// Panels beside the plot take at most this share of the window's width.
+inline constexpr double MostSideShare = 0.4;
 
 // QCustomPlot's own least margin around the axis rect, pixels.
 inline constexpr int LeastAxisRectMargin = 15;

@@ -3,15 +3,23 @@
 // lies below the data.
 #include "run_view_window.h"
 
+#include "compare_panel.h"
+#include "fit_panel.h"
 #include "panels_area.h"
+#include "record_table_view.h"
 #include "run_view_geometry.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumetra {
 
@@ -20,16 +28,55 @@ using namespace view_geometry;
 void RunViewWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The plot keeps the larger part of the window; what is below it scrolls.
-    below_->setMaximumHeight(std::max(below_->minimumSizeHint().height(),
-                                      static_cast<int>(height() * MostBelowPlotShare)));
+    arrangePanels();
     scaleFonts();
 }
 
 void RunViewWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    arrangePanels();
     keepOnScreen();
+}
+
+void RunViewWindow::arrangePanels()
+{
+    const bool open = !stats_->isHidden() || !comparePanel_->isHidden() || !fitPanel_->isHidden()
+        || !table_->isHidden();
+    if (side_->isHidden() == open)
+        side_->setVisible(open);
+    // Beside the plot on a screen wider than tall, where the panels' controls
+    // (they scroll only up and down) leave the plot at least half the width.
+    // The statistics need their columns' titles whole (beside the plot the
+    // columns are as wide as their contents, below it they share the width).
+    int statsWidth = stats_->verticalHeader()->sizeHint().width() + 2 * stats_->frameWidth();
+    for (int c = 0; c < stats_->columnCount(); ++c)
+        statsWidth += std::max(stats_->horizontalHeader()->sectionSizeHint(c),
+                               static_cast<const QAbstractItemView*>(stats_)->sizeHintForColumn(c));
+    const int panelsWidth = std::max(below_->widget()->minimumSizeHint().width(), stats_->isHidden() ? 0 : statsWidth);
+    const int least = std::max(panelsWidth + below_->verticalScrollBar()->sizeHint().width(),
+                               table_->isHidden() ? 0 : table_->minimumSizeHint().width());
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const bool wide = shown && shown->availableGeometry().width() > shown->availableGeometry().height()
+        && least <= static_cast<int>(width() * (1.0 - LeastPlotShare));
+    const auto direction = wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (body_->direction() != direction) {
+        body_->setDirection(direction);
+        stats_->horizontalHeader()->setSectionResizeMode(wide ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
+        stats_->horizontalHeader()->setStretchLastSection(wide);
+    }
+    if (wide) {
+        // As tall as the window, at most two fifths of its width.
+        side_->setMaximumHeight(QWIDGETSIZE_MAX);
+        side_->setMinimumWidth(least);
+        side_->setMaximumWidth(std::max(least, static_cast<int>(width() * MostSideShare)));
+    } else {
+        // Below the plot: it keeps at least half of the window's height
+        // (plotFloor), the panels scroll in what is left.
+        side_->setMinimumWidth(0);
+        side_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    arrangeLegend();
 }
 
 void RunViewWindow::scaleFonts()
@@ -69,6 +116,7 @@ QSize RunViewWindow::availableRoom() const
 
 void RunViewWindow::panelsChanged()
 {
+    arrangePanels();
     below_->updateGeometry();
     if (!isVisible())
         return;
@@ -102,6 +150,12 @@ void RunViewWindow::keepOnScreen()
         move(inside);
 }
 
+int RunViewWindow::plotFloor() const
+{
+    const bool below = body_->direction() == QBoxLayout::TopToBottom && !side_->isHidden();
+    return below ? static_cast<int>(std::ceil(height() * LeastPlotShare)) : 0;
+}
+
 void RunViewWindow::arrangeLegend()
 {
     // As many entries to a row as the widest of them lets fit across the plot.
@@ -127,8 +181,9 @@ void RunViewWindow::arrangeLegend()
     }
     legend->setWrap(columns);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
-    // However many rows the legend takes, the data keep their height.
-    const int least = LeastDataHeight + AxisRoom + legend->minimumOuterSizeHint().height();
+    // However many rows the legend takes, the data keep their height; with
+    // the panels below it, the plot keeps half of the window.
+    const int least = std::max(LeastDataHeight + AxisRoom + legend->minimumOuterSizeHint().height(), plotFloor());
     if (plot_->minimumHeight() != least)
         plot_->setMinimumHeight(least);
 }

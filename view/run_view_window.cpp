@@ -5,6 +5,8 @@
 #include "overlay_csv.h"
 #include "panels_area.h"
 #include "readout_label.h"
+#include "record_table_model.h"
+#include "record_table_view.h"
 #include "run_time_ticker.h"
 #include "run_view_geometry.h"
 #include "run_view_style.h"
@@ -58,6 +60,7 @@ RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams se
     setAttribute(Qt::WA_DeleteOnClose);
     buildPlot();
     buildControls();
+    buildMenuBar();
     fillGraphs();
     placeMarkers();
     showNameInLegend();
@@ -217,8 +220,8 @@ void RunViewWindow::buildControls()
     below_->setObjectName(QStringLiteral("BelowPlot"));
     auto* panels = new QWidget(below_);
 
-    readout_ = ReadoutLabel(panels, QStringLiteral("Readout"), tr("Werte am Cursor"));
-    difference_ = ReadoutLabel(panels, QStringLiteral("Difference"), tr("Unterschied zum festen Cursor"));
+    readout_ = ReadoutLabel(this, QStringLiteral("Readout"), tr("Werte am Cursor"));
+    difference_ = ReadoutLabel(this, QStringLiteral("Difference"), tr("Unterschied zum festen Cursor"));
     statsHeading_ = ReadoutLabel(panels, QStringLiteral("StatisticsRange"), tr("Bereich der Statistik"));
 
     stats_ = new QTableWidget(ViewChannels, 4, panels);
@@ -233,6 +236,8 @@ void RunViewWindow::buildControls()
     stats_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     stats_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     stats_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // As tall as its rows, also in a column beside the plot.
+    stats_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     stats_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stats_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < ViewChannels; ++r)
@@ -262,8 +267,6 @@ void RunViewWindow::buildControls()
 
     auto* panelsLayout = new QVBoxLayout(panels);
     panelsLayout->setContentsMargins(0, 0, 0, 0);
-    panelsLayout->addWidget(readout_);
-    panelsLayout->addWidget(difference_);
     panelsLayout->addWidget(statsHeading_);
     panelsLayout->addWidget(stats_);
     panelsLayout->addWidget(comparePanel_);
@@ -271,11 +274,38 @@ void RunViewWindow::buildControls()
     panelsLayout->addStretch();
     below_->setWidget(panels);
 
+    tableModel_ = new RecordTableModel(sep_, this);
+    tableModel_->setRun(&run_);
+    table_ = new RecordTableView(tableModel_, this);
+    table_->setVisible(false);
+    connect(table_, &RecordTableView::recordChosen, this, &RunViewWindow::moveCursorTo);
+    tableButton_ = new QPushButton(tr("&Tabelle"), this);
+    tableButton_->setObjectName(QStringLiteral("Table"));
+    tableButton_->setCheckable(true);
+    tableButton_->setAutoDefault(false);
+    tableButton_->setToolTip(tr("Die Datensätze als Tabelle zeigen"));
+    buttons->insertWidget(2, tableButton_);  // after "&Ganze Messung"
+    connect(tableButton_, &QPushButton::toggled, this, &RunViewWindow::showTable);
+
+    auto* plotColumn = new QVBoxLayout;
+    plotColumn->addWidget(plot_, 1);
+    plotColumn->addWidget(readout_);
+    plotColumn->addWidget(difference_);
+    side_ = new QWidget(this);
+    side_->setObjectName(QStringLiteral("Panels"));
+    auto* sideLayout = new QVBoxLayout(side_);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(below_);
+    sideLayout->addWidget(table_, 1);
+    side_->setVisible(false);
+    body_ = new QBoxLayout(QBoxLayout::TopToBottom);
+    body_->addLayout(plotColumn, 3);
+    body_->addWidget(side_, 2);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(channels);
     layout->addLayout(buttons);
-    layout->addWidget(plot_, 1);
-    layout->addWidget(below_);
+    layout->addLayout(body_, 1);
 }
 
 void RunViewWindow::fillGraphs()

@@ -15,6 +15,8 @@
 
 #include "csv_export.h"
 #include "curve_fit.h"
+#include "dialog_folders.h"
+#include "lab_sheet.h"
 #include "outcome.h"
 #include "run.h"
 #include "run_compare.h"
@@ -45,6 +47,9 @@ class QMenu;
 class QMouseEvent;
 class QHBoxLayout;
 class QCPItemText;
+class QBoxLayout;
+class QMenuBar;
+class QPrinter;
 class QPushButton;
 class QTableWidget;
 
@@ -53,6 +58,8 @@ namespace lumetra {
 class ComparePanel;
 class FitPanel;
 class PanelsArea;
+class RecordTableModel;
+class RecordTableView;
 class RunTimeTicker;
 
 // The file a save dialog gave: its path and the index of the file type
@@ -62,17 +69,29 @@ struct SaveChoice {
     int filterIndex = 0;
 };
 
+// What a save dialog is asked with: its title, the file types, and the file
+// it suggests (the last folder of its kind, a name from the run).
+struct SaveRequest {
+    QString title;
+    QStringList filters;
+    QString suggestedPath;
+};
+
 // What the view asks the user; tests pass their own. Left empty, the view
-// uses QFileDialog and QMessageBox.
+// uses QFileDialog, QPrintDialog and QMessageBox.
 struct ViewSeams {
-    std::function<SaveChoice(QWidget* parent, const QString& title, const QStringList& filters)> askSaveFile;
+    std::function<SaveChoice(QWidget* parent, const SaveRequest& request)> askSaveFile;
     std::function<void(QWidget* parent, const QString& text)> showError;
     // The kept runs "&Vergleichen…" offers, newest first, and one of them
     // read whole by its journal's path. Left empty, it offers data files only.
     std::function<QList<KeptRun>()> keptRuns;
     std::function<Parsed<Run>(const QString& path)> openKept;
-    // The data file to compare with; empty when cancelled. Left empty: QFileDialog.
-    std::function<QString(QWidget* parent, const QString& title)> askOpenFile;
+    // The data file to compare with, from `folder` on; empty when cancelled.
+    // Left empty: QFileDialog.
+    std::function<QString(QWidget* parent, const QString& title, const QString& folder)> askOpenFile;
+    // The printer to print the lab sheet on, set up by the user; false when
+    // cancelled. Left empty: QPrintDialog.
+    std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
     // The run's name and note asked and kept by whoever holds the run: the
     // label now, nothing when cancelled or refused. Left empty, the view
     // offers no naming.
@@ -86,6 +105,7 @@ struct ViewSeams {
 // Caption of the file types of the export and the picture dialogs.
 QStringList CsvFileTypes(QChar regionalSeparator);  // SemicolonRegional first, then CommaPoint
 QStringList PictureFileTypes();                    // PNG, then SVG
+QStringList PdfFileTypes();
 // The export's file types while runs are compared: the runs side by side on
 // one time column (both conventions), then the first run alone (CsvFileTypes).
 QStringList CompareCsvFileTypes(QChar regionalSeparator);
@@ -125,8 +145,23 @@ public:
     int markerLinesShown() const;
     void savePicture();   // "&Bild speichern…"
 
-    // Writes the plot as on screen; false with `why` set when it failed.
+    // --- The table of the records ("&Tabelle") ---
+    void showTable(bool shown);
+    RecordTableView* recordTable() const { return table_; }
+    RecordTableModel* recordTableModel() const { return tableModel_; }
+
+    // Writes the plot as on screen, with the title and date above it and the
+    // fit's result below; false with `why` set when it failed.
     Written writePicture(const QString& path, bool svg) const;
+
+    // --- The lab sheet ---
+    void saveSheetPdf();  // "Als &PDF speichern…"
+    void printSheet();    // "&Drucken…"
+    // What the sheet says: the run, the statistics between the cursors (the
+    // whole run without them), the fit shown.
+    LabSheetContent labSheet() const;
+    Written writeSheetPdf(const QString& path) const;
+    QMenuBar* menuBar() const { return menuBar_; }
 
     // --- Fits ("&Anpassen…") ---
     // Opens the fit's controls and fits with their choices.
@@ -195,6 +230,11 @@ private:
     // when the panels below the plot change, and where it stands.
     QSize availableRoom() const;
     void panelsChanged();
+    // The panels beside the plot on a screen wider than tall, else below it,
+    // where they never take more than half of the window's height from it.
+    void arrangePanels();
+    // The least height of the plot that the panels below it leave it.
+    int plotFloor() const;
     void keepOnScreen();
     void arrangeLegend();
     void setChannelShown(int channel, bool shown);
@@ -216,7 +256,8 @@ private:
     QCPAxis* valueAxisOf(int channel) const;
     void showLevels();
     int recordAtPixel(int x) const;
-    SaveChoice askSaveFile(const QString& title, const QStringList& filters);
+    void buildMenuBar();
+    SaveChoice askSaveFile(FileKind kind, const QString& title, const QStringList& filters);
     void showError(const QString& text);
 
     ViewedRun run_;
@@ -240,7 +281,13 @@ private:
     QComboBox* axisChoice_ = nullptr;
     QLabel* readout_ = nullptr;
     QLabel* difference_ = nullptr;
-    PanelsArea* below_ = nullptr;  // the readouts and panels below the plot
+    PanelsArea* below_ = nullptr;  // the statistics, compare and fit panels
+    QBoxLayout* body_ = nullptr;   // the plot with its readouts, then side_
+    QWidget* side_ = nullptr;      // below_ and the table, beside or below the plot
+    RecordTableModel* tableModel_ = nullptr;
+    RecordTableView* table_ = nullptr;
+    QPushButton* tableButton_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
     QLabel* statsHeading_ = nullptr;
     QTableWidget* stats_ = nullptr;
     QPushButton* wholeButton_ = nullptr;

@@ -37,7 +37,8 @@ struct ViewedRun {
     // records before it lie at negative times. 0: times count from REC.
     int triggerRecord = 0;
     QString triggerCondition;  // "CH1 steigt über 2,50 V"
-    // What the user called the run, and the moments marked in it (records 1..N).
+    // What the user called the run, and the moments marked in it (records
+    // 1..N, in their order).
     RunLabel label;
     std::vector<RunMarker> markers;
 
