@@ -104,14 +104,14 @@ CalibrationLoad ReadCalibration(QIODevice& device)
     return CalibrationLoad{std::move(factor), false, QString()};
 }
 
-CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep)
+CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep, MissingCalibration missing)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         // There is something by that name that we cannot read: never replace it.
         if (QFileInfo::exists(path))
             return Unusable(SystemReason(file.errorString()));
-        const bool created = SaveCalibration(path, state, sep).ok();
+        const bool created = missing == MissingCalibration::Create && SaveCalibration(path, state, sep).ok();
         // Whether or not it could be written, the factor is the built-in one as the
         // file would hold it.
         const Parsed<double> asWritten = ParseFactor(FormatFixed(state.CalFactor, 5, sep));

@@ -37,7 +37,12 @@ struct CalibrationLoad {
 // when it cannot be opened; errors ignored), read line 1 and convert it.
 // A first line that is not a number leaves the state's factor and reports it.
 // A usable factor is also stored in state.CalFactor.
-CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep);
+// `missing` LeaveAbsent reads only: a file that is not there is not written
+// and the built-in factor counts as the file would hold it (the recorder,
+// which never writes the window's calibration).
+enum class MissingCalibration { Create, LeaveAbsent };
+CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep,
+                                MissingCalibration missing = MissingCalibration::Create);
 
 // Reads line 1 of an open calibration file from `device` and converts it.
 // Reads at most a few kilobytes. What LoadCalibration does with a file it

@@ -1,0 +1,135 @@
+#include "record_reasons.h"
+
+#include "number_format.h"
+#include "trigger_level.h"
+#include "trigger_wait.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace lumetra {
+
+namespace {
+
+const QString Exits = QStringLiteral("The recorder exits.");
+
+QString Port(const QString& portName, const QString& device)
+{
+    return PortWithDevice(portName, device);
+}
+
+// Why the device did not open, and what to do about it, without the port's name.
+QString OpenCause(const PortReason& reason, bool exiting)
+{
+    const OpenFailure& f = reason.failure;
+    const QString again = exiting ? QStringLiteral(", then start the recorder again") : QString();
+    switch (f.systemError) {
+    case EACCES:
+    case EPERM: {
+        const QString group = QFileInfo(f.device).group();
+        if (group.isEmpty())
+            return QStringLiteral("no permission. Join the group that owns the device, log out and in again%1.")
+                .arg(again);
+        return QStringLiteral("no permission. The device belongs to the group '%1': join it (sudo adduser $USER %1), "
+                              "log out and in again%2.")
+            .arg(group, again);
+    }
+    case EBUSY:
+        return (reason.holder.isEmpty() ? QStringLiteral("another program is using it.")
+                                        : QStringLiteral("another program is using it: %1.").arg(reason.holder))
+               + (exiting ? QStringLiteral(" Start the recorder again once that program has let go of it.")
+                          : QString());
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return exiting ? QStringLiteral("there is no such device. Connect the board and start the recorder again.")
+                       : QStringLiteral("the device is gone.");
+    default: {
+        const QString text = f.systemText.isEmpty() ? QStringLiteral("an unknown error") : f.systemText;
+        return text + (text.endsWith(u'.') ? QString() : QStringLiteral("."));
+    }
+    }
+}
+
+}  // namespace
+
+QString PortWithDevice(const QString& portName, const QString& device)
+{
+    if (device.isEmpty() || device == portName)
+        return QDir::toNativeSeparators(portName);
+    if (portName.isEmpty())
+        return QDir::toNativeSeparators(device);
+    return QStringLiteral("%1 (%2)").arg(portName, QDir::toNativeSeparators(device));
+}
+
+QString PortExitReason(const PortReason& reason)
+{
+    if (reason.code != PortReason::Code::OpenFailed)
+        return QString();
+    return QStringLiteral("Cannot open %1: %2 %3")
+        .arg(Port(reason.comName, reason.failure.device), OpenCause(reason, true), Exits);
+}
+
+QString NoBoardExitReason(const QString& portName, const QString& device, const PortReason& reason)
+{
+    if (reason.code == PortReason::Code::OpenFailed)
+        return PortExitReason(reason);
+    const QString port = Port(portName, device);
+    if (reason.code == PortReason::Code::RepliesDelayed)
+        return QStringLiteral("No board answers in time on %1: its adapter holds the replies back for about %2 ms. "
+                              "Set the adapter's latency timer to 1 ms and start the recorder again. %3")
+            .arg(port)
+            .arg(reason.replyDelayMs)
+            .arg(Exits);
+    return QStringLiteral("No board answers on %1: check that the board is connected and switched on, that this is "
+                          "its port, and the cable. %2")
+        .arg(port, Exits);
+}
+
+QString PortTroubleDuringRun(const PortReason& reason)
+{
+    switch (reason.code) {
+    case PortReason::Code::OpenFailed:
+        return QStringLiteral("%1: %2 The run goes on; its records are marked until the board answers again.")
+            .arg(Port(reason.comName, reason.failure.device), OpenCause(reason, false));
+    case PortReason::Code::RepliesDelayed:
+        return QStringLiteral("The adapter of %1 holds the board's replies back for about %2 ms; records may be "
+                              "marked. Set its latency timer to 1 ms.")
+            .arg(Port(reason.comName, reason.device))
+            .arg(reason.replyDelayMs);
+    case PortReason::Code::Problem:
+    case PortReason::Code::None:
+        break;
+    }
+    return QString();
+}
+
+QString TriggerWaitLine(const TriggerSetting& trigger, Unit unitMenu, double calFactor, const SampleRecord& latest)
+{
+    const Unit shownUnit = ShownUnitOfChannel(trigger.channel, unitMenu);
+    const double now = ShownValue(ChannelCode(latest, trigger.channel), calFactor, shownUnit);
+    const QChar point = QLatin1Char('.');
+    return QStringLiteral("waiting for CH%1 %2 %3, now %4")
+        .arg(trigger.channel)
+        .arg(trigger.condition == TriggerCondition::RisesAbove ? QLatin1Char('>') : QLatin1Char('<'))
+        .arg(LevelText(trigger.level, shownUnit, point), LevelText(now, shownUnit, point));
+}
+
+QString TriggeredLine(int preTriggerKept, int preTriggerAsked)
+{
+    if (preTriggerKept >= preTriggerAsked)
+        return preTriggerAsked > 0
+            ? QStringLiteral("Triggered: the run begins with the %1 records from before the trigger.").arg(preTriggerAsked)
+            : QStringLiteral("Triggered: the run begins.");
+    if (preTriggerKept <= 0)
+        return QStringLiteral("Triggered before any record from before it was taken: the run begins without them "
+                              "(%1 asked for).")
+            .arg(preTriggerAsked);
+    return QStringLiteral("Triggered after %1 of the %2 records asked for from before it: the run begins with these %1.")
+        .arg(preTriggerKept)
+        .arg(preTriggerAsked);
+}
+
+}  // namespace lumetra

@@ -1,0 +1,39 @@
+#pragma once
+// What the recorder says about a port, a board and a trigger, in English
+// terminal terms: built from the engine's values (port_reason.h, the trigger
+// setting, the latest sample), never from the window's German sentences.
+// Plain text functions.
+
+#include "port_reason.h"
+#include "sample_record.h"
+#include "trigger_setting.h"
+#include "units.h"
+
+#include <QString>
+
+namespace lumetra {
+
+// "COM1 (/dev/ttyUSB0)", or the device alone where it is what was named.
+QString PortWithDevice(const QString& portName, const QString& device);
+
+// The port did not open, or went away before the run began: why, what to do,
+// and that the recorder exits. Empty for a reason that is no failure to open.
+QString PortExitReason(const PortReason& reason);
+
+// No board answers on the port: what to check, and that the recorder exits.
+// An adapter known to hold replies back is named as the cause.
+QString NoBoardExitReason(const QString& portName, const QString& device, const PortReason& reason);
+
+// The port went wrong while the run goes on: "/dev/ttyUSB0 is gone: ...".
+// Empty for Code::None.
+QString PortTroubleDuringRun(const PortReason& reason);
+
+// "waiting for CH1 > 2.50 V, now 1.82 V": the trigger and the latest reading
+// of its channel, in the channel's shown unit, with a decimal point.
+QString TriggerWaitLine(const TriggerSetting& trigger, Unit unitMenu, double calFactor, const SampleRecord& latest);
+
+// "Triggered: the run begins." and, where the trigger came before the ring
+// was full, how many of the pre-trigger records asked for open the run.
+QString TriggeredLine(int preTriggerKept, int preTriggerAsked);
+
+}  // namespace lumetra
