@@ -203,7 +203,8 @@ void Engine::showPortState(const OpenReport& line, int replyDelayMs)
         if (line.failure.failed()) {
             reason.code = PortReason::Code::OpenFailed;
             reason.failure = line.failure;
-            reason.holder = line.failure.systemError == EBUSY ? LockHolder(line.failure.device) : QString();
+            if (line.failure.systemError == EBUSY)
+                reason.holder = LockOwnerOf(line.failure.device);
         } else if (line.open) {
             // Pulled out, and the line has not noticed yet: say so already.
             if (QDir::isAbsolutePath(line.device) && !QFileInfo::exists(line.device)) {

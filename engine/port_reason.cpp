@@ -9,7 +9,7 @@ QString PortReasonNotice(const PortReason& reason)
 {
     switch (reason.code) {
     case PortReason::Code::OpenFailed:
-        return OpenFailureNotice(reason.comName, reason.failure, reason.holder);
+        return OpenFailureNotice(reason.comName, reason.failure, LockHolderText(reason.holder));
     case PortReason::Code::RepliesDelayed:
         return ReplyDelayNotice(reason.comName, reason.device, reason.replyDelayMs);
     case PortReason::Code::Problem:

@@ -4,6 +4,7 @@
 // terms (the window's notice line in German, PortReasonNotice below; the
 // recorder on the terminal).
 
+#include "open_failure.h"
 #include "serial_line.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ struct PortReason {
     Code code = Code::None;
     QString comName;        // the name chosen: "COM1", or a device
     OpenFailure failure;    // OpenFailed: the device, errno's code, the system's text
-    QString holder;         // OpenFailed by EBUSY: who holds the device, when known
+    LockOwner holder;       // OpenFailed by EBUSY: who holds the device, when known
     QString device;         // the device behind the name, as the line found it
     int replyDelayMs = -1;  // RepliesDelayed: about how long, in ms
     QString problem;        // Problem: as the caller said it

@@ -29,8 +29,13 @@ const char* const Description =
     "\"Letzte Messungen\".\n"
     "\n"
     "Progress goes to standard error: a bar on a terminal, otherwise one line\n"
-    "per 10 %. SIGINT (Ctrl+C) or SIGTERM stops the run as STOP does: what was\n"
-    "taken is kept and written.";
+    "each time another 10 % of the records are in. SIGINT (Ctrl+C) or SIGTERM\n"
+    "stops the run: what was taken is kept and written. The closing line names\n"
+    "the files written and where the run is kept.\n"
+    "\n"
+    "Files: a file --output or --csv names that exists already is refused before\n"
+    "the port opens, unless --overwrite is given. The calibration file is read,\n"
+    "never written.";
 
 const char* const Epilogue =
     "\n"
@@ -48,7 +53,8 @@ const char* const Epilogue =
     "\n"
     "Exit codes:\n"
     "  0  complete: every record taken, none marked, the files written\n"
-    "  1  wrong command line (nothing was opened)\n"
+    "  1  wrong command line, or a file to write that exists without --overwrite\n"
+    "     (nothing was opened)\n"
     "  2  the port cannot be opened, or no board answers on it\n"
     "  3  stopped early by SIGINT or SIGTERM (what was taken is written)\n"
     "  4  finished with records marked as without a whole reply\n"

@@ -37,8 +37,12 @@ QString OpenCause(const PortReason& reason, bool exiting)
             .arg(group, again);
     }
     case EBUSY:
-        return (reason.holder.isEmpty() ? QStringLiteral("another program is using it.")
-                                        : QStringLiteral("another program is using it: %1.").arg(reason.holder))
+        return (!reason.holder.known() ? QStringLiteral("another program is using it.")
+                : reason.holder.program.isEmpty()
+                    ? QStringLiteral("another program is using it (process %1).").arg(reason.holder.pid)
+                    : QStringLiteral("another program is using it: %1 (process %2).")
+                          .arg(reason.holder.program)
+                          .arg(reason.holder.pid))
                + (exiting ? QStringLiteral(" Start the recorder again once that program has let go of it.")
                           : QString());
     case ENOENT:
