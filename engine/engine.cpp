@@ -149,6 +149,7 @@ QString Engine::start(const QString& calibrationFile, MissingCalibration missing
     // Taken before anything can start a run.
     keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder, JournalReadLimit, seams_.journalSeat);
     const CalibrationLoad load = LoadCalibration(calibrationFile, state_, sep_, missing);
+    calibrationLoad_ = load;
     if (load.factor)
         return QString();
     const QString shown = load.unusableText.isEmpty() ? QString() : tr(" („%1“)").arg(load.unusableText);

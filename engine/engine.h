@@ -128,6 +128,8 @@ public:
     // Returns why the calibration file could not be used (empty when it could).
     // With MissingCalibration::LeaveAbsent the file is only read, never written.
     QString start(const QString& calibrationFile, MissingCalibration missing = MissingCalibration::Create);
+    // How start() found the calibration file, as a value (empty before start()).
+    const std::optional<CalibrationLoad>& calibrationLoad() const { return calibrationLoad_; }
 
     // The port
     // Closes the line, then opens `portName`; `problem` is said in the notice
@@ -267,6 +269,7 @@ private:
     QString shownRunFile_;
     QString portNotice_;
     PortReason portReason_;
+    std::optional<CalibrationLoad> calibrationLoad_;
     QString lastFiledRun_;
     QString portProblem_;
     QString keepNotice_;

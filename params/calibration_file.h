@@ -24,6 +24,16 @@ constexpr int CalibrationMaxPosition = 200;
 // "0.01965\r\n200\r\n300\r\n" (with the given separator).
 QByteArray CalibrationFileContents(const ModuleState& state, QChar sep);
 
+// Why a calibration file cannot be used, as a value for clients that word it
+// themselves (factor.why() is the window's German).
+enum class CalibrationTrouble {
+    None,
+    Unreadable,           // it exists but cannot be read: systemReason says why
+    FirstLineTooLong,
+    FirstLineEmpty,
+    FirstLineNotANumber,
+};
+
 struct CalibrationLoad {
     // The factor line 1 gives, or why the file cannot be used: line 1 is
     // empty or not a number, or the file exists but cannot be read. Then the
@@ -31,6 +41,8 @@ struct CalibrationLoad {
     Parsed<double> factor;
     bool created = false;    // the file could not be opened and was written anew
     QString unusableText;    // line 1 as read, shortened to 60 characters + "…" for display
+    CalibrationTrouble trouble = CalibrationTrouble::None;
+    QString systemReason;    // Unreadable: the system's words
 };
 
 // Start-up: make sure `path` exists (written with the built-in values and `sep`

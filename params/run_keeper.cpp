@@ -36,6 +36,7 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit, Seat seat) : folde
         return;
     if (!QDir().mkpath(folder_)) {
         slot_ = Slot::Failed;
+        slotTrouble_ = SlotTrouble::Folder;
         slotProblem_ = Texts::tr("der Ordner %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
         return;
     }
@@ -59,6 +60,7 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit, Seat seat) : folde
             slot_ = Slot::Busy;
         } else {
             slot_ = Slot::Failed;
+            slotTrouble_ = SlotTrouble::LockFile;
             slotProblem_ =
                 Texts::tr("die Sperrdatei in %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
         }
@@ -98,6 +100,7 @@ bool RunKeeper::takeOwnSlot()
         }
         if (lock->error() != QLockFile::LockFailedError) {
             slot_ = Slot::Failed;
+            slotTrouble_ = SlotTrouble::LockFile;
             slotProblem_ =
                 Texts::tr("die Sperrdatei in %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
             return false;

@@ -85,6 +85,10 @@ public:
     Slot slot() const { return slot_; }
     Seat seat() const { return seat_; }
     QString slotProblem() const { return slotProblem_; }  // why Failed
+    // Why Failed, as a value: the data folder, or the lock file in it, could not be made.
+    enum class SlotTrouble { None, Folder, LockFile };
+    SlotTrouble slotTrouble() const { return slotTrouble_; }
+    const QString& folder() const { return folder_; }
     QString journalPath() const;
 
     // The journal found at start, when the slot is ours and there was one.
@@ -182,6 +186,7 @@ private:
     QString ownJournal_;  // Seat::Own: the slot's journal
     Slot slot_ = Slot::Off;
     QString slotProblem_;
+    SlotTrouble slotTrouble_ = SlotTrouble::None;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<JournalFile> journal_;
     std::optional<Salvaged<JournalReading>> leftOver_;

@@ -121,6 +121,98 @@ QString TriggerWaitLine(const TriggerSetting& trigger, Unit unitMenu, double cal
         .arg(LevelText(trigger.level, shownUnit, point), LevelText(now, shownUnit, point));
 }
 
+QString CalibrationReason(const QString& path, const CalibrationLoad& load, bool named, double factor)
+{
+    QString cause;
+    switch (load.trouble) {
+    case CalibrationTrouble::Unreadable:
+        cause = QStringLiteral("it cannot be read (%1)").arg(load.systemReason);
+        break;
+    case CalibrationTrouble::FirstLineTooLong:
+        cause = QStringLiteral("its first line is too long (\"%1\")").arg(load.unusableText);
+        break;
+    case CalibrationTrouble::FirstLineEmpty:
+        cause = QStringLiteral("its first line is empty");
+        break;
+    case CalibrationTrouble::FirstLineNotANumber:
+        cause = QStringLiteral("its first line is not a number (\"%1\")").arg(load.unusableText);
+        break;
+    case CalibrationTrouble::None:
+        return QString();
+    }
+    const QString head = QStringLiteral("The calibration file %1 cannot be used: %2.")
+                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), cause);
+    if (named)
+        return head + QStringLiteral(" Its first line must be the factor, for example 0.01965. ") + Exits;
+    return head + QStringLiteral(" The run uses the built-in factor %1.").arg(FormatFixed(factor, 5, QLatin1Char('.')));
+}
+
+QString NoJournalReason(RunKeeper::Slot slot, RunKeeper::SlotTrouble trouble, const QString& folder)
+{
+    const QString after = QStringLiteral(" The run is kept only in the files it writes.");
+    const QString shown = QDir::toNativeSeparators(folder);
+    switch (slot) {
+    case RunKeeper::Slot::Busy:
+        return QStringLiteral("No run journal is kept: %1 other recordings hold every journal slot in %2.")
+                   .arg(OwnJournalSlots)
+                   .arg(shown)
+               + after;
+    case RunKeeper::Slot::Failed:
+        return (trouble == RunKeeper::SlotTrouble::LockFile
+                    ? QStringLiteral("No run journal is kept: no lock file can be made in %1.").arg(shown)
+                    : QStringLiteral("No run journal is kept: the folder %1 cannot be made.").arg(shown))
+               + after;
+    case RunKeeper::Slot::Off:
+    case RunKeeper::Slot::Ours:
+        break;
+    }
+    return QString();
+}
+
+QString TriggerRefusal(const TriggerFault& fault)
+{
+    using Code = TriggerFault::Code;
+    const QChar point = QLatin1Char('.');
+    const QString channel = QStringLiteral("CH%1").arg(fault.channel);
+    const QString level = LevelText(fault.level, fault.shownUnit, point);
+    const QString never = QStringLiteral("The trigger would never fire: ");
+    switch (fault.code) {
+    case Code::Channel:
+        return QStringLiteral("The trigger's channel must be CH1, CH2, CH3 or CH4.");
+    case Code::LevelNotNumber:
+        return QStringLiteral("The trigger's level must be a number.");
+    case Code::Hysteresis:
+        return QStringLiteral("--hysteresis takes 0 to %1 steps, not %2.").arg(MaxHysteresisSteps).arg(fault.hysteresisSteps);
+    case Code::NoPreTrigger:
+        return QStringLiteral("A run of %1 records can have no --pretrigger.").arg(fault.limit);
+    case Code::PreTrigger:
+        return QStringLiteral("--pretrigger takes 0 to %1 records for this run (one less than --count).").arg(fault.limit);
+    case Code::Delay:
+        return QStringLiteral("--trigger-delay takes 0 to %1 seconds.").arg(MaxTriggerDelaySeconds);
+    case Code::Factor:
+        return QStringLiteral("No trigger level can be placed with the calibration factor %1.")
+            .arg(FormatFixed(fault.calFactor, 5, point));
+    case Code::BeyondRange:
+        return never
+            + QStringLiteral("%1 reads %2 %3.")
+                  .arg(channel, fault.rises ? QStringLiteral("at most") : QStringLiteral("at least"),
+                       LevelText(fault.end, fault.shownUnit, point));
+    case Code::NeverOtherSide:
+        return never
+            + QStringLiteral("%1 is never %2 %3.").arg(channel, fault.rises ? QStringLiteral("below") : QStringLiteral("above"), level);
+    case Code::HysteresisTooWide: {
+        const QString steps = fault.hysteresisSteps == 1 ? QStringLiteral("1 step")
+                                                         : QStringLiteral("%1 steps").arg(fault.hysteresisSteps);
+        return never
+            + QStringLiteral("%1 cannot %2 the hysteresis of %3 %4 %5. Choose a %6 level or a smaller --hysteresis.")
+                  .arg(channel, fault.rises ? QStringLiteral("fall") : QStringLiteral("rise"), steps,
+                       fault.rises ? QStringLiteral("below") : QStringLiteral("above"), level,
+                       fault.rises ? QStringLiteral("higher") : QStringLiteral("lower"));
+    }
+    }
+    return QString();
+}
+
 QString TriggeredLine(int preTriggerKept, int preTriggerAsked)
 {
     if (preTriggerKept >= preTriggerAsked)

@@ -4,7 +4,9 @@
 // setting, the latest sample), never from the window's German sentences.
 // Plain text functions.
 
+#include "calibration_file.h"
 #include "port_reason.h"
+#include "run_keeper.h"
 #include "sample_record.h"
 #include "trigger_setting.h"
 #include "units.h"
@@ -31,6 +33,17 @@ QString PortTroubleDuringRun(const PortReason& reason);
 // "waiting for CH1 > 2.50 V, now 1.82 V": the trigger and the latest reading
 // of its channel, in the channel's shown unit, with a decimal point.
 QString TriggerWaitLine(const TriggerSetting& trigger, Unit unitMenu, double calFactor, const SampleRecord& latest);
+
+// The calibration file `path` cannot be used: why, and what follows. A file
+// named with --calibration must be right (the recorder exits); the working
+// folder's is passed over for the built-in `factor`, as the window does.
+QString CalibrationReason(const QString& path, const CalibrationLoad& load, bool named, double factor);
+
+// Why no run journal is kept, and what that means for the run.
+QString NoJournalReason(RunKeeper::Slot slot, RunKeeper::SlotTrouble trouble, const QString& folder);
+
+// Why the trigger setting cannot be used, in the command line's terms.
+QString TriggerRefusal(const TriggerFault& fault);
 
 // "Triggered: the run begins." and, where the trigger came before the ring
 // was full, how many of the pre-trigger records asked for open the run.

@@ -93,30 +93,22 @@ void Recorder::start()
     // Read only: the calibration file is the window's to write.
     const QString calibrationProblem = engine_->start(
         options_.calibration.isEmpty() ? CalibrationFileName : options_.calibration, MissingCalibration::LeaveAbsent);
-    if (!calibrationProblem.isEmpty()) {
+    if (!calibrationProblem.isEmpty() && engine_->calibrationLoad()) {
         // A file named on purpose must be right; the working folder's is
         // taken as the window takes it.
-        if (!options_.calibration.isEmpty()) {
-            finish(RecordExit::Usage, calibrationProblem);
+        const bool named = !options_.calibration.isEmpty();
+        const QString why = CalibrationReason(named ? options_.calibration : CalibrationFileName,
+                                              *engine_->calibrationLoad(), named, engine_->state().CalFactor);
+        if (named) {
+            finish(RecordExit::Usage, why);
             return;
         }
-        say(calibrationProblem);
+        say(why);
     }
-    switch (engine_->keeper().slot()) {
-    case RunKeeper::Slot::Failed:
-        // The keeper's reason in the program's own words.
-        say(QStringLiteral("No run journal is kept (%1). The run is kept only in the files it writes.")
-                .arg(engine_->keeper().slotProblem()));
-        break;
-    case RunKeeper::Slot::Busy:
-        say(QStringLiteral("No run journal is kept: %1 other recordings hold every journal slot of the data folder. "
-                           "The run is kept only in the files it writes.")
-                .arg(OwnJournalSlots));
-        break;
-    case RunKeeper::Slot::Off:
-    case RunKeeper::Slot::Ours:
-        break;
-    }
+    const RunKeeper& keeper = engine_->keeper();
+    const QString noJournal = NoJournalReason(keeper.slot(), keeper.slotTrouble(), keeper.folder());
+    if (!noJournal.isEmpty())
+        say(noJournal);
     engine_->setUnit(options_.unit);
     const RecordInterval& interval = options_.interval;
     if (interval.milliseconds > 0) {
@@ -129,8 +121,11 @@ void Recorder::start()
     }
     engine_->setRecordCount(options_.count);
     if (options_.trigger.on) {
-        if (const std::optional<QString> problem = engine_->setTrigger(options_.trigger)) {
-            finish(RecordExit::Usage, *problem);
+        // Judged by the engine's rules, worded for the command line.
+        const std::optional<TriggerFault> fault = TriggerSettingFault(options_.trigger, engine_->triggerContext());
+        if (fault || engine_->setTrigger(options_.trigger)) {
+            finish(RecordExit::Usage, fault ? TriggerRefusal(*fault)
+                                            : QStringLiteral("The trigger setting cannot be used."));
             return;
         }
     }

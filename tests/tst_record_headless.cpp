@@ -11,7 +11,6 @@
 #include "protocol.h"
 #include "record_exit.h"
 #include "recorder_process.h"
-#include "trigger_setting.h"
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -322,8 +321,11 @@ private slots:
         QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::Complete), qPrintable(Why(o)));
         const RunKeeper sameFolder(work.filePath(QStringLiteral("data/Lumetra")));
         QCOMPARE(sameFolder.slot(), RunKeeper::Slot::Failed);
-        QVERIFY2(o.err.startsWith(QStringLiteral("No run journal is kept (%1).").arg(sameFolder.slotProblem())),
+        QVERIFY2(o.err.startsWith(QStringLiteral("No run journal is kept: the folder %1 cannot be made. The run is "
+                                                 "kept only in the files it writes.\n")
+                                      .arg(work.filePath(QStringLiteral("data/Lumetra")))),
                  qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral(" The run is kept only in the files written.\n")), qPrintable(o.err));
         QVERIFY(ReadAll(work.filePath(QStringLiteral("run.txt"))).startsWith("Anzahl: 20 "));
     }
 
@@ -360,25 +362,17 @@ private slots:
     }
 
     // A wrong command line is refused before the port is opened: the board
-    // hears nothing. A trigger the engine refuses is said in the trigger's
-    // own words, as the window's dialog says it.
+    // hears nothing. A trigger the engine's rules refuse is said in the
+    // command line's words.
     void aWrongSettingOpensNothing_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("why");
-        TriggerSetting never;
-        never.on = true;
-        never.channel = 1;
-        never.level = 6.0;
-        TriggerContext context;
-        context.recordCount = 100;
-        context.calFactor = 0.01965;
-        context.decimalSeparator = SystemDecimalSeparator();
-        const QString neverWhy = TriggerSettingProblem(never, context).value_or(QString());
         QTest::newRow("a trigger that never fires")
-            << QStringList{"--trigger", "CH1>6"} << neverWhy;
+            << QStringList{"--trigger", "CH1>6"} << QStringLiteral("The trigger would never fire: CH1 reads at most 5.01 V.");
         QTest::newRow("a pre-trigger as long as the run")
-            << QStringList{"--trigger", "CH1>1", "--pretrigger", "100"} << QStringLiteral("Vortrigger");
+            << QStringList{"--trigger", "CH1>1", "--pretrigger", "100"}
+            << QStringLiteral("--pretrigger takes 0 to 99 records for this run (one less than --count).");
         QTest::newRow("a calibration file that is not there")
             << QStringList{"--calibration", "absent.cal"} << QStringLiteral("absent.cal does not exist");
         QTest::newRow("a bad interval") << QStringList{"--interval", "3ms"} << QStringLiteral("3 ms cannot be taken");

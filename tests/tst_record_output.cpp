@@ -292,20 +292,26 @@ private slots:
     }
 
     // The calibration file of the working folder is read as the window reads
-    // it and left as it is; where there is none, none is made.
+    // it and left as it is; where there is none, none is made. One that
+    // cannot be used is said, and the built-in factor taken.
     void theCalibrationFileIsReadNeverWritten_data()
     {
         QTest::addColumn<QByteArray>("calibration");  // empty: no file
         QTest::addColumn<double>("factor");
-        QTest::newRow("none") << QByteArray() << 0.01965;
-        QTest::newRow("0,02000") << QByteArray("0,02000\r\n10\r\n20\r\n") << 0.02;
-        QTest::newRow("0.03 without the other lines") << QByteArray("0.03") << 0.03;
+        QTest::addColumn<QString>("said");  // the first line on standard error, if any
+        QTest::newRow("none") << QByteArray() << 0.01965 << QString();
+        QTest::newRow("0,02000") << QByteArray("0,02000\r\n10\r\n20\r\n") << 0.02 << QString();
+        QTest::newRow("0.03 without the other lines") << QByteArray("0.03") << 0.03 << QString();
+        QTest::newRow("not a number") << QByteArray("abc\r\n") << 0.01965
+                                      << "The calibration file %1 cannot be used: its first line is not a number "
+                                         "(\"abc\"). The run uses the built-in factor 0.01965.";
     }
 
     void theCalibrationFileIsReadNeverWritten()
     {
         QFETCH(QByteArray, calibration);
         QFETCH(double, factor);
+        QFETCH(QString, said);
         QTemporaryDir work;
         BoardSim board(work.filePath(QStringLiteral("board")));
         QVERIFY(board.start(ConstSignals));
@@ -323,6 +329,32 @@ private slots:
         const Parsed<QStringList> data = CrLfLines(work.filePath(QStringLiteral("run.txt")));
         QVERIFY2(data, qPrintable(data.why()));
         QCOMPARE(data.value()[2], ExpectedRecordLine(1, {51, 200, 128, 7}, factor, SystemDecimalSeparator()));
+        const QString first = OutputLines(o.err).value(0);
+        if (said.isEmpty())
+            QVERIFY2(first.startsWith(QStringLiteral("10 %: ")), qPrintable(o.err));
+        else
+            QCOMPARE(first, said.arg(cal));
+    }
+
+    // A calibration file named on purpose must be right: refused before the
+    // port opens, and left as it is.
+    void aNamedCalibrationFileThatCannotBeUsed()
+    {
+        QTemporaryDir work;
+        BoardSim board(work.filePath(QStringLiteral("board")), work.filePath(QStringLiteral("board.log")));
+        QVERIFY(board.start(ConstSignals));
+        const QString cal = work.filePath(QStringLiteral("lab.cal"));
+        QVERIFY(WriteBytes(cal, "\r\n0.02\r\n"));
+        const RecorderOutcome o = RecordHeadless(work.path(), work.filePath(QStringLiteral("data")),
+                                                 {"--port", board.link(), "--interval", "10ms", "--count", "10",
+                                                  "--calibration", "lab.cal"});
+        QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::Usage), qPrintable(Why(o)));
+        QCOMPARE(o.err, QStringLiteral("The calibration file %1 cannot be used: its first line is empty. Its first line "
+                                       "must be the factor, for example 0.01965. The recorder exits.\n")
+                            .arg(cal));
+        QCOMPARE(ReadAll(cal), QByteArray("\r\n0.02\r\n"));
+        QVERIFY(RunEventLoopPasses(3));
+        QCOMPARE(board.commands().size(), 0);
     }
 };
 

@@ -288,6 +288,62 @@ private slots:
         QCOMPARE(TriggerWaitLine(trigger, Unit(unit), 0.01965, latest), said);
     }
 
+    // A setting the engine's rules refuse, worded for the command line.
+    void aTriggerRefused_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<bool>("rises");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<int>("hysteresis");
+        QTest::addColumn<int>("preTrigger");
+        QTest::addColumn<double>("delay");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("above the range") << 1 << true << 6.0 << 2 << 0 << 0.0
+                                         << "The trigger would never fire: CH1 reads at most 5.01 V.";
+        QTest::newRow("below the range") << 2 << false << -1.0 << 2 << 0 << 0.0
+                                         << "The trigger would never fire: CH2 reads at least 0.00 V.";
+        QTest::newRow("never on the far side") << 1 << true << -0.5 << 0 << 0 << 0.0
+                                               << "The trigger would never fire: CH1 is never below -0.50 V.";
+        QTest::newRow("the hysteresis reaches past the range")
+            << 3 << true << 0.01 << 2 << 0 << 0.0
+            << "The trigger would never fire: CH3 cannot fall the hysteresis of 2 steps below 0.01 V. Choose a higher "
+               "level or a smaller --hysteresis.";
+        QTest::newRow("a pre-trigger as long as the run") << 1 << true << 2.5 << 2 << 100 << 0.0
+                                                          << "--pretrigger takes 0 to 99 records for this run (one "
+                                                             "less than --count).";
+        QTest::newRow("hysteresis 21") << 1 << true << 2.5 << 21 << 0 << 0.0 << "--hysteresis takes 0 to 20 steps, not 21.";
+        QTest::newRow("a delay of more than an hour") << 1 << true << 2.5 << 2 << 0 << 3601.0
+                                                      << "--trigger-delay takes 0 to 3600 seconds.";
+    }
+
+    void aTriggerRefused()
+    {
+        QFETCH(int, channel);
+        QFETCH(bool, rises);
+        QFETCH(double, level);
+        QFETCH(int, hysteresis);
+        QFETCH(int, preTrigger);
+        QFETCH(double, delay);
+        QFETCH(QString, said);
+        TriggerSetting setting;
+        setting.on = true;
+        setting.channel = channel;
+        setting.condition = rises ? TriggerCondition::RisesAbove : TriggerCondition::FallsBelow;
+        setting.level = level;
+        setting.hysteresisSteps = hysteresis;
+        setting.preTriggerRecords = preTrigger;
+        setting.delaySeconds = delay;
+        TriggerContext context;
+        context.recordCount = 100;
+        context.calFactor = 0.01965;
+        context.decimalSeparator = QLatin1Char(',');  // the window's; the terminal keeps its point
+        const std::optional<TriggerFault> fault = TriggerSettingFault(setting, context);
+        QVERIFY(fault);
+        QCOMPARE(TriggerRefusal(*fault), said);
+        // The window words the same fault in its own terms.
+        QCOMPARE(TriggerSettingProblem(setting, context).value_or(QString()), TriggerFaultText(*fault, QLatin1Char(',')));
+    }
+
     void theTrigger_data()
     {
         QTest::addColumn<int>("kept");
