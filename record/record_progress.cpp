@@ -65,6 +65,8 @@ QString ClosingLine(const RecordProgress& p, bool stoppedEarly, double processor
     QString line = RecordSummaryLine(p, stoppedEarly, processorSeconds) + QLatin1Char('.');
     if (!shown.isEmpty())
         line += QStringLiteral(" Written: %1.").arg(shown.join(QStringLiteral(", ")));
+    if (where.keptRun.isEmpty() && where.keepingFailed)
+        return line + QStringLiteral(" The run could not be filed among the kept runs: see above.");
     if (where.keptRun.isEmpty())
         return line + (shown.isEmpty() ? QStringLiteral(" The run is kept nowhere: no file was written and no run "
                                                         "journal is kept.")

@@ -46,6 +46,7 @@ struct RunWhereabouts {
     QStringList written;   // the files written, as absolute paths
     bool outputAsked = false;  // --output was given (whether or not it was written)
     QString keptRun;       // the kept run's journal; empty when the run is kept nowhere
+    bool keepingFailed = false;  // a journal was kept, but the keeper said it failed (said above)
 };
 
 // The summary, then "Written: a.txt, a.csv. Kept run: .../runs/x.journal."; a

@@ -169,6 +169,14 @@ QString NoJournalReason(RunKeeper::Slot slot, RunKeeper::SlotTrouble trouble, co
     return QString();
 }
 
+QString FileNotWrittenReason(const QString& option, const QString& path, const Written& failed)
+{
+    const QString reason = failed.systemReason().isEmpty() ? QStringLiteral("the system gives no reason")
+                                                           : failed.systemReason();
+    return QStringLiteral("Cannot write --%1 %2: %3. The run stays among the kept runs.")
+        .arg(option, QDir::toNativeSeparators(path), reason);
+}
+
 QString TriggerRefusal(const TriggerFault& fault)
 {
     using Code = TriggerFault::Code;

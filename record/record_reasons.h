@@ -42,6 +42,10 @@ QString CalibrationReason(const QString& path, const CalibrationLoad& load, bool
 // Why no run journal is kept, and what that means for the run.
 QString NoJournalReason(RunKeeper::Slot slot, RunKeeper::SlotTrouble trouble, const QString& folder);
 
+// `path` (given as --`option`) could not be written: the system's reason
+// from `failed`, and that the run stays kept.
+QString FileNotWrittenReason(const QString& option, const QString& path, const Written& failed);
+
 // Why the trigger setting cannot be used, in the command line's terms.
 QString TriggerRefusal(const TriggerFault& fault);
 

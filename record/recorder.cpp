@@ -336,7 +336,7 @@ void Recorder::writeFiles()
         if (saved.ok())
             written_ << options_.output;
         else {
-            say(saved.why());
+            say(FileNotWrittenReason(QStringLiteral("output"), options_.output, saved));
             written = false;
         }
     }
@@ -346,7 +346,7 @@ void Recorder::writeFiles()
         if (exported.ok())
             written_ << options_.csv;
         else {
-            say(exported.why());
+            say(FileNotWrittenReason(QStringLiteral("csv"), options_.csv, exported));
             written = false;
         }
     }
@@ -358,6 +358,7 @@ void Recorder::writeFiles()
         where.written = written_;
         where.outputAsked = !options_.output.isEmpty();
         where.keptRun = engine_->lastFiledRun();
+        where.keepingFailed = engine_->keeper().slot() == RunKeeper::Slot::Ours && !keepNoticeSaid_.isEmpty();
         say(ClosingLine(p, stoppedEarly_, ProcessorSeconds(), where));
     }
     finish(!written          ? RecordExit::NotWritten

@@ -209,7 +209,10 @@ private slots:
                                 "--csv", "run.csv"}));
         const RecorderOutcome o = recorder.wait(20000);
         QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::NotWritten), qPrintable(Why(o)));
-        QVERIFY2(o.err.contains(QStringLiteral("no such folder")), qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral("Cannot write --output %1: ").arg(nowhere)), qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral(". The run stays among the kept runs.\n")), qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral(" Written: %1. Kept run: ").arg(work.filePath(QStringLiteral("run.csv")))),
+                 qPrintable(o.err));
         QVERIFY(QFileInfo::exists(work.filePath(QStringLiteral("run.csv"))));
         const QStringList kept = QDir(recorder.keptRunsFolder()).entryList({QStringLiteral("*.journal")});
         QCOMPARE(kept.size(), 1);
