@@ -56,25 +56,40 @@ void Recorder::say(const QString& line)
 
 void Recorder::start()
 {
-    // The journal notes where the run was saved, for the window's list.
     for (QString* file : {&options_.output, &options_.csv})
         if (!file->isEmpty())
             *file = QFileInfo(*file).absoluteFilePath();
-    // Before the port opens: a refused run touches nothing.
+    // Each step says why the run cannot go on; the port opens only after all.
+    std::optional<QString> why = refuseFilesInTheWay();
+    if (!why)
+        why = startEngine();
+    if (!why)
+        why = applySettings();
+    if (why) {
+        finish(RecordExit::Usage, *why);
+        return;
+    }
+    stage_ = Stage::Opening;
+    engine_->choosePort(seams_.portName);
+}
+
+// Before anything opens: a refused run touches nothing.
+std::optional<QString> Recorder::refuseFilesInTheWay() const
+{
     for (const auto& [file, option] : {std::pair{options_.output, QStringLiteral("output")},
                                        std::pair{options_.csv, QStringLiteral("csv")}}) {
         if (file.isEmpty())
             continue;
-        if (const std::optional<QString> why = OutputRefusal(file, option, options_.overwrite)) {
-            finish(RecordExit::Usage, *why);
-            return;
-        }
+        if (std::optional<QString> why = OutputRefusal(file, option, options_.overwrite))
+            return why;
     }
-    if (!options_.calibration.isEmpty() && !QFileInfo(options_.calibration).isFile()) {
-        finish(RecordExit::Usage, QStringLiteral("The calibration file %1 does not exist.")
-                                      .arg(QDir::toNativeSeparators(options_.calibration)));
-        return;
-    }
+    if (!options_.calibration.isEmpty() && !QFileInfo(options_.calibration).isFile())
+        return QStringLiteral("The calibration file %1 does not exist.").arg(QDir::toNativeSeparators(options_.calibration));
+    return std::nullopt;
+}
+
+std::optional<QString> Recorder::startEngine()
+{
     EngineSeams engineSeams;
     engineSeams.makeSerialLine = seams_.makeSerialLine;
     engineSeams.journalFolder = seams_.journalFolder;
@@ -91,24 +106,26 @@ void Recorder::start()
     connect(&tickTimer_, &QTimer::timeout, engine_.get(), &Engine::tick);
 
     // Read only: the calibration file is the window's to write.
-    const QString calibrationProblem = engine_->start(
-        options_.calibration.isEmpty() ? CalibrationFileName : options_.calibration, MissingCalibration::LeaveAbsent);
-    if (!calibrationProblem.isEmpty() && engine_->calibrationLoad()) {
+    const bool named = !options_.calibration.isEmpty();
+    const QString file = named ? options_.calibration : CalibrationFileName;
+    const QString problem = engine_->start(file, MissingCalibration::LeaveAbsent);
+    if (!problem.isEmpty() && engine_->calibrationLoad()) {
+        const QString why = CalibrationReason(file, *engine_->calibrationLoad(), named, engine_->state().CalFactor);
         // A file named on purpose must be right; the working folder's is
         // taken as the window takes it.
-        const bool named = !options_.calibration.isEmpty();
-        const QString why = CalibrationReason(named ? options_.calibration : CalibrationFileName,
-                                              *engine_->calibrationLoad(), named, engine_->state().CalFactor);
-        if (named) {
-            finish(RecordExit::Usage, why);
-            return;
-        }
+        if (named)
+            return why;
         say(why);
     }
     const RunKeeper& keeper = engine_->keeper();
     const QString noJournal = NoJournalReason(keeper.slot(), keeper.slotTrouble(), keeper.folder());
     if (!noJournal.isEmpty())
         say(noJournal);
+    return std::nullopt;
+}
+
+std::optional<QString> Recorder::applySettings()
+{
     engine_->setUnit(options_.unit);
     const RecordInterval& interval = options_.interval;
     if (interval.milliseconds > 0) {
@@ -120,17 +137,14 @@ void Recorder::start()
         engine_->setSeconds(interval.seconds);
     }
     engine_->setRecordCount(options_.count);
-    if (options_.trigger.on) {
-        // Judged by the engine's rules, worded for the command line.
-        const std::optional<TriggerFault> fault = TriggerSettingFault(options_.trigger, engine_->triggerContext());
-        if (fault || engine_->setTrigger(options_.trigger)) {
-            finish(RecordExit::Usage, fault ? TriggerRefusal(*fault)
-                                            : QStringLiteral("The trigger setting cannot be used."));
-            return;
-        }
-    }
-    stage_ = Stage::Opening;
-    engine_->choosePort(seams_.portName);
+    if (!options_.trigger.on)
+        return std::nullopt;
+    // Judged by the engine's rules, worded for the command line.
+    if (const std::optional<TriggerFault> fault = TriggerSettingFault(options_.trigger, engine_->triggerContext()))
+        return TriggerRefusal(*fault);
+    if (engine_->setTrigger(options_.trigger))
+        return QStringLiteral("The trigger setting cannot be used.");
+    return std::nullopt;
 }
 
 void Recorder::onPortOpened()

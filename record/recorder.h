@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lumetra {
 
@@ -65,6 +66,10 @@ signals:
 private:
     enum class Stage { Idle, Opening, Linking, Running, Closing, Done };
 
+    // The steps of start(): why the run cannot go on, or nothing.
+    std::optional<QString> refuseFilesInTheWay() const;
+    std::optional<QString> startEngine();
+    std::optional<QString> applySettings();
     void onPortOpened();
     void onTicked(const TickReport& report);
     void onNotice();
