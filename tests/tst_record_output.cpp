@@ -2,11 +2,13 @@
 // on the simulated board: the whole of standard error for a plain run, a
 // triggered run, a 10-record run and a port that cannot be opened; a file to
 // write that exists is refused before the port opens unless --overwrite is
-// given; the calibration file is read and never written.
+// given; the calibration file is read and never written. Also run as an
+// ordinary user (label unprivileged): a device it may not open.
 #include "boardsim_process.h"
 #include "event_waits.h"
 #include "folders.h"
 #include "number_format.h"
+#include "privileges.h"
 #include "record_exit.h"
 #include "record_lines.h"
 #include "recorder_process.h"
@@ -207,6 +209,27 @@ private slots:
             QCOMPARE(o.err, head + QStringLiteral("there is no such device. Connect the board and start the recorder "
                                                   "again. The recorder exits.\n"));
         QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("run.txt"))));
+    }
+
+    // A device this user may not open: the group to join, in the terminal's
+    // words. Root passes the permission bits, so this runs as an ordinary
+    // user (scripts/test-unprivileged.sh).
+    void aPortWithoutPermission()
+    {
+        SKIP_AS_ROOT();
+        QTemporaryDir work;
+        BoardSim board(work.filePath(QStringLiteral("board")));
+        QVERIFY(board.start(ConstSignals));
+        QVERIFY(QFile::setPermissions(board.slave(), QFileDevice::Permissions()));
+        const QString group = QFileInfo(board.slave()).group();
+        QVERIFY(!group.isEmpty());
+        const RecorderOutcome o = RecordHeadless(work.path(), work.filePath(QStringLiteral("data")),
+                                                 {"--port", board.link(), "--interval", "10ms", "--count", "10"});
+        QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::Port), qPrintable(Why(o)));
+        QCOMPARE(o.err, QStringLiteral("Cannot open %1: no permission. The device belongs to the group '%2': join it "
+                                       "(sudo adduser $USER %2), log out and in again, then start the recorder again. "
+                                       "The recorder exits.\n")
+                            .arg(board.link(), group));
     }
 
     // A file to write that is there already is refused before the port
