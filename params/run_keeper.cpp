@@ -157,6 +157,7 @@ void RunKeeper::runBegun(const Run& run)
         return;
     }
     failed_ = false;
+    journalFailure_ = JournalFailure{};
     QByteArray start = JournalHead() + JournalBeginEntry(run.start()) + JournalLiveEntry(run.record(0));
     if (run.trigger().isSet())
         start += JournalTriggerEntry(run.trigger());
@@ -226,6 +227,7 @@ void RunKeeper::noteFailure(const Written& failed)
     if (failed_)
         return;
     failed_ = true;
+    journalFailure_ = JournalFailure{failed.where().isEmpty() ? journalPath() : failed.where(), failed.systemReason()};
     writeError_ = Texts::tr(
                       "Das Messjournal ist ausgefallen: %1 Die Messung läuft im Speicher weiter; was das "
                       "Journal schon enthält, bleibt erhalten. Speichern Sie die Messung mit SAVE, auf ein "

@@ -154,6 +154,13 @@ public:
     // Whether the journal's writes since the last call went through: the
     // first failure, once.
     Written takeWriteOutcome();
+    // The journal of the run being taken failed: which file and the system's
+    // reason, as values (empty journal while it has not failed).
+    struct JournalFailure {
+        QString journal;
+        QString systemReason;
+    };
+    const JournalFailure& journalFailure() const { return journalFailure_; }
 
     // Flushes to the device so far (figures and tests).
     int flushes() const { return journal_ ? journal_->flushes() : 0; }
@@ -187,6 +194,7 @@ private:
     Slot slot_ = Slot::Off;
     QString slotProblem_;
     SlotTrouble slotTrouble_ = SlotTrouble::None;
+    JournalFailure journalFailure_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<JournalFile> journal_;
     std::optional<Salvaged<JournalReading>> leftOver_;

@@ -71,6 +71,8 @@ QString ClosingLine(const RecordProgress& p, bool stoppedEarly, double processor
         return line + (shown.isEmpty() ? QStringLiteral(" The run is kept nowhere: no file was written and no run "
                                                         "journal is kept.")
                                        : QStringLiteral(" The run is kept only in the files written."));
+    if (where.keptInPart)
+        return line + QStringLiteral(" Kept run, up to where its journal failed: %1.").arg(kept);
     if (where.outputAsked)
         return line + QStringLiteral(" Kept run: %1.").arg(kept);
     return line + QStringLiteral(" No data file was asked for: the run is kept in %1. To save it later, open it in "

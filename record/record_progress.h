@@ -47,6 +47,7 @@ struct RunWhereabouts {
     bool outputAsked = false;  // --output was given (whether or not it was written)
     QString keptRun;       // the kept run's journal; empty when the run is kept nowhere
     bool keepingFailed = false;  // a journal was kept, but the keeper said it failed (said above)
+    bool keptInPart = false;     // the journal failed during the run: the kept run ends there
 };
 
 // The summary, then "Written: a.txt, a.csv. Kept run: .../runs/x.journal."; a

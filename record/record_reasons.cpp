@@ -169,6 +169,14 @@ QString NoJournalReason(RunKeeper::Slot slot, RunKeeper::SlotTrouble trouble, co
     return QString();
 }
 
+QString JournalFailedDuringRun(const RunKeeper::JournalFailure& failure)
+{
+    const QString reason = failure.systemReason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(failure.systemReason);
+    return QStringLiteral("The run journal %1 cannot be written%2. The run goes on in memory and is written to the "
+                          "files named when it ends; what the journal holds so far stays there.")
+        .arg(QDir::toNativeSeparators(failure.journal), reason);
+}
+
 QString FileNotWrittenReason(const QString& option, const QString& path, const Written& failed)
 {
     const QString reason = failed.systemReason().isEmpty() ? QStringLiteral("the system gives no reason")

@@ -42,6 +42,9 @@ QString CalibrationReason(const QString& path, const CalibrationLoad& load, bool
 // Why no run journal is kept, and what that means for the run.
 QString NoJournalReason(RunKeeper::Slot slot, RunKeeper::SlotTrouble trouble, const QString& folder);
 
+// The run journal failed in the middle of the run: the run goes on in memory.
+QString JournalFailedDuringRun(const RunKeeper::JournalFailure& failure);
+
 // `path` (given as --`option`) could not be written: the system's reason
 // from `failed`, and that the run stays kept.
 QString FileNotWrittenReason(const QString& option, const QString& path, const Written& failed);

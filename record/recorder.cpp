@@ -211,8 +211,13 @@ void Recorder::onNotice()
     const QString& keep = engine_->keepNotice();
     if (keep != keepNoticeSaid_) {
         keepNoticeSaid_ = keep;
-        if (!keep.isEmpty())
-            say(keep);
+        const RunKeeper::JournalFailure& journal = engine_->keeper().journalFailure();
+        if (!journal.journal.isEmpty() && journalNoticeSaid_.isEmpty()) {
+            journalNoticeSaid_ = keep;
+            say(JournalFailedDuringRun(journal));
+        } else if (!keep.isEmpty() && keep != journalNoticeSaid_) {
+            say(keep);  // the keeper's filing troubles come in its own words
+        }
     }
 }
 
@@ -373,6 +378,7 @@ void Recorder::writeFiles()
         where.outputAsked = !options_.output.isEmpty();
         where.keptRun = engine_->lastFiledRun();
         where.keepingFailed = engine_->keeper().slot() == RunKeeper::Slot::Ours && !keepNoticeSaid_.isEmpty();
+        where.keptInPart = !journalNoticeSaid_.isEmpty();
         say(ClosingLine(p, stoppedEarly_, ProcessorSeconds(), where));
     }
     finish(!written          ? RecordExit::NotWritten

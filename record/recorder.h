@@ -99,6 +99,7 @@ private:
     QString waitLineSaid_;
     PortReason portReasonSaid_;  // the port's trouble as last said during the run
     QString keepNoticeSaid_;
+    QString journalNoticeSaid_;  // the notice the journal's failure came with, once said
     QStringList written_;  // the files written, for the closing line
 };
 

@@ -16,6 +16,7 @@
 
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QStorageInfo>
 #include <QtTest>
 
 using namespace lumetra;
@@ -209,6 +210,44 @@ private slots:
             QCOMPARE(o.err, head + QStringLiteral("there is no such device. Connect the board and start the recorder "
                                                   "again. The recorder exits.\n"));
         QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("run.txt"))));
+    }
+
+    // The data folder fills up in the middle of the run: the journal's
+    // failure is said once in the terminal's words, the run goes on in
+    // memory, the data file holds every record, and the closing line says
+    // the kept run ends where its journal failed. Needs root to mount a
+    // small filesystem.
+    void theJournalFailsDuringTheRun()
+    {
+        QTemporaryDir work;
+        const QString dataHome = work.filePath(QStringLiteral("small"));
+        SmallFilesystem small(dataHome, 64);
+        if (!small.mounted())
+            QSKIP("no small filesystem can be mounted here (needs root)");
+        // Room for the lock file and a page of journal, no more.
+        const qint64 free = QStorageInfo(dataHome).bytesAvailable();
+        QVERIFY(WriteBytes(QDir(dataHome).filePath(QStringLiteral("filler")), QByteArray(free - 2 * 4096, 'x')));
+        BoardSim board(work.filePath(QStringLiteral("board")));
+        QVERIFY(board.start(ConstSignals));
+        const RecorderOutcome o = RecordHeadless(work.path(), dataHome,
+                                                 {"--port", board.link(), "--interval", "10ms", "--count", "600",
+                                                  "--output", "run.txt"});
+        QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::Complete), qPrintable(Why(o)));
+        qInfo("%s", qPrintable(o.err));
+        const QString journal = QDir(dataHome).filePath(QStringLiteral("Lumetra/own-1.journal"));
+        const QStringList failures = OutputLines(o.err).filter(QStringLiteral("The run journal "));
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(MatchesWhole(failures[0], QStringLiteral("The run journal %1 cannot be written \\(.+\\)\\. The run goes on "
+                                                          "in memory and is written to the files named when it ends; "
+                                                          "what the journal holds so far stays there\\.")
+                                               .arg(Escaped(journal))),
+                 qPrintable(failures[0]));
+        QVERIFY2(OutputLines(o.err).last().contains(QStringLiteral(" Kept run, up to where its journal failed: ")),
+                 qPrintable(o.err));
+        QVERIFY2(!o.err.contains(QStringLiteral("Messjournal")), qPrintable(o.err));
+        const Parsed<QStringList> data = CrLfLines(work.filePath(QStringLiteral("run.txt")));
+        QVERIFY2(data, qPrintable(data.why()));
+        QCOMPARE(data.value().size(), 602);
     }
 
     // A device this user may not open: the group to join, in the terminal's

@@ -102,28 +102,31 @@ private slots:
         QTest::addColumn<QStringList>("written");
         QTest::addColumn<bool>("outputAsked");
         QTest::addColumn<QString>("kept");
-        QTest::addColumn<bool>("keepingFailed");
+        QTest::addColumn<QString>("keeper");  // "failed", "in part" or ""
         QTest::addColumn<QString>("after");  // what follows the summary
         const QString kept = QStringLiteral("/d/Lumetra/runs/20270104-101010-000.journal");
-        QTest::newRow("data file and CSV") << QStringList{"/w/run.txt", "/w/run.csv"} << true << kept << false
+        QTest::newRow("data file and CSV") << QStringList{"/w/run.txt", "/w/run.csv"} << true << kept << ""
                                            << QStringLiteral(" Written: /w/run.txt, /w/run.csv. Kept run: %1.").arg(kept);
         QTest::newRow("no data file asked for")
-            << QStringList{} << false << kept << false
+            << QStringList{} << false << kept << ""
             << QStringLiteral(" No data file was asked for: the run is kept in %1. To save it later, open it in "
                               "Lumetra's window from the list of recent runs (\"Letzte Messungen\") and save it there.")
                    .arg(kept);
-        QTest::newRow("a CSV only") << QStringList{"/w/run.csv"} << false << kept << false
+        QTest::newRow("a CSV only") << QStringList{"/w/run.csv"} << false << kept << ""
                                     << QStringLiteral(" Written: /w/run.csv. No data file was asked for: the run is "
                                                       "kept in %1. To save it later, open it in Lumetra's window from "
                                                       "the list of recent runs (\"Letzte Messungen\") and save it there.")
                                            .arg(kept);
-        QTest::newRow("no journal") << QStringList{"/w/run.txt"} << true << QString() << false
+        QTest::newRow("no journal") << QStringList{"/w/run.txt"} << true << QString() << ""
                                     << QStringLiteral(" Written: /w/run.txt. The run is kept only in the files written.");
-        QTest::newRow("the keeper failed") << QStringList{"/w/run.txt"} << true << QString() << true
+        QTest::newRow("the keeper failed") << QStringList{"/w/run.txt"} << true << QString() << "failed"
                                            << QStringLiteral(" Written: /w/run.txt. The run could not be filed among "
                                                              "the kept runs: see above.");
+        QTest::newRow("the journal failed during the run")
+            << QStringList{"/w/run.txt"} << true << kept << "in part"
+            << QStringLiteral(" Written: /w/run.txt. Kept run, up to where its journal failed: %1.").arg(kept);
         QTest::newRow("no journal, no file")
-            << QStringList{} << true << QString() << false
+            << QStringList{} << true << QString() << ""
             << QStringLiteral(" The run is kept nowhere: no file was written and no run journal is kept.");
     }
 
@@ -132,7 +135,7 @@ private slots:
         QFETCH(QStringList, written);
         QFETCH(bool, outputAsked);
         QFETCH(QString, kept);
-        QFETCH(bool, keepingFailed);
+        QFETCH(QString, keeper);
         QFETCH(QString, after);
         RecordProgress p;
         p.taken = 300;
@@ -142,7 +145,8 @@ private slots:
         where.written = written;
         where.outputAsked = outputAsked;
         where.keptRun = kept;
-        where.keepingFailed = keepingFailed;
+        where.keepingFailed = keeper == QLatin1String("failed");
+        where.keptInPart = keeper == QLatin1String("in part");
         QCOMPARE(ClosingLine(p, false, 0.5, where),
                  QStringLiteral("300 of 300 records in 00:00:03, 0 marked, processor time 0.50 s.") + after);
         QVERIFY(ClosingLine(p, true, 0.5, where).startsWith(QStringLiteral("Stopped: 300 of 300 records")));
