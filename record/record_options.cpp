@@ -159,15 +159,15 @@ namespace {
 
 // One option of the command line: its names, its help, and the name of its
 // value (empty for a flag). Taken at most once unless it is a flag.
-struct OptionSpec {
+struct OptionRow {
     QStringList names;
     const char* help;
     const char* valueName;
 };
 
-const std::vector<OptionSpec>& OptionTable()
+const std::vector<OptionRow>& OptionTable()
 {
-    static const std::vector<OptionSpec> table{
+    static const std::vector<OptionRow> table{
         {{"h", "help"}, "Show this help and exit.", ""},
         {{"port"}, "The serial device the board is on.", "DEVICE"},
         {{"com"}, "COMn (1 to 8) instead of --port, as the window's COM menu has it.", "N"},
@@ -343,9 +343,9 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(Description));
-    for (const OptionSpec& spec : OptionTable())
-        parser.addOption(QCommandLineOption(spec.names, QString::fromLatin1(spec.help),
-                                            QString::fromLatin1(spec.valueName)));
+    for (const OptionRow& row : OptionTable())
+        parser.addOption(QCommandLineOption(row.names, QString::fromLatin1(row.help),
+                                            QString::fromLatin1(row.valueName)));
 
     QStringList rest = arguments;
     if (rest.size() >= 2)
@@ -361,9 +361,9 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
     }
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    for (const OptionSpec& spec : OptionTable())
-        if (*spec.valueName != '\0' && parser.values(spec.names.last()).size() > 1)
-            return refuse(QStringLiteral("--%1 is given more than once.").arg(spec.names.last()));
+    for (const OptionRow& row : OptionTable())
+        if (*row.valueName != '\0' && parser.values(row.names.last()).size() > 1)
+            return refuse(QStringLiteral("--%1 is given more than once.").arg(row.names.last()));
 
     const Given given{parser};
     for (const auto step : {TakePort, TakeTiming, TakeFiles, TakeUnit, TakeTrigger})
