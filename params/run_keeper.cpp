@@ -365,6 +365,9 @@ Written RunKeeper::fileAway()
                                "namens %2 im Weg), und schaffen Sie dort Platz.")
                                .arg(QDir::toNativeSeparators(folder_), KeptRunsFolderName);
     const QString when = KeptRunWhen(begin.startedMsUtc);
+    filingFailure_ = filing.moved && filing.why.isEmpty()
+        ? FilingFailure{}
+        : FilingFailure{keptFolder(), filing.moved ? filing.where : journalPath(), filing.moved};
     if (filing.moved && filing.why.isEmpty()) {
         blocked_ = false;
         fileUnfiled();

@@ -161,6 +161,16 @@ public:
         QString systemReason;
     };
     const JournalFailure& journalFailure() const { return journalFailure_; }
+    // The latest fileAway() could not file the run into runs/: where its
+    // journal lies now, and whether it was set aside under a name of its own
+    // (still listed) or stayed in the journal itself. Empty journal once a
+    // filing went through.
+    struct FilingFailure {
+        QString keptFolder;
+        QString journal;
+        bool setAside = false;
+    };
+    const FilingFailure& filingFailure() const { return filingFailure_; }
 
     // Flushes to the device so far (figures and tests).
     int flushes() const { return journal_ ? journal_->flushes() : 0; }
@@ -195,6 +205,7 @@ private:
     QString slotProblem_;
     SlotTrouble slotTrouble_ = SlotTrouble::None;
     JournalFailure journalFailure_;
+    FilingFailure filingFailure_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<JournalFile> journal_;
     std::optional<Salvaged<JournalReading>> leftOver_;

@@ -177,6 +177,17 @@ QString JournalFailedDuringRun(const RunKeeper::JournalFailure& failure)
         .arg(QDir::toNativeSeparators(failure.journal), reason);
 }
 
+QString FilingFailedReason(const RunKeeper::FilingFailure& failure, const QString& dataFolder)
+{
+    const QString where = failure.setAside
+        ? QStringLiteral("it stays as %1, where the window still lists it.")
+        : QStringLiteral("it stays in %1, and until it is filed new runs there are kept only in memory.");
+    return QStringLiteral("The run cannot be filed in %1: %2 Make sure that %3 may be written (no file named %4 in "
+                          "the way) and has room.")
+        .arg(QDir::toNativeSeparators(failure.keptFolder), where.arg(QDir::toNativeSeparators(failure.journal)),
+             QDir::toNativeSeparators(dataFolder), KeptRunsFolderName);
+}
+
 QString FileNotWrittenReason(const QString& option, const QString& path, const Written& failed)
 {
     const QString reason = failed.systemReason().isEmpty() ? QStringLiteral("the system gives no reason")

@@ -45,6 +45,9 @@ QString NoJournalReason(RunKeeper::Slot slot, RunKeeper::SlotTrouble trouble, co
 // The run journal failed in the middle of the run: the run goes on in memory.
 QString JournalFailedDuringRun(const RunKeeper::JournalFailure& failure);
 
+// The finished run could not be filed among the kept runs: where it is.
+QString FilingFailedReason(const RunKeeper::FilingFailure& failure, const QString& dataFolder);
+
 // `path` (given as --`option`) could not be written: the system's reason
 // from `failed`, and that the run stays kept.
 QString FileNotWrittenReason(const QString& option, const QString& path, const Written& failed);

@@ -211,12 +211,14 @@ void Recorder::onNotice()
     const QString& keep = engine_->keepNotice();
     if (keep != keepNoticeSaid_) {
         keepNoticeSaid_ = keep;
-        const RunKeeper::JournalFailure& journal = engine_->keeper().journalFailure();
-        if (!journal.journal.isEmpty() && journalNoticeSaid_.isEmpty()) {
+        const RunKeeper& keeper = engine_->keeper();
+        if (!keeper.journalFailure().journal.isEmpty() && journalNoticeSaid_.isEmpty()) {
             journalNoticeSaid_ = keep;
-            say(JournalFailedDuringRun(journal));
+            say(JournalFailedDuringRun(keeper.journalFailure()));
+        } else if (!keeper.filingFailure().journal.isEmpty() && !keep.isEmpty()) {
+            say(FilingFailedReason(keeper.filingFailure(), keeper.folder()));
         } else if (!keep.isEmpty() && keep != journalNoticeSaid_) {
-            say(keep);  // the keeper's filing troubles come in its own words
+            say(keep);  // anything else the keeper could not do, in its own words
         }
     }
 }
@@ -376,8 +378,10 @@ void Recorder::writeFiles()
         RunWhereabouts where;
         where.written = written_;
         where.outputAsked = !options_.output.isEmpty();
-        where.keptRun = engine_->lastFiledRun();
-        where.keepingFailed = engine_->keeper().slot() == RunKeeper::Slot::Ours && !keepNoticeSaid_.isEmpty();
+        const RunKeeper::FilingFailure& filing = engine_->keeper().filingFailure();
+        where.keptRun = filing.journal.isEmpty() ? engine_->lastFiledRun() : filing.journal;
+        where.keepingFailed = where.keptRun.isEmpty() && engine_->keeper().slot() == RunKeeper::Slot::Ours
+                              && !keepNoticeSaid_.isEmpty();
         where.keptInPart = !journalNoticeSaid_.isEmpty();
         say(ClosingLine(p, stoppedEarly_, ProcessorSeconds(), where));
     }

@@ -250,6 +250,34 @@ private slots:
         QCOMPARE(data.value().size(), 602);
     }
 
+    // runs/ cannot be made (a file of that name in the way): the run is set
+    // aside beside the journal, where the window still lists it, and the
+    // recorder says so in its own words and names it in the closing line.
+    void aRunThatCannotBeFiled()
+    {
+        QTemporaryDir work;
+        const QString data = work.filePath(QStringLiteral("data/Lumetra"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(WriteBytes(QDir(data).filePath(QStringLiteral("runs")), "in the way"));
+        BoardSim board(work.filePath(QStringLiteral("board")));
+        QVERIFY(board.start(ConstSignals));
+        const RecorderOutcome o = RecordHeadless(work.path(), work.filePath(QStringLiteral("data")),
+                                                 {"--port", board.link(), "--interval", "10ms", "--count", "20",
+                                                  "--output", "run.txt"});
+        QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::Complete), qPrintable(Why(o)));
+        const QStringList aside = QDir(data).entryList({QStringLiteral("run-*.journal")});
+        QCOMPARE(aside.size(), 1);
+        const QString kept = QDir(data).filePath(aside[0]);
+        const QStringList lines = OutputLines(o.err);
+        QCOMPARE(lines.size(), 12);
+        QCOMPARE(lines[10], QStringLiteral("The run cannot be filed in %1/runs: it stays as %2, where the window still "
+                                           "lists it. Make sure that %1 may be written (no file named runs in the way) "
+                                           "and has room.")
+                                .arg(data, kept));
+        QVERIFY2(lines[11].endsWith(QStringLiteral(" Kept run: %1.").arg(kept)), qPrintable(lines[11]));
+        QVERIFY2(WindowWordsIn(o.err).isEmpty() && !o.err.contains(QStringLiteral("Messung vom")), qPrintable(o.err));
+    }
+
     // A device this user may not open: the group to join, in the terminal's
     // words. Root passes the permission bits, so this runs as an ordinary
     // user (scripts/test-unprivileged.sh).

@@ -252,6 +252,53 @@ private slots:
         QCOMPARE(PortExitReason(reason), QString());  // no failure to open
     }
 
+    void aRunThatCannotBeFiled()
+    {
+        RunKeeper::FilingFailure failure{QStringLiteral("/d/Lumetra/runs"), QStringLiteral("/d/Lumetra/run-1.journal"), true};
+        QCOMPARE(FilingFailedReason(failure, QStringLiteral("/d/Lumetra")),
+                 QStringLiteral("The run cannot be filed in /d/Lumetra/runs: it stays as /d/Lumetra/run-1.journal, where "
+                                "the window still lists it. Make sure that /d/Lumetra may be written (no file named runs "
+                                "in the way) and has room."));
+        failure.setAside = false;
+        failure.journal = QStringLiteral("/d/Lumetra/own-1.journal");
+        QVERIFY(FilingFailedReason(failure, QStringLiteral("/d/Lumetra"))
+                    .contains(QStringLiteral(": it stays in /d/Lumetra/own-1.journal, and until it is filed new runs there "
+                                             "are kept only in memory. ")));
+    }
+
+    void theJournalFailedDuringTheRun()
+    {
+        QCOMPARE(JournalFailedDuringRun({QStringLiteral("/d/Lumetra/own-1.journal"), QStringLiteral("No space left on device")}),
+                 QStringLiteral("The run journal /d/Lumetra/own-1.journal cannot be written (No space left on device). The "
+                                "run goes on in memory and is written to the files named when it ends; what the journal "
+                                "holds so far stays there."));
+    }
+
+    void noJournal_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("trouble");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("the folder") << int(RunKeeper::Slot::Failed) << int(RunKeeper::SlotTrouble::Folder)
+                                    << "No run journal is kept: the folder /d/Lumetra cannot be made. The run is kept "
+                                       "only in the files it writes.";
+        QTest::newRow("the lock file") << int(RunKeeper::Slot::Failed) << int(RunKeeper::SlotTrouble::LockFile)
+                                       << "No run journal is kept: no lock file can be made in /d/Lumetra. The run is "
+                                          "kept only in the files it writes.";
+        QTest::newRow("every slot taken") << int(RunKeeper::Slot::Busy) << int(RunKeeper::SlotTrouble::None)
+                                          << "No run journal is kept: 16 other recordings hold every journal slot in "
+                                             "/d/Lumetra. The run is kept only in the files it writes.";
+        QTest::newRow("ours") << int(RunKeeper::Slot::Ours) << int(RunKeeper::SlotTrouble::None) << "";
+    }
+
+    void noJournal()
+    {
+        QFETCH(int, slot);
+        QFETCH(int, trouble);
+        QFETCH(QString, said);
+        QCOMPARE(NoJournalReason(RunKeeper::Slot(slot), RunKeeper::SlotTrouble(trouble), QStringLiteral("/d/Lumetra")), said);
+    }
+
     void portTroubleDuringTheRun()
     {
         QCOMPARE(PortTroubleDuringRun(OpenFailedReason(ENOENT)),
