@@ -38,7 +38,7 @@ int OpenFailureCause(const QString& device, bool permissionReported)
 #endif
 }
 
-QString LockHolder(const QString& device)
+LockOwner LockOwnerOf(const QString& device)
 {
 #ifdef Q_OS_UNIX
     // The serial port object locks a device by a file "LCK..<name>" in the
@@ -67,15 +67,27 @@ QString LockHolder(const QString& device)
             QLockFile lock(path);
             if (!lock.getLockInfo(&pid, &host, &program) || pid <= 0)
                 continue;
-            return program.isEmpty() ? Texts::tr("Prozess %1").arg(pid)
-                                     : Texts::tr("%1 (Prozess %2)").arg(program).arg(pid);
+            return LockOwner{program, pid};
         }
     }
-    return QString();
+    return LockOwner{};
 #else
     Q_UNUSED(device);
-    return QString();
+    return LockOwner{};
 #endif
+}
+
+QString LockHolderText(const LockOwner& owner)
+{
+    if (!owner.known())
+        return QString();
+    return owner.program.isEmpty() ? Texts::tr("Prozess %1").arg(owner.pid)
+                                   : Texts::tr("%1 (Prozess %2)").arg(owner.program).arg(owner.pid);
+}
+
+QString LockHolder(const QString& device)
+{
+    return LockHolderText(LockOwnerOf(device));
 }
 
 QString OpenFailureNotice(const QString& comName, const OpenFailure& failure, const QString& holder)

@@ -17,8 +17,19 @@ namespace lumetra {
 // none of these holds.
 int OpenFailureCause(const QString& device, bool permissionReported);
 
-// The program holding `device` by its serial lock file, as "name (process N)";
-// empty when there is no such lock or it says nothing.
+// Who holds `device` by its serial lock file: the program's name (may be
+// empty) and its process; pid 0 when there is no such lock or it says nothing.
+struct LockOwner {
+    QString program;
+    qint64 pid = 0;
+    bool known() const { return pid > 0; }
+};
+LockOwner LockOwnerOf(const QString& device);
+
+// The lock owner in the window's words, "name (Prozess N)"; empty when unknown.
+QString LockHolderText(const LockOwner& owner);
+
+// LockHolderText(LockOwnerOf(device)).
 QString LockHolder(const QString& device);
 
 // "COM1 (/dev/ttyUSB0) cannot be opened: no permission. ..." with the remedy

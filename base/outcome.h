@@ -121,17 +121,31 @@ public:
         return Written(outcome_detail::RequireReason(std::move(text), "Written"), QString());
     }
 
+    // The same, with the failure's parts for a client that words it itself:
+    // the file and the system's reason.
+    static Written failed(QString text, QString file, QString systemReason)
+    {
+        Written w = failed(std::move(text));
+        w.where_ = std::move(file);
+        w.systemReason_ = std::move(systemReason);
+        return w;
+    }
+
     bool ok() const { return why_.isEmpty(); }
     // The text to show when it was not written; empty when it was.
     const QString& why() const { return why_; }
-    // Where it was written, when the writer said.
+    // Where it was written, when the writer said; after a failure with its
+    // parts, the file that could not be written.
     const QString& where() const { return where_; }
+    // After a failure with its parts: the system's reason; else empty.
+    const QString& systemReason() const { return systemReason_; }
 
 private:
     Written(QString why, QString where) : why_(std::move(why)), where_(std::move(where)) {}
 
     QString why_;
     QString where_;
+    QString systemReason_;
 };
 
 }  // namespace lumetra

@@ -8,6 +8,7 @@
 #include "notice_line.h"
 #include "number_format.h"
 #include "open_failure.h"
+#include "port_reason.h"
 #include "recording.h"
 #include "reply_delay.h"
 #include "shown_run_text.h"
@@ -142,12 +143,13 @@ const SampleRecord& Engine::shownRecord() const
     return waitingForTrigger_ ? latestWaiting_ : ShownRecord(state_);
 }
 
-QString Engine::start(const QString& calibrationFile)
+QString Engine::start(const QString& calibrationFile, MissingCalibration missing)
 {
     FillDemoPattern(state_);
     // Taken before anything can start a run.
     keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder, JournalReadLimit, seams_.journalSeat);
-    const CalibrationLoad load = LoadCalibration(calibrationFile, state_, sep_);
+    const CalibrationLoad load = LoadCalibration(calibrationFile, state_, sep_, missing);
+    calibrationLoad_ = load;
     if (load.factor)
         return QString();
     const QString shown = load.unusableText.isEmpty() ? QString() : tr(" („%1“)").arg(load.unusableText);
@@ -192,20 +194,31 @@ void Engine::onOpened(const OpenReport& report)
 void Engine::showPortState(const OpenReport& line, int replyDelayMs)
 {
     lineOpen_ = line.open && !state_.PortClosed;
-    QString text = portProblem_;
-    if (text.isEmpty() && !state_.PortClosed) {
+    PortReason reason;
+    reason.comName = state_.PortName;
+    reason.device = line.device;
+    if (!portProblem_.isEmpty()) {
+        reason.code = PortReason::Code::Problem;
+        reason.problem = portProblem_;
+    } else if (!state_.PortClosed) {
         if (line.failure.failed()) {
-            const QString holder = line.failure.systemError == EBUSY ? LockHolder(line.failure.device) : QString();
-            text = OpenFailureNotice(state_.PortName, line.failure, holder);
+            reason.code = PortReason::Code::OpenFailed;
+            reason.failure = line.failure;
+            if (line.failure.systemError == EBUSY)
+                reason.holder = LockOwnerOf(line.failure.device);
         } else if (line.open) {
             // Pulled out, and the line has not noticed yet: say so already.
-            if (QDir::isAbsolutePath(line.device) && !QFileInfo::exists(line.device))
-                text = OpenFailureNotice(state_.PortName, OpenFailure{line.device, ENOENT, QString()});
-            else
-                text = ReplyDelayNotice(state_.PortName, line.device, replyDelayMs);
+            if (QDir::isAbsolutePath(line.device) && !QFileInfo::exists(line.device)) {
+                reason.code = PortReason::Code::OpenFailed;
+                reason.failure = OpenFailure{line.device, ENOENT, QString()};
+            } else if (replyDelayMs >= 0) {
+                reason.code = PortReason::Code::RepliesDelayed;
+                reason.replyDelayMs = replyDelayMs;
+            }
         }
     }
-    portNotice_ = text;
+    portReason_ = reason;
+    portNotice_ = PortReasonNotice(reason);
     refreshNotice();
 }
 

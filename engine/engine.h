@@ -10,12 +10,14 @@
 // signals. All calls on the thread the engine was made on.
 
 #include "alarm_checks.h"
+#include "calibration_file.h"
 #include "alarm_display.h"
 #include "announcer.h"
 #include "duration.h"
 #include "line_values.h"
 #include "module_state.h"
 #include "outcome.h"
+#include "port_reason.h"
 #include "run_keeper.h"
 #include "run_phase.h"
 #include "trigger_setting.h"
@@ -101,6 +103,13 @@ public:
     AlarmMarks alarmMarks() const { return CurrentAlarmMarks(state_, shownRecord().Ch1); }
     // The port's part of it alone (why it did not open, the adapter's delay).
     const QString& portNotice() const { return portNotice_; }
+    // The same as a value, for a client that words it in its own terms.
+    const PortReason& portReason() const { return portReason_; }
+    // What the run keeper could not do, as the notice line says it (empty
+    // while all is well).
+    const QString& keepNotice() const { return keepNotice_; }
+    // Where the latest run filed among the kept runs lies now (empty until one was).
+    const QString& lastFiledRun() const { return lastFiledRun_; }
     // The latest word from the line: the chosen port is open.
     bool lineOpen() const { return lineOpen_; }
     bool captureTimerRunning() const;
@@ -117,7 +126,10 @@ public:
 
     // Start-up: the demonstration contents, the keeper, the calibration file.
     // Returns why the calibration file could not be used (empty when it could).
-    QString start(const QString& calibrationFile);
+    // With MissingCalibration::LeaveAbsent the file is only read, never written.
+    QString start(const QString& calibrationFile, MissingCalibration missing = MissingCalibration::Create);
+    // How start() found the calibration file, as a value (empty before start()).
+    const std::optional<CalibrationLoad>& calibrationLoad() const { return calibrationLoad_; }
 
     // The port
     // Closes the line, then opens `portName`; `problem` is said in the notice
@@ -221,6 +233,8 @@ signals:
     void singleShotDone();
     // The trigger came: the run's records begin (the clocks count from here).
     void triggered();
+    // Records of the run came in: it holds `taken` records now.
+    void recordsTaken(int taken);
     void noticeChanged(const QString& text);
     // The status line's text changed.
     void shownRunChanged(const QString& text);
@@ -270,6 +284,9 @@ private:
     ShownRun shownRun_ = ShownRun::None;
     QString shownRunFile_;
     QString portNotice_;
+    PortReason portReason_;
+    std::optional<CalibrationLoad> calibrationLoad_;
+    QString lastFiledRun_;
     QString portProblem_;
     QString keepNotice_;
     QString triggerNotice_;

@@ -171,6 +171,8 @@ void Engine::onRecords(const RecordBatch& batch)
         ++runGeneration_;
     }
     noteJournalWrites();
+    if (batch.first <= batch.last)
+        emit recordsTaken(state_.CurrentRun.count());
     if (batch.runComplete) {
         setPhase(phase());
         emit runComplete();
@@ -315,6 +317,8 @@ void Engine::noteJournalWrites()
 
 void Engine::noteFiling(const Written& filed)
 {
+    if (filed.ok() && !filed.where().isEmpty())
+        lastFiledRun_ = filed.where();
     if (!filed.ok())
         showKeepNotice(filed.why());
     else if (!keeper_->journalBlocked())

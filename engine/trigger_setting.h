@@ -37,10 +37,41 @@ struct TriggerContext {
     QChar decimalSeparator = QLatin1Char('.');
 };
 
-// Why `setting` cannot be used, as one German sentence for the window;
-// nothing when it can (a setting that is off always can). A level the
-// channel can never cross, or never leave by the hysteresis on the far side,
-// is refused: the run would wait for ever.
+// Why a setting cannot be used, as a value: what is wrong and the figures
+// that say it. Each client words it.
+struct TriggerFault {
+    enum class Code {
+        Channel,          // not CH1..CH4
+        LevelNotNumber,   // the level is no finite number
+        Hysteresis,       // not 0..MaxHysteresisSteps
+        PreTrigger,       // not 0..limit
+        NoPreTrigger,     // a run too short for any (limit: its record count)
+        Delay,            // not 0..MaxTriggerDelaySeconds
+        Factor,           // no level can be placed with this calibration factor
+        BeyondRange,      // the channel never gets past the level: `end` is as far as it goes
+        NeverOtherSide,   // the channel is never on the far side of the level
+        HysteresisTooWide,  // it cannot get the hysteresis beyond the level on the far side
+    };
+    Code code = Code::Channel;
+    int channel = 1;
+    bool rises = true;
+    Unit shownUnit = Unit::Volt;
+    double level = 0.0;    // as set, in shownUnit
+    double end = 0.0;      // BeyondRange: the channel's highest (rising) or lowest reading
+    int limit = 0;         // PreTrigger: the most; NoPreTrigger: the record count
+    int hysteresisSteps = 0;
+    double calFactor = 0.0;
+};
+
+// What is wrong with `setting`; nothing when it can be used (a setting that
+// is off always can). A level the channel can never cross, or never leave by
+// the hysteresis on the far side, is refused: the run would wait for ever.
+std::optional<TriggerFault> TriggerSettingFault(const TriggerSetting& setting, const TriggerContext& context);
+
+// The fault as one German sentence for the window.
+QString TriggerFaultText(const TriggerFault& fault, QChar sep);
+
+// TriggerFaultText of TriggerSettingFault, with the context's separator.
 std::optional<QString> TriggerSettingProblem(const TriggerSetting& setting, const TriggerContext& context);
 
 // The level placed on the channel's raw codes, with the readouts' conversion.

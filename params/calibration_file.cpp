@@ -38,9 +38,12 @@ QString ShownText(const QByteArray& line)
 }
 
 // The file cannot be used; the state's factor stays.
-CalibrationLoad Unusable(const QString& why, const QString& shown = QString())
+CalibrationLoad Unusable(CalibrationTrouble trouble, const QString& why, const QString& shown = QString())
 {
-    return CalibrationLoad{Parsed<double>::failed(why), false, shown};
+    CalibrationLoad load{Parsed<double>::failed(why), false, shown, trouble, QString()};
+    if (trouble == CalibrationTrouble::Unreadable)
+        load.systemReason = why;
+    return load;
 }
 
 }  // namespace
@@ -95,34 +98,35 @@ CalibrationLoad ReadCalibration(QIODevice& device)
         ++end;
     const QByteArray line = head.left(end);
     if (end == head.size() && !device.atEnd())
-        return Unusable(Texts::tr("die erste Zeile ist zu lang"), ShownText(line));
+        return Unusable(CalibrationTrouble::FirstLineTooLong, Texts::tr("die erste Zeile ist zu lang"), ShownText(line));
     Parsed<double> factor = ParseFactor(QString::fromUtf8(line));
     if (!factor)
-        return Unusable(line.trimmed().isEmpty() ? Texts::tr("die erste Zeile ist leer")
-                                                 : Texts::tr("die erste Zeile ist keine Zahl"),
-                        ShownText(line));
-    return CalibrationLoad{std::move(factor), false, QString()};
+        return line.trimmed().isEmpty()
+            ? Unusable(CalibrationTrouble::FirstLineEmpty, Texts::tr("die erste Zeile ist leer"), ShownText(line))
+            : Unusable(CalibrationTrouble::FirstLineNotANumber, Texts::tr("die erste Zeile ist keine Zahl"),
+                       ShownText(line));
+    return CalibrationLoad{std::move(factor), false, QString(), CalibrationTrouble::None, QString()};
 }
 
-CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep)
+CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar sep, MissingCalibration missing)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         // There is something by that name that we cannot read: never replace it.
         if (QFileInfo::exists(path))
-            return Unusable(SystemReason(file.errorString()));
-        const bool created = SaveCalibration(path, state, sep).ok();
+            return Unusable(CalibrationTrouble::Unreadable, SystemReason(file.errorString()));
+        const bool created = missing == MissingCalibration::Create && SaveCalibration(path, state, sep).ok();
         // Whether or not it could be written, the factor is the built-in one as the
         // file would hold it.
         const Parsed<double> asWritten = ParseFactor(FormatFixed(state.CalFactor, 5, sep));
         if (asWritten)
             state.CalFactor = asWritten.value();
-        return CalibrationLoad{Parsed<double>::of(state.CalFactor), created, QString()};
+        return CalibrationLoad{Parsed<double>::of(state.CalFactor), created, QString(), CalibrationTrouble::None, QString()};
     }
     // A read error shows in QFile::error(), which QIODevice does not offer.
     CalibrationLoad load = ReadCalibration(file);
     if (file.error() != QFileDevice::NoError)
-        return Unusable(SystemReason(file.errorString()));
+        return Unusable(CalibrationTrouble::Unreadable, SystemReason(file.errorString()));
     if (load.factor)
         state.CalFactor = load.factor.value();
     return load;

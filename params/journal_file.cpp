@@ -33,7 +33,8 @@ void FlushToDevice(int fd)
 Written CannotWrite(const QString& path, const QString& reason)
 {
     return Written::failed(Texts::tr("Das Messjournal %1 kann nicht geschrieben werden (%2).")
-                               .arg(QDir::toNativeSeparators(path), reason));
+                               .arg(QDir::toNativeSeparators(path), reason),
+                           path, reason);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit, Seat seat) : folde
         return;
     if (!QDir().mkpath(folder_)) {
         slot_ = Slot::Failed;
+        slotTrouble_ = SlotTrouble::Folder;
         slotProblem_ = Texts::tr("der Ordner %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
         return;
     }
@@ -60,6 +61,7 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit, Seat seat) : folde
             slot_ = Slot::Busy;
         } else {
             slot_ = Slot::Failed;
+            slotTrouble_ = SlotTrouble::LockFile;
             slotProblem_ =
                 Texts::tr("die Sperrdatei in %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
         }
@@ -99,6 +101,7 @@ bool RunKeeper::takeOwnSlot()
         }
         if (lock->error() != QLockFile::LockFailedError) {
             slot_ = Slot::Failed;
+            slotTrouble_ = SlotTrouble::LockFile;
             slotProblem_ =
                 Texts::tr("die Sperrdatei in %1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder_));
             return false;
@@ -157,6 +160,7 @@ void RunKeeper::runBegun(const Run& run)
         return;
     }
     failed_ = false;
+    journalFailure_ = JournalFailure{};
     QByteArray start = JournalHead() + JournalBeginEntry(run.start()) + JournalLiveEntry(run.record(0));
     if (run.trigger().isSet())
         start += JournalTriggerEntry(run.trigger());
@@ -228,6 +232,7 @@ void RunKeeper::noteFailure(const Written& failed)
     if (failed_)
         return;
     failed_ = true;
+    journalFailure_ = JournalFailure{failed.where().isEmpty() ? journalPath() : failed.where(), failed.systemReason()};
     writeError_ = Texts::tr(
                       "Das Messjournal ist ausgefallen: %1 Die Messung läuft im Speicher weiter; was das "
                       "Journal schon enthält, bleibt erhalten. Speichern Sie die Messung mit SAVE, auf ein "
@@ -365,6 +370,9 @@ Written RunKeeper::fileAway()
                                "namens %2 im Weg), und schaffen Sie dort Platz.")
                                .arg(QDir::toNativeSeparators(folder_), KeptRunsFolderName);
     const QString when = KeptRunWhen(begin.startedMsUtc);
+    filingFailure_ = filing.moved && filing.why.isEmpty()
+        ? FilingFailure{}
+        : FilingFailure{keptFolder(), filing.moved ? filing.where : journalPath(), filing.moved};
     if (filing.moved && filing.why.isEmpty()) {
         blocked_ = false;
         fileUnfiled();

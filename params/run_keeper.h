@@ -85,6 +85,10 @@ public:
     Slot slot() const { return slot_; }
     Seat seat() const { return seat_; }
     QString slotProblem() const { return slotProblem_; }  // why Failed
+    // Why Failed, as a value: the data folder, or the lock file in it, could not be made.
+    enum class SlotTrouble { None, Folder, LockFile };
+    SlotTrouble slotTrouble() const { return slotTrouble_; }
+    const QString& folder() const { return folder_; }
     QString journalPath() const;
 
     // The journal found at start, when the slot is ours and there was one.
@@ -159,6 +163,23 @@ public:
     // Whether the journal's writes since the last call went through: the
     // first failure, once.
     Written takeWriteOutcome();
+    // The journal of the run being taken failed: which file and the system's
+    // reason, as values (empty journal while it has not failed).
+    struct JournalFailure {
+        QString journal;
+        QString systemReason;
+    };
+    const JournalFailure& journalFailure() const { return journalFailure_; }
+    // The latest fileAway() could not file the run into runs/: where its
+    // journal lies now, and whether it was set aside under a name of its own
+    // (still listed) or stayed in the journal itself. Empty journal once a
+    // filing went through.
+    struct FilingFailure {
+        QString keptFolder;
+        QString journal;
+        bool setAside = false;
+    };
+    const FilingFailure& filingFailure() const { return filingFailure_; }
 
     // Flushes to the device so far (figures and tests).
     int flushes() const { return journal_ ? journal_->flushes() : 0; }
@@ -196,6 +217,9 @@ private:
     QString ownJournal_;  // Seat::Own: the slot's journal
     Slot slot_ = Slot::Off;
     QString slotProblem_;
+    SlotTrouble slotTrouble_ = SlotTrouble::None;
+    JournalFailure journalFailure_;
+    FilingFailure filingFailure_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<JournalFile> journal_;
     std::optional<Salvaged<JournalReading>> leftOver_;

@@ -15,7 +15,8 @@ struct Texts {
 Written WriteFailed(const QString& path, const QString& reason)
 {
     return Written::failed(
-        Texts::tr("%1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), SystemReason(reason)));
+        Texts::tr("%1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), SystemReason(reason)),
+        path, SystemReason(reason));
 }
 
 }  // namespace

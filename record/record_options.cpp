@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace lumetra {
 
 namespace {
@@ -29,8 +31,13 @@ const char* const Description =
     "\"Letzte Messungen\".\n"
     "\n"
     "Progress goes to standard error: a bar on a terminal, otherwise one line\n"
-    "per 10 %. SIGINT (Ctrl+C) or SIGTERM stops the run as STOP does: what was\n"
-    "taken is kept and written.";
+    "each time another 10 % of the records are in. SIGINT (Ctrl+C) or SIGTERM\n"
+    "stops the run: what was taken is kept and written. The closing line names\n"
+    "the files written and where the run is kept.\n"
+    "\n"
+    "Files: a file --output or --csv names that exists already is refused before\n"
+    "the port opens, unless --overwrite is given. The calibration file is read,\n"
+    "never written.";
 
 const char* const Epilogue =
     "\n"
@@ -48,7 +55,8 @@ const char* const Epilogue =
     "\n"
     "Exit codes:\n"
     "  0  complete: every record taken, none marked, the files written\n"
-    "  1  wrong command line (nothing was opened)\n"
+    "  1  wrong command line, or a file to write that exists without --overwrite\n"
+    "     (nothing was opened)\n"
     "  2  the port cannot be opened, or no board answers on it\n"
     "  3  stopped early by SIGINT or SIGTERM (what was taken is written)\n"
     "  4  finished with records marked as without a whole reply\n"
@@ -152,6 +160,181 @@ QString RecordRefusal(const QString& program, const QString& why)
     return QStringLiteral("%1 record: %2\nTry '%1 record --help'.\n").arg(program, why);
 }
 
+namespace {
+
+// One option of the command line: its names, its help, and the name of its
+// value (empty for a flag). Taken at most once unless it is a flag.
+struct OptionRow {
+    QStringList names;
+    const char* help;
+    const char* valueName;
+};
+
+const std::vector<OptionRow>& OptionTable()
+{
+    static const std::vector<OptionRow> table{
+        {{"h", "help"}, "Show this help and exit.", ""},
+        {{"port"}, "The serial device the board is on.", "DEVICE"},
+        {{"com"}, "COMn (1 to 8) instead of --port, as the window's COM menu has it.", "N"},
+        {{"interval"}, "The time between two records: 10ms .. 990ms, 1s .. 59min59s.", "TIME"},
+        {{"count"}, "The number of records: 10 to 32000 in steps of 10.", "N"},
+        {{"output"}, "Write the data file as SAVE in the window writes it. A file that exists is refused "
+                     "unless --overwrite is given.", "FILE"},
+        {{"csv"}, "Write the run view's CSV export (UTF-8, CR LF). A file that exists is refused unless "
+                  "--overwrite is given.", "FILE"},
+        {{"csv-style"}, "semicolon (decimal comma, the default) or comma (decimal point), whatever the locale.",
+         "STYLE"},
+        {{"overwrite"}, "Replace the files --output and --csv name when they exist.", ""},
+        {{"unit"}, "V (the default), 50C or 100C: the scale of channel 1.", "UNIT"},
+        {{"calibration"}, "The calibration file to read (default: REROR.cal in the working folder, as the "
+                          "window). It is never written.", "FILE"},
+        {{"trigger"}, "Start on a trigger: CHn>LEVEL or CHn<LEVEL (see below).", "CONDITION"},
+        {{"pretrigger"}, "Records from before the trigger that open the run (0).", "N"},
+        {{"hysteresis"}, "Converter steps beyond the level before a crossing counts (0 to 20, default 2).", "STEPS"},
+        {{"trigger-delay"}, "The trigger record is the sample this long after the crossing.", "SECONDS"},
+        {{"q", "quiet"}, "Print no progress and no closing line (problems are still said).", ""},
+    };
+    return table;
+}
+
+// What the parser took; each step reads its options from here.
+struct Given {
+    const QCommandLineParser& parser;
+    bool isSet(const char* name) const { return parser.isSet(QString::fromLatin1(name)); }
+    QString value(const char* name) const { return parser.value(QString::fromLatin1(name)); }
+};
+
+// A step of reading the command line: nothing when its options are right,
+// else why not, as a sentence.
+using Refusal = std::optional<QString>;
+
+Refusal TakePort(const Given& given, RecordOptions& o)
+{
+    if (given.isSet("port") == given.isSet("com"))
+        return QStringLiteral("Name the board's port with either --port DEVICE or --com N.");
+    if (given.isSet("port")) {
+        o.port = given.value("port");
+        if (o.port.isEmpty())
+            return QStringLiteral("--port needs a device.");
+        return std::nullopt;
+    }
+    const std::optional<int> n = WholeNumber(given.value("com"));
+    if (!n || *n < 1 || *n > ComCount)
+        return QStringLiteral("--com takes a number from 1 to %1, not '%2'.").arg(ComCount).arg(given.value("com"));
+    o.com = *n;
+    return std::nullopt;
+}
+
+Refusal TakeTiming(const Given& given, RecordOptions& o)
+{
+    if (!given.isSet("interval"))
+        return QStringLiteral("--interval is needed, for example --interval 10ms.");
+    const IntervalParse parsedInterval = ParseRecordInterval(given.value("interval"));
+    if (!parsedInterval.interval)
+        return parsedInterval.why;
+    o.interval = *parsedInterval.interval;
+
+    if (!given.isSet("count"))
+        return QStringLiteral("--count is needed, for example --count 1000.");
+    const std::optional<int> n = WholeNumber(given.value("count"));
+    if (!n || *n < MinRecordCount || *n > MaxRecordCount || *n % RecordCountStep != 0)
+        return QStringLiteral("--count takes 10 to %1 records in steps of 10, not '%2'.")
+            .arg(MaxRecordCount)
+            .arg(given.value("count"));
+    o.count = *n;
+    return std::nullopt;
+}
+
+Refusal TakeFiles(const Given& given, RecordOptions& o)
+{
+    for (const char* file : {"output", "csv", "calibration"})
+        if (given.isSet(file) && given.value(file).isEmpty())
+            return QStringLiteral("--%1 needs a file name.").arg(QLatin1String(file));
+    o.output = given.value("output");
+    o.csv = given.value("csv");
+    o.calibration = given.value("calibration");
+    o.overwrite = given.isSet("overwrite");
+    if (!o.output.isEmpty() && !o.csv.isEmpty()
+        && QFileInfo(o.output).absoluteFilePath() == QFileInfo(o.csv).absoluteFilePath())
+        return QStringLiteral("--output and --csv name the same file.");
+    if (o.overwrite && o.output.isEmpty() && o.csv.isEmpty())
+        return QStringLiteral("--overwrite needs --output FILE or --csv FILE.");
+    if (given.isSet("csv-style")) {
+        const QString style = given.value("csv-style");
+        if (style == QLatin1String("semicolon"))
+            o.csvStyle = CsvConvention::SemicolonRegional;
+        else if (style == QLatin1String("comma"))
+            o.csvStyle = CsvConvention::CommaPoint;
+        else
+            return QStringLiteral("--csv-style takes semicolon or comma, not '%1'.").arg(style);
+        if (o.csv.isEmpty())
+            return QStringLiteral("--csv-style needs --csv FILE.");
+    }
+    return std::nullopt;
+}
+
+Refusal TakeUnit(const Given& given, RecordOptions& o)
+{
+    if (!given.isSet("unit"))
+        return std::nullopt;
+    const QString u = given.value("unit").toUpper();
+    if (u == QLatin1String("V"))
+        o.unit = Unit::Volt;
+    else if (u == QLatin1String("50C"))
+        o.unit = Unit::Celsius50;
+    else if (u == QLatin1String("100C"))
+        o.unit = Unit::Celsius100;
+    else
+        return QStringLiteral("--unit takes V, 50C or 100C, not '%1'.").arg(given.value("unit"));
+    return std::nullopt;
+}
+
+// The ranges are the trigger's own checks, made with the engine's context.
+Refusal TakeTrigger(const Given& given, RecordOptions& o)
+{
+    if (!given.isSet("trigger")) {
+        for (const char* part : {"pretrigger", "hysteresis", "trigger-delay"})
+            if (given.isSet(part))
+                return QStringLiteral("--%1 needs --trigger.").arg(QLatin1String(part));
+        return std::nullopt;
+    }
+    const TriggerParse parsedTrigger = ParseTriggerCondition(given.value("trigger"));
+    if (!parsedTrigger.setting)
+        return parsedTrigger.why;
+    o.trigger = *parsedTrigger.setting;
+    if (given.isSet("pretrigger")) {
+        const std::optional<int> records = WholeNumber(given.value("pretrigger"));
+        if (!records)
+            return QStringLiteral("--pretrigger takes a number of records, not '%1'.").arg(given.value("pretrigger"));
+        o.trigger.preTriggerRecords = *records;
+    }
+    if (given.isSet("hysteresis")) {
+        const std::optional<int> steps = WholeNumber(given.value("hysteresis"));
+        if (!steps)
+            return QStringLiteral("--hysteresis takes a number of steps, not '%1'.").arg(given.value("hysteresis"));
+        o.trigger.hysteresisSteps = *steps;
+    }
+    if (given.isSet("trigger-delay")) {
+        bool ok = false;
+        const double seconds =
+            QLocale::c().toDouble(QString(given.value("trigger-delay")).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+        if (!ok)
+            return QStringLiteral("--trigger-delay takes seconds, not '%1'.").arg(given.value("trigger-delay"));
+        o.trigger.delaySeconds = seconds;
+    }
+    return std::nullopt;
+}
+
+// Qt's own errors end with a full stop, ours too: one, not two.
+QString Sentence(QString text)
+{
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+}  // namespace
+
 RecordCommandLine ParseRecordOptions(const QStringList& arguments)
 {
     const QString program = arguments.isEmpty() ? QStringLiteral("lumetra") : QFileInfo(arguments.first()).fileName();
@@ -165,54 +348,9 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(Description));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("The serial device the board is on."),
-                                  QStringLiteral("DEVICE"));
-    const QCommandLineOption com(QStringLiteral("com"),
-                                 QStringLiteral("COMn (1 to 8) instead of --port, as the window's COM menu has it."),
-                                 QStringLiteral("N"));
-    const QCommandLineOption interval(QStringLiteral("interval"),
-                                      QStringLiteral("The time between two records: 10ms .. 990ms, 1s .. 59min59s."),
-                                      QStringLiteral("TIME"));
-    const QCommandLineOption count(QStringLiteral("count"),
-                                   QStringLiteral("The number of records: 10 to 32000 in steps of 10."),
-                                   QStringLiteral("N"));
-    const QCommandLineOption output(QStringLiteral("output"),
-                                    QStringLiteral("Write the data file as SAVE in the window writes it."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("Write the run view's CSV export (UTF-8, CR LF)."),
-                                 QStringLiteral("FILE"));
-    const QCommandLineOption csvStyle(
-        QStringLiteral("csv-style"),
-        QStringLiteral("semicolon (decimal comma, the default) or comma (decimal point), whatever the locale."),
-        QStringLiteral("STYLE"));
-    const QCommandLineOption unit(QStringLiteral("unit"),
-                                  QStringLiteral("V (the default), 50C or 100C: the scale of channel 1."),
-                                  QStringLiteral("UNIT"));
-    const QCommandLineOption calibration(
-        QStringLiteral("calibration"),
-        QStringLiteral("The calibration file (default: REROR.cal in the working folder, as the window)."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption trigger(QStringLiteral("trigger"),
-                                     QStringLiteral("Start on a trigger: CHn>LEVEL or CHn<LEVEL (see below)."),
-                                     QStringLiteral("CONDITION"));
-    const QCommandLineOption pretrigger(QStringLiteral("pretrigger"),
-                                        QStringLiteral("Records from before the trigger that open the run (0)."),
-                                        QStringLiteral("N"));
-    const QCommandLineOption hysteresis(
-        QStringLiteral("hysteresis"),
-        QStringLiteral("Converter steps beyond the level before a crossing counts (0 to 20, default 2)."),
-        QStringLiteral("STEPS"));
-    const QCommandLineOption delay(QStringLiteral("trigger-delay"),
-                                   QStringLiteral("The trigger record is the sample this long after the crossing."),
-                                   QStringLiteral("SECONDS"));
-    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                   QStringLiteral("Print no progress (problems are still said)."));
-    for (const QCommandLineOption& o : {help, port, com, interval, count, output, csv, csvStyle, unit, calibration,
-                                        trigger, pretrigger, hysteresis, delay, quiet})
-        parser.addOption(o);
+    for (const OptionRow& row : OptionTable())
+        parser.addOption(QCommandLineOption(row.names, QString::fromLatin1(row.help),
+                                            QString::fromLatin1(row.valueName)));
     parser.addOptions(RecordLabelOptions());
 
     QStringList rest = arguments;
@@ -221,113 +359,24 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
     if (rest.isEmpty())
         rest << program;
     if (!parser.parse(rest))
-        return refuse(parser.errorText() + QLatin1Char('.'));
-    if (parser.isSet(help)) {
+        return refuse(Sentence(parser.errorText()));
+    if (parser.isSet(QStringLiteral("help"))) {
         line.exitNow = true;
         line.standardOutput = WithProgramName(parser.helpText(), program) + QString::fromLatin1(Epilogue);
         return line;
     }
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    for (const QCommandLineOption* once : {&port, &com, &interval, &count, &output, &csv, &csvStyle, &unit,
-                                           &calibration, &trigger, &pretrigger, &hysteresis, &delay})
-        if (parser.values(*once).size() > 1)
-            return refuse(QStringLiteral("--%1 is given more than once.").arg(once->names().first()));
+    for (const OptionRow& row : OptionTable())
+        if (*row.valueName != '\0' && parser.values(row.names.last()).size() > 1)
+            return refuse(QStringLiteral("--%1 is given more than once.").arg(row.names.last()));
 
-    RecordOptions& o = line.options;
-    if (parser.isSet(port) == parser.isSet(com))
-        return refuse(QStringLiteral("Name the board's port with either --port DEVICE or --com N."));
-    if (parser.isSet(port)) {
-        o.port = parser.value(port);
-        if (o.port.isEmpty())
-            return refuse(QStringLiteral("--port needs a device."));
-    } else {
-        const std::optional<int> n = WholeNumber(parser.value(com));
-        if (!n || *n < 1 || *n > ComCount)
-            return refuse(QStringLiteral("--com takes a number from 1 to %1, not '%2'.").arg(ComCount).arg(parser.value(com)));
-        o.com = *n;
-    }
-
-    if (!parser.isSet(interval))
-        return refuse(QStringLiteral("--interval is needed, for example --interval 10ms."));
-    const IntervalParse parsedInterval = ParseRecordInterval(parser.value(interval));
-    if (!parsedInterval.interval)
-        return refuse(parsedInterval.why);
-    o.interval = *parsedInterval.interval;
-
-    if (!parser.isSet(count))
-        return refuse(QStringLiteral("--count is needed, for example --count 1000."));
-    const std::optional<int> n = WholeNumber(parser.value(count));
-    if (!n || *n < MinRecordCount || *n > MaxRecordCount || *n % RecordCountStep != 0)
-        return refuse(QStringLiteral("--count takes 10 to %1 records in steps of 10, not '%2'.")
-                          .arg(MaxRecordCount)
-                          .arg(parser.value(count)));
-    o.count = *n;
-
-    o.output = parser.value(output);
-    o.csv = parser.value(csv);
-    for (const QCommandLineOption* file : {&output, &csv, &calibration})
-        if (parser.isSet(*file) && parser.value(*file).isEmpty())
-            return refuse(QStringLiteral("--%1 needs a file name.").arg(file->names().first()));
-    if (!o.output.isEmpty() && !o.csv.isEmpty() && QFileInfo(o.output).absoluteFilePath() == QFileInfo(o.csv).absoluteFilePath())
-        return refuse(QStringLiteral("--output and --csv name the same file."));
-    if (parser.isSet(csvStyle)) {
-        const QString style = parser.value(csvStyle);
-        if (style == QLatin1String("semicolon"))
-            o.csvStyle = CsvConvention::SemicolonRegional;
-        else if (style == QLatin1String("comma"))
-            o.csvStyle = CsvConvention::CommaPoint;
-        else
-            return refuse(QStringLiteral("--csv-style takes semicolon or comma, not '%1'.").arg(style));
-        if (o.csv.isEmpty())
-            return refuse(QStringLiteral("--csv-style needs --csv FILE."));
-    }
-    if (parser.isSet(unit)) {
-        const QString u = parser.value(unit).toUpper();
-        if (u == QLatin1String("V"))
-            o.unit = Unit::Volt;
-        else if (u == QLatin1String("50C"))
-            o.unit = Unit::Celsius50;
-        else if (u == QLatin1String("100C"))
-            o.unit = Unit::Celsius100;
-        else
-            return refuse(QStringLiteral("--unit takes V, 50C or 100C, not '%1'.").arg(parser.value(unit)));
-    }
-    o.calibration = parser.value(calibration);
-
-    if (parser.isSet(trigger)) {
-        const TriggerParse parsedTrigger = ParseTriggerCondition(parser.value(trigger));
-        if (!parsedTrigger.setting)
-            return refuse(parsedTrigger.why);
-        o.trigger = *parsedTrigger.setting;
-    } else {
-        for (const QCommandLineOption* part : {&pretrigger, &hysteresis, &delay})
-            if (parser.isSet(*part))
-                return refuse(QStringLiteral("--%1 needs --trigger.").arg(part->names().first()));
-    }
-    // The ranges are the trigger's own checks, made with the engine's context.
-    if (parser.isSet(pretrigger)) {
-        const std::optional<int> records = WholeNumber(parser.value(pretrigger));
-        if (!records)
-            return refuse(QStringLiteral("--pretrigger takes a number of records, not '%1'.").arg(parser.value(pretrigger)));
-        o.trigger.preTriggerRecords = *records;
-    }
-    if (parser.isSet(hysteresis)) {
-        const std::optional<int> steps = WholeNumber(parser.value(hysteresis));
-        if (!steps)
-            return refuse(QStringLiteral("--hysteresis takes a number of steps, not '%1'.").arg(parser.value(hysteresis)));
-        o.trigger.hysteresisSteps = *steps;
-    }
-    if (parser.isSet(delay)) {
-        bool ok = false;
-        const double seconds =
-            QLocale::c().toDouble(QString(parser.value(delay)).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-        if (!ok)
-            return refuse(QStringLiteral("--trigger-delay takes seconds, not '%1'.").arg(parser.value(delay)));
-        o.trigger.delaySeconds = seconds;
-    }
-    o.quiet = parser.isSet(quiet);
-    if (const std::optional<QString> why = TakeRecordLabel(parser, o.label))
+    const Given given{parser};
+    for (const auto step : {TakePort, TakeTiming, TakeFiles, TakeUnit, TakeTrigger})
+        if (const Refusal why = step(given, line.options))
+            return refuse(*why);
+    line.options.quiet = given.isSet("quiet");
+    if (const std::optional<QString> why = TakeRecordLabel(parser, line.options.label))
         return refuse(*why);
     return line;
 }

@@ -48,6 +48,7 @@ struct RecordOptions {
     int count = 0;
     QString output;       // the data file, as SAVE writes it; empty: none
     QString csv;          // the view's CSV export; empty: none
+    bool overwrite = false;  // --overwrite: an existing --output or --csv is replaced
     CsvConvention csvStyle = CsvConvention::SemicolonRegional;
     Unit unit = Unit::Volt;
     QString calibration;  // the calibration file; empty: REROR.cal in the working folder

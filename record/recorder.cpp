@@ -2,6 +2,8 @@
 
 #include "calibration_file.h"
 #include "csv_export.h"
+#include "output_guard.h"
+#include "record_reasons.h"
 #include "viewed_run.h"
 
 #include <QDateTime>
@@ -54,15 +56,40 @@ void Recorder::say(const QString& line)
 
 void Recorder::start()
 {
-    // The journal notes where the run was saved, for the window's list.
     for (QString* file : {&options_.output, &options_.csv})
         if (!file->isEmpty())
             *file = QFileInfo(*file).absoluteFilePath();
-    if (!options_.calibration.isEmpty() && !QFileInfo(options_.calibration).isFile()) {
-        finish(RecordExit::Usage, QStringLiteral("The calibration file %1 does not exist.")
-                                      .arg(QDir::toNativeSeparators(options_.calibration)));
+    // Each step says why the run cannot go on; the port opens only after all.
+    std::optional<QString> why = refuseFilesInTheWay();
+    if (!why)
+        why = startEngine();
+    if (!why)
+        why = applySettings();
+    if (why) {
+        finish(RecordExit::Usage, *why);
         return;
     }
+    stage_ = Stage::Opening;
+    engine_->choosePort(seams_.portName);
+}
+
+// Before anything opens: a refused run touches nothing.
+std::optional<QString> Recorder::refuseFilesInTheWay() const
+{
+    for (const auto& [file, option] : {std::pair{options_.output, QStringLiteral("output")},
+                                       std::pair{options_.csv, QStringLiteral("csv")}}) {
+        if (file.isEmpty())
+            continue;
+        if (std::optional<QString> why = OutputRefusal(file, option, options_.overwrite))
+            return why;
+    }
+    if (!options_.calibration.isEmpty() && !QFileInfo(options_.calibration).isFile())
+        return QStringLiteral("The calibration file %1 does not exist.").arg(QDir::toNativeSeparators(options_.calibration));
+    return std::nullopt;
+}
+
+std::optional<QString> Recorder::startEngine()
+{
     EngineSeams engineSeams;
     engineSeams.makeSerialLine = seams_.makeSerialLine;
     engineSeams.journalFolder = seams_.journalFolder;
@@ -72,42 +99,33 @@ void Recorder::start()
     connect(engine_.get(), &Engine::portOpened, this, &Recorder::onPortOpened);
     connect(engine_.get(), &Engine::ticked, this, &Recorder::onTicked);
     connect(engine_.get(), &Engine::noticeChanged, this, &Recorder::onNotice);
+    connect(engine_.get(), &Engine::recordsTaken, this, &Recorder::onRecordsTaken);
     // The last record is in: the run ends now rather than at the next tick.
     connect(engine_.get(), &Engine::runComplete, this, [this] { QTimer::singleShot(0, engine_.get(), &Engine::tick); });
-    connect(engine_.get(), &Engine::triggered, this, [this] {
-        runClock_.start();
-        nameRun();
-        if (!options_.quiet)
-            say(QStringLiteral("Triggered."));
-    });
+    connect(engine_.get(), &Engine::triggered, this, &Recorder::onTriggered);
     connect(&tickTimer_, &QTimer::timeout, engine_.get(), &Engine::tick);
 
-    const QString calibrationProblem =
-        engine_->start(options_.calibration.isEmpty() ? CalibrationFileName : options_.calibration);
-    if (!calibrationProblem.isEmpty()) {
+    // Read only: the calibration file is the window's to write.
+    const bool named = !options_.calibration.isEmpty();
+    const QString file = named ? options_.calibration : CalibrationFileName;
+    const QString problem = engine_->start(file, MissingCalibration::LeaveAbsent);
+    if (!problem.isEmpty() && engine_->calibrationLoad()) {
+        const QString why = CalibrationReason(file, *engine_->calibrationLoad(), named, engine_->state().CalFactor);
         // A file named on purpose must be right; the working folder's is
         // taken as the window takes it.
-        if (!options_.calibration.isEmpty()) {
-            finish(RecordExit::Usage, calibrationProblem);
-            return;
-        }
-        say(calibrationProblem);
+        if (named)
+            return why;
+        say(why);
     }
-    switch (engine_->keeper().slot()) {
-    case RunKeeper::Slot::Failed:
-        // The keeper's reason in the program's own words.
-        say(QStringLiteral("No run journal is kept (%1). The run is kept only in the files it writes.")
-                .arg(engine_->keeper().slotProblem()));
-        break;
-    case RunKeeper::Slot::Busy:
-        say(QStringLiteral("No run journal is kept: %1 other recordings hold every journal slot of the data folder. "
-                           "The run is kept only in the files it writes.")
-                .arg(OwnJournalSlots));
-        break;
-    case RunKeeper::Slot::Off:
-    case RunKeeper::Slot::Ours:
-        break;
-    }
+    const RunKeeper& keeper = engine_->keeper();
+    const QString noJournal = NoJournalReason(keeper.slot(), keeper.slotTrouble(), keeper.folder());
+    if (!noJournal.isEmpty())
+        say(noJournal);
+    return std::nullopt;
+}
+
+std::optional<QString> Recorder::applySettings()
+{
     engine_->setUnit(options_.unit);
     const RecordInterval& interval = options_.interval;
     if (interval.milliseconds > 0) {
@@ -119,14 +137,14 @@ void Recorder::start()
         engine_->setSeconds(interval.seconds);
     }
     engine_->setRecordCount(options_.count);
-    if (options_.trigger.on) {
-        if (const std::optional<QString> problem = engine_->setTrigger(options_.trigger)) {
-            finish(RecordExit::Usage, *problem);
-            return;
-        }
-    }
-    stage_ = Stage::Opening;
-    engine_->choosePort(seams_.portName);
+    if (!options_.trigger.on)
+        return std::nullopt;
+    // Judged by the engine's rules, worded for the command line.
+    if (const std::optional<TriggerFault> fault = TriggerSettingFault(options_.trigger, engine_->triggerContext()))
+        return TriggerRefusal(*fault);
+    if (engine_->setTrigger(options_.trigger))
+        return QStringLiteral("The trigger setting cannot be used.");
+    return std::nullopt;
 }
 
 void Recorder::onPortOpened()
@@ -134,8 +152,10 @@ void Recorder::onPortOpened()
     if (stage_ != Stage::Opening)
         return;
     if (!engine_->lineOpen()) {
-        // The window's own sentence: the device, the cause, the remedy.
-        finish(RecordExit::Port, engine_->portNotice());
+        const QString why = PortExitReason(engine_->portReason());
+        finish(RecordExit::Port, why.isEmpty() ? QStringLiteral("Cannot open %1. The recorder exits.")
+                                                     .arg(PortWithDevice(seams_.portName, QString()))
+                                               : why);
         return;
     }
     stage_ = Stage::Linking;
@@ -150,15 +170,19 @@ void Recorder::onTicked(const TickReport& report)
         if (!report.polled)
             return;
         if (engine_->linkMissing()) {
-            if (++unansweredPolls_ >= PollsBeforeGivingUp)
-                finish(RecordExit::Port, QStringLiteral("No board answers on %1 (%2).")
-                                             .arg(seams_.portName, engine_->state().PortName));
+            // A device pulled out says so at once; silence gets a few polls.
+            const PortReason& reason = engine_->portReason();
+            if (reason.code == PortReason::Code::OpenFailed || ++unansweredPolls_ >= PollsBeforeGivingUp)
+                finish(RecordExit::Port, NoBoardExitReason(seams_.portName, reason.device, reason));
             return;
         }
         beginRun();
         return;
     case Stage::Running:
-        showProgress();
+        if (engine_->waitingForTrigger())
+            showTriggerWait();
+        else if (seams_.terminal)
+            showProgress();
         if (report.endOfRun)
             beginClosing(false);
         return;
@@ -171,37 +195,64 @@ void Recorder::onTicked(const TickReport& report)
     }
 }
 
-void Recorder::onNotice(const QString& text)
+// The notice line is the window's; of what it stands for the recorder says
+// the port's trouble during the run and what the run keeper could not do.
+void Recorder::onNotice()
 {
-    if (text.isEmpty() || text == lastNotice_)
-        return;
-    const bool waitingBefore = lastNotice_.startsWith(QStringLiteral("Warte auf Trigger"));
-    lastNotice_ = text;
-    if (stage_ == Stage::Opening || stage_ == Stage::Done)
-        return;  // a port that did not open is said once, as the refusal
-    if (engine_->waitingForTrigger()) {
-        // The waiting notice follows the signal ten times a second.
-        if (options_.quiet)
-            return;
-        if (seams_.terminal) {
-            seams_.writeError(QStringLiteral("\r") + text + QStringLiteral("\x1b[K"));
-            lineDrawn_ = true;
-        } else if (!waitingBefore) {
-            say(text);
+    if (stage_ == Stage::Running || stage_ == Stage::Closing) {
+        const PortReason& reason = engine_->portReason();
+        if (reason.code != portReasonSaid_.code || reason.failure.systemError != portReasonSaid_.failure.systemError) {
+            portReasonSaid_ = reason;
+            const QString trouble = PortTroubleDuringRun(reason);
+            if (!trouble.isEmpty())
+                say(trouble);
         }
-        return;
     }
-    say(text);
+    const QString& keep = engine_->keepNotice();
+    if (keep != keepNoticeSaid_) {
+        keepNoticeSaid_ = keep;
+        const RunKeeper& keeper = engine_->keeper();
+        if (!keeper.journalFailure().journal.isEmpty() && journalNoticeSaid_.isEmpty()) {
+            journalNoticeSaid_ = keep;
+            say(JournalFailedDuringRun(keeper.journalFailure()));
+        } else if (!keeper.filingFailure().journal.isEmpty() && !keep.isEmpty()) {
+            say(FilingFailedReason(keeper.filingFailure(), keeper.folder()));
+        } else if (!keep.isEmpty() && keep != journalNoticeSaid_) {
+            say(keep);  // anything else the keeper could not do, in its own words
+        }
+    }
+}
+
+void Recorder::onTriggered()
+{
+    runClock_.start();
+    nameRun();
+    if (options_.quiet)
+        return;
+    const int kept = engine_->state().CurrentRun.trigger().record - 1;
+    say(TriggeredLine(kept, options_.trigger.preTriggerRecords));
 }
 
 void Recorder::beginRun()
 {
     const Engine::RecOutcome outcome = engine_->rec(QDateTime::currentMSecsSinceEpoch());
-    if (outcome == Engine::RecOutcome::Started) {
+    switch (outcome) {
+    case Engine::RecOutcome::Started:
         runClock_.start();
         nameRun();
-    } else if (outcome != Engine::RecOutcome::WaitingForTrigger) {
-        finish(RecordExit::Usage, engine_->notice());
+        break;
+    case Engine::RecOutcome::WaitingForTrigger:
+        showTriggerWait();
+        break;
+    case Engine::RecOutcome::LinkMissing:
+        finish(RecordExit::Port,
+               NoBoardExitReason(seams_.portName, engine_->portReason().device, engine_->portReason()));
+        return;
+    case Engine::RecOutcome::Ignored:
+    case Engine::RecOutcome::NoInterval:
+    case Engine::RecOutcome::TriggerRefused:
+        // The settings were judged at start(): this would be a fault of ours.
+        finish(RecordExit::Usage, QStringLiteral("The run could not be started with these settings."));
         return;
     }
     stage_ = Stage::Running;
@@ -240,19 +291,42 @@ RecordProgress Recorder::progress() const
     return p;
 }
 
+// On a terminal: the bar, redrawn at each tick.
 void Recorder::showProgress()
 {
     if (options_.quiet || engine_->waitingForTrigger())
         return;
-    const RecordProgress p = progress();
-    if (seams_.terminal) {
-        seams_.writeError(QStringLiteral("\r") + ProgressBarLine(p) + QStringLiteral("\x1b[K"));
-        lineDrawn_ = true;
+    seams_.writeError(QStringLiteral("\r") + ProgressBarLine(progress()) + QStringLiteral("\x1b[K"));
+    lineDrawn_ = true;
+}
+
+// Elsewhere: a line each time the records reach another tenth.
+void Recorder::onRecordsTaken(int taken)
+{
+    if (options_.quiet || seams_.terminal || stage_ != Stage::Running)
         return;
+    if (const std::optional<int> tenth = TenthDue(tenthsShown_, std::min(taken, options_.count), options_.count)) {
+        tenthsShown_ = *tenth;
+        say(ProgressTenthLine(*tenth, progress()));
     }
-    // Every tenth gets its line, also where one tick passed more than one.
-    for (const int reached = TenthsReached(p.taken, p.count); tenthsShown_ < reached;)
-        say(ProgressTenthLine(++tenthsShown_, p));
+}
+
+// The wait for the trigger on a line of its own, at most once a second: on a
+// terminal redrawn in place, elsewhere a new line when the reading changed.
+void Recorder::showTriggerWait()
+{
+    if (options_.quiet || (waitLineClock_.isValid() && waitLineClock_.elapsed() < 1000))
+        return;
+    const QString line = TriggerWaitLine(options_.trigger, options_.unit, engine_->state().CalFactor,
+                                         engine_->shownRecord());
+    if (seams_.terminal) {
+        seams_.writeError(QStringLiteral("\r") + line + QStringLiteral("\x1b[K"));
+        lineDrawn_ = true;
+    } else if (line != waitLineSaid_) {
+        say(line);
+    }
+    waitLineSaid_ = line;
+    waitLineClock_.start();
 }
 
 void Recorder::beginClosing(bool stopped)
@@ -275,8 +349,8 @@ void Recorder::stop()
         return;
     case Stage::Running:
         if (engine_->waitingForTrigger()) {
-            engine_->stop();  // its notice says that no run was taken
-            finish(RecordExit::StoppedEarly);
+            engine_->stop();
+            finish(RecordExit::StoppedEarly, QStringLiteral("Stopped before the trigger: no run was taken."));
             return;
         }
         if (engine_->state().Recording)
@@ -296,28 +370,42 @@ void Recorder::writeFiles()
     closingLimit_.stop();
     tickTimer_.stop();
     const RecordProgress p = progress();
-    showProgress();  // the last figures: 100 % when complete
+    if (seams_.terminal)
+        showProgress();  // the last figures: the bar full when complete
     bool written = true;
     if (!options_.output.isEmpty()) {
         const Written saved = engine_->save(options_.output);
-        if (!saved.ok()) {
-            say(saved.why());
+        if (saved.ok())
+            written_ << options_.output;
+        else {
+            say(FileNotWrittenReason(QStringLiteral("output"), options_.output, saved));
             written = false;
         }
     }
     if (!options_.csv.isEmpty()) {
         const Written exported = WriteCsv(options_.csv, ViewedRunOf(engine_->state().CurrentRun), options_.csvStyle,
                                           CsvDecimalSeparator(options_.csvStyle));
-        if (!exported.ok()) {
-            say(exported.why());
+        if (exported.ok())
+            written_ << options_.csv;
+        else {
+            say(FileNotWrittenReason(QStringLiteral("csv"), options_.csv, exported));
             written = false;
         }
     }
     // The run leaves the screen, as with MONITOR: its journal is filed among
     // the kept runs, where the window lists it.
     engine_->monitor();
-    if (!options_.quiet)
-        say(RecordSummaryLine(p, stoppedEarly_, ProcessorSeconds()));
+    if (!options_.quiet) {
+        RunWhereabouts where;
+        where.written = written_;
+        where.outputAsked = !options_.output.isEmpty();
+        const RunKeeper::FilingFailure& filing = engine_->keeper().filingFailure();
+        where.keptRun = filing.journal.isEmpty() ? engine_->lastFiledRun() : filing.journal;
+        where.keepingFailed = where.keptRun.isEmpty() && engine_->keeper().slot() == RunKeeper::Slot::Ours
+                              && !keepNoticeSaid_.isEmpty();
+        where.keptInPart = !journalNoticeSaid_.isEmpty();
+        say(ClosingLine(p, stoppedEarly_, ProcessorSeconds(), where));
+    }
     finish(!written          ? RecordExit::NotWritten
            : stoppedEarly_   ? RecordExit::StoppedEarly
            : p.marked > 0    ? RecordExit::Marked

@@ -6,7 +6,10 @@
 // and at the end of the run (or at stop(), as STOP) polls once more for the
 // live record, writes the data file and the CSV export, and lets the run go,
 // which files its journal among the kept runs. finished() gives the exit
-// code. All calls on the thread it was made on.
+// code. What it says comes from the engine's state and values, worded for
+// the terminal (record_reasons.h); it never writes the calibration file and
+// never replaces a file without --overwrite. All calls on the thread it was
+// made on.
 
 #include "engine.h"
 #include "record_options.h"
@@ -14,10 +17,12 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lumetra {
 
@@ -64,11 +69,18 @@ signals:
 private:
     enum class Stage { Idle, Opening, Linking, Running, Closing, Done };
 
+    // The steps of start(): why the run cannot go on, or nothing.
+    std::optional<QString> refuseFilesInTheWay() const;
+    std::optional<QString> startEngine();
+    std::optional<QString> applySettings();
     void onPortOpened();
     void onTicked(const TickReport& report);
-    void onNotice(const QString& text);
+    void onNotice();
+    void onRecordsTaken(int taken);
+    void onTriggered();
     void beginRun();
     void showProgress();
+    void showTriggerWait();
     RecordProgress progress() const;
     void beginClosing(bool stopped);
     void writeFiles();
@@ -87,7 +99,12 @@ private:
     bool stoppedEarly_ = false;
     int tenthsShown_ = 0;
     bool lineDrawn_ = false;  // the terminal's progress line holds text
-    QString lastNotice_;
+    QElapsedTimer waitLineClock_;  // since the trigger wait was last said
+    QString waitLineSaid_;
+    PortReason portReasonSaid_;  // the port's trouble as last said during the run
+    QString keepNoticeSaid_;
+    QString journalNoticeSaid_;  // the notice the journal's failure came with, once said
+    QStringList written_;  // the files written, for the closing line
 };
 
 }  // namespace lumetra

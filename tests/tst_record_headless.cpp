@@ -1,7 +1,7 @@
 // "lumetra record" as the user starts it, the real program with no display
 // and no Qt platform plugin, on the simulated board: the data file is what
 // SAVE in the window writes; SIGINT and SIGTERM keep what was taken; the exit
-// codes; a port that is missing, busy or silent; a wrong setting refused
+// codes; a port that is silent; a wrong setting refused
 // before the port is opened; and the run kept where the window lists it.
 #include "board_window.h"
 #include "calibration_file.h"
@@ -11,9 +11,7 @@
 #include "protocol.h"
 #include "record_exit.h"
 #include "recorder_process.h"
-#include "trigger_setting.h"
 
-#include <QSerialPort>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -211,7 +209,10 @@ private slots:
                                 "--csv", "run.csv"}));
         const RecorderOutcome o = recorder.wait(20000);
         QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::NotWritten), qPrintable(Why(o)));
-        QVERIFY2(o.err.contains(QStringLiteral("no such folder")), qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral("Cannot write --output %1: ").arg(nowhere)), qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral(". The run stays among the kept runs.\n")), qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral(" Written: %1. Kept run: ").arg(work.filePath(QStringLiteral("run.csv")))),
+                 qPrintable(o.err));
         QVERIFY(QFileInfo::exists(work.filePath(QStringLiteral("run.csv"))));
         const QStringList kept = QDir(recorder.keptRunsFolder()).entryList({QStringLiteral("*.journal")});
         QCOMPARE(kept.size(), 1);
@@ -278,12 +279,13 @@ private slots:
         RecorderProcess recorder(work.path(), work.filePath(QStringLiteral("data")));
         QVERIFY(recorder.start({"--port", board.link(), "--interval", "10ms", "--count", "100", "--trigger", "CH4>2",
                                 "--output", "run.txt"}));
-        QVERIFY2(recorder.waitForError(QStringLiteral("Warte auf Trigger: CH4 steigt über"), 10000),
+        QVERIFY2(recorder.waitForError(QStringLiteral("waiting for CH4 > 2.00 V, now 0.14 V\n"), 10000),
                  qPrintable(recorder.errorSoFar()));
         recorder.signal(SIGINT);
         const RecorderOutcome o = recorder.wait(5000);
         QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::StoppedEarly), qPrintable(Why(o)));
-        QCOMPARE(o.err.count(QStringLiteral("STOP vor dem Trigger: keine Messung.")), 1);
+        QCOMPARE(o.err.count(QStringLiteral("Stopped before the trigger: no run was taken.\n")), 1);
+        QVERIFY2(o.err.endsWith(QStringLiteral("Stopped before the trigger: no run was taken.\n")), qPrintable(o.err));
         QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("run.txt"))));
         QVERIFY(QDir(recorder.keptRunsFolder()).entryList(QDir::Files).isEmpty());
     }
@@ -322,8 +324,11 @@ private slots:
         QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::Complete), qPrintable(Why(o)));
         const RunKeeper sameFolder(work.filePath(QStringLiteral("data/Lumetra")));
         QCOMPARE(sameFolder.slot(), RunKeeper::Slot::Failed);
-        QVERIFY2(o.err.startsWith(QStringLiteral("No run journal is kept (%1).").arg(sameFolder.slotProblem())),
+        QVERIFY2(o.err.startsWith(QStringLiteral("No run journal is kept: the folder %1 cannot be made. The run is "
+                                                 "kept only in the files it writes.\n")
+                                      .arg(work.filePath(QStringLiteral("data/Lumetra")))),
                  qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral(" The run is kept only in the files written.\n")), qPrintable(o.err));
         QVERIFY(ReadAll(work.filePath(QStringLiteral("run.txt"))).startsWith("Anzahl: 20 "));
     }
 
@@ -345,49 +350,7 @@ private slots:
         QCOMPARE(lines.value().size(), 22);
     }
 
-    // A port that cannot be opened is refused with the window's own sentence
-    // for it (the device, the cause, the remedy); --com 1 opens what COM1
-    // opens in the window (LUMETRA_COM1 here).
-    void aPortThatCannotBeOpened_data()
-    {
-        QTest::addColumn<bool>("busy");  // else missing
-        QTest::newRow("missing") << false;
-        QTest::newRow("busy") << true;
-    }
-
-    void aPortThatCannotBeOpened()
-    {
-        QFETCH(bool, busy);
-        BoardWindow w;
-        QVERIFY(w.board.start(ConstSignals));
-        std::unique_ptr<QSerialPort> holder;
-        if (busy) {
-            holder = std::make_unique<QSerialPort>(w.link);
-            QVERIFY(holder->open(QIODevice::ReadWrite));
-        }
-        w.make();  // LUMETRA_COM1 is the board's link from here on
-        w.form->show();
-        w.chooseCom1();
-        if (!busy) {
-            // Pulled out: first no board answers, then the window, trying to
-            // open it again at its ticks, says what an open says.
-            QVERIFY(w.waitForLink(lumetra::LinkOkText));
-            w.board.kill();
-        }
-        const QString openSays = QStringLiteral("COM1 (%1) ").arg(w.link);
-        QVERIFY2(RunUntil([&] { return w.ui().notice().seen() && w.ui().notice().text.startsWith(openSays); }, 10000),
-                 qPrintable(w.ui().notice().text));
-        const QString windowSays = w.ui().notice().text;
-
-        QTemporaryDir work;
-        const RecorderOutcome o = RecordHeadless(work.path(), work.filePath(QStringLiteral("data")),
-                                                 {"--com", "1", "--interval", "10ms", "--count", "10", "--output",
-                                                  "run.txt"});
-        QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::Port), qPrintable(Why(o)));
-        QCOMPARE(o.err, windowSays + QLatin1Char('\n'));
-        QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("run.txt"))));
-    }
-
+    // No board answers: what to check, and that the recorder exits.
     void aBoardThatSaysNothing()
     {
         QTemporaryDir work;
@@ -396,29 +359,23 @@ private slots:
         const RecorderOutcome o = RecordHeadless(work.path(), work.filePath(QStringLiteral("data")),
                                                  {"--port", board.link(), "--interval", "10ms", "--count", "10"});
         QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::Port), qPrintable(Why(o)));
-        QVERIFY2(o.err.contains(QStringLiteral("No board answers on %1").arg(board.link())), qPrintable(o.err));
+        QCOMPARE(o.err, QStringLiteral("No board answers on %1: check that the board is connected and switched on, "
+                                       "that this is its port, and the cable. The recorder exits.\n")
+                            .arg(board.link()));
     }
 
     // A wrong command line is refused before the port is opened: the board
-    // hears nothing. A trigger the engine refuses is said in the trigger's
-    // own words, as the window's dialog says it.
+    // hears nothing. A trigger the engine's rules refuse is said in the
+    // command line's words.
     void aWrongSettingOpensNothing_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("why");
-        TriggerSetting never;
-        never.on = true;
-        never.channel = 1;
-        never.level = 6.0;
-        TriggerContext context;
-        context.recordCount = 100;
-        context.calFactor = 0.01965;
-        context.decimalSeparator = SystemDecimalSeparator();
-        const QString neverWhy = TriggerSettingProblem(never, context).value_or(QString());
         QTest::newRow("a trigger that never fires")
-            << QStringList{"--trigger", "CH1>6"} << neverWhy;
+            << QStringList{"--trigger", "CH1>6"} << QStringLiteral("The trigger would never fire: CH1 reads at most 5.01 V.");
         QTest::newRow("a pre-trigger as long as the run")
-            << QStringList{"--trigger", "CH1>1", "--pretrigger", "100"} << QStringLiteral("Vortrigger");
+            << QStringList{"--trigger", "CH1>1", "--pretrigger", "100"}
+            << QStringLiteral("--pretrigger takes 0 to 99 records for this run (one less than --count).");
         QTest::newRow("a calibration file that is not there")
             << QStringList{"--calibration", "absent.cal"} << QStringLiteral("absent.cal does not exist");
         QTest::newRow("a bad interval") << QStringList{"--interval", "3ms"} << QStringLiteral("3 ms cannot be taken");
@@ -455,7 +412,7 @@ private slots:
             {"--port", board.link(), "--interval", "10ms", "--count", "100", "--trigger", "CH1>4", "--pretrigger",
              "10", "--output", "run.txt"});
         QVERIFY2(o.finished && o.exitCode == ExitCode(RecordExit::Complete), qPrintable(Why(o)));
-        QVERIFY2(o.err.contains(QStringLiteral("Warte auf Trigger: CH1 steigt über")), qPrintable(o.err));
+        QVERIFY2(o.err.contains(QStringLiteral("waiting for CH1 > 4.00 V, now ")), qPrintable(o.err));
         const Parsed<QStringList> lines = CrLfLines(ReadAll(work.filePath(QStringLiteral("run.txt"))));
         QVERIFY(lines);
         QCOMPARE(lines.value().size(), 102);

@@ -126,6 +126,8 @@ private slots:
         QCOMPARE(o.trigger.hysteresisSteps, 4);
         QCOMPARE(o.trigger.delaySeconds, 1.5);
         QVERIFY(o.quiet);
+        QVERIFY(!o.overwrite);
+        QVERIFY(Parse(Minimal + QStringList{"--output", "a.txt", "--overwrite"}).options.overwrite);
 
         const RecordCommandLine plain = Parse(Minimal);
         QVERIFY(!plain.exitNow);
@@ -156,7 +158,16 @@ private slots:
                                      << "not '32010'";
         QTest::newRow("count 15") << QStringList{"--port", "/dev/x", "--interval", "1s", "--count", "15"}
                                   << "not '15'";
-        QTest::newRow("unknown option") << QStringList(Minimal + QStringList{"--bogus"}) << "Unknown option 'bogus'";
+        QTest::newRow("unknown option") << QStringList(Minimal + QStringList{"--bogus"})
+                                        << "lumetra record: Unknown option 'bogus'.\nTry";
+        QTest::newRow("--name twice") << QStringList(Minimal + QStringList{"--name", "Gruppe 3", "--name", "4"})
+                                      << "lumetra record: --name is given more than once.";
+        QTest::newRow("--note twice") << QStringList(Minimal + QStringList{"--note", "x", "--note", "y"})
+                                      << "lumetra record: --note is given more than once.";
+        QTest::newRow("a value for a flag") << QStringList(Minimal + QStringList{"--quiet=yes"})
+                                            << "Unexpected value after '--quiet'.\nTry";
+        QTest::newRow("overwrite without a file") << QStringList(Minimal + QStringList{"--overwrite"})
+                                                  << "--overwrite needs --output FILE or --csv FILE.";
         QTest::newRow("stray argument") << QStringList(Minimal + QStringList{"out.txt"})
                                         << "Unexpected argument 'out.txt'";
         QTest::newRow("twice") << QStringList(Minimal + QStringList{"--count", "20"}) << "--count is given more than once";
@@ -203,11 +214,16 @@ private slots:
                                       "--interval <TIME>", "--count <N>", "--output <FILE>", "--csv <FILE>",
                                       "--csv-style <STYLE>", "--unit <UNIT>", "--calibration <FILE>",
                                       "--trigger <CONDITION>", "--pretrigger <N>", "--hysteresis <STEPS>",
-                                      "--trigger-delay <SECONDS>", "-q, --quiet", "Exit codes:",
+                                      "--trigger-delay <SECONDS>", "-q, --quiet", "--overwrite", "Exit codes:",
+                                      "A file that exists is refused unless --overwrite is given.",
+                                      "It is never written.",
                                       "  0  complete", "  1  wrong command line", "  2  the port",
                                       "  3  stopped early", "  4  finished with records marked",
                                       "  5  a file could not be written"})
-                QVERIFY2(line.standardOutput.contains(QString::fromUtf8(piece)), piece);
+                // Qt wraps the options' help: a sentence may run over lines.
+                QVERIFY2(line.standardOutput.contains(QString::fromUtf8(piece))
+                             || line.standardOutput.simplified().contains(QString::fromUtf8(piece).simplified()),
+                         piece);
         }
     }
 

@@ -7,6 +7,7 @@
 #include "run_rules.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -156,5 +157,48 @@ QString FileHoldsBoardRun(const QByteArray& file, const BoardRun& run, const QLi
         if (l[i + 1] != expected)
             return QStringLiteral("record %1 is '%2', not '%3'").arg(i).arg(l[i + 1], expected);
     }
+    return QString();
+}
+
+QStringList OutputLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool MatchesWhole(const QString& text, const QString& pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
+}
+
+QString TenthLinesProblem(const QStringList& lines, int count, int marked)
+{
+    static const QRegularExpression tenth(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]+) %: ([0-9]+) of ([0-9]+) records, [0-9]{2}:[0-9]{2}:[0-9]{2} elapsed, "
+                       "[0-9]{2}:[0-9]{2}:[0-9]{2} left, ([0-9]+) marked")));
+    if (lines.isEmpty() || lines.size() > 10)
+        return QStringLiteral("%1 progress lines").arg(lines.size());
+    int lastPercent = 0;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch m = tenth.match(line);
+        if (!m.hasMatch())
+            return QStringLiteral("not a progress line: '%1'").arg(line);
+        const int percent = m.captured(1).toInt();
+        const int taken = m.captured(2).toInt();
+        if (percent <= lastPercent || percent % 10 != 0)
+            return QStringLiteral("'%1' does not count up by tenths").arg(line);
+        // The count is the one taken then: within the tenth the line names.
+        const qint64 least = qint64(percent) * count / 100;
+        const qint64 below = percent == 100 ? count + 1 : qint64(percent + 10) * count / 100;
+        if (m.captured(3).toInt() != count || taken < least || taken >= below)
+            return QStringLiteral("'%1': the count is not that of its tenth").arg(line);
+        if (m.captured(4).toInt() != marked)
+            return QStringLiteral("'%1': not %2 marked").arg(line).arg(marked);
+        lastPercent = percent;
+    }
+    if (lastPercent != 100)
+        return QStringLiteral("no 100 % line");
     return QString();
 }

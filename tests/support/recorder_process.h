@@ -81,3 +81,16 @@ std::optional<BoardRun> LongestRunInLog(const QList<LoggedCommand>& log);
 // it holds; else the first line that does not.
 QString FileHoldsBoardRun(const QByteArray& file, const BoardRun& run, const QList<LoggedCommand>& log, int intervalMs,
                           double factor, QChar sep);
+
+// What the recorder printed, line by line, without the last line's end.
+QStringList OutputLines(const QString& text);
+
+// The progress lines of a run of `count` records as standard error shows
+// them when it is no terminal: "10 %: 30 of 300 records, 00:00:01 elapsed,
+// 00:00:02 left, 0 marked", counting up by tenths, at most ten, each count
+// within its tenth, the last 100 % with every record. Empty when they hold;
+// else what is wrong.
+QString TenthLinesProblem(const QStringList& lines, int count, int marked = 0);
+
+// `text` matches `pattern` whole (QRegularExpression syntax).
+bool MatchesWhole(const QString& text, const QString& pattern);
