@@ -149,6 +149,9 @@ void Recorder::onTicked(const TickReport& report)
         if (!report.polled)
             return;
         if (engine_->linkMissing()) {
+            // An Arduino restarts when its port is opened: it is waited for.
+            if (engine_->boardStarting())
+                return;
             if (++unansweredPolls_ >= PollsBeforeGivingUp)
                 finish(RecordExit::Port, QStringLiteral("No board answers on %1 (%2).")
                                              .arg(seams_.portName, engine_->state().PortName));
