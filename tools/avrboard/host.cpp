@@ -51,6 +51,7 @@ std::int64_t Host::emulatedNow() const
 int Host::run()
 {
     realOrigin_ = MonotonicNs() - chip_.nowNs();
+    logStart();
     int steps = 0;
     while (!stop_) {
         if (resetUntil_ >= 0) {
@@ -62,6 +63,7 @@ int Host::run()
             chip_.reset();
             realOrigin_ = MonotonicNs();
             lineFree_ = 0;
+            logStart();
         }
         if (!chip_.step())
             return 1;
@@ -186,6 +188,17 @@ void Host::writeDueOutput()
     // A full pty (nobody reads) drops bytes, as a line would.
     if (n > 0)
         [[maybe_unused]] const ssize_t written = ::write(config_.master, bytes, n);
+}
+
+void Host::logStart()
+{
+    if (config_.logFd < 0)
+        return;
+    char line[48];
+    char* p = std::to_chars(line, line + 24, realOrigin_).ptr;
+    for (const char c : {' ', 's', 't', 'a', 'r', 't', '\n'})
+        *p++ = c;
+    WriteAll(config_.logFd, line, static_cast<std::size_t>(p - line));
 }
 
 void Host::startReset()

@@ -22,7 +22,8 @@ constexpr std::int64_t FrameNs = 520833;  // 10 bits at 19200 baud
 struct HostConfig {
     int master = -1;          // the pty's master side, non-blocking
     int stopFd = -1;          // readable: end
-    int logFd = -1;           // "ns byte" per command byte received, or -1
+    int logFd = -1;           // "ns byte" per command byte received and "ns start"
+                              // when the firmware starts (emulated time 0), or -1
     std::int64_t resetNs = -1;  // reset time after an open; -1: opening does not reset
 };
 
@@ -57,6 +58,8 @@ private:
     void writeDueOutput();
     void startReset();
     void noteCommand(std::uint8_t byte);
+    // "ns start" in the log: the firmware starts, emulated time 0.
+    void logStart();
 
     Chip& chip_;
     OpenWatch& opens_;

@@ -34,8 +34,9 @@ const char* const Usage =
     "  --reset-ms MS      opening the line resets the chip; the firmware starts\n"
     "                     MS later (default 400; bytes sent meanwhile are lost)\n"
     "  --no-reset         opening the line does not reset the chip\n"
-    "  --log FILE         one line \"ns byte\" per command byte received\n"
-    "                     (CLOCK_MONOTONIC nanoseconds)\n"
+    "  --log FILE         one line \"ns byte\" per command byte received, and\n"
+    "                     \"ns start\" when the firmware starts (CLOCK_MONOTONIC\n"
+    "                     nanoseconds; the signals' time 0)\n"
     "  --latency          at exit, print the firmware's answer latency in cycles\n"
     "Ends on SIGINT or SIGTERM.\n";
 
