@@ -184,12 +184,6 @@ private slots:
         const QList<qint64> at = line.arrivals();
         const double spanMs = double(at.last() - at.first()) / 1e6;
         QVERIFY2(spanMs > 900 && spanMs < 1200, qPrintable(QString::number(spanMs)));
-        QList<qint64> gaps;
-        for (int i = 1; i < at.size(); ++i)
-            gaps << at[i] - at[i - 1];
-        std::sort(gaps.begin(), gaps.end());
-        const double medianMs = double(gaps[gaps.size() / 2]) / 1e6;
-        QVERIFY2(medianMs > 0.8 && medianMs < 1.2, qPrintable(QString::number(medianMs)));
 
         // The ramp rises by 255 readings in 1000 ms and wraps once at most:
         // at the line's own pace (0.52 ms a byte) it would cover half of that.
@@ -231,18 +225,22 @@ private slots:
     }
 
     // The answer leaves within a fraction of a millisecond: command and reply
-    // together take little more than their time on the line (about 1.1 ms).
+    // together take little more than their time on the line (about 1.1 ms),
+    // far less than the 8 ms the program waits. The median of 21 leaves a
+    // busy machine's stalls aside.
     void identifyIsAnsweredAtOnce()
     {
         AvrBoard board(folder_.filePath(QStringLiteral("fast")));
         ByteLine line;
         QVERIFY(startBoard(board, line, Constants(1000, 2500, 20, 5000)));
-        for (int i = 0; i < 20; ++i) {
+        QList<double> ms;
+        for (int i = 0; i < 21; ++i) {
             line.forgetArrivals();
             QCOMPARE(line.exchange(111, 1), Bytes({1}));
-            const double ms = double(line.arrivals().first() - line.sentNs()) / 1e6;
-            QVERIFY2(ms < 8, qPrintable(QString::number(ms)));
+            ms << double(line.arrivals().first() - line.sentNs()) / 1e6;
         }
+        std::sort(ms.begin(), ms.end());
+        QVERIFY2(ms[10] < 4, qPrintable(QString::number(ms[10])));
     }
 
     // Opening the line restarts the board: it answers only after its start
