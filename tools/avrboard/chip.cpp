@@ -7,6 +7,7 @@
 #include <sim_io.h>
 #include <sim_irq.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -61,6 +62,9 @@ bool Chip::load(const std::string& elfPath, std::string& error)
     }
     Chips()[avr_] = this;
     avr_load_firmware(avr_, &firmware);
+    // The chip holds its own copies now.
+    for (uint8_t* section : {firmware.flash, firmware.eeprom, firmware.fuse, firmware.lockbits})
+        std::free(section);
     avr_->frequency = ChipHz;
     avr_->vcc = avr_->avcc = static_cast<uint32_t>(SupplyMillivolts);
     avr_->aref = static_cast<uint32_t>(SupplyMillivolts);
