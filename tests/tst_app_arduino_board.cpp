@@ -19,8 +19,8 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-// Past its start the chip samples A0 about one frame after the command came
-// (the byte's stop bit, then the receive interrupt).
+// The chip samples A0 about one frame after the command reached it (the
+// byte's stop bit, then the receive interrupt).
 constexpr qint64 SampleAfterCommandNs = 530000;
 
 QStringList Inputs(const QString& a0, int a1 = 2500, int a2 = 20, int a3 = 5000)
@@ -71,30 +71,37 @@ private slots:
     }
 
     // A sine on A0 (0.5 V to 4.5 V, 2 s) through a run at 10 ms: each record
-    // is the input at the moment its command reached the chip, within one step.
+    // is the input at the moment its command reached the chip (by the chip's
+    // own clock), within one step.
     void aSineIsReadBackWithinOneStep()
     {
         AvrBoardWindow w;
         QVERIFY(w.board.start(Inputs(QStringLiteral("sine:2000:2000:2500"))));
         w.make();
         QVERIFY(w.chooseComAndWaitForLink(1, 10000));
-        const qint64 started = w.board.startedNs();
-        QVERIFY(started > 0);
         constexpr int Records = 300;
         w.setIntervalMs(10);
         w.setRecordCount(Records);
         const qsizetype before = w.board.commands().size();
+        const qsizetype deliveredBefore = w.board.delivered().size();
         w.rec();
         QVERIFY(w.waitFinished(30000));
         const lumetra::Run& run = w.state().CurrentRun;
         QCOMPARE(run.count(), Records);
         QCOMPARE(run.recordsWithoutWholeReply(), 0);
-        const QList<LoggedCommand> commands = RunCommands(w.board.commands(), before);
-        QCOMPARE(commands.size(), Records);
+        QCOMPARE(RunCommands(w.board.commands(), before).size(), Records);
+        // The run's commands as they reached the chip: up to the next identify.
+        QList<qint64> atChip;
+        for (const AvrBoard::Delivered& d : w.board.delivered().mid(deliveredBefore)) {
+            if (d.byte == lumetra::IdentifyCommand)
+                break;
+            atChip << d.emulatedNs;
+        }
+        QCOMPARE(atChip.size(), Records);
         int low = 255;
         int high = 0;
         for (int k = 1; k <= Records; ++k) {
-            const double ms = double(commands[k - 1].ns - started + SampleAfterCommandNs) / 1e6;
+            const double ms = double(atChip[k - 1] + SampleAfterCommandNs) / 1e6;
             const int expected = CodeOf(int(std::lround(2500 + 2000 * std::sin(2 * Pi * ms / 2000))));
             const int got = run.record(k).Ch1;
             QVERIFY2(std::abs(got - expected) <= 1,

@@ -39,6 +39,30 @@ public:
         return BoardSim::start(QStringList{QStringLiteral("--firmware"), firmware(which)} + args);
     }
 
+    // A byte that reached the chip's UART, at emulated time emulatedNs since
+    // the firmware's latest start: the chip's own clock, which a busy machine
+    // may hold back behind the real one.
+    struct Delivered {
+        int byte = 0;
+        qint64 emulatedNs = 0;
+    };
+    // The bytes delivered since the firmware last started, oldest first.
+    QList<Delivered> delivered() const
+    {
+        QList<Delivered> out;
+        QFile file(logFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.trimmed().split(' ');
+            if (parts.size() == 2 && parts[1] == "start")
+                out.clear();
+            else if (parts.size() == 4 && parts[1] == "delivered")
+                out << Delivered{parts[3].toInt(), parts[2].toLongLong()};
+        }
+        return out;
+    }
+
     // When the firmware last started (CLOCK_MONOTONIC ns), -1 before it did.
     qint64 startedNs() const
     {

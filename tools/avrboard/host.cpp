@@ -5,6 +5,7 @@
 #include <charconv>
 #include <ctime>
 #include <poll.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace avrboard {
@@ -73,6 +74,7 @@ int Host::run()
         attention_ = false;
         writeDueOutput();
         const std::int64_t ahead = chip_.nowNs() - emulatedNow();
+        latency_.worstLagNs = std::max(latency_.worstLagNs, -ahead);
         waitEvents(ahead > AheadNs ? realAt(chip_.nowNs()) : 0);
         deliverInput();
     }
@@ -163,6 +165,7 @@ void Host::deliverInput()
         input_.pop_front();
         chip_.receive(byte);
         noteCommand(byte);
+        logDelivered(byte);
     }
 }
 
@@ -188,6 +191,21 @@ void Host::writeDueOutput()
     // A full pty (nobody reads) drops bytes, as a line would.
     if (n > 0)
         [[maybe_unused]] const ssize_t written = ::write(config_.master, bytes, n);
+}
+
+void Host::logDelivered(std::uint8_t byte)
+{
+    if (config_.logFd < 0)
+        return;
+    char line[96];
+    char* p = std::to_chars(line, line + 24, MonotonicNs()).ptr;
+    for (const char c : std::string_view(" delivered "))
+        *p++ = c;
+    p = std::to_chars(p, line + 60, chip_.nowNs()).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, line + 80, static_cast<unsigned>(byte)).ptr;
+    *p++ = '\n';
+    WriteAll(config_.logFd, line, static_cast<std::size_t>(p - line));
 }
 
 void Host::logStart()

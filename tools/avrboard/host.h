@@ -22,8 +22,9 @@ constexpr std::int64_t FrameNs = 520833;  // 10 bits at 19200 baud
 struct HostConfig {
     int master = -1;          // the pty's master side, non-blocking
     int stopFd = -1;          // readable: end
-    int logFd = -1;           // "ns byte" per command byte received and "ns start"
-                              // when the firmware starts (emulated time 0), or -1
+    int logFd = -1;           // "ns byte" per command byte received, "ns start" when
+                              // the firmware starts (emulated time 0) and "ns delivered
+                              // EMULATED_NS byte" as a byte goes into the chip; or -1
     std::int64_t resetNs = -1;  // reset time after an open; -1: opening does not reset
 };
 
@@ -34,6 +35,8 @@ struct AnswerLatency {
     std::vector<std::uint64_t> identify;
     std::vector<std::uint64_t> sample;
     std::vector<std::uint64_t> singleShot;
+    // How far emulated time fell behind the clock at worst, in ns.
+    std::int64_t worstLagNs = 0;
 };
 
 class Host {
@@ -60,6 +63,8 @@ private:
     void noteCommand(std::uint8_t byte);
     // "ns start" in the log: the firmware starts, emulated time 0.
     void logStart();
+    // "ns delivered EMULATED_NS byte": the byte is in the chip's UART.
+    void logDelivered(std::uint8_t byte);
 
     Chip& chip_;
     OpenWatch& opens_;

@@ -34,9 +34,10 @@ const char* const Usage =
     "  --reset-ms MS      opening the line resets the chip; the firmware starts\n"
     "                     MS later (default 400; bytes sent meanwhile are lost)\n"
     "  --no-reset         opening the line does not reset the chip\n"
-    "  --log FILE         one line \"ns byte\" per command byte received, and\n"
-    "                     \"ns start\" when the firmware starts (CLOCK_MONOTONIC\n"
-    "                     nanoseconds; the signals' time 0)\n"
+    "  --log FILE         one line \"ns byte\" per command byte received,\n"
+    "                     \"ns start\" when the firmware starts (the signals' time 0),\n"
+    "                     \"ns delivered EMULATED_NS byte\" when a byte reaches the\n"
+    "                     chip (ns: CLOCK_MONOTONIC; EMULATED_NS: since the start)\n"
     "  --latency          at exit, print the firmware's answer latency in cycles\n"
     "Ends on SIGINT or SIGTERM.\n";
 
@@ -168,6 +169,8 @@ int main(int argc, char** argv)
         PrintLatency("identify", host.latency().identify);
         PrintLatency("sample", host.latency().sample);
         PrintLatency("single shot", host.latency().singleShot);
+        std::fprintf(stderr, "emulated time fell behind the clock by %.3f ms at worst\n",
+                     double(host.latency().worstLagNs) / 1e6);
     }
     if (result != 0)
         Fail("the emulated chip stopped");
