@@ -79,7 +79,7 @@ ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& port
     ComTable table = before;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (!named[i].isEmpty())
-            table[i] = ComTableEntry{named[i], QString()};
+            table[i] = ComTableEntry{named[i], QString(), {}};
     }
     auto hasNumber = [&table](const QString& location) {
         return std::any_of(table.cbegin(), table.cend(),
@@ -92,15 +92,17 @@ ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& port
             continue;
         if (hasNumber(port.location)) {
             for (ComTableEntry& com : table)
-                if (com.device == port.location)
+                if (com.device == port.location) {
                     com.description = port.description;
+                    com.usbId = port.usbId;
+                }
             continue;
         }
         while (freeNumber != table.end() && !freeNumber->device.isEmpty())
             ++freeNumber;
         if (freeNumber == table.end())
             break;
-        *freeNumber = ComTableEntry{port.location, port.description};
+        *freeNumber = ComTableEntry{port.location, port.description, port.usbId};
     }
     return table;
 }
@@ -121,8 +123,15 @@ QList<SystemPort> SystemSerialPorts()
     QList<SystemPort> ports;
     const auto infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo& info : infos)
+    {
+        UsbId id;
+        if (info.hasVendorIdentifier())
+            id.vendor = info.vendorIdentifier();
+        if (info.hasProductIdentifier())
+            id.product = info.productIdentifier();
         ports.append(SystemPort{info.portName(), info.systemLocation(), info.description(),
-                                info.hasVendorIdentifier()});
+                                info.hasVendorIdentifier(), id});
+    }
     return ports;
 }
 

@@ -10,6 +10,8 @@
 // then the built-in ports, each group in name order. Elsewhere on Unix such a
 // number is /dev/ttyS<n-1>; on Windows the COM names are the system's own.
 
+#include "usb_board.h"
+
 #include <QList>
 #include <QString>
 
@@ -26,6 +28,7 @@ struct SystemPort {
     QString location;     // "/dev/ttyUSB0": what is opened
     QString description;  // the system's words for it; may be empty
     bool usb = false;     // the system knows a USB vendor for it
+    UsbId usbId;          // its USB identifiers, where the system gives them
 };
 
 // Devices named on purpose, COMn at index n-1; empty where none is named.
@@ -37,6 +40,7 @@ using NamedDevices = std::array<QString, ComCount>;
 struct ComTableEntry {
     QString device;
     QString description;
+    UsbId usbId;  // as the system reports the device; unknown when it does not
 };
 using ComTable = std::array<ComTableEntry, ComCount>;
 

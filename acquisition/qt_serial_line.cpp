@@ -74,6 +74,7 @@ struct QtSerialLine::Impl {
     OpenFailure failure;          // of the latest attempt; empty while open
     std::function<bool(qintptr)> lowLatencyRequest = RequestLowLatency;
     bool lowLatency = false;
+    UsbId usbId;  // of the device the latest open reached
     bool quiet = false;           // set-up calls and our own close fail harmlessly (a pty has no modem lines)
     bool lossPending = false;     // a device error was seen; the port closes at the next chance
     QMetaObject::Connection errorConnection;
@@ -229,9 +230,11 @@ struct QtSerialLine::Impl {
         quiet = true;
         failure = {};
         lowLatency = false;
+        usbId = {};
         if (port.open(QIODevice::ReadWrite)) {
             port.clear(QSerialPort::AllDirections);  // open() keeps what arrived before it
             lowLatency = lowLatencyRequest(port.handle());
+            usbId = UsbIdOfDevice(device);
         } else {
             failure = OpenFailure{device, OpenFailureCause(device, port.error() == QSerialPort::PermissionError),
                                   port.errorString()};
@@ -414,6 +417,11 @@ OpenFailure QtSerialLine::openFailure() const
 QString QtSerialLine::device() const
 {
     return d->device;
+}
+
+UsbId QtSerialLine::usbId() const
+{
+    return d->usbId;
 }
 
 void QtSerialLine::setLowLatencyRequest(std::function<bool(qintptr)> request)

@@ -42,6 +42,7 @@ public:
     bool recover(int minIntervalMs) override;
     OpenFailure openFailure() const override;
     QString device() const override;
+    UsbId usbId() const override;
 
     // What asks the driver for low latency at each open; RequestLowLatency
     // unless a test puts its own here. Gets the open device's handle.

@@ -3,6 +3,8 @@
 // line that is not open skips sends and yields 0 from every receive at once.
 // Used on the user-interface thread only.
 
+#include "usb_board.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -79,6 +81,9 @@ public:
     virtual OpenFailure openFailure() const { return {}; }
     // The device the name opened stands for; empty when not known.
     virtual QString device() const { return QString(); }
+    // The USB identifiers of the device the latest open reached; unknown
+    // when it is no USB device, did not open, or the system does not say.
+    virtual UsbId usbId() const { return {}; }
 };
 
 }  // namespace lumetra

@@ -2,14 +2,20 @@
 
 #include "port_list.h"
 #include "qt_serial_line.h"
+#include "usb_board.h"
 
 namespace {
 
 std::array<QString, lumetra::ComCount> Hints(const lumetra::ComTable& table)
 {
     std::array<QString, lumetra::ComCount> hints;
-    for (std::size_t i = 0; i < table.size(); ++i)
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        // A board Lumetra knows by its USB identifiers is named after the device.
+        const QString board = lumetra::UsbBoardHint(table[i].usbId);
         hints[i] = lumetra::ComItemHint(table[i]);
+        if (!board.isEmpty() && !hints[i].isEmpty())
+            hints[i] += QStringLiteral(" · ") + board;
+    }
     return hints;
 }
 

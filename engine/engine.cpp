@@ -12,6 +12,7 @@
 #include "recording.h"
 #include "reply_delay.h"
 #include "shown_run_text.h"
+#include "usb_board.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -167,6 +168,8 @@ void Engine::choosePort(const QString& portName, const QString& problem)
     state_.PortName = portName;
     state_.PortClosed = false;
     linkMissing_ = false;
+    boardStarting_ = false;
+    startPollsLeft_ = 0;
     linkDevice_.clear();
     refusal_.clear();
     refreshNotice();
@@ -187,6 +190,7 @@ void Engine::closePort()
 
 void Engine::onOpened(const OpenReport& report)
 {
+    startPollsLeft_ = report.open && ResetsWhenOpened(UsbBoardOf(report.usbId)) ? BoardStartPolls : 0;
     showPortState(report, -1);
     emit portOpened();
 }
@@ -239,6 +243,7 @@ QString Engine::notice() const
     NoticeParts parts;
     parts.port = portNotice_;
     parts.linkMissing = linkMissing_ && !state_.PortClosed;
+    parts.boardStarting = boardStarting_;
     parts.comName = state_.PortName;
     parts.device = linkDevice_;
     parts.refusal = refusal_;
@@ -310,11 +315,13 @@ void Engine::continueTick(const PollReport* poll)
         r.linkCaption = LinkCaption(poll->link);
         r.singleShotBoard = poll->link.singleShotBoard;
         linkMissing_ = !poll->link.answered;
+        boardStarting_ = linkMissing_ && startPollsLeft_ > 0;
+        startPollsLeft_ = boardStarting_ ? startPollsLeft_ - 1 : 0;
         linkDevice_ = poll->line.device;
         if (!linkMissing_)
             refusal_.clear();  // a board answers: what REC could not do is past
         showPortState(poll->line, poll->replyDelayMs);
-        const LinkDisplay shown = ApplyLinkResult(state_, poll->link);
+        const LinkDisplay shown = ApplyLinkResult(state_, poll->link, boardStarting_);
         r.linkVisible = shown.labelVisible;
         if (!shown.announce.isEmpty()) {
             announcer_.announce(Announcer::Kind::Link, {shown.announce});

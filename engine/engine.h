@@ -37,6 +37,9 @@ class Speaker;
 
 // The period of the display tick that drives tick() (the window's Timer1).
 constexpr int DisplayTickMs = 333;
+// An Arduino's bootloader holds the firmware back for up to about two
+// seconds after a reset: the polls of the first three seconds may find none.
+constexpr int BoardStartPolls = 9;
 
 struct EngineSeams {
     // Called on the line thread at each port choice.
@@ -90,6 +93,9 @@ public:
     bool portChosen() const { return !state_.PortClosed; }
     // The latest link test found no board (" ? ").
     bool linkMissing() const { return linkMissing_; }
+    // ... in the first seconds after opening the port of a board that
+    // restarts when its port is opened (usb_board.h): it may still be starting.
+    bool boardStarting() const { return boardStarting_; }
     // What the notice line says (notice_line.h): the port's problem or that
     // no board answers, why REC started nothing, the trigger, the keeper's.
     QString notice() const;
@@ -279,6 +285,8 @@ private:
     Unit unit_ = Unit::Volt;
     bool speakValue_ = false;
     bool linkMissing_ = false;
+    bool boardStarting_ = false;
+    int startPollsLeft_ = 0;  // polls after the opening in which the board may still be starting
     bool lineOpen_ = false;
     RunPhase phase_ = RunPhase::NoPort;
     ShownRun shownRun_ = ShownRun::None;

@@ -22,6 +22,7 @@ struct OpenReport {
     OpenFailure failure;  // failed() when the line did not open
     bool open = false;
     QString device;  // the device the name stands for
+    UsbId usbId;     // the device's USB identifiers, where known
 };
 
 // One poll of the display tick: the link test and the live read, with what

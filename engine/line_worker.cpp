@@ -46,6 +46,7 @@ OpenReport LineWorker::lineReport() const
     report.failure = line_.ComPort->openFailure();
     report.open = line_.ComPort->isOpen();
     report.device = line_.ComPort->device();
+    report.usbId = line_.ComPort->usbId();
     return report;
 }
 

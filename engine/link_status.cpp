@@ -7,7 +7,7 @@ QString LinkCaption(const LinkTestResult& result)
     return result.answered ? LinkOkText : LinkMissingText;
 }
 
-LinkDisplay ApplyLinkResult(ModuleState& state, const LinkTestResult& result)
+LinkDisplay ApplyLinkResult(ModuleState& state, const LinkTestResult& result, bool boardStarting)
 {
     LinkDisplay display;
     ++state.MonitorTickCount;
@@ -16,7 +16,7 @@ LinkDisplay ApplyLinkResult(ModuleState& state, const LinkTestResult& result)
     state.DemoMode = missing;
     display.labelVisible = missing ? state.MonitorTickCount % 2 == 0 : true;
 
-    if (missing && state.LinkAnnounced) {
+    if (missing && state.LinkAnnounced && !boardStarting) {
         state.LinkAnnounced = false;
         display.announce = QStringLiteral("missing interface");
     } else if (!missing && !state.LinkAnnounced) {

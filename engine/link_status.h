@@ -26,7 +26,9 @@ struct LinkDisplay {
 };
 
 // The link steps of the tick: MonitorTickCount += 1, DemoMode, blinking,
-// LinkAnnounced changed before the announcement is handed back.
-LinkDisplay ApplyLinkResult(ModuleState& state, const LinkTestResult& result);
+// LinkAnnounced changed before the announcement is handed back. While the
+// board is restarting after its port was opened, a missing answer is no
+// lost link: it is not announced.
+LinkDisplay ApplyLinkResult(ModuleState& state, const LinkTestResult& result, bool boardStarting = false);
 
 }  // namespace lumetra

@@ -28,6 +28,11 @@ QString NoBoardNotice(const QString& comName, const QString& device)
         .arg(PortWithDevice(comName, device));
 }
 
+QString BoardStartingNotice()
+{
+    return QCoreApplication::translate("NoticeLine", "Die Platine startet neu …");
+}
+
 QString RecRefusedNotice(const QString& comName, bool portProblemShown)
 {
     if (portProblemShown)
@@ -50,6 +55,8 @@ QString Notice(const NoticeParts& parts)
     QStringList lines;
     if (!parts.port.isEmpty())
         lines << parts.port;
+    else if (parts.linkMissing && parts.boardStarting)
+        lines << BoardStartingNotice();
     else if (parts.linkMissing)
         lines << NoBoardNotice(parts.comName, parts.device);
     for (const QString& part : {parts.refusal, parts.trigger, parts.keeper})

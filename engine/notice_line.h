@@ -24,9 +24,13 @@ QString RecRefusedNotice(const QString& comName, bool portProblemShown);
 // The single shot ran while no board answered: its values are not the board's.
 QString SingleShotWithoutBoardNotice(const QString& comName);
 
+// A board that restarts when its port is opened (an Arduino) has not answered yet.
+QString BoardStartingNotice();
+
 struct NoticeParts {
     QString port;      // the port's own problem
     bool linkMissing = false;  // the latest link test found no board
+    bool boardStarting = false;  // ... while the board on it may still be restarting
     QString comName;   // the port chosen ("COM1"), for the no-board sentence
     QString device;    // what it opens
     QString refusal;   // what REC (or the single shot) could not do

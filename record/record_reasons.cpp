@@ -76,6 +76,11 @@ QString PortExitReason(const PortReason& reason)
         .arg(Port(reason.comName, reason.failure.device), OpenCause(reason, true), Exits);
 }
 
+QString BoardRestartingLine(const QString& portName)
+{
+    return QStringLiteral("The board on %1 restarts as its port opens; waiting for it to answer.").arg(portName);
+}
+
 QString NoBoardExitReason(const QString& portName, const QString& device, const PortReason& reason)
 {
     if (reason.code == PortReason::Code::OpenFailed)

@@ -25,6 +25,8 @@ QString PortExitReason(const PortReason& reason);
 // No board answers on the port: what to check, and that the recorder exits.
 // An adapter known to hold replies back is named as the cause.
 QString NoBoardExitReason(const QString& portName, const QString& device, const PortReason& reason);
+// A board that restarts when its port is opened (an Arduino) and is waited for.
+QString BoardRestartingLine(const QString& portName);
 
 // The port went wrong while the run goes on: "/dev/ttyUSB0 is gone: ...".
 // Empty for Code::None.

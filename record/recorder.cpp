@@ -170,6 +170,13 @@ void Recorder::onTicked(const TickReport& report)
         if (!report.polled)
             return;
         if (engine_->linkMissing()) {
+            // An Arduino restarts when its port is opened: it is waited for.
+            if (engine_->boardStarting()) {
+                if (!boardStartSaid_)
+                    say(BoardRestartingLine(seams_.portName));
+                boardStartSaid_ = true;
+                return;
+            }
             // A device pulled out says so at once; silence gets a few polls.
             const PortReason& reason = engine_->portReason();
             if (reason.code == PortReason::Code::OpenFailed || ++unansweredPolls_ >= PollsBeforeGivingUp)

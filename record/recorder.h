@@ -96,6 +96,7 @@ private:
     QElapsedTimer runClock_;  // from the run's first record
     Stage stage_ = Stage::Idle;
     int unansweredPolls_ = 0;
+    bool boardStartSaid_ = false;  // "restarts as its port opens", said once
     bool stoppedEarly_ = false;
     int tenthsShown_ = 0;
     bool lineDrawn_ = false;  // the terminal's progress line holds text

@@ -23,13 +23,24 @@ if [[ "${LUMETRA_PACKAGING:-0}" == 1 ]]; then
   packages+=(desktop-file-utils appstream dpkg-dev file)
 fi
 
+# The board's firmware for an Arduino and the emulated chip its tests run
+# on: the AVR toolchain, avrdude to flash, simavr. Where the system offers
+# them not, the rest builds and the suite names the tests it leaves out.
+optional=(gcc-avr avr-libc binutils-avr avrdude libsimavr-dev libsimavrparts1 libelf-dev pkg-config)
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
-if ((${#missing[@]} == 0)); then
+missing_optional=()
+for p in "${optional[@]}"; do
+  installed "$p" || missing_optional+=("$p")
+done
+if ((${#missing[@]} == 0 && ${#missing_optional[@]} == 0)); then
   exit 0
 fi
 
@@ -37,6 +48,21 @@ sudo=()
 if [[ $(id -u) -ne 0 ]]; then
   sudo=(sudo)
 fi
-echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ((${#missing[@]} > 0)); then
+  echo "Installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+offered=()
+for p in "${missing_optional[@]}"; do
+  if [[ -n "$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: *//p' | grep -v '(none)')" ]]; then
+    offered+=("$p")
+  else
+    echo "Not offered here, the Arduino firmware's build or tests are left out: $p"
+  fi
+done
+if ((${#offered[@]} > 0)); then
+  echo "Installing: ${offered[*]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${offered[@]}" ||
+    echo "Could not install ${offered[*]}: the Arduino firmware's build or tests are left out"
+fi

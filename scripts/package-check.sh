@@ -22,6 +22,14 @@ for f in usr/bin/lumetra usr/bin/lumetra-boardsim usr/share/man/man1/lumetra.1.g
          "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"; do
   [[ -f "$dest/$f" ]] || fail "$f is not installed"
 done
+# The board's firmware, where the AVR toolchain built it.
+if [[ -f "$build/firmware/lumetra-board.hex" ]]; then
+  for f in lumetra-board.hex lumetra-board-plain.hex flash-board.sh; do
+    [[ -f "$dest/usr/share/lumetra/firmware/$f" ]] || fail "usr/share/lumetra/firmware/$f is not installed"
+  done
+  cmp -s "$build/firmware/lumetra-board.hex" "$dest/usr/share/lumetra/firmware/lumetra-board.hex" \
+    || fail "the installed lumetra-board.hex is not the one built"
+fi
 for size in 48 64 128 256; do
   icon="$dest/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
   [[ -f "$icon" ]] || fail "no ${size} px icon"

@@ -18,7 +18,7 @@ namespace {
 
 SystemPort Port(const QString& name, const QString& description = QString(), bool usb = false)
 {
-    return SystemPort{name, QStringLiteral("/dev/") + name, description, usb};
+    return SystemPort{name, QStringLiteral("/dev/") + name, description, usb, {}};
 }
 
 // Up to eight devices, COM1 first; the rest empty.
@@ -43,7 +43,7 @@ QList<SystemPort> Scan(const QString& names)
 {
     QList<SystemPort> ports;
     for (const QString& name : names.split(u',', Qt::SkipEmptyParts))
-        ports << SystemPort{name, QStringLiteral("/nonexistent/") + name, QString(), name.startsWith("ttyUSB")};
+        ports << SystemPort{name, QStringLiteral("/nonexistent/") + name, QString(), name.startsWith("ttyUSB"), {}};
     return ports;
 }
 
@@ -203,7 +203,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QVERIFY(QFile::link(device, link));
-        ports << SystemPort{QStringLiteral("ttyUSB5"), device, QStringLiteral("FT232R USB UART"), true};
+        ports << SystemPort{QStringLiteral("ttyUSB5"), device, QStringLiteral("FT232R USB UART"), true, {}};
         live.refresh();
         QCOMPARE(Describe(live), QStringLiteral("COM1 ttyS0, COM2 by-id-board"));
         QCOMPARE(lumetra::ComItemHint(live.table()[1]), link);
@@ -225,7 +225,7 @@ private slots:
         QFETCH(QString, device);
         QFETCH(QString, description);
         QFETCH(QString, hint);
-        QCOMPARE(lumetra::ComItemHint({device, description}), hint);
+        QCOMPARE(lumetra::ComItemHint({device, description, {}}), hint);
     }
 
     // COMn's device: the option's where given, else the variable's.

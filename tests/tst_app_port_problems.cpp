@@ -66,7 +66,7 @@ private slots:
         QList<lumetra::SystemPort> ports;
         auto usb = [](const QString& name) {
             return lumetra::SystemPort{name, QStringLiteral("/nonexistent/") + name, QStringLiteral("FT232R USB UART"),
-                                       true};
+                                       true, {}};
         };
         FormFixture f(false);
         f.alterSeams = [&ports](FormSeams& seams) {

@@ -38,6 +38,8 @@ public:
     BoardSim& operator=(const BoardSim&) = delete;
 
     static QString program() { return qEnvironmentVariable("LUMETRA_BOARDSIM"); }
+    // Another board program that takes the same --link and --log (the emulated board).
+    void setProgram(const QString& program) { program_ = program; }
     static bool available() { return !program().isEmpty(); }
 
     // Starts the board and waits until it is ready (it prints the slave's path).
@@ -47,7 +49,7 @@ public:
         QStringList all{QStringLiteral("--link"), link_};
         if (!log_.isEmpty())
             all << QStringLiteral("--log") << log_;
-        process_.setProgram(program());
+        process_.setProgram(program_.isEmpty() ? program() : program_);
         process_.setArguments(all + args);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 #ifdef Q_OS_LINUX
@@ -137,5 +139,6 @@ private:
     QString link_;
     QString log_;
     QString slave_;
+    QString program_;
     QProcess process_;
 };

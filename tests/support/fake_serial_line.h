@@ -39,6 +39,8 @@ public:
     // Why open() and recover() fail while openSucceeds is false (systemError
     // and systemText; the device is the name opened).
     lumetra::OpenFailure failure;
+    // The USB identifiers of the device behind the line (an Arduino's, say).
+    lumetra::UsbId usb;
 
     // `bytes` arrive at time `atMs` (after bytes scheduled earlier for the same time).
     void arriveAt(qint64 atMs, const QByteArray& bytes);
@@ -60,6 +62,7 @@ public:
     bool recover(int minIntervalMs) override;
     lumetra::OpenFailure openFailure() const override;
     QString device() const override { return openedName; }
+    lumetra::UsbId usbId() const override { return opened ? usb : lumetra::UsbId{}; }
 
     // Convenience: a board that answers IdentifyCommand with `identify` (nothing
     // when 0) and SampleCommand with the given bytes.

@@ -37,6 +37,7 @@ void RealLineWindow::make(std::unique_ptr<lumetra::Speaker> ownSpeaker)
     seams.makeSerialLine = [this] {
         auto l = std::make_unique<TimedLine>();
         l->recordOf = [this] { return form->engine().recordBeingTaken(); };
+        l->setUsbId(lineUsbId);
         timedLine = l.get();
         line = &l->real();
         ++linesMade;

@@ -34,6 +34,7 @@ struct RealLineWindow {
     int ticks = 0;  // display ticks whose steps have run since the window was made
     QString journalFolder;  // where the window keeps its run journal; empty keeps none
     QString boardSimProgram;  // what "&Simulation" starts; empty leaves it disabled
+    lumetra::UsbId lineUsbId;  // the USB identifiers each line reports; unknown: the device's own
     std::unique_ptr<TForm1> form;
 
     RealLineWindow();

@@ -39,6 +39,9 @@ public:
     std::atomic<int> stallMs{0};
 
     lumetra::QtSerialLine& real() { return real_; }
+    // The USB identifiers the line reports in place of the device's own (a
+    // pseudo-terminal has none): a test's board then passes for an Arduino.
+    void setUsbId(const lumetra::UsbId& id) { usbId_ = id; }
     QList<TimedReceive> receives() const
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -89,9 +92,11 @@ public:
     bool recover(int minIntervalMs) override { return real_.recover(minIntervalMs); }
     lumetra::OpenFailure openFailure() const override { return real_.openFailure(); }
     QString device() const override { return real_.device(); }
+    lumetra::UsbId usbId() const override { return usbId_.known() ? usbId_ : real_.usbId(); }
 
 private:
     lumetra::QtSerialLine real_;
+    lumetra::UsbId usbId_;
     mutable std::mutex mutex_;
     QList<TimedReceive> receives_;
 };
