@@ -250,6 +250,8 @@ QString Engine::shownRunText() const
     facts.source = shownRun_;
     facts.run = &state_.CurrentRun;
     facts.dataFile = shownRun_ == ShownRun::DataFile ? shownRunFile_ : QString();
+    if (facts.phase == RunPhase::Finished)
+        facts.saved = QuickCheck(state_.CurrentRun.savedFile());
     return ShownRunText(facts);
 }
 

@@ -183,6 +183,8 @@ public:
     // display returns, as after MONITOR. Fails, and changes nothing, while no
     // kept run is shown or its file will not go.
     Written deleteShownRun();
+    // The kept runs whose file still holds them, checked byte for byte.
+    QList<KeptRun> savedKeptRuns() const { return keeper_->savedKeptRuns(); }
     Written deleteSavedKept() { return keeper_->deleteSavedKept(); }
     // Before the run on screen goes: a run never saved that lives in memory
     // alone is lost if it goes. Empty when it may go without a question.
@@ -191,8 +193,8 @@ public:
     void fileLeftOver();
     Written forgetLeftOver();
     Written setLeftOverAside();
-    // Notes that the left-over run was saved to `fileName`.
-    void leftOverSaved(const QString& fileName);
+    // Notes that the left-over run was saved, as `saved` says.
+    void leftOverSaved(const SavedFile& saved);
     // Closing: the run stays in the journal with the live record SAVE would write now.
     void closing();
 

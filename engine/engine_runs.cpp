@@ -273,20 +273,20 @@ Written Engine::save(const QString& fileName, const std::function<void(int)>& pr
     // The run just taken gets the live record as record 0, as it always had;
     // a run opened again keeps its own.
     const SampleRecord record0 = shownRun_ == ShownRun::Own ? state_.Samples[0] : run.record(0);
-    const Written written = WriteDataFile(fileName, run, record0, sep_, progress);
-    if (!written.ok())
-        return written;  // the run stays so that it can be saved elsewhere
+    DataFileWrite write = SaveDataFile(fileName, run, record0, sep_, progress);
+    if (!write.written.ok())
+        return write.written;  // the run stays so that it can be saved elsewhere
     // Saved: nothing to offer at the next start; the run stays as it is.
     if (shownRun_ == ShownRun::Own) {
         keeper_->liveRecord(record0);  // what this file holds as record 0
-        keeper_->runSaved(fileName);
+        keeper_->runSaved(write.saved);
     } else if (shownRun_ == ShownRun::Kept) {
-        keeper_->keptRunSaved(shownRunFile_, fileName);
+        keeper_->keptRunSaved(shownRunFile_, write.saved);
     }
-    RunSaved(state_, fileName);
+    RunSaved(state_, write.saved);
     noteJournalWrites();
     refreshShownRun();
-    return written;
+    return std::move(write.written);
 }
 
 void Engine::saveCancelled()
@@ -332,7 +332,8 @@ void Engine::fileAwayOwnRun()
 QString Engine::letGoQuestion() const
 {
     const Run& run = state_.CurrentRun;
-    if (shownRun_ != ShownRun::Own || run.isSaved() || run.count() < 1 || !keeper_->ownRunOnlyInMemory())
+    if (shownRun_ != ShownRun::Own || StillSaved(QuickCheck(run.savedFile())) || run.count() < 1
+        || !keeper_->ownRunOnlyInMemory())
         return QString();
     return tr("Die Messung vom %1 (%2) wurde nie gespeichert und liegt nur im Speicher: %3. "
               "Wenn Sie sie jetzt verwerfen, ist sie verloren.\n\nVorher speichern?")
@@ -420,9 +421,9 @@ Written Engine::setLeftOverAside()
     return keeper_->setAside();
 }
 
-void Engine::leftOverSaved(const QString& fileName)
+void Engine::leftOverSaved(const SavedFile& saved)
 {
-    keeper_->keptRunSaved(keeper_->journalPath(), fileName);
+    keeper_->keptRunSaved(keeper_->journalPath(), saved);
 }
 
 void Engine::closing()

@@ -25,6 +25,8 @@ constexpr char KindUnit = 'U';
 constexpr char KindEnd = 'E';
 constexpr char KindSaved = 'S';
 constexpr char KindTrigger = 'T';
+constexpr char KindWritten = 'W';
+constexpr char KindWrittenPath = 'w';
 constexpr int MaxPayload = 255;
 
 constexpr int BeginSize = 1 + 2 + 4 + 4 + 8 + 1 + 8;
@@ -35,6 +37,8 @@ constexpr int LiveSize = 4;
 constexpr int FactorSize = 8;
 constexpr int UnitSize = 1;
 constexpr int EndSize = 1 + 2;
+constexpr int ChecksumSize = 32;
+constexpr int WrittenFactsSize = 8 + 8 + ChecksumSize;
 constexpr int EntryOverhead = 1 + 1 + 2;  // kind, size, check
 
 // The longest interval the window offers: 59 min 59 s.
@@ -152,6 +156,10 @@ bool SizeFits(char kind, int size)
         return size >= 1;
     if (kind == KindTrigger)
         return size >= 2;
+    if (kind == KindWritten)
+        return size > WrittenFactsSize;
+    if (kind == KindWrittenPath)
+        return size >= 1;
     if (kind == KindRecord && size == UntimedRecordSize)
         return true;
     return ExpectedSize(kind) == size;
@@ -172,6 +180,46 @@ int WholeEntryAt(const char* data, qsizetype total, qsizetype at)
         return 0;
     return EntryOverhead + size;
 }
+
+// Where a run was saved, from an 'S' entry, or a 'W' entry and the 'w'
+// entries that carry the rest of its path.
+class SavedCollector {
+public:
+    // Any entry of another kind ends a path.
+    void other() { open_ = false; }
+    void oldSaved(const char* payload, int size)
+    {
+        saved_ = SavedFile{QString::fromUtf8(payload, size), -1, -1, QByteArray()};
+        open_ = false;
+    }
+    bool written(const char* payload, int size)
+    {
+        Cursor c(payload);
+        const qint64 bytes = c.i64();
+        const qint64 modified = c.i64();
+        if (bytes < 0)
+            return false;
+        path_ = QByteArray(payload + 16 + ChecksumSize, size - WrittenFactsSize);
+        saved_ = SavedFile{QString::fromUtf8(path_), bytes, modified, QByteArray(payload + 16, ChecksumSize)};
+        open_ = true;
+        return true;
+    }
+    // False when no 'W' stands right before it.
+    bool morePath(const char* payload, int size)
+    {
+        if (!open_)
+            return false;
+        path_.append(payload, size);
+        saved_.path = QString::fromUtf8(path_);
+        return true;
+    }
+    const SavedFile& saved() const { return saved_; }
+
+private:
+    SavedFile saved_;
+    QByteArray path_;
+    bool open_ = false;
+};
 
 // Records 0..size-1, the new ones zero, whole and without a time.
 void GrowTo(JournalReading& reading, std::size_t size)
@@ -275,6 +323,32 @@ QByteArray JournalSavedEntry(const QString& path)
     return p.entry(KindSaved);
 }
 
+QByteArray JournalWrittenEntries(const SavedFile& saved)
+{
+    QByteArray path = saved.path.toUtf8();
+    if (path.isEmpty())
+        path = QByteArrayLiteral("?");
+    QByteArray sha = saved.sha256.left(ChecksumSize);
+    sha.append(ChecksumSize - sha.size(), '\0');
+    Payload facts;
+    facts.i64(saved.size);
+    facts.i64(saved.modifiedMs);
+    for (char c : sha)
+        facts.u8(quint8(c));
+    qsizetype at = std::min<qsizetype>(path.size(), MaxPayload - WrittenFactsSize);
+    for (qsizetype i = 0; i < at; ++i)
+        facts.u8(quint8(path[i]));
+    QByteArray out = facts.entry(KindWritten);
+    while (at < path.size()) {
+        Payload rest;
+        const qsizetype end = std::min<qsizetype>(path.size(), at + MaxPayload);
+        for (; at < end; ++at)
+            rest.u8(quint8(path[at]));
+        out += rest.entry(KindWrittenPath);
+    }
+    return out;
+}
+
 QByteArray JournalTriggerEntry(const RunTrigger& trigger)
 {
     Payload p;
@@ -308,6 +382,7 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
     qsizetype at = RunJournalHeadSize;
     bool begun = false;
     QString damage;
+    SavedCollector saved;
     while (at < total) {
         if (total - at < EntryOverhead) {
             damage = Texts::tr("die Datei endet mitten in einem Eintrag");
@@ -326,6 +401,8 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
         }
         Cursor c(data + at + 2);
         bool sound = true;
+        if (kind != KindWrittenPath && kind != KindWritten)
+            saved.other();
         if (!begun) {
             sound = kind == KindBegin;
             if (sound) {
@@ -394,7 +471,11 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
             if (sound)
                 reading.standing = how == 2 ? RunStanding::Stopped : RunStanding::Ended;
         } else if (kind == KindSaved) {
-            reading.savedPath = QString::fromUtf8(data + at + 2, size);
+            saved.oldSaved(data + at + 2, size);
+        } else if (kind == KindWritten) {
+            sound = saved.written(data + at + 2, size);
+        } else if (kind == KindWrittenPath) {
+            sound = saved.morePath(data + at + 2, size);
         } else if (kind == KindTrigger) {
             const int record = c.u16();
             sound = record >= 1 && record <= reading.begin.plannedCount;
@@ -409,6 +490,7 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
         }
         at += EntryOverhead + size;
     }
+    reading.saved = saved.saved();
 
     if (!begun)
         return Reading::failed(damage.isEmpty() ? Texts::tr("die Datei enthält keine Messung") : damage);
@@ -440,7 +522,7 @@ Run RestoreRun(const JournalReading& reading)
     run.finish(reading.standing, count);
     run.setCalFactor(reading.calFactor);
     run.setUnit(reading.unit);
-    run.setSavedPath(reading.savedPath);
+    run.setSaved(reading.saved);
     if (reading.trigger.record <= count)
         run.setTrigger(reading.trigger);
     return run;
@@ -456,7 +538,7 @@ JournalSummary SummarizeJournal(const Salvaged<JournalReading>& read)
     summary.begin = reading.begin;
     summary.standing = reading.standing;
     summary.recordCount = reading.recordCount;
-    summary.savedPath = reading.savedPath;
+    summary.saved = reading.saved;
     return summary;
 }
 
@@ -489,10 +571,14 @@ JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
     if (first < 0)
         return summary;
     bool ended = false;
+    SavedCollector saved;
     for (qsizetype at = first; at < total;) {
         const int length = WholeEntryAt(data, total, at);
         const char kind = data[at];
+        const int size = length - EntryOverhead;
         Cursor c(data + at + 2);
+        if (kind != KindWrittenPath && kind != KindWritten)
+            saved.other();
         if (kind == KindEnd) {
             const quint8 how = c.u8();
             const int records = c.u16();
@@ -502,10 +588,16 @@ JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
                 summary.recordCount = records;
             }
         } else if (kind == KindSaved) {
-            summary.savedPath = QString::fromUtf8(data + at + 2, length - EntryOverhead);
+            saved.oldSaved(data + at + 2, size);
+        } else if (kind == KindWritten) {
+            if (!saved.written(data + at + 2, size))
+                return summary;  // senseless: the whole reading says so
+        } else if (kind == KindWrittenPath && !saved.morePath(data + at + 2, size)) {
+            ended = false;  // the tail starts inside a path: read the journal whole
         }
         at += length;
     }
+    summary.saved = saved.saved();
     summary.known = ended;
     return summary;
 }

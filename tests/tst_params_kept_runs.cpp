@@ -4,6 +4,7 @@
 // all saved ones at once.
 #include "folders.h"
 #include "privileges.h"
+#include "data_file.h"
 #include "run_journal.h"
 #include "run_keeper.h"
 #include "run_list_text.h"
@@ -19,6 +20,8 @@
 
 using namespace lumetra;
 
+Q_DECLARE_METATYPE(lumetra::SavedFileState)
+
 namespace {
 
 constexpr qint64 Hour = 3600 * 1000;
@@ -33,6 +36,18 @@ Run TakenRun(int count, qint64 startedMsUtc)
     return run;
 }
 
+// The save of `run` to `path` as SAVE notes it: the data file written where
+// its folder exists, else only noted (for tests that look at the list alone).
+SavedFile SaveTo(const Run& run, const QString& path)
+{
+    if (QFileInfo(path).absoluteDir().exists()) {
+        DataFileWrite write = SaveDataFile(path, run, run.record(0), QLatin1Char(','));
+        if (write.written.ok())
+            return write.saved;
+    }
+    return SavedFile{path, 0, 0, QByteArray(32, '\0')};
+}
+
 // A run as the window takes it: begun, its records, its end; saved when asked.
 void Take(RunKeeper& keeper, const Run& run, const QString& savedTo = QString())
 {
@@ -40,7 +55,7 @@ void Take(RunKeeper& keeper, const Run& run, const QString& savedTo = QString())
     keeper.recordsTaken(run, 1, run.count());
     keeper.runEnded(RunStanding::Ended, run.count());
     if (!savedTo.isEmpty())
-        keeper.runSaved(savedTo);
+        keeper.runSaved(SaveTo(run, savedTo));
 }
 
 // The records 1..count of a journal on disk, as a restored run holds them.
@@ -83,20 +98,30 @@ class TestKeptRuns : public QObject {
 
 private slots:
     // One entry of "&Letzte Messungen": the date as everywhere on screen
-    // (local time), the records, the interval and where it was saved.
+    // (local time), the records, the interval and where it was saved, with
+    // why that file no longer counts where it does not.
     void listCaption_data()
     {
         QTest::addColumn<int>("records");
         QTest::addColumn<int>("intervalMs");
         QTest::addColumn<int>("secondsPerRecord");
         QTest::addColumn<QString>("savedPath");
+        QTest::addColumn<SavedFileState>("state");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("unsaved") << 300 << 200 << 0 << QString()
+        QTest::newRow("unsaved") << 300 << 200 << 0 << QString() << SavedFileState::NotSaved
                                  << "17.12.2026 14:03:09   300 Datensätze   200 ms   nicht gespeichert";
-        QTest::newRow("one record, saved") << 1 << 0 << 125 << "/home/lehrer/Versuch 1.txt"
+        QTest::newRow("one record, saved") << 1 << 0 << 125 << "/home/lehrer/Versuch 1.txt" << SavedFileState::Holds
                                            << "17.12.2026 14:03:09   1 Datensatz   2 min 5 s   Versuch 1.txt";
-        QTest::newRow("an ampersand shows") << 20 << 0 << 5 << "C:\\Daten\\R&D.txt"
+        QTest::newRow("an ampersand shows") << 20 << 0 << 5 << "C:\\Daten\\R&D.txt" << SavedFileState::Holds
                                             << "17.12.2026 14:03:09   20 Datensätze   5 s   R&&D.txt";
+        QTest::newRow("changed since") << 300 << 200 << 0 << "/m/nacht.txt" << SavedFileState::Changed
+                                       << "17.12.2026 14:03:09   300 Datensätze   200 ms   nacht.txt, Datei seither geändert";
+        QTest::newRow("gone") << 300 << 200 << 0 << "/m/nacht.txt" << SavedFileState::Missing
+                              << "17.12.2026 14:03:09   300 Datensätze   200 ms   nacht.txt, nicht mehr vorhanden";
+        QTest::newRow("an earlier Lumetra's save")
+            << 300 << 200 << 0 << "/m/nacht.txt" << SavedFileState::NotNoted
+            << "17.12.2026 14:03:09   300 Datensätze   200 ms   nacht.txt, nicht prüfbar (von einem älteren Lumetra "
+               "gespeichert)";
     }
     void listCaption()
     {
@@ -104,6 +129,7 @@ private slots:
         QFETCH(int, intervalMs);
         QFETCH(int, secondsPerRecord);
         QFETCH(QString, savedPath);
+        QFETCH(SavedFileState, state);
         QFETCH(QString, caption);
         JournalSummary run;
         run.known = true;
@@ -111,8 +137,8 @@ private slots:
         run.begin.intervalMs = intervalMs;
         run.begin.secondsPerRecord = secondsPerRecord;
         run.recordCount = records;
-        run.savedPath = savedPath;
-        QCOMPARE(KeptRunCaption(run), caption);
+        run.saved.path = savedPath;
+        QCOMPARE(KeptRunCaption(run, state), caption);
     }
 
     void everyRunIsKeptAndListedNewestFirst()
@@ -129,8 +155,8 @@ private slots:
         QVERIFY(runs[0].current && !runs[1].current);
         QCOMPARE(runs[0].summary.recordCount, 3000);
         QCOMPARE(runs[1].summary.recordCount, 7);
-        QCOMPARE(runs[2].summary.savedPath, QStringLiteral("/data/first.txt"));
-        QVERIFY(runs[1].summary.savedPath.isEmpty());
+        QCOMPARE(runs[2].summary.saved.path, QStringLiteral("/data/first.txt"));
+        QVERIFY(runs[1].summary.saved.path.isEmpty());
         QCOMPARE(QDir(keeper.keptFolder()).entryList(QDir::Files).size(), 2);
 
         // Opened again, a kept run is the run that was taken, marks and all.
@@ -174,7 +200,7 @@ private slots:
         const QList<KeptRun> listed = window.keptRuns();
         QCOMPARE(Starts(listed), (QList<qint64>{now - Hour, now - 2 * Hour, now - 3 * Hour}));
         QVERIFY(listed[0].current);
-        QCOMPARE(listed[1].summary.savedPath, QStringLiteral("/data/six.txt"));
+        QCOMPARE(listed[1].summary.saved.path, QStringLiteral("/data/six.txt"));
         QCOMPARE(JournalRecords(listed[2].path), RunRecords(TakenRun(9, 0)));
     }
 
@@ -303,12 +329,12 @@ private slots:
         const JournalSummary whole = SummarizeJournal(ReadRunJournal(bytes));
         QVERIFY(whole.known);
         QCOMPARE(whole.recordCount, records);
-        QCOMPARE(whole.savedPath, saved);
+        QCOMPARE(whole.saved.path, saved);
         const JournalSummary quick = SummarizeJournal(bytes.left(64), bytes.right(4096));
         if (settingsAfter < 100) {
             QVERIFY(quick.known);
             QCOMPARE(quick.recordCount, records);
-            QCOMPARE(quick.savedPath, saved);
+            QCOMPARE(quick.saved.path, saved);
             QCOMPARE(quick.begin.startedMsUtc, qint64(123456789));
         } else {
             QVERIFY(!quick.known);  // the end entry lies before the tail
@@ -321,7 +347,7 @@ private slots:
         const QList<KeptRun> runs = keeper.keptRuns();
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs[0].summary.recordCount, records);
-        QCOMPARE(runs[0].summary.savedPath, saved);
+        QCOMPARE(runs[0].summary.saved.path, saved);
     }
 
     // A folder of many runs: the newest KeptRunLimit stay; of the older ones
@@ -335,10 +361,11 @@ private slots:
         // 10 old runs (two days ago), then 50 recent ones; runs 0..4 of the
         // old ones saved; of the recent ones the oldest 3 unsaved.
         for (int k = 0; k < 10; ++k)
-            Take(keeper, TakenRun(3, now - 48 * Hour + k * 1000), k < 5 ? QStringLiteral("/s.txt") : QString());
+            Take(keeper, TakenRun(3, now - 48 * Hour + k * 1000),
+                 k < 5 ? dir.filePath(QStringLiteral("old-%1.txt").arg(k)) : QString());
         for (int k = 0; k < 55; ++k) {
             const qint64 at = now - 10 * Hour + k * 1000;
-            Take(keeper, TakenRun(3, at), k >= 3 ? QStringLiteral("/s.txt") : QString());
+            Take(keeper, TakenRun(3, at), k >= 3 ? dir.filePath(QStringLiteral("recent-%1.txt").arg(k)) : QString());
         }
         QVERIFY(keeper.fileAway().ok());  // the last one leaves the screen too
         for (int k = 54; k >= 5; --k)
@@ -354,10 +381,10 @@ private slots:
         QTemporaryDir dir;
         RunKeeper keeper(dir.path());
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        Take(keeper, TakenRun(3, now - 4 * Hour), QStringLiteral("/a.txt"));
+        Take(keeper, TakenRun(3, now - 4 * Hour), dir.filePath(QStringLiteral("a.txt")));
         Take(keeper, TakenRun(3, now - 3 * Hour));
-        Take(keeper, TakenRun(3, now - 2 * Hour), QStringLiteral("/b.txt"));
-        Take(keeper, TakenRun(3, now - Hour), QStringLiteral("/c.txt"));  // the window's own, saved
+        Take(keeper, TakenRun(3, now - 2 * Hour), dir.filePath(QStringLiteral("b.txt")));
+        Take(keeper, TakenRun(3, now - Hour), dir.filePath(QStringLiteral("c.txt")));  // the window's own, saved
         QCOMPARE(keeper.keptRuns().size(), 4);
 
         const KeptRun unsaved = keeper.keptRuns()[2];
@@ -527,8 +554,8 @@ private slots:
         QTemporaryDir dir;
         RunKeeper keeper(dir.path());
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        Take(keeper, TakenRun(3, now - 2 * Hour), QStringLiteral("/a.txt"));
-        Take(keeper, TakenRun(3, now - Hour), QStringLiteral("/b.txt"));
+        Take(keeper, TakenRun(3, now - 2 * Hour), dir.filePath(QStringLiteral("a.txt")));
+        Take(keeper, TakenRun(3, now - Hour), dir.filePath(QStringLiteral("b.txt")));
         QVERIFY(keeper.fileAway().ok());
         const QString runs = dir.filePath(KeptRunsFolderName);
         QVERIFY(MakeReadOnly(runs));

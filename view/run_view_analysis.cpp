@@ -174,7 +174,7 @@ void RunViewWindow::fillCompareMenu()
     if (seams_.keptRuns && seams_.openKept) {
         const QList<KeptRun> kept = seams_.keptRuns();
         for (const KeptRun& k : kept) {
-            QAction* a = compareMenu_->addAction(KeptRunCaption(k.summary));
+            QAction* a = compareMenu_->addAction(KeptRunCaption(k.summary, k.saved));
             a->setEnabled(room);
             const QString path = k.path;
             connect(a, &QAction::triggered, this, [this, path] { addKeptRun(path); });
