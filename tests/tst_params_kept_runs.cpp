@@ -5,10 +5,12 @@
 #include "folders.h"
 #include "privileges.h"
 #include "data_file.h"
+#include "kept_journal_files.h"
 #include "run_journal.h"
 #include "run_keeper.h"
 #include "run_list_text.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QDir>
@@ -304,37 +306,54 @@ private slots:
         QTest::addColumn<int>("records");
         QTest::addColumn<QString>("saved");
         QTest::addColumn<int>("settingsAfter");  // factor entries after the end
-        QTest::newRow("small") << 10 << QString() << 0;
-        QTest::newRow("large, saved") << 32000 << QStringLiteral("/a/b/c.txt") << 0;
-        QTest::newRow("large, saved twice, settings after") << 32000 << QStringLiteral("/a/second.txt") << 3;
-        QTest::newRow("many settings after: read whole") << 5000 << QString() << 1000;
+        QTest::addColumn<bool>("noted");  // the save noted with size and checksum, as now; else as before
+        const QString deep = QStringLiteral("/media/stick/") + QString(QStringLiteral("Unterordner-ä/")).repeated(40)
+                             + QStringLiteral("messung.txt");
+        QTest::newRow("small") << 10 << QString() << 0 << false;
+        QTest::newRow("large, saved") << 32000 << QStringLiteral("/a/b/c.txt") << 0 << false;
+        QTest::newRow("large, saved twice, settings after") << 32000 << QStringLiteral("/a/second.txt") << 3 << false;
+        QTest::newRow("many settings after: read whole") << 5000 << QString() << 1000 << false;
+        QTest::newRow("large, noted") << 32000 << QStringLiteral("/a/b/c.txt") << 0 << true;
+        QTest::newRow("noted twice, settings after") << 32000 << QStringLiteral("/a/second.txt") << 3 << true;
+        QTest::newRow("noted, a path longer than entries hold") << 32000 << deep << 2 << true;
+        QTest::newRow("small, a long path") << 10 << deep << 0 << true;
     }
     void theSummaryFromHeadAndTailIsTheWholeReading()
     {
         QFETCH(int, records);
         QFETCH(QString, saved);
         QFETCH(int, settingsAfter);
+        QFETCH(bool, noted);
         const Run run = TakenRun(records, 123456789);
         QByteArray bytes = JournalHead() + JournalBeginEntry(run.start()) + JournalLiveEntry(run.record(0));
         for (int i = 1; i <= records; ++i)
             bytes += JournalRecordEntry(i, run.record(i));
         bytes += JournalEndEntry(RunStanding::Ended, records);
+        const SavedFile second{saved, 1234567, 1797516189123, QCryptographicHash::hash(saved.toUtf8(), QCryptographicHash::Sha256)};
+        const auto savedEntry = [noted](const SavedFile& file) {
+            return noted ? JournalWrittenEntries(file) : JournalSavedEntry(file.path);
+        };
         if (!saved.isEmpty())
-            bytes += JournalSavedEntry(QStringLiteral("/a/first.txt"));
+            bytes += savedEntry(SavedFile{QStringLiteral("/a/first.txt"), 5, 6, QByteArray(32, 'x')});
         for (int k = 0; k < settingsAfter; ++k)
             bytes += JournalFactorEntry(0.02);
         if (!saved.isEmpty())
-            bytes += JournalSavedEntry(saved);
+            bytes += savedEntry(second);
 
         const JournalSummary whole = SummarizeJournal(ReadRunJournal(bytes));
         QVERIFY(whole.known);
         QCOMPARE(whole.recordCount, records);
         QCOMPARE(whole.saved.path, saved);
+        QCOMPARE(whole.saved.noted(), noted);
+        if (noted)
+            QVERIFY(whole.saved == second);
+        QVERIFY(ReadRunJournal(bytes) && !ReadRunJournal(bytes).isDamaged());
         const JournalSummary quick = SummarizeJournal(bytes.left(64), bytes.right(4096));
         if (settingsAfter < 100) {
             QVERIFY(quick.known);
             QCOMPARE(quick.recordCount, records);
             QCOMPARE(quick.saved.path, saved);
+            QVERIFY(quick.saved == whole.saved);
             QCOMPARE(quick.begin.startedMsUtc, qint64(123456789));
         } else {
             QVERIFY(!quick.known);  // the end entry lies before the tail
@@ -396,6 +415,138 @@ private slots:
         QVERIFY(keeper.deleteSavedKept().ok());
         QCOMPARE(Starts(keeper.keptRuns()), QList<qint64>{now});
         QVERIFY(keeper.keeping());
+    }
+
+    // A run counts as saved only while its file holds what SAVE wrote: a
+    // file overwritten, edited, moved or deleted since (or a save an earlier
+    // Lumetra noted without a checksum) keeps its run through "all saved"
+    // and through pruning, the list says why, and the run still saves the
+    // same bytes. A saved run beside it whose file is untouched goes.
+    void aRunWhoseFileNoLongerHoldsItIsKept_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<SavedFileState>("listed");  // as the list sees it (size and time)
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("overwritten by another run") << "overwritten" << SavedFileState::Changed
+                                                    << ", Datei seither geändert";
+        QTest::newRow("edited, one digit") << "edited" << SavedFileState::Changed << ", Datei seither geändert";
+        QTest::newRow("edited, its time put back") << "edited, time back" << SavedFileState::Holds << QString();
+        QTest::newRow("a line added") << "longer" << SavedFileState::Changed << ", Datei seither geändert";
+        QTest::newRow("moved") << "moved" << SavedFileState::Missing << ", nicht mehr vorhanden";
+        QTest::newRow("deleted") << "deleted" << SavedFileState::Missing << ", nicht mehr vorhanden";
+        QTest::newRow("an earlier Lumetra's journal") << "old journal" << SavedFileState::NotNoted
+                                                      << ", nicht prüfbar (von einem älteren Lumetra gespeichert)";
+    }
+    void aRunWhoseFileNoLongerHoldsItIsKept()
+    {
+        QFETCH(QString, change);
+        QFETCH(SavedFileState, listed);
+        QFETCH(QString, remark);
+        QTemporaryDir dir;
+        RunKeeper keeper(dir.path());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const QString file = dir.filePath(QStringLiteral("nacht.txt"));
+        const Run night = TakenRun(30, now - 72 * Hour);
+        Take(keeper, night, change == "old journal" ? QString() : file);
+        Take(keeper, TakenRun(10, now - 71 * Hour), dir.filePath(QStringLiteral("other.txt")));  // untouched
+
+        if (change == "overwritten") {
+            Run other = TakenRun(30, now - 70 * Hour);
+            other.store(5, SampleRecord{200, 6, 0, 255}, true);  // the same size, other values
+            Take(keeper, other, file);
+        } else if (change.startsWith("edited")) {
+            const QDateTime time = QFileInfo(file).lastModified();
+            QByteArray bytes = ReadAll(file);
+            const qsizetype digit = bytes.indexOf("; ") + 2;
+            bytes[digit] = bytes[digit] == '9' ? '8' : '9';
+            QVERIFY(WriteBytes(file, bytes));
+            if (change.endsWith("time back")) {
+                QFile edited(file);
+                QVERIFY(edited.open(QIODevice::ReadWrite));
+                QVERIFY(edited.setFileTime(time, QFileDevice::FileModificationTime));
+            }
+        } else if (change == "longer") {
+            QVERIFY(WriteBytes(file, ReadAll(file) + "  31; 1,00; 1,00; 1,00; 1,00\r\n"));
+        } else if (change == "moved") {
+            QVERIFY(QFile::rename(file, dir.filePath(QStringLiteral("woanders.txt"))));
+        } else if (change == "deleted") {
+            QVERIFY(QFile::remove(file));
+        }
+        QVERIFY(keeper.fileAway().ok());
+        if (change == "old journal") {
+            // What an earlier Lumetra noted: the path alone, its file as SAVE wrote it.
+            const QString kept = keeper.keptRuns().last().path;
+            QVERIFY(WriteDataFile(file, night, night.record(0), QLatin1Char(',')).ok());
+            QVERIFY(AppendToFile(kept, JournalSavedEntry(file)));
+        }
+
+        const auto find = [&](qint64 started) {
+            for (const KeptRun& run : keeper.keptRuns())
+                if (run.summary.begin.startedMsUtc == started)
+                    return run;
+            return KeptRun();
+        };
+        const KeptRun before = find(night.startedMsUtc());
+        QCOMPARE(before.summary.saved.path, file);
+        QCOMPARE(before.saved, listed);
+        QCOMPARE(KeptRunCaption(before.summary, before.saved).section(QStringLiteral("nacht.txt"), 1), remark);
+        QCOMPARE(find(now - 71 * Hour).saved, SavedFileState::Holds);
+
+        QVERIFY(keeper.deleteSavedKept().ok());
+        QVERIFY(!find(night.startedMsUtc()).path.isEmpty());
+        QVERIFY(find(now - 71 * Hour).path.isEmpty());  // its file holds it: it went
+
+        // Fifty more runs push it past the limit; three days old, it still stays.
+        for (int k = 0; k < KeptRunLimit; ++k)
+            Take(keeper, TakenRun(10, now - Hour + k * 1000));
+        QVERIFY(keeper.fileAway().ok());
+        const KeptRun after = find(night.startedMsUtc());
+        QVERIFY(!after.path.isEmpty());
+
+        // Saved again, it writes what SAVE wrote the first time, and counts as saved.
+        const Parsed<Run> opened = keeper.openKept(after.path);
+        QVERIFY2(opened, qPrintable(opened.why()));
+        const QString again = dir.filePath(QStringLiteral("wieder.txt"));
+        DataFileWrite rewrite = SaveDataFile(again, opened.value(), opened.value().record(0), QLatin1Char(','));
+        QVERIFY(rewrite.written.ok());
+        QVERIFY(WriteDataFile(dir.filePath(QStringLiteral("expected.txt")), night, night.record(0), QLatin1Char(',')).ok());
+        QCOMPARE(ReadAll(again), ReadAll(dir.filePath(QStringLiteral("expected.txt"))));
+        keeper.keptRunSaved(after.path, rewrite.saved);
+        QCOMPARE(find(night.startedMsUtc()).saved, SavedFileState::Holds);
+        QVERIFY(keeper.deleteSavedKept().ok());
+        QVERIFY(find(night.startedMsUtc()).path.isEmpty());
+    }
+
+    // The check itself: the quick one trusts an unchanged size and time, the
+    // full one reads the bytes; a file it cannot read is not vouched for.
+    void theFileCheck()
+    {
+        QTemporaryDir dir;
+        const Run run = TakenRun(20, 0);
+        const QString path = dir.filePath(QStringLiteral("x.txt"));
+        const SavedFile saved = SaveTo(run, path);
+        QCOMPARE(saved.size, QFileInfo(path).size());
+        QCOMPARE(saved.sha256, QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha256));
+        QCOMPARE(QuickCheck(saved), SavedFileState::Holds);
+        QCOMPARE(FullCheck(saved), SavedFileState::Holds);
+        QCOMPARE(FullCheck(SavedFile()), SavedFileState::NotSaved);
+        QCOMPARE(FullCheck(SavedFile{path}), SavedFileState::NotNoted);
+        // Touched, the same bytes: the checksum vouches for it.
+        {
+            QFile touched(path);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(QuickCheck(saved), SavedFileState::Holds);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        QCOMPARE(FullCheck(saved), SavedFileState::Changed);  // a folder in its place
+        if (RunningAsRoot())
+            return;
+        QVERIFY(QDir().rmdir(path));
+        QVERIFY(WriteDataFile(path, run, run.record(0), QLatin1Char(',')).ok());
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        QCOMPARE(FullCheck(saved), SavedFileState::Unreadable);
     }
 
     // A journal an earlier Lumetra left (its bytes as that version wrote
