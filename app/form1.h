@@ -196,7 +196,10 @@ private:
     void lightTopOfRangeLamp();
     void showRecordsWithoutReply();
     void showCalibrationProblem();
-    QString askDataFileName();
+    // The save dialog, then the question when the file holds another kept
+    // run (`leftOver`: the run saved is the one offered back at start).
+    // Empty when cancelled at either.
+    QString askDataFileName(bool leftOver = false);
     void offerUnsavedRun();
     bool saveUnsavedRun(const lumetra::JournalReading& reading);
     // Deletes the journal of a run not kept; a failure is shown.

@@ -109,7 +109,7 @@ void TForm1::offerUnsavedRun()
 // write leaves the journal to be offered again.
 bool TForm1::saveUnsavedRun(const JournalReading& reading)
 {
-    const QString fileName = askDataFileName();
+    const QString fileName = askDataFileName(true);
     if (fileName.isEmpty())
         return false;
     const Run run = RestoreRun(reading);

@@ -183,6 +183,11 @@ public:
     // display returns, as after MONITOR. Fails, and changes nothing, while no
     // kept run is shown or its file will not go.
     Written deleteShownRun();
+    // Before SAVE writes `fileName` (its dialog already asked about
+    // replacing a file): the question when that file holds another kept run,
+    // which then counts as unsaved; empty when it holds none. `leftOver`: the
+    // run saved is the one an earlier start left in the journal.
+    QString replaceQuestion(const QString& fileName, bool leftOver = false) const;
     // The kept runs whose file still holds them, checked byte for byte.
     QList<KeptRun> savedKeptRuns() const { return keeper_->savedKeptRuns(); }
     Written deleteSavedKept() { return keeper_->deleteSavedKept(); }

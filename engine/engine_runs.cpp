@@ -2,6 +2,7 @@
 // the kept runs the keeper holds on disk.
 #include "engine.h"
 
+#include "caption_text.h"
 #include "data_file.h"
 #include "line_worker.h"
 #include "notice_line.h"
@@ -287,6 +288,27 @@ Written Engine::save(const QString& fileName, const std::function<void(int)>& pr
     noteJournalWrites();
     refreshShownRun();
     return std::move(write.written);
+}
+
+QString Engine::replaceQuestion(const QString& fileName, bool leftOver) const
+{
+    const QFileInfo target(fileName);
+    if (!target.exists())
+        return QString();
+    // The run being saved may hold the file already: saving it again asks nothing.
+    const QString saving = leftOver ? keeper_->journalPath()
+                           : shownRun_ == ShownRun::Own ? (keeper_->keeping() ? keeper_->journalPath() : QString())
+                           : shownRun_ == ShownRun::Kept ? shownRunFile_
+                                                         : QString();
+    for (const KeptRun& run : keeper_->keptRuns()) {
+        if (run.path == saving || !StillSaved(run.saved) || QFileInfo(run.summary.saved.path) != target)
+            continue;
+        return tr("%1 enthält die Messung vom %2 (%3); sie bleibt in „%4“, gilt dann aber als nicht "
+                  "gespeichert.\n\nDie Datei trotzdem überschreiben?")
+            .arg(QDir::toNativeSeparators(target.absoluteFilePath()), KeptRunWhen(run.summary.begin.startedMsUtc),
+                 RecordCountText(run.summary.recordCount), CaptionInText(RecentRunsCaption()));
+    }
+    return QString();
 }
 
 void Engine::saveCancelled()

@@ -279,7 +279,8 @@ private slots:
         f.save(QStringLiteral("zwanzig.txt"));
         f.run(30);
         if (change == "overwritten") {
-            f.save(QStringLiteral("nacht.txt"));
+            f.save(QStringLiteral("nacht.txt"));  // its question answered "Überschreiben"
+            QCOMPARE(f.prompts->replaceTexts.size(), 1);
         } else if (change == "edited") {
             QByteArray bytes = ReadAll(file);
             bytes.replace("Anzahl: 10", "Anzahl: 11");
@@ -331,6 +332,47 @@ private slots:
         QVERIFY2(f.listed().last().endsWith(QStringLiteral("wieder.txt")), qPrintable(f.listed().last()));
         QVERIFY2(f.ui().description(Part::RunStatus).endsWith(QStringLiteral("wieder.txt")),
                  qPrintable(f.ui().description(Part::RunStatus)));
+    }
+
+    // SAVE onto a file that holds another kept run asks about that run, after
+    // the dialog; "Abbrechen" (Return, Escape) writes nothing. Saving the same
+    // run to its own file again, or onto a file no kept run holds, asks nothing.
+    void savingOverAnotherRunsFileAsksFirst()
+    {
+        KeptFixture f;
+        const QString file = f.folder.filePath(QStringLiteral("nacht.txt"));
+        f.run(10);
+        const QByteArray first = f.save(QStringLiteral("nacht.txt"));
+        f.save(QStringLiteral("nacht.txt"));  // the same run again
+        QVERIFY(f.prompts->replaceTexts.isEmpty());
+        const QString when = f.listed()[0].section(QStringLiteral("   "), 0, 0);
+        f.run(20);
+
+        f.prompts->realReplaceBox = true;
+        f.form->show();
+        {
+            BoxAnswer answer(Qt::Key_Escape);
+            f.ui().save(file);
+            QVERIFY(answer.answered());
+            QCOMPARE(answer.text, QDir::toNativeSeparators(file) + QStringLiteral(" enthält die Messung vom ") + when
+                                      + QStringLiteral(" (10 Datensätze); sie bleibt in „Letzte Messungen“, gilt dann "
+                                                       "aber als nicht gespeichert.\n\nDie Datei trotzdem überschreiben?"));
+            QCOMPARE(answer.buttons, (QStringList{QStringLiteral("Abbrechen"), QStringLiteral("Überschreiben")}));
+            QCOMPARE(answer.defaultButton, QStringLiteral("Abbrechen"));
+            QCOMPARE(answer.escapeButton, QStringLiteral("Abbrechen"));
+        }
+        QCOMPARE(ReadAll(file), first);
+        QVERIFY2(f.ui().description(Part::RunStatus).endsWith(QStringLiteral("nicht gespeichert")),
+                 qPrintable(f.ui().description(Part::RunStatus)));
+        f.prompts->realReplaceBox = false;
+        f.ui().save(file);  // "Überschreiben"
+        QCOMPARE(f.prompts->replaceTexts.size(), 2);
+        QVERIFY(ReadAll(file) != first);
+        const QStringList listed = f.listed();
+        QVERIFY2(listed[0].endsWith(QStringLiteral("nacht.txt")), qPrintable(listed[0]));
+        QVERIFY2(listed[1].endsWith(QStringLiteral("nacht.txt, Datei seither geändert")), qPrintable(listed[1]));
+        f.save(QStringLiteral("neu.txt"));
+        QCOMPARE(f.prompts->replaceTexts.size(), 2);
     }
 
     // "All saved" names how many go and lists ten of them, then how many more.

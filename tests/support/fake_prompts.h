@@ -48,6 +48,16 @@ public:
             return lumetra::AskToDelete(parent, text);
         return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
     }
+    QStringList replaceTexts;  // each question before SAVE replaces a file holding another kept run
+    QList<bool> replaceAnswers;  // taken in order ("Überschreiben": true); an empty list replaces
+    bool realReplaceBox = false;  // shows the real question box instead, for a test to answer
+    bool confirmReplace(QWidget* parent, const QString& text) override
+    {
+        replaceTexts << text;
+        if (realReplaceBox)
+            return lumetra::AskToReplace(parent, text);
+        return replaceAnswers.isEmpty() ? true : replaceAnswers.takeFirst();
+    }
     QString textInput(QWidget*, const QString&, const QString&) override
     {
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
