@@ -6,6 +6,7 @@
 #include "line_worker.h"
 #include "link_status.h"
 #include "notice_line.h"
+#include "speaker.h"
 #include "number_format.h"
 #include "open_failure.h"
 #include "recording.h"
@@ -57,6 +58,34 @@ Engine::Engine(EngineSeams seams, QObject* parent)
         }
         disconnect(once);
     }
+    if (seams_.speaker) {
+        // Queued: said from the event loop, never from inside the speaker's call.
+        connect(seams_.speaker, &Speaker::failed, this, &Engine::onSpeechFailed, Qt::QueuedConnection);
+        connect(seams_.speaker, &Speaker::spoke, this, &Engine::onSpoke, Qt::QueuedConnection);
+    }
+}
+
+void Engine::onSpeechFailed(const QString& reason)
+{
+    if (!speechFailures_.noteFailure())
+        return;
+    speechNotice_ = SpeechUnavailableNotice(reason);
+    refreshNotice();
+}
+
+void Engine::onSpoke()
+{
+    if (speechNotice_.isEmpty())
+        return;
+    speechNotice_.clear();
+    refreshNotice();
+}
+
+void Engine::setSpeakValue(bool on)
+{
+    speakValue_ = on;
+    if (on)
+        speechFailures_.noteAsked();
 }
 
 Engine::~Engine()
@@ -147,6 +176,7 @@ QString Engine::start(const QString& calibrationFile)
     FillDemoPattern(state_);
     // Taken before anything can start a run.
     keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder, JournalReadLimit, seams_.journalSeat);
+    refreshNotice();  // the first screen's
     const CalibrationLoad load = LoadCalibration(calibrationFile, state_, sep_);
     if (load.factor)
         return QString();
@@ -164,6 +194,7 @@ void Engine::choosePort(const QString& portName, const QString& problem)
     portProblem_ = problem;
     state_.PortName = portName;
     state_.PortClosed = false;
+    portEverChosen_ = true;
     linkMissing_ = false;
     linkDevice_.clear();
     refusal_.clear();
@@ -231,6 +262,8 @@ QString Engine::notice() const
     parts.refusal = refusal_;
     parts.trigger = triggerNotice_;
     parts.keeper = keepNotice_;
+    parts.speech = speechNotice_;
+    parts.noPortChosen = seams_.sayChoosePort && !portEverChosen_;
     return Notice(parts);
 }
 

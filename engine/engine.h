@@ -18,6 +18,7 @@
 #include "outcome.h"
 #include "run_keeper.h"
 #include "run_phase.h"
+#include "speech_reporter.h"
 #include "trigger_setting.h"
 #include "units.h"
 
@@ -49,6 +50,8 @@ struct EngineSeams {
     bool lineThread = true;
     // The decimal separator of numbers shown and written.
     QChar separator = QLatin1Char('.');
+    // Until a port is chosen the notice line says to choose one (the window).
+    bool sayChoosePort = false;
 };
 
 // What one display tick did, in its order, for the window to show.
@@ -168,7 +171,8 @@ public:
     void setThreshold(AlarmSide side, double volts);
     void clearAlarms();
     void repeatAlarms();
-    void setSpeakValue(bool on) { speakValue_ = on; }
+    // "Sprachausgabe CH1"; switched on, a failure of speech is said again.
+    void setSpeakValue(bool on);
 
     // Kept runs and files
     QList<KeptRun> keptRuns() const { return keeper_->keptRuns(); }
@@ -224,6 +228,8 @@ signals:
 
 private:
     void setPhase(RunPhase phase);
+    void onSpeechFailed(const QString& reason);
+    void onSpoke();
     void continueTick(const PollReport* poll);
     void onOpened(const OpenReport& report);
     void onPolled(const PollReport& report);
@@ -263,6 +269,9 @@ private:
     QString portNotice_;
     QString portProblem_;
     QString keepNotice_;
+    QString speechNotice_;  // speech failed: said once, until a phrase is spoken
+    SpeechFailureReporter speechFailures_;
+    bool portEverChosen_ = false;
     QString triggerNotice_;
     QString refusal_;       // why REC started nothing; said until a board answers or a port is chosen
     QString linkDevice_;    // the device behind the port, as the latest poll found it

@@ -144,7 +144,9 @@ private slots:
         };
         f.make();
         f.form->show();
-        QVERIFY(!f.ui().notice().seen());
+        // The first screen says what to do next, and nothing of the port yet.
+        QCOMPARE(f.ui().notice().text, QStringLiteral("Wählen Sie im Menü „COM-Port“ den Eintrag Ihrer Platine, "
+                                                      "oder „Simulation“ zum Ausprobieren."));
 
         f.ui().chooseCom(1);
         QVERIFY(f.ui().notice().seen());

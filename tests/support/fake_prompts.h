@@ -58,8 +58,11 @@ public:
             return lumetra::AskToReplace(parent, text);
         return replaceAnswers.isEmpty() ? true : replaceAnswers.takeFirst();
     }
-    QString textInput(QWidget*, const QString&, const QString&) override
+    bool realTextInput = false;  // shows the real input box instead, for a test to type into
+    QString textInput(QWidget* parent, const QString& caption, const QString& prompt) override
     {
+        if (realTextInput)
+            return lumetra::QtPrompts().textInput(parent, caption, prompt);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
     void error(QWidget*, const QString& text) override { errors << text; }
