@@ -74,6 +74,15 @@ QList<SystemPort> InComOrder(QList<SystemPort> ports)
     return ports;
 }
 
+namespace {
+
+ComPortKind KindOf(const SystemPort& port)
+{
+    return IsAdapter(port) ? ComPortKind::Adapter : ComPortKind::BuiltIn;
+}
+
+}  // namespace
+
 ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& ports, const ComTable& before)
 {
     ComTable table = before;
@@ -92,15 +101,17 @@ ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& port
             continue;
         if (hasNumber(port.location)) {
             for (ComTableEntry& com : table)
-                if (com.device == port.location)
+                if (com.device == port.location) {
                     com.description = port.description;
+                    com.kind = KindOf(port);
+                }
             continue;
         }
         while (freeNumber != table.end() && !freeNumber->device.isEmpty())
             ++freeNumber;
         if (freeNumber == table.end())
             break;
-        *freeNumber = ComTableEntry{port.location, port.description};
+        *freeNumber = ComTableEntry{port.location, port.description, KindOf(port)};
     }
     return table;
 }
@@ -136,8 +147,10 @@ ComTable ChooseComTable(const NamedDevices& named, const QList<SystemPort>& port
         ComTableEntry& com = table[std::size_t(n - 1)];
         com.device = QStringLiteral("COM%1").arg(n);
         for (const SystemPort& port : ports)
-            if (port.name == com.device)
+            if (port.name == com.device) {
                 com.description = port.description;
+                com.kind = KindOf(port);
+            }
     }
 #elif defined(Q_OS_LINUX)
     // A port named on purpose under another path is not offered twice.
