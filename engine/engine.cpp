@@ -168,7 +168,7 @@ bool Engine::finishedRunOnScreen() const
 
 const SampleRecord& Engine::shownRecord() const
 {
-    return waitingForTrigger_ ? latestWaiting_ : ShownRecord(state_);
+    return waitingForTrigger_ ? waitingShown_ : ShownRecord(state_);
 }
 
 QString Engine::start(const QString& calibrationFile)
@@ -357,6 +357,11 @@ void Engine::continueTick(const PollReport* poll)
     }
     r.recordingStep = state_.Recording && !waitingForTrigger_;
 
+    if (waitingForTrigger_) {
+        // The readouts and the notice's "jetzt" show the same sample, this tick's.
+        waitingShown_ = latestWaiting_;
+        refreshTriggerNotice();
+    }
     // The end-of-run steps leave SampleIndex alone: every step below sees the shown record.
     const SampleRecord shown = shownRecord();
     r.shown = shown;

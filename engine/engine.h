@@ -282,6 +282,7 @@ private:
     TriggerSetting trigger_;
     bool waitingForTrigger_ = false;
     SampleRecord latestWaiting_;  // the latest sample while the trigger waits
+    SampleRecord waitingShown_;   // the one the last display tick showed (readouts and notice)
     Announcer announcer_;
     std::unique_ptr<RunKeeper> keeper_;
     quint64 runGeneration_ = 0;

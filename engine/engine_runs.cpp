@@ -56,6 +56,7 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
         setup.trigger = plan;
         waitingForTrigger_ = true;
         latestWaiting_ = state_.Samples[0];
+        waitingShown_ = latestWaiting_;
         shownRun_ = ShownRun::None;
         shownRunFile_.clear();
     } else {
@@ -118,7 +119,7 @@ void Engine::refreshTriggerNotice()
 QString Engine::waitingText() const
 {
     const Unit shownUnit = ShownUnitOfChannel(trigger_.channel, unit_);
-    const double now = ShownValue(ChannelCode(latestWaiting_, trigger_.channel), state_.CalFactor, shownUnit);
+    const double now = ShownValue(ChannelCode(waitingShown_, trigger_.channel), state_.CalFactor, shownUnit);
     return tr("Warte auf Trigger: %1 (jetzt %2)")
         .arg(TriggerDescription(trigger_, unit_, sep_), LevelText(now, shownUnit, sep_));
 }
@@ -157,8 +158,7 @@ void Engine::onRecords(const RecordBatch& batch)
     if (batch.generation != runGeneration_ || !state_.Recording || state_.CaptureDone)
         return;
     if (waitingForTrigger_ && batch.waiting) {
-        latestWaiting_ = batch.latest;
-        refreshTriggerNotice();
+        latestWaiting_ = batch.latest;  // shown at the next display tick
         return;
     }
     const bool triggerCame = waitingForTrigger_;
