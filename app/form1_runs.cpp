@@ -76,12 +76,8 @@ void TForm1::DeleteShownRunClick()
     if (path.isEmpty())
         return;
     const Run& run = state().CurrentRun;
-    const QString text = StillSaved(QuickCheck(run.savedFile()))
-        ? tr("Die angezeigte Messung vom %1 aus „%2“ löschen?")
-              .arg(KeptRunWhen(run.startedMsUtc()), CaptionInText(RecentRunsCaption()))
-        : tr("Die angezeigte Messung vom %1 aus „%2“ löschen? Sie wurde nie gespeichert; "
-             "ihre Datensätze gehen verloren.")
-              .arg(KeptRunWhen(run.startedMsUtc()), CaptionInText(RecentRunsCaption()));
+    const QString text = DeleteShownRunQuestion(run.startedMsUtc(), run.savedFile(), FullCheck(run.savedFile()),
+                                                CaptionInText(RecentRunsCaption()));
     if (!seams_.prompts->confirm(this, text))
         return;
     const Written deleted = engine_->deleteShownRun();

@@ -4,6 +4,7 @@
 #include "run_keeper.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 
@@ -56,6 +57,19 @@ QString KeptRunLine(const JournalSummary& run, SavedFileState state)
 QString KeptRunCaption(const JournalSummary& run, SavedFileState saved)
 {
     return KeptRunLine(run, saved).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString DeleteShownRunQuestion(qint64 startedMsUtc, const SavedFile& saved, SavedFileState state, const QString& menu)
+{
+    const QString question =
+        Texts::tr("Die angezeigte Messung vom %1 aus „%2“ löschen?").arg(KeptRunWhen(startedMsUtc), menu);
+    if (StillSaved(state))
+        return question;
+    if (!SaveLost(state))
+        return question + QLatin1Char(' ') + Texts::tr("Sie wurde nie gespeichert; ihre Datensätze gehen verloren.");
+    return question + QLatin1Char(' ')
+           + Texts::tr("Ihre Datei %1 enthält sie nicht mehr (%2); ihre Datensätze gehen verloren.")
+                 .arg(QDir::toNativeSeparators(saved.path), SavedFileRemark(state));
 }
 
 QString DeleteSavedRunsQuestion(const QList<KeptRun>& saved, const QList<KeptRun>& kept, const QString& menu)

@@ -30,6 +30,11 @@ QString KeptRunLine(const JournalSummary& run, SavedFileState saved);
 
 struct KeptRun;
 
+// The question before the run shown is deleted: when it was taken, and where
+// no file holds it, that its records are lost (never saved, or its file
+// changed or gone since).
+QString DeleteShownRunQuestion(qint64 startedMsUtc, const SavedFile& saved, SavedFileState state, const QString& menu);
+
 // The question before "all saved" runs are deleted: how many go and which
 // (up to ten, then "und N weitere"), how many stay because their file no
 // longer holds them (counted in `kept`), and that the data files stay.

@@ -301,6 +301,13 @@ private slots:
         const QString status = f.ui().description(Part::RunStatus);
         QVERIFY2(status.endsWith(QStringLiteral("gespeichert in ") + QDir::toNativeSeparators(file) + QStringLiteral(", ") + remark),
                  qPrintable(status));
+        // Deleting it alone warns that no file holds it.
+        f.prompts->confirmAnswers << false;
+        f.ui().deleteShownRun();
+        QVERIFY2(f.prompts->confirmTexts.last().endsWith(QStringLiteral("Ihre Datei ") + QDir::toNativeSeparators(file)
+                                                          + QStringLiteral(" enthält sie nicht mehr (") + remark
+                                                          + QStringLiteral("); ihre Datensätze gehen verloren.")),
+                 qPrintable(f.prompts->confirmTexts.last()));
 
         // The question, read from the real box, and cancelled with Return.
         f.prompts->realConfirmBox = true;
