@@ -1,5 +1,7 @@
 #include "run_journal.h"
 
+#include "journal_entries.h"
+
 #include <QCoreApplication>
 #include <QtEndian>
 
@@ -16,211 +18,6 @@ struct Texts {
     Q_DECLARE_TR_FUNCTIONS(RunJournal)
 };
 
-constexpr char KindBegin = 'B';
-constexpr char KindRecord = 'R';
-constexpr char KindMark = 'M';
-constexpr char KindLive = 'L';
-constexpr char KindFactor = 'F';
-constexpr char KindUnit = 'U';
-constexpr char KindEnd = 'E';
-constexpr char KindSaved = 'S';
-constexpr char KindTrigger = 'T';
-constexpr char KindWritten = 'W';
-constexpr char KindWrittenPath = 'w';
-constexpr int MaxPayload = 255;
-
-constexpr int BeginSize = 1 + 2 + 4 + 4 + 8 + 1 + 8;
-constexpr int UntimedRecordSize = 2 + 4;
-constexpr int RecordSize = UntimedRecordSize + 8;
-constexpr int MarkSize = 2;
-constexpr int LiveSize = 4;
-constexpr int FactorSize = 8;
-constexpr int UnitSize = 1;
-constexpr int EndSize = 1 + 2;
-constexpr int ChecksumSize = 32;
-constexpr int WrittenFactsSize = 8 + 8 + ChecksumSize;
-constexpr int EntryOverhead = 1 + 1 + 2;  // kind, size, check
-
-// The longest interval the window offers: 59 min 59 s.
-constexpr qint64 MaxIntervalMs = (59 * 60 + 59) * 1000;
-constexpr qint64 MaxSecondsPerRecord = 59 * 60 + 59;
-
-class Payload {
-public:
-    void u8(quint8 v) { bytes_.append(char(v)); }
-    void u16(quint16 v) { put(qToLittleEndian(v)); }
-    void u32(quint32 v) { put(qToLittleEndian(v)); }
-    void i64(qint64 v) { put(qToLittleEndian(v)); }
-    void f64(double v)
-    {
-        quint64 bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        put(qToLittleEndian(bits));
-    }
-    void channels(const SampleRecord& r)
-    {
-        u8(r.Ch1);
-        u8(r.Ch2);
-        u8(r.Ch3);
-        u8(r.Ch4);
-    }
-
-    QByteArray entry(char kind) const
-    {
-        QByteArray out;
-        out.reserve(bytes_.size() + EntryOverhead);
-        out.append(kind);
-        out.append(char(quint8(bytes_.size())));
-        out.append(bytes_);
-        const quint16 check = qToLittleEndian(qChecksum(QByteArrayView(out)));
-        out.append(reinterpret_cast<const char*>(&check), sizeof check);
-        return out;
-    }
-
-private:
-    template <typename T>
-    void put(T v)
-    {
-        bytes_.append(reinterpret_cast<const char*>(&v), sizeof v);
-    }
-    QByteArray bytes_;
-};
-
-// Reads a payload front to back; the caller has checked its size.
-class Cursor {
-public:
-    explicit Cursor(const char* p) : p_(reinterpret_cast<const uchar*>(p)) {}
-    quint8 u8() { return *p_++; }
-    quint16 u16() { return take<quint16>(); }
-    quint32 u32() { return take<quint32>(); }
-    qint64 i64() { return take<qint64>(); }
-    double f64()
-    {
-        const quint64 bits = take<quint64>();
-        double v = 0.0;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    SampleRecord channels()
-    {
-        SampleRecord r;
-        r.Ch1 = u8();
-        r.Ch2 = u8();
-        r.Ch3 = u8();
-        r.Ch4 = u8();
-        return r;
-    }
-
-private:
-    template <typename T>
-    T take()
-    {
-        const T v = qFromLittleEndian<T>(p_);
-        p_ += sizeof(T);
-        return v;
-    }
-    const uchar* p_;
-};
-
-bool ValidUnit(quint8 u)
-{
-    return u <= quint8(Unit::Celsius100);
-}
-
-// A calibration factor a journal can hold: a finite number (the window lets
-// the user trim it anywhere; the data file formats whatever it is).
-bool ValidFactor(double f)
-{
-    return std::isfinite(f);
-}
-
-int ExpectedSize(char kind)
-{
-    switch (kind) {
-    case KindBegin: return BeginSize;
-    case KindRecord: return RecordSize;
-    case KindMark: return MarkSize;
-    case KindLive: return LiveSize;
-    case KindFactor: return FactorSize;
-    case KindUnit: return UnitSize;
-    case KindEnd: return EndSize;
-    default: return -1;
-    }
-}
-
-// Kinds whose payload size varies: the size byte alone bounds it. A record
-// has its time from version 2 on.
-bool SizeFits(char kind, int size)
-{
-    if (kind == KindSaved)
-        return size >= 1;
-    if (kind == KindTrigger)
-        return size >= 2;
-    if (kind == KindWritten)
-        return size > WrittenFactsSize;
-    if (kind == KindWrittenPath)
-        return size >= 1;
-    if (kind == KindRecord && size == UntimedRecordSize)
-        return true;
-    return ExpectedSize(kind) == size;
-}
-
-// The whole entry at `at` of data[0..total): its length, or 0 when it is cut
-// off, fails its check or has the wrong size for its kind.
-int WholeEntryAt(const char* data, qsizetype total, qsizetype at)
-{
-    if (total - at < EntryOverhead)
-        return 0;
-    const char kind = data[at];
-    const int size = quint8(data[at + 1]);
-    if (total - at < EntryOverhead + size || !SizeFits(kind, size))
-        return 0;
-    const quint16 check = qFromLittleEndian<quint16>(data + at + 2 + size);
-    if (qChecksum(QByteArrayView(data + at, 2 + size)) != check)
-        return 0;
-    return EntryOverhead + size;
-}
-
-// Where a run was saved, from an 'S' entry, or a 'W' entry and the 'w'
-// entries that carry the rest of its path.
-class SavedCollector {
-public:
-    // Any entry of another kind ends a path.
-    void other() { open_ = false; }
-    void oldSaved(const char* payload, int size)
-    {
-        saved_ = SavedFile{QString::fromUtf8(payload, size), -1, -1, QByteArray()};
-        open_ = false;
-    }
-    bool written(const char* payload, int size)
-    {
-        Cursor c(payload);
-        const qint64 bytes = c.i64();
-        const qint64 modified = c.i64();
-        if (bytes < 0)
-            return false;
-        path_ = QByteArray(payload + 16 + ChecksumSize, size - WrittenFactsSize);
-        saved_ = SavedFile{QString::fromUtf8(path_), bytes, modified, QByteArray(payload + 16, ChecksumSize)};
-        open_ = true;
-        return true;
-    }
-    // False when no 'W' stands right before it.
-    bool morePath(const char* payload, int size)
-    {
-        if (!open_)
-            return false;
-        path_.append(payload, size);
-        saved_.path = QString::fromUtf8(path_);
-        return true;
-    }
-    const SavedFile& saved() const { return saved_; }
-
-private:
-    SavedFile saved_;
-    QByteArray path_;
-    bool open_ = false;
-};
-
 // Records 0..size-1, the new ones zero, whole and without a time.
 void GrowTo(JournalReading& reading, std::size_t size)
 {
@@ -230,6 +27,9 @@ void GrowTo(JournalReading& reading, std::size_t size)
 }
 
 }  // namespace
+
+using namespace journal_entry;
+
 
 QByteArray JournalHead(quint16 version)
 {
@@ -526,80 +326,6 @@ Run RestoreRun(const JournalReading& reading)
     if (reading.trigger.record <= count)
         run.setTrigger(reading.trigger);
     return run;
-}
-
-JournalSummary SummarizeJournal(const Salvaged<JournalReading>& read)
-{
-    JournalSummary summary;
-    if (!read)
-        return summary;
-    const JournalReading& reading = read.value();
-    summary.known = true;
-    summary.begin = reading.begin;
-    summary.standing = reading.standing;
-    summary.recordCount = reading.recordCount;
-    summary.saved = reading.saved;
-    return summary;
-}
-
-JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
-{
-    JournalSummary summary;
-    if (head.size() < RunJournalHeadSize + EntryOverhead + BeginSize || !head.startsWith(RunJournalMagic))
-        return summary;
-    // The begin entry, through the reader itself.
-    const QByteArray beginOnly = head.left(RunJournalHeadSize + EntryOverhead + BeginSize);
-    const Salvaged<JournalReading> start = ReadRunJournal(beginOnly);
-    if (!start)
-        return summary;
-    summary.begin = start.value().begin;
-
-    // The earliest offset of the tail from which whole entries lead exactly
-    // to its end; a chance match of a check inside a record rarely chains on.
-    const char* data = tail.constData();
-    const qsizetype total = tail.size();
-    std::vector<char> reachesEnd(std::size_t(total) + 1, 0);
-    reachesEnd[std::size_t(total)] = 1;
-    qsizetype first = -1;
-    for (qsizetype at = total - 1; at >= 0; --at) {
-        const int length = WholeEntryAt(data, total, at);
-        if (length > 0 && reachesEnd[std::size_t(at + length)]) {
-            reachesEnd[std::size_t(at)] = 1;
-            first = at;
-        }
-    }
-    if (first < 0)
-        return summary;
-    bool ended = false;
-    SavedCollector saved;
-    for (qsizetype at = first; at < total;) {
-        const int length = WholeEntryAt(data, total, at);
-        const char kind = data[at];
-        const int size = length - EntryOverhead;
-        Cursor c(data + at + 2);
-        if (kind != KindWrittenPath && kind != KindWritten)
-            saved.other();
-        if (kind == KindEnd) {
-            const quint8 how = c.u8();
-            const int records = c.u16();
-            if ((how == 1 || how == 2) && records <= summary.begin.plannedCount) {
-                ended = true;
-                summary.standing = how == 2 ? RunStanding::Stopped : RunStanding::Ended;
-                summary.recordCount = records;
-            }
-        } else if (kind == KindSaved) {
-            saved.oldSaved(data + at + 2, size);
-        } else if (kind == KindWritten) {
-            if (!saved.written(data + at + 2, size))
-                return summary;  // senseless: the whole reading says so
-        } else if (kind == KindWrittenPath && !saved.morePath(data + at + 2, size)) {
-            ended = false;  // the tail starts inside a path: read the journal whole
-        }
-        at += length;
-    }
-    summary.saved = saved.saved();
-    summary.known = ended;
-    return summary;
 }
 
 }  // namespace lumetra
