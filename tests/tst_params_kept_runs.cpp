@@ -2,14 +2,14 @@
 // first from each journal's head and tail, the oldest beyond the limit
 // dropped (never an unsaved run younger than a day), deleted one by one or
 // all saved ones at once.
-#include "folders.h"
-#include "taken_runs.h"
-#include "privileges.h"
 #include "data_file.h"
+#include "folders.h"
 #include "kept_journal_files.h"
+#include "privileges.h"
 #include "run_journal.h"
 #include "run_keeper.h"
 #include "run_list_text.h"
+#include "taken_runs.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
