@@ -6,12 +6,12 @@
 #include "line_worker.h"
 #include "link_status.h"
 #include "notice_line.h"
-#include "speaker.h"
 #include "number_format.h"
 #include "open_failure.h"
 #include "recording.h"
 #include "reply_delay.h"
 #include "shown_run_text.h"
+#include "speaker.h"
 
 #include <QDir>
 #include <QFileInfo>
