@@ -14,6 +14,9 @@ struct SavedFile {
     qint64 modifiedMs = -1;  // the file's modification time right after writing (ms since the epoch)
     QByteArray sha256;       // of exactly the bytes written; empty where not noted
 
+    // A save noted by its path alone, as earlier versions noted it.
+    static SavedFile PathOnly(const QString& path) { return SavedFile{path, -1, -1, QByteArray()}; }
+
     bool isSet() const { return !path.isEmpty(); }
     // Size and checksum were noted, so the file can be checked.
     bool noted() const { return size >= 0 && sha256.size() == 32; }

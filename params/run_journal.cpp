@@ -1,6 +1,6 @@
 #include "run_journal.h"
 
-#include "journal_entries.h"
+#include "journal_saved_entries.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -18,6 +18,167 @@ struct Texts {
     Q_DECLARE_TR_FUNCTIONS(RunJournal)
 };
 
+constexpr char KindBegin = 'B';
+constexpr char KindRecord = 'R';
+constexpr char KindMark = 'M';
+constexpr char KindLive = 'L';
+constexpr char KindFactor = 'F';
+constexpr char KindUnit = 'U';
+constexpr char KindEnd = 'E';
+constexpr char KindSaved = 'S';
+constexpr char KindTrigger = 'T';
+constexpr int MaxPayload = 255;
+
+constexpr int BeginSize = 1 + 2 + 4 + 4 + 8 + 1 + 8;
+constexpr int UntimedRecordSize = 2 + 4;
+constexpr int RecordSize = UntimedRecordSize + 8;
+constexpr int MarkSize = 2;
+constexpr int LiveSize = 4;
+constexpr int FactorSize = 8;
+constexpr int UnitSize = 1;
+constexpr int EndSize = 1 + 2;
+constexpr int EntryOverhead = 1 + 1 + 2;  // kind, size, check
+
+// The longest interval the window offers: 59 min 59 s.
+constexpr qint64 MaxIntervalMs = (59 * 60 + 59) * 1000;
+constexpr qint64 MaxSecondsPerRecord = 59 * 60 + 59;
+
+class Payload {
+public:
+    void u8(quint8 v) { bytes_.append(char(v)); }
+    void u16(quint16 v) { put(qToLittleEndian(v)); }
+    void u32(quint32 v) { put(qToLittleEndian(v)); }
+    void i64(qint64 v) { put(qToLittleEndian(v)); }
+    void f64(double v)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        put(qToLittleEndian(bits));
+    }
+    void channels(const SampleRecord& r)
+    {
+        u8(r.Ch1);
+        u8(r.Ch2);
+        u8(r.Ch3);
+        u8(r.Ch4);
+    }
+
+    QByteArray entry(char kind) const
+    {
+        QByteArray out;
+        out.reserve(bytes_.size() + EntryOverhead);
+        out.append(kind);
+        out.append(char(quint8(bytes_.size())));
+        out.append(bytes_);
+        const quint16 check = qToLittleEndian(qChecksum(QByteArrayView(out)));
+        out.append(reinterpret_cast<const char*>(&check), sizeof check);
+        return out;
+    }
+
+private:
+    template <typename T>
+    void put(T v)
+    {
+        bytes_.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    QByteArray bytes_;
+};
+
+// Reads a payload front to back; the caller has checked its size.
+class Cursor {
+public:
+    explicit Cursor(const char* p) : p_(reinterpret_cast<const uchar*>(p)) {}
+    quint8 u8() { return *p_++; }
+    quint16 u16() { return take<quint16>(); }
+    quint32 u32() { return take<quint32>(); }
+    qint64 i64() { return take<qint64>(); }
+    double f64()
+    {
+        const quint64 bits = take<quint64>();
+        double v = 0.0;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    SampleRecord channels()
+    {
+        SampleRecord r;
+        r.Ch1 = u8();
+        r.Ch2 = u8();
+        r.Ch3 = u8();
+        r.Ch4 = u8();
+        return r;
+    }
+
+private:
+    template <typename T>
+    T take()
+    {
+        const T v = qFromLittleEndian<T>(p_);
+        p_ += sizeof(T);
+        return v;
+    }
+    const uchar* p_;
+};
+
+bool ValidUnit(quint8 u)
+{
+    return u <= quint8(Unit::Celsius100);
+}
+
+// A calibration factor a journal can hold: a finite number (the window lets
+// the user trim it anywhere; the data file formats whatever it is).
+bool ValidFactor(double f)
+{
+    return std::isfinite(f);
+}
+
+int ExpectedSize(char kind)
+{
+    switch (kind) {
+    case KindBegin: return BeginSize;
+    case KindRecord: return RecordSize;
+    case KindMark: return MarkSize;
+    case KindLive: return LiveSize;
+    case KindFactor: return FactorSize;
+    case KindUnit: return UnitSize;
+    case KindEnd: return EndSize;
+    default: return -1;
+    }
+}
+
+// Kinds whose payload size varies: the size byte alone bounds it. A record
+// has its time from version 2 on.
+bool SizeFits(char kind, int size)
+{
+    if (kind == KindSaved)
+        return size >= 1;
+    if (kind == KindTrigger)
+        return size >= 2;
+    if (kind == KindWritten)
+        return size > WrittenFactsSize;
+    if (kind == KindWrittenPath)
+        return size >= 1;
+    if (kind == KindRecord && size == UntimedRecordSize)
+        return true;
+    return ExpectedSize(kind) == size;
+}
+
+// The whole entry at `at` of data[0..total): its length, or 0 when it is cut
+// off, fails its check or has the wrong size for its kind.
+int WholeEntryAt(const char* data, qsizetype total, qsizetype at)
+{
+    if (total - at < EntryOverhead)
+        return 0;
+    const char kind = data[at];
+    const int size = quint8(data[at + 1]);
+    if (total - at < EntryOverhead + size || !SizeFits(kind, size))
+        return 0;
+    const quint16 check = qFromLittleEndian<quint16>(data + at + 2 + size);
+    if (qChecksum(QByteArrayView(data + at, 2 + size)) != check)
+        return 0;
+    return EntryOverhead + size;
+}
+
 // Records 0..size-1, the new ones zero, whole and without a time.
 void GrowTo(JournalReading& reading, std::size_t size)
 {
@@ -27,9 +188,6 @@ void GrowTo(JournalReading& reading, std::size_t size)
 }
 
 }  // namespace
-
-using namespace journal_entry;
-
 
 QByteArray JournalHead(quint16 version)
 {
@@ -123,30 +281,12 @@ QByteArray JournalSavedEntry(const QString& path)
     return p.entry(KindSaved);
 }
 
-QByteArray JournalWrittenEntries(const SavedFile& saved)
+QByteArray JournalEntry(char kind, const QByteArray& payload)
 {
-    QByteArray path = saved.path.toUtf8();
-    if (path.isEmpty())
-        path = QByteArrayLiteral("?");
-    QByteArray sha = saved.sha256.left(ChecksumSize);
-    sha.append(ChecksumSize - sha.size(), '\0');
-    Payload facts;
-    facts.i64(saved.size);
-    facts.i64(saved.modifiedMs);
-    for (char c : sha)
-        facts.u8(quint8(c));
-    qsizetype at = std::min<qsizetype>(path.size(), MaxPayload - WrittenFactsSize);
-    for (qsizetype i = 0; i < at; ++i)
-        facts.u8(quint8(path[i]));
-    QByteArray out = facts.entry(KindWritten);
-    while (at < path.size()) {
-        Payload rest;
-        const qsizetype end = std::min<qsizetype>(path.size(), at + MaxPayload);
-        for (; at < end; ++at)
-            rest.u8(quint8(path[at]));
-        out += rest.entry(KindWrittenPath);
-    }
-    return out;
+    Payload p;
+    for (char c : payload.left(MaxPayload))
+        p.u8(quint8(c));
+    return p.entry(kind);
 }
 
 QByteArray JournalTriggerEntry(const RunTrigger& trigger)
@@ -182,7 +322,7 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
     qsizetype at = RunJournalHeadSize;
     bool begun = false;
     QString damage;
-    SavedCollector saved;
+    SavedEntryCollector saved;
     while (at < total) {
         if (total - at < EntryOverhead) {
             damage = Texts::tr("die Datei endet mitten in einem Eintrag");
@@ -326,6 +466,80 @@ Run RestoreRun(const JournalReading& reading)
     if (reading.trigger.record <= count)
         run.setTrigger(reading.trigger);
     return run;
+}
+
+JournalSummary SummarizeJournal(const Salvaged<JournalReading>& read)
+{
+    JournalSummary summary;
+    if (!read)
+        return summary;
+    const JournalReading& reading = read.value();
+    summary.known = true;
+    summary.begin = reading.begin;
+    summary.standing = reading.standing;
+    summary.recordCount = reading.recordCount;
+    summary.saved = reading.saved;
+    return summary;
+}
+
+JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
+{
+    JournalSummary summary;
+    if (head.size() < RunJournalHeadSize + EntryOverhead + BeginSize || !head.startsWith(RunJournalMagic))
+        return summary;
+    // The begin entry, through the reader itself.
+    const QByteArray beginOnly = head.left(RunJournalHeadSize + EntryOverhead + BeginSize);
+    const Salvaged<JournalReading> start = ReadRunJournal(beginOnly);
+    if (!start)
+        return summary;
+    summary.begin = start.value().begin;
+
+    // The earliest offset of the tail from which whole entries lead exactly
+    // to its end; a chance match of a check inside a record rarely chains on.
+    const char* data = tail.constData();
+    const qsizetype total = tail.size();
+    std::vector<char> reachesEnd(std::size_t(total) + 1, 0);
+    reachesEnd[std::size_t(total)] = 1;
+    qsizetype first = -1;
+    for (qsizetype at = total - 1; at >= 0; --at) {
+        const int length = WholeEntryAt(data, total, at);
+        if (length > 0 && reachesEnd[std::size_t(at + length)]) {
+            reachesEnd[std::size_t(at)] = 1;
+            first = at;
+        }
+    }
+    if (first < 0)
+        return summary;
+    bool ended = false;
+    SavedEntryCollector saved;
+    for (qsizetype at = first; at < total;) {
+        const int length = WholeEntryAt(data, total, at);
+        const char kind = data[at];
+        const int size = length - EntryOverhead;
+        Cursor c(data + at + 2);
+        if (kind != KindWrittenPath && kind != KindWritten)
+            saved.other();
+        if (kind == KindEnd) {
+            const quint8 how = c.u8();
+            const int records = c.u16();
+            if ((how == 1 || how == 2) && records <= summary.begin.plannedCount) {
+                ended = true;
+                summary.standing = how == 2 ? RunStanding::Stopped : RunStanding::Ended;
+                summary.recordCount = records;
+            }
+        } else if (kind == KindSaved) {
+            saved.oldSaved(data + at + 2, size);
+        } else if (kind == KindWritten) {
+            if (!saved.written(data + at + 2, size))
+                return summary;  // senseless: the whole reading says so
+        } else if (kind == KindWrittenPath && !saved.morePath(data + at + 2, size)) {
+            ended = false;  // the tail starts inside a path: read the journal whole
+        }
+        at += length;
+    }
+    summary.saved = saved.saved();
+    summary.known = ended;
+    return summary;
 }
 
 }  // namespace lumetra

@@ -76,8 +76,10 @@ QByteArray JournalFactorEntry(double factor);
 QByteArray JournalUnitEntry(Unit unit);
 QByteArray JournalEndEntry(RunStanding how, int records);
 QByteArray JournalSavedEntry(const QString& path);
-// 'W' and as many 'w' as the path needs.
+// 'W' and as many 'w' as the path needs (journal_saved_entries.cpp).
 QByteArray JournalWrittenEntries(const SavedFile& saved);
+// One entry of `kind` around `payload` (at most 255 bytes), with its check.
+QByteArray JournalEntry(char kind, const QByteArray& payload);
 QByteArray JournalTriggerEntry(const RunTrigger& trigger);
 
 // A journal as read back.

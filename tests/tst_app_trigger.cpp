@@ -135,6 +135,7 @@ private slots:
         QVERIFY(w.waitTicks(6));
         look.stop();
         w.ui().stop();
+        QVERIFY(w.waitTicks(2));  // the line's polls answer: no exchange is under way as the window goes
         QVERIFY2(seen.size() >= 4, qPrintable(seen.join(QLatin1Char('|'))));  // the value moved
         QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1Char('|'))));
     }

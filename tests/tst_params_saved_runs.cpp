@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(QuickCheck(saved), SavedFileState::Holds);
         QCOMPARE(FullCheck(saved), SavedFileState::Holds);
         QCOMPARE(FullCheck(SavedFile()), SavedFileState::NotSaved);
-        QCOMPARE(FullCheck(SavedFile{path}), SavedFileState::NotNoted);
+        QCOMPARE(FullCheck(SavedFile::PathOnly(path)), SavedFileState::NotNoted);
         // Touched, the same bytes: the checksum vouches for it.
         {
             QFile touched(path);
