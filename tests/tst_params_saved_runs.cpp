@@ -171,6 +171,21 @@ private slots:
         QVERIFY(find(night.startedMsUtc()).path.isEmpty());
     }
 
+    // The fuzzing seed with a noted save whose path needs two entries reads
+    // whole, path, size and checksum as written.
+    void theSeedWithALongPathReadsWhole()
+    {
+        const QString seed = QFINDTESTDATA("../fuzz/corpus/journal/timed-ended-saved-long-path");
+        QVERIFY(!seed.isEmpty());
+        const Salvaged<JournalReading> read = ReadRunJournal(ReadAll(seed));
+        QVERIFY2(read && !read.isDamaged(), qPrintable(read.why()));
+        const SavedFile& saved = read.value().saved;
+        QCOMPARE(saved.path, QStringLiteral("/media/stick/") + QStringLiteral("Unterordner-ä/").repeated(16)
+                                 + QStringLiteral("messung.txt"));
+        QCOMPARE(saved.size, qint64(1234));
+        QCOMPARE(saved.sha256, QCryptographicHash::hash("x", QCryptographicHash::Sha256));
+    }
+
     // The check itself: the quick one trusts an unchanged size and time, the
     // full one reads the bytes; a file it cannot read is not vouched for.
     void theFileCheck()
