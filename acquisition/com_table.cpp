@@ -74,6 +74,15 @@ QList<SystemPort> InComOrder(QList<SystemPort> ports)
     return ports;
 }
 
+namespace {
+
+ComPortKind KindOf(const SystemPort& port)
+{
+    return IsAdapter(port) ? ComPortKind::Adapter : ComPortKind::BuiltIn;
+}
+
+}  // namespace
+
 ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& ports, const ComTable& before)
 {
     ComTable table = before;
@@ -95,6 +104,7 @@ ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& port
                 if (com.device == port.location) {
                     com.description = port.description;
                     com.usbId = port.usbId;
+                    com.kind = KindOf(port);
                 }
             continue;
         }
@@ -102,7 +112,7 @@ ComTable AssignComPorts(const NamedDevices& named, const QList<SystemPort>& port
             ++freeNumber;
         if (freeNumber == table.end())
             break;
-        *freeNumber = ComTableEntry{port.location, port.description, port.usbId};
+        *freeNumber = ComTableEntry{port.location, port.description, port.usbId, KindOf(port)};
     }
     return table;
 }
@@ -145,8 +155,10 @@ ComTable ChooseComTable(const NamedDevices& named, const QList<SystemPort>& port
         ComTableEntry& com = table[std::size_t(n - 1)];
         com.device = QStringLiteral("COM%1").arg(n);
         for (const SystemPort& port : ports)
-            if (port.name == com.device)
+            if (port.name == com.device) {
                 com.description = port.description;
+                com.kind = KindOf(port);
+            }
     }
 #elif defined(Q_OS_LINUX)
     // A port named on purpose under another path is not offered twice.

@@ -37,10 +37,14 @@ using NamedDevices = std::array<QString, ComCount>;
 // One row of the table, what COMn stands for: the device to open (empty:
 // nothing) and the system's description of it (empty when unknown or named on
 // purpose). The line opened on it is ModuleState::ComPort.
+enum class ComPortKind { Unknown, Adapter, BuiltIn };
+
 struct ComTableEntry {
     QString device;
     QString description;
     UsbId usbId;  // as the system reports the device; unknown when it does not
+    // Unknown for a device named on purpose or not reported by the system.
+    ComPortKind kind = ComPortKind::Unknown;
 };
 using ComTable = std::array<ComTableEntry, ComCount>;
 

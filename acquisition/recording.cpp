@@ -327,9 +327,9 @@ void RunSettingsChanged(ModuleState& state, Unit unit)
     state.CurrentRun.setUnit(unit);
 }
 
-void RunSaved(ModuleState& state, const QString& path)
+void RunSaved(ModuleState& state, const SavedFile& saved)
 {
-    state.CurrentRun.setSavedPath(path);
+    state.CurrentRun.setSaved(saved);
     state.Recording = false;
 }
 

@@ -57,7 +57,7 @@ void Run::begin(const RunStart& start, const SampleRecord& record0)
     withoutWholeReply_.assign(records_.size(), false);
     sentUs_.assign(records_.size(), NoSentTime);
     records_[0] = record0;
-    savedPath_.clear();
+    saved_ = SavedFile();
     trigger_ = RunTrigger{};
     label_ = RunLabel{};
     markers_.clear();

@@ -11,6 +11,7 @@
 // the plot, the run list) takes it const.
 
 #include "sample_record.h"
+#include "saved_file.h"
 #include "units.h"
 
 #include <QString>
@@ -102,9 +103,11 @@ public:
     bool keptSentTimes() const;
     // How many of records 1..count() hold no whole reply.
     int recordsWithoutWholeReply() const;
-    // Where SAVE last wrote it; empty while it was never saved.
-    const QString& savedPath() const { return savedPath_; }
-    bool isSaved() const { return !savedPath_.isEmpty(); }
+    // Where SAVE last wrote it; empty while it was never saved. Whether that
+    // file still holds the run is for saved_file_check.h to tell.
+    const QString& savedPath() const { return saved_.path; }
+    const SavedFile& savedFile() const { return saved_; }
+    bool isSaved() const { return saved_.isSet(); }
     const RunTrigger& trigger() const { return trigger_; }
     const RunLabel& label() const { return label_; }
     // The run's markers in the order of their records.
@@ -123,7 +126,7 @@ public:
     void setStanding(RunStanding how) { standing_ = how; }
     void setCalFactor(double factor) { factor_ = factor; }
     void setUnit(Unit unit) { unit_ = unit; }
-    void setSavedPath(const QString& path) { savedPath_ = path; }
+    void setSaved(const SavedFile& saved) { saved_ = saved; }
     void setTrigger(const RunTrigger& trigger) { trigger_ = trigger; }
     void setLabel(const RunLabel& label) { label_ = label; }
     // Replaces the markers; they are kept sorted by record.
@@ -138,7 +141,7 @@ private:
     std::vector<SampleRecord> records_;
     std::vector<bool> withoutWholeReply_;
     std::vector<qint64> sentUs_;
-    QString savedPath_;
+    SavedFile saved_;
     RunTrigger trigger_;
     RunLabel label_;
     std::vector<RunMarker> markers_;

@@ -4,15 +4,16 @@ namespace lumetra {
 
 bool SpeechFailureReporter::noteFailure()
 {
-    if (reported_)
+    if (said_ && !asked_)
         return false;
-    reported_ = true;
+    said_ = true;
+    asked_ = false;
     return true;
 }
 
-void SpeechFailureReporter::noteSuccess()
+void SpeechFailureReporter::noteAsked()
 {
-    reported_ = false;
+    asked_ = true;
 }
 
 }  // namespace lumetra

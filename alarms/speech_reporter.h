@@ -1,5 +1,6 @@
 #pragma once
-// Reports speech failures once: again only after speech has worked in between.
+// When a speech failure is said: the first one after start, and the first one
+// after the user asked for speech; every other failure is tried again silently.
 
 #include <QString>
 
@@ -7,14 +8,15 @@ namespace lumetra {
 
 class SpeechFailureReporter {
 public:
-    // Notes a failure; returns true when it is the first since speech last
-    // worked, the one to show to the user.
+    // Notes a failure; true when it is one to say.
     bool noteFailure();
-    // Notes that a phrase was spoken: the next failure is shown again.
-    void noteSuccess();
+    // The user asked for speech ("Sprachausgabe CH1" ticked): its next
+    // failure is said again.
+    void noteAsked();
 
 private:
-    bool reported_ = false;
+    bool said_ = false;
+    bool asked_ = false;
 };
 
 }  // namespace lumetra

@@ -50,6 +50,7 @@ TForm1::TForm1(FormSeams seams, QWidget* parent)
     engineSeams.speaker = seams_.speaker.get();
     engineSeams.lineThread = seams_.lineThread;
     engineSeams.separator = sep_;
+    engineSeams.sayChoosePort = true;
     engine_ = std::make_unique<Engine>(std::move(engineSeams));
     buildWindow();
 
@@ -58,8 +59,6 @@ TForm1::TForm1(FormSeams seams, QWidget* parent)
     connect(engine_.get(), &Engine::runComplete, this, &TForm1::showRunComplete);
     connect(engine_.get(), &Engine::singleShotDone, this, &TForm1::showSingleShotDone);
     connect(engine_.get(), &Engine::triggered, this, &TForm1::showTriggered);
-    connect(seams_.speaker.get(), &Speaker::failed, this, &TForm1::onSpeakerFailed);
-    connect(seams_.speaker.get(), &Speaker::spoke, this, [this] { speechFailures_.noteSuccess(); });
     FormCreate();
 }
 
@@ -114,16 +113,6 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::reportError(const QString& text)
 {
     seams_.prompts->error(this, text);
-}
-
-void TForm1::onSpeakerFailed(const QString& reason)
-{
-    if (!speechFailures_.noteFailure())
-        return;
-    // Shown from the event loop, never from inside the speech engine's signal.
-    QTimer::singleShot(0, this, [this, reason] {
-        reportError(tr("Die Sprachausgabe ist nicht verfügbar: %1").arg(reason));
-    });
 }
 
 void TForm1::DrawFrame(const QColor& backgroundColour, bool drawTraces)

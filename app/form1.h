@@ -10,7 +10,6 @@
 #include "prompts.h"
 #include "simulated_board.h"
 #include "speaker.h"
-#include "speech_reporter.h"
 #include "units.h"
 #include "viewed_run.h"
 #include "widgets.h"
@@ -175,7 +174,6 @@ private:
     void applyIntervalView(const lumetra::IntervalView& view);
     void refreshPlot();
     void reportError(const QString& text);
-    void onSpeakerFailed(const QString& reason);
     void setThreshold(bool hi);
     // What the engine says.
     void showTick(const lumetra::TickReport& report);
@@ -201,7 +199,10 @@ private:
     void lightTopOfRangeLamp();
     void showRecordsWithoutReply();
     void showCalibrationProblem();
-    QString askDataFileName();
+    // The save dialog, then the question when the file holds another kept
+    // run (`leftOver`: the run saved is the one offered back at start).
+    // Empty when cancelled at either.
+    QString askDataFileName(bool leftOver = false);
     void offerUnsavedRun();
     bool saveUnsavedRun(const lumetra::JournalReading& reading);
     // Deletes the journal of a run not kept; a failure is shown.
@@ -235,7 +236,6 @@ private:
     lumetra::PlotCanvas canvas_;  // drawn on by display/plot.h's functions alone
     lumetra::RunClocks clocks_;   // REC starts them, the display tick moves them
     QChar sep_;                   // FormCreate
-    lumetra::SpeechFailureReporter speechFailures_;  // the speaker's signals
     QString calibrationProblem_;  // FormCreate; showCalibrationProblem clears it
     lumetra::SimulatedBoard simulation_;  // runs while "&Simulation" is the port; by the port choice and closing
     bool offered_ = false;  // the unsaved-run question had its turn at the first show; showEvent

@@ -86,7 +86,7 @@ void TForm1::offerUnsavedRun()
         forgetJournal();
         return;
     }
-    if (!reading.savedPath.isEmpty()) {
+    if (reading.saved.isSet()) {
         engine_->fileLeftOver();  // saved before the program ended: only kept
         return;
     }
@@ -109,16 +109,16 @@ void TForm1::offerUnsavedRun()
 // write leaves the journal to be offered again.
 bool TForm1::saveUnsavedRun(const JournalReading& reading)
 {
-    const QString fileName = askDataFileName();
+    const QString fileName = askDataFileName(true);
     if (fileName.isEmpty())
         return false;
     const Run run = RestoreRun(reading);
-    const Written written = WriteDataFile(fileName, run, run.record(0), sep_);
-    if (!written.ok()) {
-        reportError(written.why());
+    const DataFileWrite write = SaveDataFile(fileName, run, run.record(0), sep_);
+    if (!write.written.ok()) {
+        reportError(write.written.why());
         return false;
     }
-    engine_->leftOverSaved(fileName);
+    engine_->leftOverSaved(write.saved);
     return true;
 }
 

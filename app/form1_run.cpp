@@ -182,14 +182,21 @@ void TForm1::showMonitoring()
     Image3->setAccessibleDescription(QString());
 }
 
-QString TForm1::askDataFileName()
+QString TForm1::askDataFileName(bool leftOver)
 {
     // An existing folder only: the dialog takes the last part of a missing one
     // as a file name and would offer to save onto it.
     QString initialFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (initialFolder.isEmpty() || !QFileInfo(initialFolder).isDir())
         initialFolder = QDir::homePath();
-    return seams_.prompts->saveFileName(this, initialFolder);
+    const QString fileName = seams_.prompts->saveFileName(this, initialFolder);
+    if (fileName.isEmpty())
+        return fileName;
+    // The dialog asked about the file; this asks about the run in it.
+    const QString question = engine_->replaceQuestion(fileName, leftOver);
+    if (!question.isEmpty() && !seams_.prompts->confirmReplace(this, question))
+        return QString();
+    return fileName;
 }
 
 void TForm1::MenuItem13Click()

@@ -37,7 +37,7 @@ void TForm1::RecentRunsMenuShow()
     RecentRunsMenu->setToolTipsVisible(true);
     const QList<KeptRun> runs = engine_->keptRuns();
     for (const KeptRun& run : runs) {
-        QAction* a = RecentRunsMenu->addAction(KeptRunCaption(run.summary));
+        QAction* a = RecentRunsMenu->addAction(KeptRunCaption(run.summary, run.saved));
         // The whole name and the note, which the caption leaves out.
         if (!run.summary.label.isEmpty())
             a->setToolTip(QStringLiteral("%1\n%2").arg(run.summary.label.name, run.summary.label.note).trimmed());
@@ -56,7 +56,7 @@ void TForm1::RecentRunsMenuShow()
     DeleteSavedRunsItem->setObjectName(QStringLiteral("DeleteSavedRunsItem"));
     // Only saved runs go: with none of them it would do nothing.
     const bool anySaved =
-        std::any_of(runs.begin(), runs.end(), [](const KeptRun& run) { return !run.summary.savedPath.isEmpty(); });
+        std::any_of(runs.begin(), runs.end(), [](const KeptRun& run) { return StillSaved(run.saved); });
     DeleteSavedRunsItem->setEnabled(!state().Recording && anySaved);
     connect(DeleteSavedRunsItem, &QAction::triggered, this, &TForm1::DeleteSavedRunsClick);
 }
@@ -82,12 +82,8 @@ void TForm1::DeleteShownRunClick()
     if (path.isEmpty())
         return;
     const Run& run = state().CurrentRun;
-    const QString text = run.isSaved()
-        ? tr("Die angezeigte Messung vom %1 aus „%2“ löschen?")
-              .arg(KeptRunWhen(run.startedMsUtc()), CaptionInText(RecentRunsCaption()))
-        : tr("Die angezeigte Messung vom %1 aus „%2“ löschen? Sie wurde nie gespeichert; "
-             "ihre Datensätze gehen verloren.")
-              .arg(KeptRunWhen(run.startedMsUtc()), CaptionInText(RecentRunsCaption()));
+    const QString text = DeleteShownRunQuestion(run.startedMsUtc(), run.savedFile(), FullCheck(run.savedFile()),
+                                                CaptionInText(RecentRunsCaption()));
     if (!seams_.prompts->confirm(this, text))
         return;
     const Written deleted = engine_->deleteShownRun();
@@ -121,10 +117,11 @@ void TForm1::DeleteSavedRunsClick()
 {
     if (state().Recording)
         return;
-    if (!seams_.prompts->confirm(this,
-                                 tr("Alle Messungen aus „%1“ löschen, die in einer Datei gespeichert "
-                                    "wurden? Die Messdatendateien selbst bleiben, wo sie sind.")
-                                     .arg(CaptionInText(RecentRunsCaption()))))
+    const QList<KeptRun> saved = engine_->savedKeptRuns();
+    if (saved.isEmpty())
+        return;  // greyed then; a file changed since the menu opened
+    if (!seams_.prompts->confirm(this, DeleteSavedRunsQuestion(saved, engine_->keptRuns(),
+                                                               CaptionInText(RecentRunsCaption()))))
         return;
     const Written deleted = engine_->deleteSavedKept();
     if (!deleted.ok())

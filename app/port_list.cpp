@@ -2,6 +2,8 @@
 
 #include "com_names.h"
 
+#include <QCoreApplication>
+
 namespace lumetra {
 
 QString PortListCaption(const QStringList& portNames)
@@ -19,9 +21,15 @@ std::array<bool, 8> ComItemsEnabledBy(const QString& caption)
 
 QString ComItemHint(const ComTableEntry& port)
 {
-    if (port.description.isEmpty() || port.description == port.device)
-        return port.device;
-    return port.device + QStringLiteral(" - ") + port.description;
+    QString hint = port.device;
+    if (!port.description.isEmpty() && port.description != port.device)
+        hint += QStringLiteral(" - ") + port.description;
+    // Which is the board's adapter and which a port of the machine itself.
+    if (port.kind == ComPortKind::Adapter)
+        hint += QCoreApplication::translate("PortList", " (USB-Adapter)");
+    else if (port.kind == ComPortKind::BuiltIn)
+        hint += QCoreApplication::translate("PortList", " (eingebauter Anschluss)");
+    return hint;
 }
 
 }  // namespace lumetra

@@ -19,8 +19,9 @@ QString PortListCaption(const QStringList& portNames);
 std::array<bool, 8> ComItemsEnabledBy(const QString& caption);
 
 // A COM item's hint: the device it opens, with the system's description of it
-// when there is one ("/dev/ttyUSB0 - FT232R USB UART"); empty when the item
-// stands for no device.
+// when there is one, and whether it is an adapter or a port built into the
+// machine ("/dev/ttyUSB0 - FT232R USB UART (USB-Adapter)"); empty when the
+// item stands for no device.
 QString ComItemHint(const ComTableEntry& port);
 
 }  // namespace lumetra

@@ -37,6 +37,11 @@ QString DeleteCaption()
     return QCoreApplication::translate("Prompts", "Löschen");
 }
 
+QString ReplaceCaption()
+{
+    return QCoreApplication::translate("Prompts", "Überschreiben");
+}
+
 QString QtPrompts::saveFileName(QWidget* parent, const QString& initialFolder)
 {
     // No filter and no default extension: the name is used as the user gives it.
@@ -65,6 +70,23 @@ bool AskToDelete(QWidget* parent, const QString& text)
     box.setEscapeButton(keep);
     box.exec();
     return box.clickedButton() == remove;
+}
+
+bool QtPrompts::confirmReplace(QWidget* parent, const QString& text)
+{
+    return AskToReplace(parent, text);
+}
+
+bool AskToReplace(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Lumetra"), text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ReplaceBox"));
+    QPushButton* replace = box.addButton(ReplaceCaption(), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(KeepRunCaption(), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
 }
 
 QString QtPrompts::textInput(QWidget* parent, const QString& caption, const QString& prompt)

@@ -34,6 +34,7 @@ QString KeepRunCaption();    // "Abbrechen"
 QString LaterCaption();      // "Später"
 QString DiscardCaption();    // "Verwerfen"
 QString DeleteCaption();     // "Löschen"
+QString ReplaceCaption();    // "Überschreiben"
 
 class Prompts {
 public:
@@ -45,6 +46,10 @@ public:
     // The question before something is deleted: "Löschen" or "Abbrechen"
     // (the default, also Escape); true for "Löschen".
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // Before SAVE replaces a file that holds another kept run (after the save
+    // dialog's own question): "Überschreiben" or "Abbrechen" (the default,
+    // also Escape); true for "Überschreiben".
+    virtual bool confirmReplace(QWidget* parent, const QString& text) = 0;
     // Input box with an empty default; Cancel yields the empty text.
     virtual QString textInput(QWidget* parent, const QString& caption, const QString& prompt) = 0;
     // The error report: a message box with the error's text.
@@ -75,6 +80,8 @@ UnsavedRunAnswer AskUnsavedRun(QWidget* parent, const QString& text);
 // The real question box for confirm ("Löschen", "Abbrechen" the default,
 // which Escape and the close box answer); true for "Löschen".
 bool AskToDelete(QWidget* parent, const QString& text);
+// The real box for confirmReplace.
+bool AskToReplace(QWidget* parent, const QString& text);
 
 // The real question box for letGoOfRun ("Speichern…" the default,
 // "Verwerfen", "Abbrechen", which Escape and the close box answer).
@@ -91,6 +98,7 @@ public:
     QString saveFileName(QWidget* parent, const QString& initialFolder) override;
     QString openFileName(QWidget* parent, const QString& initialFolder) override;
     bool confirm(QWidget* parent, const QString& text) override;
+    bool confirmReplace(QWidget* parent, const QString& text) override;
     QString textInput(QWidget* parent, const QString& caption, const QString& prompt) override;
     void error(QWidget* parent, const QString& text) override;
     void info(QWidget* parent, const QString& caption, const QString& text) override;

@@ -69,9 +69,16 @@ int main(int argc, char** argv)
     const qint64 base = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
     QString newest;
     for (int k = 0; k < KeptRunLimit; ++k) {
-        QByteArray bytes = JournalOf(NoiseRun(base + k * 60000));
-        if (k % 2 == 0)
-            bytes += JournalSavedEntry(QStringLiteral("/home/user/Messung %1.txt").arg(k));
+        const Run run = NoiseRun(base + k * 60000);
+        QByteArray bytes = JournalOf(run);
+        if (k % 2 == 0) {
+            // Saved to a file that still holds it: the list looks at each such file.
+            const DataFileWrite saved =
+                SaveDataFile(dir.filePath(QStringLiteral("Messung %1.txt").arg(k)), run, run.record(0), QLatin1Char(','));
+            if (!saved.written.ok())
+                return 1;
+            bytes += JournalWrittenEntries(saved.saved);
+        }
         newest = keptFolder + QStringLiteral("/run-%1.journal").arg(k, 3, 10, QLatin1Char('0'));
         QFile file(newest);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {

@@ -13,6 +13,7 @@
 #include "reply_delay.h"
 #include "shown_run_text.h"
 #include "usb_board.h"
+#include "speaker.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,6 +60,34 @@ Engine::Engine(EngineSeams seams, QObject* parent)
         }
         disconnect(once);
     }
+    if (seams_.speaker) {
+        // Queued: said from the event loop, never from inside the speaker's call.
+        connect(seams_.speaker, &Speaker::failed, this, &Engine::onSpeechFailed, Qt::QueuedConnection);
+        connect(seams_.speaker, &Speaker::spoke, this, &Engine::onSpoke, Qt::QueuedConnection);
+    }
+}
+
+void Engine::onSpeechFailed(const QString& reason)
+{
+    if (!speechFailures_.noteFailure())
+        return;
+    speechNotice_ = SpeechUnavailableNotice(reason);
+    refreshNotice();
+}
+
+void Engine::onSpoke()
+{
+    if (speechNotice_.isEmpty())
+        return;
+    speechNotice_.clear();
+    refreshNotice();
+}
+
+void Engine::setSpeakValue(bool on)
+{
+    speakValue_ = on;
+    if (on)
+        speechFailures_.noteAsked();
 }
 
 Engine::~Engine()
@@ -141,7 +170,7 @@ bool Engine::finishedRunOnScreen() const
 
 const SampleRecord& Engine::shownRecord() const
 {
-    return waitingForTrigger_ ? latestWaiting_ : ShownRecord(state_);
+    return waitingForTrigger_ ? waitingShown_ : ShownRecord(state_);
 }
 
 QString Engine::start(const QString& calibrationFile, MissingCalibration missing)
@@ -149,6 +178,7 @@ QString Engine::start(const QString& calibrationFile, MissingCalibration missing
     FillDemoPattern(state_);
     // Taken before anything can start a run.
     keeper_ = std::make_unique<RunKeeper>(seams_.journalFolder, JournalReadLimit, seams_.journalSeat);
+    refreshNotice();  // the first screen's
     const CalibrationLoad load = LoadCalibration(calibrationFile, state_, sep_, missing);
     calibrationLoad_ = load;
     if (load.factor)
@@ -167,6 +197,7 @@ void Engine::choosePort(const QString& portName, const QString& problem)
     portProblem_ = problem;
     state_.PortName = portName;
     state_.PortClosed = false;
+    portEverChosen_ = true;
     linkMissing_ = false;
     boardStarting_ = false;
     startPollsLeft_ = 0;
@@ -249,6 +280,8 @@ QString Engine::notice() const
     parts.refusal = refusal_;
     parts.trigger = triggerNotice_;
     parts.keeper = keepNotice_;
+    parts.speech = speechNotice_;
+    parts.noPortChosen = seams_.sayChoosePort && !portEverChosen_;
     return Notice(parts);
 }
 
@@ -268,6 +301,8 @@ QString Engine::shownRunText() const
     facts.source = shownRun_;
     facts.run = &state_.CurrentRun;
     facts.dataFile = shownRun_ == ShownRun::DataFile ? shownRunFile_ : QString();
+    if (facts.phase == RunPhase::Finished)
+        facts.saved = QuickCheck(state_.CurrentRun.savedFile());
     return ShownRunText(facts);
 }
 
@@ -342,6 +377,11 @@ void Engine::continueTick(const PollReport* poll)
     }
     r.recordingStep = state_.Recording && !waitingForTrigger_;
 
+    if (waitingForTrigger_) {
+        // The readouts and the notice's "jetzt" show the same sample, this tick's.
+        waitingShown_ = latestWaiting_;
+        refreshTriggerNotice();
+    }
     // The end-of-run steps leave SampleIndex alone: every step below sees the shown record.
     const SampleRecord shown = shownRecord();
     r.shown = shown;

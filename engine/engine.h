@@ -20,6 +20,7 @@
 #include "port_reason.h"
 #include "run_keeper.h"
 #include "run_phase.h"
+#include "speech_reporter.h"
 #include "trigger_setting.h"
 #include "units.h"
 
@@ -54,6 +55,8 @@ struct EngineSeams {
     bool lineThread = true;
     // The decimal separator of numbers shown and written.
     QChar separator = QLatin1Char('.');
+    // Until a port is chosen the notice line says to choose one (the window).
+    bool sayChoosePort = false;
 };
 
 // What one display tick did, in its order, for the window to show.
@@ -186,7 +189,8 @@ public:
     void setThreshold(AlarmSide side, double volts);
     void clearAlarms();
     void repeatAlarms();
-    void setSpeakValue(bool on) { speakValue_ = on; }
+    // "Sprachausgabe CH1"; switched on, a failure of speech is said again.
+    void setSpeakValue(bool on);
 
     // Kept runs and files
     QList<KeptRun> keptRuns() const { return keeper_->keptRuns(); }
@@ -201,6 +205,13 @@ public:
     // display returns, as after MONITOR. Fails, and changes nothing, while no
     // kept run is shown or its file will not go.
     Written deleteShownRun();
+    // Before SAVE writes `fileName` (its dialog already asked about
+    // replacing a file): the question when that file holds another kept run,
+    // which then counts as unsaved; empty when it holds none. `leftOver`: the
+    // run saved is the one an earlier start left in the journal.
+    QString replaceQuestion(const QString& fileName, bool leftOver = false) const;
+    // The kept runs whose file still holds them, checked byte for byte.
+    QList<KeptRun> savedKeptRuns() const { return keeper_->savedKeptRuns(); }
     Written deleteSavedKept() { return keeper_->deleteSavedKept(); }
     // Before the run on screen goes: a run never saved that lives in memory
     // alone is lost if it goes. Empty when it may go without a question.
@@ -209,8 +220,8 @@ public:
     void fileLeftOver();
     Written forgetLeftOver();
     Written setLeftOverAside();
-    // Notes that the left-over run was saved to `fileName`.
-    void leftOverSaved(const QString& fileName);
+    // Notes that the left-over run was saved, as `saved` says.
+    void leftOverSaved(const SavedFile& saved);
     // Closing: the run stays in the journal with the live record SAVE would write now.
     void closing();
 
@@ -253,6 +264,8 @@ signals:
 
 private:
     void setPhase(RunPhase phase);
+    void onSpeechFailed(const QString& reason);
+    void onSpoke();
     void continueTick(const PollReport* poll);
     void onOpened(const OpenReport& report);
     void onPolled(const PollReport& report);
@@ -297,6 +310,9 @@ private:
     QString lastFiledRun_;
     QString portProblem_;
     QString keepNotice_;
+    QString speechNotice_;  // speech failed: said once, until a phrase is spoken
+    SpeechFailureReporter speechFailures_;
+    bool portEverChosen_ = false;
     QString triggerNotice_;
     QString refusal_;       // why REC started nothing; said until a board answers or a port is chosen
     QString linkDevice_;    // the device behind the port, as the latest poll found it
@@ -307,6 +323,7 @@ private:
     TriggerSetting trigger_;
     bool waitingForTrigger_ = false;
     SampleRecord latestWaiting_;  // the latest sample while the trigger waits
+    SampleRecord waitingShown_;   // the one the last display tick showed (readouts and notice)
     Announcer announcer_;
     std::unique_ptr<RunKeeper> keeper_;
     quint64 runGeneration_ = 0;

@@ -2,6 +2,7 @@
 // the kept runs the keeper holds on disk.
 #include "engine.h"
 
+#include "caption_text.h"
 #include "data_file.h"
 #include "line_worker.h"
 #include "notice_line.h"
@@ -55,6 +56,7 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
         setup.trigger = plan;
         waitingForTrigger_ = true;
         latestWaiting_ = state_.Samples[0];
+        waitingShown_ = latestWaiting_;
         shownRun_ = ShownRun::None;
         shownRunFile_.clear();
     } else {
@@ -117,7 +119,7 @@ void Engine::refreshTriggerNotice()
 QString Engine::waitingText() const
 {
     const Unit shownUnit = ShownUnitOfChannel(trigger_.channel, unit_);
-    const double now = ShownValue(ChannelCode(latestWaiting_, trigger_.channel), state_.CalFactor, shownUnit);
+    const double now = ShownValue(ChannelCode(waitingShown_, trigger_.channel), state_.CalFactor, shownUnit);
     return tr("Warte auf Trigger: %1 (jetzt %2)")
         .arg(TriggerDescription(trigger_, unit_, sep_), LevelText(now, shownUnit, sep_));
 }
@@ -156,8 +158,7 @@ void Engine::onRecords(const RecordBatch& batch)
     if (batch.generation != runGeneration_ || !state_.Recording || state_.CaptureDone)
         return;
     if (waitingForTrigger_ && batch.waiting) {
-        latestWaiting_ = batch.latest;
-        refreshTriggerNotice();
+        latestWaiting_ = batch.latest;  // shown at the next display tick
         return;
     }
     const bool triggerCame = waitingForTrigger_;
@@ -275,20 +276,41 @@ Written Engine::save(const QString& fileName, const std::function<void(int)>& pr
     // The run just taken gets the live record as record 0, as it always had;
     // a run opened again keeps its own.
     const SampleRecord record0 = shownRun_ == ShownRun::Own ? state_.Samples[0] : run.record(0);
-    const Written written = WriteDataFile(fileName, run, record0, sep_, progress);
-    if (!written.ok())
-        return written;  // the run stays so that it can be saved elsewhere
+    DataFileWrite write = SaveDataFile(fileName, run, record0, sep_, progress);
+    if (!write.written.ok())
+        return write.written;  // the run stays so that it can be saved elsewhere
     // Saved: nothing to offer at the next start; the run stays as it is.
     if (shownRun_ == ShownRun::Own) {
         keeper_->liveRecord(record0);  // what this file holds as record 0
-        keeper_->runSaved(fileName);
+        keeper_->runSaved(write.saved);
     } else if (shownRun_ == ShownRun::Kept) {
-        keeper_->keptRunSaved(shownRunFile_, fileName);
+        keeper_->keptRunSaved(shownRunFile_, write.saved);
     }
-    RunSaved(state_, fileName);
+    RunSaved(state_, write.saved);
     noteJournalWrites();
     refreshShownRun();
-    return written;
+    return std::move(write.written);
+}
+
+QString Engine::replaceQuestion(const QString& fileName, bool leftOver) const
+{
+    const QFileInfo target(fileName);
+    if (!target.exists())
+        return QString();
+    // The run being saved may hold the file already: saving it again asks nothing.
+    const QString saving = leftOver ? keeper_->journalPath()
+                           : shownRun_ == ShownRun::Own ? (keeper_->keeping() ? keeper_->journalPath() : QString())
+                           : shownRun_ == ShownRun::Kept ? shownRunFile_
+                                                         : QString();
+    for (const KeptRun& run : keeper_->keptRuns()) {
+        if (run.path == saving || !StillSaved(run.saved) || QFileInfo(run.summary.saved.path) != target)
+            continue;
+        return tr("%1 enthält die Messung vom %2 (%3); sie bleibt in „%4“, gilt dann aber als nicht "
+                  "gespeichert.\n\nDie Datei trotzdem überschreiben?")
+            .arg(QDir::toNativeSeparators(target.absoluteFilePath()), KeptRunWhen(run.summary.begin.startedMsUtc),
+                 RecordCountText(run.summary.recordCount), CaptionInText(RecentRunsCaption()));
+    }
+    return QString();
 }
 
 void Engine::saveCancelled()
@@ -336,7 +358,8 @@ void Engine::fileAwayOwnRun()
 QString Engine::letGoQuestion() const
 {
     const Run& run = state_.CurrentRun;
-    if (shownRun_ != ShownRun::Own || run.isSaved() || run.count() < 1 || !keeper_->ownRunOnlyInMemory())
+    if (shownRun_ != ShownRun::Own || StillSaved(QuickCheck(run.savedFile())) || run.count() < 1
+        || !keeper_->ownRunOnlyInMemory())
         return QString();
     return tr("Die Messung vom %1 (%2) wurde nie gespeichert und liegt nur im Speicher: %3. "
               "Wenn Sie sie jetzt verwerfen, ist sie verloren.\n\nVorher speichern?")
@@ -424,9 +447,9 @@ Written Engine::setLeftOverAside()
     return keeper_->setAside();
 }
 
-void Engine::leftOverSaved(const QString& fileName)
+void Engine::leftOverSaved(const SavedFile& saved)
 {
-    keeper_->keptRunSaved(keeper_->journalPath(), fileName);
+    keeper_->keptRunSaved(keeper_->journalPath(), saved);
 }
 
 void Engine::closing()

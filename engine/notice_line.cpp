@@ -50,16 +50,32 @@ QString SingleShotWithoutBoardNotice(const QString& comName)
         .arg(comName);
 }
 
+QString ChoosePortNotice()
+{
+    return QCoreApplication::translate("NoticeLine",
+                                       "Wählen Sie im Menü „COM-Port“ den Eintrag Ihrer Platine, oder „Simulation“ "
+                                       "zum Ausprobieren.");
+}
+
+QString SpeechUnavailableNotice(const QString& reason)
+{
+    return QCoreApplication::translate("NoticeLine",
+                                       "Sprachausgabe nicht verfügbar (%1). Alarme und Werte stehen weiter im Fenster.")
+        .arg(reason);
+}
+
 QString Notice(const NoticeParts& parts)
 {
     QStringList lines;
+    if (parts.noPortChosen)
+        lines << ChoosePortNotice();
     if (!parts.port.isEmpty())
         lines << parts.port;
     else if (parts.linkMissing && parts.boardStarting)
         lines << BoardStartingNotice();
     else if (parts.linkMissing)
         lines << NoBoardNotice(parts.comName, parts.device);
-    for (const QString& part : {parts.refusal, parts.trigger, parts.keeper})
+    for (const QString& part : {parts.refusal, parts.trigger, parts.keeper, parts.speech})
         if (!part.isEmpty())
             lines << part;
     return lines.join(QLatin1Char('\n'));

@@ -5,7 +5,8 @@
 // Order, top line first: what is wrong with the port itself (it cannot be
 // opened, its adapter holds replies back, the simulated board did not start),
 // else that no board answers on it; then why REC started nothing; then the
-// trigger; then what the run keeper could not do. A port problem explains a
+// trigger; then what the run keeper could not do; then speech. Before a port
+// is chosen the first line says what to do next. A port problem explains a
 // missing answer better than "no board" does, so the two never stand together.
 
 #include <QString>
@@ -27,7 +28,14 @@ QString SingleShotWithoutBoardNotice(const QString& comName);
 // A board that restarts when its port is opened (an Arduino) has not answered yet.
 QString BoardStartingNotice();
 
+// The first screen, before a port is chosen: what to do next.
+QString ChoosePortNotice();
+
+// Speech failed: why, and that nothing else depends on it.
+QString SpeechUnavailableNotice(const QString& reason);
+
 struct NoticeParts {
+    bool noPortChosen = false;  // the first screen: says what to do next
     QString port;      // the port's own problem
     bool linkMissing = false;  // the latest link test found no board
     bool boardStarting = false;  // ... while the board on it may still be restarting
@@ -36,6 +44,7 @@ struct NoticeParts {
     QString refusal;   // what REC (or the single shot) could not do
     QString trigger;
     QString keeper;
+    QString speech;  // speech could not be given
 };
 
 // The notice line's text, the parts in the order above, one per line; empty

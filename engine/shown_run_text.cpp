@@ -14,11 +14,14 @@ QString Records(int count)
     return count == 1 ? QCoreApplication::translate("ShownRun", "1 Datensatz") : QCoreApplication::translate("ShownRun", "%1 Datensätze").arg(count);
 }
 
-QString Saving(const Run& run)
+QString Saving(const Run& run, SavedFileState state)
 {
     if (!run.isSaved())
         return QCoreApplication::translate("ShownRun", "nicht gespeichert");
-    return QCoreApplication::translate("ShownRun", "gespeichert in %1").arg(QDir::toNativeSeparators(run.savedPath()));
+    QString text =
+        QCoreApplication::translate("ShownRun", "gespeichert in %1").arg(QDir::toNativeSeparators(run.savedPath()));
+    const QString remark = SavedFileRemark(state);
+    return remark.isEmpty() ? text : text + QStringLiteral(", ") + remark;
 }
 
 QString Finished(const ShownRunFacts& facts)
@@ -33,11 +36,11 @@ QString Finished(const ShownRunFacts& facts)
                        + QCoreApplication::translate("ShownRun", "aus %1").arg(QDir::toNativeSeparators(facts.dataFile));
         // Saved again under another name: that is where it is now as well.
         if (run.isSaved() && run.savedPath() != facts.dataFile)
-            text += separator + Saving(run);
+            text += separator + Saving(run, facts.saved);
         return text;
     }
     const QString what = run.kind() == RunKind::SingleShot ? QCoreApplication::translate("ShownRun", "Einzelmessung vom %1") : QCoreApplication::translate("ShownRun", "Messung vom %1");
-    return what.arg(when) + separator + Records(run.count()) + separator + Saving(run);
+    return what.arg(when) + separator + Records(run.count()) + separator + Saving(run, facts.saved);
 }
 
 // The run's name first, where it has one: „Versuch 3“ · ...

@@ -7,6 +7,7 @@
 
 #include "run.h"
 #include "run_phase.h"
+#include "saved_file_check.h"
 
 #include <QString>
 
@@ -17,6 +18,9 @@ struct ShownRunFacts {
     ShownRun source = ShownRun::None;
     const Run* run = nullptr;  // the run on screen (or being taken); not owned
     QString dataFile;          // the file a DataFile run was read from
+    // Whether the run's saved file still holds it ("gespeichert in …, Datei
+    // seither geändert" where not).
+    SavedFileState saved = SavedFileState::NotSaved;
 };
 
 // Empty before a port is chosen and nothing is shown.

@@ -1,7 +1,10 @@
 #include "data_file.h"
 
 #include "number_format.h"
+#include "saved_file_check.h"
 #include "whole_file.h"
+
+#include <QCryptographicHash>
 
 #include <algorithm>
 
@@ -43,22 +46,37 @@ QByteArray DataFileRecordLine(int index, const SampleRecord& record, Unit unit, 
 Written WriteDataFile(const QString& path, const Run& run, const SampleRecord& record0, QChar sep,
                       const std::function<void(int)>& progress)
 {
+    return SaveDataFile(path, run, record0, sep, progress).written;
+}
+
+DataFileWrite SaveDataFile(const QString& path, const Run& run, const SampleRecord& record0, QChar sep,
+                           const std::function<void(int)>& progress)
+{
     const int count = std::clamp(run.count(), 0, MaxRecordCount);
     const double factor = run.calFactor();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    const auto put = [&](QSaveFile& file, const QByteArray& bytes) {
+        hash.addData(bytes);
+        size += bytes.size();
+        return file.write(bytes) == bytes.size();
+    };
 
-    return WriteWholeFile(path, [&](QSaveFile& file) {
-        if (file.write(DataFileHeader(count, run.intervalMs(), factor, sep) + LineEnd) < 0)
+    Written written = WriteWholeFile(path, [&](QSaveFile& file) {
+        if (!put(file, DataFileHeader(count, run.intervalMs(), factor, sep) + LineEnd))
             return false;
         for (int i = 0; i <= count; ++i) {
             const SampleRecord& record = i == 0 ? record0 : run.record(i);
-            const QByteArray line = DataFileRecordLine(i, record, run.unit(), factor, sep) + LineEnd;
-            if (file.write(line) != line.size())
+            if (!put(file, DataFileRecordLine(i, record, run.unit(), factor, sep) + LineEnd))
                 return false;
             if (progress)
                 progress(i);
         }
         return true;
     });
+    if (!written.ok())
+        return DataFileWrite{std::move(written), SavedFile()};
+    return DataFileWrite{std::move(written), NoteSavedFile(path, size, hash.result())};
 }
 
 }  // namespace lumetra

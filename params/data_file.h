@@ -4,6 +4,7 @@
 
 #include "module_state.h"
 #include "outcome.h"
+#include "saved_file.h"
 #include "units.h"
 
 #include <QByteArray>
@@ -28,5 +29,14 @@ QByteArray DataFileRecordLine(int index, const SampleRecord& record, Unit unit, 
 // written. progress(i) is called after record line i.
 Written WriteDataFile(const QString& path, const Run& run, const SampleRecord& record0, QChar sep,
                       const std::function<void(int)>& progress = {});
+
+// The same, with what the file holds once written: its size and the
+// checksum of exactly the bytes written (saved is set only when written).
+struct DataFileWrite {
+    Written written;
+    SavedFile saved;
+};
+DataFileWrite SaveDataFile(const QString& path, const Run& run, const SampleRecord& record0, QChar sep,
+                           const std::function<void(int)>& progress = {});
 
 }  // namespace lumetra

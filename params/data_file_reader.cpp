@@ -3,6 +3,7 @@
 #include "number_format.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QList>
 #include <QRegularExpression>
 
@@ -164,7 +165,9 @@ Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& pa
     for (int i = 1; i <= count; ++i)
         run.store(i, records[std::size_t(i)], true);
     run.finish(RunStanding::Ended, count);
-    run.setSavedPath(path);
+    // The file holds exactly these bytes: a run read from it counts as saved there.
+    run.setSaved(SavedFile{path, bytes.size(), startedMsUtc,
+                           QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)});
     return Parsed<DataFileContents>::of(DataFileContents{std::move(run), sep});
 }
 

@@ -1,6 +1,7 @@
 #include "run_journal.h"
 
 #include "journal_notes.h"
+#include "journal_saved_entries.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -138,8 +139,9 @@ int ExpectedSize(char kind)
 
 bool KnownKind(char kind)
 {
-    return ExpectedSize(kind) >= 0 || kind == KindSaved || kind == KindTrigger || kind == JournalKindLabel
-           || kind == JournalKindMarker || kind == JournalKindUnmarked;
+    return ExpectedSize(kind) >= 0 || kind == KindSaved || kind == KindTrigger || kind == KindWritten
+           || kind == KindWrittenPath || kind == JournalKindLabel || kind == JournalKindMarker
+           || kind == JournalKindUnmarked;
 }
 
 // Kinds whose payload size varies: the size byte alone bounds it. A record
@@ -150,6 +152,10 @@ bool SizeFits(char kind, int size)
         return size >= 1;
     if (kind == KindTrigger)
         return size >= 2;
+    if (kind == KindWritten)
+        return size > WrittenFactsSize;
+    if (kind == KindWrittenPath)
+        return size >= 1;
     if (kind == KindRecord && size == UntimedRecordSize)
         return true;
     if (kind == JournalKindLabel)
@@ -328,6 +334,7 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
     qsizetype at = RunJournalHeadSize;
     bool begun = false;
     QString damage;
+    SavedEntryCollector saved;
     while (at < total) {
         if (total - at < EntryOverhead) {
             damage = Texts::tr("die Datei endet mitten in einem Eintrag");
@@ -346,6 +353,8 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
         }
         Cursor c(data + at + 2);
         bool sound = true;
+        if (kind != KindWrittenPath && kind != KindWritten)
+            saved.other();
         if (!begun) {
             sound = kind == KindBegin;
             if (sound) {
@@ -414,7 +423,11 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
             if (sound)
                 reading.standing = how == 2 ? RunStanding::Stopped : RunStanding::Ended;
         } else if (kind == KindSaved) {
-            reading.savedPath = QString::fromUtf8(data + at + 2, size);
+            saved.oldSaved(data + at + 2, size);
+        } else if (kind == KindWritten) {
+            sound = saved.written(data + at + 2, size);
+        } else if (kind == KindWrittenPath) {
+            sound = saved.morePath(data + at + 2, size);
         } else if (kind == KindTrigger) {
             const int record = c.u16();
             sound = record >= 1 && record <= reading.begin.plannedCount;
@@ -439,6 +452,7 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
         }
         at += EntryOverhead + size;
     }
+    reading.saved = saved.saved();
 
     reading.markers = markerEntries.markers();
     if (!begun)
@@ -471,7 +485,7 @@ Run RestoreRun(const JournalReading& reading)
     run.finish(reading.standing, count);
     run.setCalFactor(reading.calFactor);
     run.setUnit(reading.unit);
-    run.setSavedPath(reading.savedPath);
+    run.setSaved(reading.saved);
     if (reading.trigger.record <= count)
         run.setTrigger(reading.trigger);
     run.setLabel(reading.label);
@@ -493,7 +507,7 @@ JournalSummary SummarizeJournal(const Salvaged<JournalReading>& read)
     summary.begin = reading.begin;
     summary.standing = reading.standing;
     summary.recordCount = reading.recordCount;
-    summary.savedPath = reading.savedPath;
+    summary.saved = reading.saved;
     summary.label = reading.label;
     return summary;
 }
@@ -528,10 +542,14 @@ JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
         return summary;
     bool ended = false;
     LabelParts labelParts;
+    SavedEntryCollector saved;
     for (qsizetype at = first; at < total;) {
         const int length = WholeEntryAt(data, total, at);
         const char kind = data[at];
+        const int size = length - EntryOverhead;
         Cursor c(data + at + 2);
+        if (kind != KindWrittenPath && kind != KindWritten)
+            saved.other();
         if (kind == KindEnd) {
             const quint8 how = c.u8();
             const int records = c.u16();
@@ -541,7 +559,12 @@ JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
                 summary.recordCount = records;
             }
         } else if (kind == KindSaved) {
-            summary.savedPath = QString::fromUtf8(data + at + 2, length - EntryOverhead);
+            saved.oldSaved(data + at + 2, size);
+        } else if (kind == KindWritten) {
+            if (!saved.written(data + at + 2, size))
+                return summary;  // senseless: the whole reading says so
+        } else if (kind == KindWrittenPath && !saved.morePath(data + at + 2, size)) {
+            ended = false;  // the tail starts inside a path: read the journal whole
         } else if (kind == JournalKindLabel) {
             if (labelParts.take(data + at + 2, length - EntryOverhead) == LabelParts::Took::Senseless)
                 return summary;
@@ -550,6 +573,7 @@ JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
         }
         at += length;
     }
+    summary.saved = saved.saved();
     // A label that began before the tail may be the run's last: read it whole.
     summary.known = ended && !labelParts.startedInTheMiddle();
     return summary;

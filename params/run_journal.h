@@ -28,7 +28,14 @@
 //   'S' saved    the data file SAVE wrote it to, UTF-8 (its file name alone
 //                when the whole path does not fit). Journals before it had
 //                none; a reader that does not know it stops there with all
-//                records before it.
+//                records before it. Written by earlier versions only: it
+//                says nothing of what the file held.
+//   'W' written  the run was saved: the file's size (u64), its modification
+//                time right after (i64, ms since the epoch), the SHA-256 of
+//                the bytes written (32 bytes), then the path, UTF-8, as far
+//                as it fits; 'w' entries right after it carry the rest of
+//                the path. A reader before it stops there with all records
+//                before it, and so takes the run as never saved.
 //   'T' trigger  the run started on a trigger: its trigger record (u16,
 //                1..planned count), then the condition in words, UTF-8.
 //                Right after the live entry of a run that had one.
@@ -40,6 +47,7 @@
 #include "module_state.h"
 #include "outcome.h"
 #include "run.h"
+#include "saved_file.h"
 #include "units.h"
 
 #include <QByteArray>
@@ -71,6 +79,8 @@ QByteArray JournalFactorEntry(double factor);
 QByteArray JournalUnitEntry(Unit unit);
 QByteArray JournalEndEntry(RunStanding how, int records);
 QByteArray JournalSavedEntry(const QString& path);
+// 'W' and as many 'w' as the path needs (journal_saved_entries.cpp).
+QByteArray JournalWrittenEntries(const SavedFile& saved);
 QByteArray JournalTriggerEntry(const RunTrigger& trigger);
 // One entry of any kind: kind, size, payload (at most 255 bytes), check.
 QByteArray JournalEntry(char kind, const QByteArray& payload);
@@ -90,7 +100,7 @@ struct JournalReading {
     std::vector<qint64> sentUs;
     int recordCount = 0;  // highest record index taken (the run's length), 0 when none
     bool record0Known = false;  // record 0 was journaled (live record or slow-mode record 0)
-    QString savedPath;  // the last data file it was saved to; empty when never
+    SavedFile saved;  // the last data file it was saved to; not set when never
     RunTrigger trigger;  // where a run started on a trigger has its trigger record
     RunLabel label;      // the last whole label
     std::vector<RunMarker> markers;  // in record order
@@ -117,7 +127,7 @@ struct JournalSummary {
     JournalBegin begin;
     RunStanding standing = RunStanding::Running;
     int recordCount = 0;
-    QString savedPath;
+    SavedFile saved;
     RunLabel label;
 };
 // `head` is the journal's start (at least RunJournalHead + the begin entry),

@@ -193,9 +193,9 @@ void RunKeeper::recordsTaken(const Run& run, int first, int last)
     append(bytes);
 }
 
-void RunKeeper::runSaved(const QString& path)
+void RunKeeper::runSaved(const SavedFile& saved)
 {
-    append(JournalSavedEntry(path));
+    append(JournalWrittenEntries(saved));
 }
 
 void RunKeeper::runEnded(RunStanding how, int records)

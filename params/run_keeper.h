@@ -24,6 +24,7 @@
 #include "journal_file.h"
 #include "module_state.h"
 #include "run_journal.h"
+#include "saved_file_check.h"
 #include "units.h"
 
 #include <QList>
@@ -53,6 +54,8 @@ struct KeptRun {
     QString path;  // its journal
     bool current = false;  // the window's own run, still in run.journal
     JournalSummary summary;
+    // Whether its data file still holds it, by size and time (QuickCheck).
+    SavedFileState saved = SavedFileState::NotSaved;
 };
 
 // The program's data folder for the running application (QStandardPaths'
@@ -105,8 +108,9 @@ public:
     void liveRecord(const SampleRecord& record);
     void factorChanged(double factor);
     void unitChanged(Unit unit);
-    // SAVE wrote the journaled run to `path`.
-    void runSaved(const QString& path);
+    // SAVE (or the recorder's --output) wrote the journaled run: where, and
+    // what the file held then.
+    void runSaved(const SavedFile& saved);
     // The journaled run's label or a marker changed (run_keeper_notes.cpp).
     void labelChanged(const RunLabel& label);
     void markerSet(const RunMarker& marker);
@@ -149,12 +153,17 @@ public:
     QList<KeptRun> keptRuns() const;
     // Reads a kept run whole.
     Parsed<Run> openKept(const QString& path) const;
-    // SAVE wrote the opened kept run at `path` to `savedTo`.
-    void keptRunSaved(const QString& path, const QString& savedTo);
+    // SAVE wrote the opened kept run at `path` (or the left-over run in the
+    // journal) as `saved` says.
+    void keptRunSaved(const QString& path, const SavedFile& saved);
     // Deletes one kept run (the window's own too).
     Written deleteKept(const QString& path);
-    // Deletes every kept run that was saved: done() when all went, else
-    // failed() naming each that could not be deleted and why.
+    // The kept runs whose data file still holds them, checked byte for byte:
+    // what "all saved" deletes.
+    QList<KeptRun> savedKeptRuns() const;
+    // Deletes every kept run whose data file still holds it (checked byte for
+    // byte first; a file gone or changed keeps its run): done() when all
+    // went, else failed() naming each that could not be deleted and why.
     Written deleteSavedKept();
     QString keptFolder() const;
     // Renames the journal aside, next to it (where() is the new path); when

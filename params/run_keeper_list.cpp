@@ -31,6 +31,7 @@ QList<KeptRun> RunKeeper::keptRuns() const
         own.path = journalPath();
         own.current = !blocked_;
         own.summary = ReadJournalSummary(own.path);
+        own.saved = QuickCheck(own.summary.saved);
         if (own.summary.known)
             runs << own;
     }
@@ -38,6 +39,7 @@ QList<KeptRun> RunKeeper::keptRuns() const
         KeptRun kept;
         kept.path = path;
         kept.summary = ReadJournalSummary(path);
+        kept.saved = QuickCheck(kept.summary.saved);
         if (kept.summary.known)
             runs << kept;
     }
@@ -45,6 +47,7 @@ QList<KeptRun> RunKeeper::keptRuns() const
         KeptRun kept;
         kept.path = QDir(keptFolder()).filePath(name);
         kept.summary = ReadJournalSummary(kept.path);
+        kept.saved = QuickCheck(kept.summary.saved);
         if (kept.summary.known)
             runs << kept;
     }
@@ -64,11 +67,11 @@ Parsed<Run> RunKeeper::openKept(const QString& path) const
     return Parsed<Run>::of(RestoreRun(reading.value()));
 }
 
-void RunKeeper::keptRunSaved(const QString& path, const QString& savedTo)
+void RunKeeper::keptRunSaved(const QString& path, const SavedFile& saved)
 {
     if (path == journalPath() && keeping())
-        runSaved(savedTo);
-    else if (slot_ == Slot::Ours && !AppendToFile(path, JournalSavedEntry(savedTo)) && writeError_.isEmpty())
+        runSaved(saved);
+    else if (slot_ == Slot::Ours && !AppendToFile(path, JournalWrittenEntries(saved)) && writeError_.isEmpty())
         writeError_ = Texts::tr("Dass die Messung gespeichert wurde, lässt sich in %1 nicht vermerken.")
                           .arg(QDir::toNativeSeparators(path));
 }
@@ -90,12 +93,23 @@ Written RunKeeper::deleteKept(const QString& path)
                                .arg(QDir::toNativeSeparators(path), SystemReason(file.errorString())));
 }
 
+QList<KeptRun> RunKeeper::savedKeptRuns() const
+{
+    QList<KeptRun> saved;
+    for (KeptRun run : keptRuns()) {
+        if (!StillSaved(run.saved))
+            continue;
+        run.saved = FullCheck(run.summary.saved);
+        if (StillSaved(run.saved))
+            saved << run;
+    }
+    return saved;
+}
+
 Written RunKeeper::deleteSavedKept()
 {
     QStringList refused;
-    for (const KeptRun& run : keptRuns()) {
-        if (run.summary.savedPath.isEmpty())
-            continue;
+    for (const KeptRun& run : savedKeptRuns()) {
         const Written deleted = deleteKept(run.path);
         if (!deleted.ok())
             refused << deleted.why();
@@ -113,8 +127,10 @@ void RunKeeper::prune()
     for (int i = KeptRunLimit; i < names.size(); ++i) {
         const QString path = QDir(keptFolder()).filePath(names[i]);
         const JournalSummary summary = ReadJournalSummary(path);
-        // An unsaved run of the last day stays, however many there are.
-        if (summary.savedPath.isEmpty() && summary.begin.startedMsUtc > youngSince)
+        const SavedFileState saved = FullCheck(summary.saved);
+        // An unsaved run of the last day stays, however many there are; a
+        // run whose file no longer holds it stays until the user decides.
+        if (SaveLost(saved) || (saved == SavedFileState::NotSaved && summary.begin.startedMsUtc > youngSince))
             continue;
         QFile::remove(path);
     }

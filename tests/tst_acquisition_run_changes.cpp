@@ -299,7 +299,7 @@ void TestRunChanges::saveKeepsTheRun()
     while (!Step(*state, board.line)) {
     }
     const Run before = state->CurrentRun;
-    written ? RunSaved(*state, QStringLiteral("/tmp/x.txt")) : SaveCancelled(*state);
+    written ? RunSaved(*state, SavedFile::PathOnly(QStringLiteral("/tmp/x.txt"))) : SaveCancelled(*state);
     QVERIFY(!state->Recording);
     QCOMPARE(state->CurrentRun.isSaved(), written);
     if (written)

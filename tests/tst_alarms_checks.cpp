@@ -53,7 +53,7 @@ private slots:
     void refusedValueLeavesLastSpoken();
     void valueThatFailsWhileSpokenIsSpokenAgain();
 
-    void failureIsReportedOnceUntilSpeechWorks();
+    void failureIsSaidOnceAndAgainWhenAskedFor();
 
 private:
     std::unique_ptr<ModuleState> state;
@@ -399,14 +399,15 @@ void TestAlarmsChecks::valueThatFailsWhileSpokenIsSpokenAgain()
     QCOMPARE(state->LastSpoken, QStringLiteral("2.52"));
 }
 
-void TestAlarmsChecks::failureIsReportedOnceUntilSpeechWorks()
+void TestAlarmsChecks::failureIsSaidOnceAndAgainWhenAskedFor()
 {
+    // The first failure after start, then only the first after the user asked.
     SpeechFailureReporter reporter;
     QVERIFY(reporter.noteFailure());
     QVERIFY(!reporter.noteFailure());
     QVERIFY(!reporter.noteFailure());
-    reporter.noteSuccess();
-    reporter.noteSuccess();
+    reporter.noteAsked();
+    reporter.noteAsked();
     QVERIFY(reporter.noteFailure());
     QVERIFY(!reporter.noteFailure());
 }

@@ -47,7 +47,8 @@ private slots:
     {
         QTest::addColumn<UsbId>("id");
         QTest::addColumn<QString>("toolTip");
-        const QString device = QStringLiteral("/nonexistent/ttyACM0 - USB Serial");
+        // The port's kind comes first, then the board it names.
+        const QString device = QStringLiteral("/nonexistent/ttyACM0 - USB Serial (USB-Adapter)");
         QTest::newRow("Uno") << Uno << device + " · Arduino Uno (USB 2341:0043)";
         QTest::newRow("CH340") << Ch340 << device + " · Arduino Nano oder Nachbau mit CH340 (USB 1a86:7523)";
         QTest::newRow("FTDI") << Ftdi << device + " · Arduino Nano mit FTDI-Chip oder FTDI-Adapter (USB 0403:6001)";

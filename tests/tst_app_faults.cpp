@@ -514,8 +514,9 @@ private slots:
 
         const QStringList asked = slow ? slow->asked : w.fakeSpeaker->spoken;
         if (kind == QStringLiteral("fails")) {
-            QCOMPARE(w.prompts->errors.size(), 1);  // told once
-            QVERIFY(w.prompts->errors[0].startsWith(QStringLiteral("Die Sprachausgabe ist nicht verfügbar: ")));
+            // Told once, in the notice line, never in a box.
+            QVERIFY2(w.prompts->errors.isEmpty(), qPrintable(w.prompts->errors.join(QLatin1Char('\n'))));
+            QCOMPARE(w.ui().notice().text.count(QStringLiteral("Sprachausgabe nicht verfügbar (")), 1);
             QVERIFY(failuresBefore >= 1);
             QVERIFY2(w.fakeSpeaker->failures - failuresBefore >= 2, "the alarm was tried during the run");
         } else {

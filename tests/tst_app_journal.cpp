@@ -441,7 +441,7 @@ private slots:
         // Saved, and kept among the runs with the file's name.
         const QList<KeptRun> kept = b.form->runKeeper().keptRuns();
         QCOMPARE(kept.size(), 1);
-        QCOMPARE(kept[0].summary.savedPath, out(QStringLiteral("saved.txt")));
+        QCOMPARE(kept[0].summary.saved.path, out(QStringLiteral("saved.txt")));
     }
 
     // Escape answers "Später": nothing is saved, the run stays in the list and
@@ -468,7 +468,7 @@ private slots:
             const QList<KeptRun> kept = b.form->runKeeper().keptRuns();
             QCOMPARE(kept.size(), 1);
             QCOMPARE(kept[0].summary.recordCount, 12);
-            QVERIFY(kept[0].summary.savedPath.isEmpty());
+            QVERIFY(kept[0].summary.saved.path.isEmpty());
         }
         Start c(journalFolder());
         QVERIFY(c.saidNothing());

@@ -255,6 +255,153 @@ private slots:
         QVERIFY2(left[0].contains(QStringLiteral(" 30 Datensätze")), qPrintable(left[0]));
     }
 
+    // A run whose data file was overwritten, edited, moved or deleted since
+    // SAVE: the list and the status line say why, "all saved" asks about
+    // the others only and leaves it, and SAVE still writes its bytes.
+    void aRunWhoseFileChangedIsKeptAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("overwritten by SAVE of another run") << "overwritten" << "Datei seither geändert";
+        QTest::newRow("edited") << "edited" << "Datei seither geändert";
+        QTest::newRow("moved") << "moved" << "nicht mehr vorhanden";
+        QTest::newRow("deleted") << "deleted" << "nicht mehr vorhanden";
+    }
+    void aRunWhoseFileChangedIsKeptAndSaysWhy()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, remark);
+        KeptFixture f;
+        const QString file = f.folder.filePath(QStringLiteral("nacht.txt"));
+        f.run(10);
+        const QByteArray first = f.save(QStringLiteral("nacht.txt"));
+        f.run(20);
+        f.save(QStringLiteral("zwanzig.txt"));
+        f.run(30);
+        if (change == "overwritten") {
+            f.save(QStringLiteral("nacht.txt"));  // its question answered "Überschreiben"
+            QCOMPARE(f.prompts->replaceTexts.size(), 1);
+        } else if (change == "edited") {
+            QByteArray bytes = ReadAll(file);
+            bytes.replace("Anzahl: 10", "Anzahl: 11");
+            QVERIFY(WriteBytes(file, bytes));
+        } else if (change == "moved") {
+            QVERIFY(QFile::rename(file, f.folder.filePath(QStringLiteral("woanders.txt"))));
+        } else {
+            QVERIFY(QFile::remove(file));
+        }
+        f.ui().monitor();
+        QStringList listed = f.listed();
+        QCOMPARE(listed.size(), 3);
+        QVERIFY2(listed[2].contains(QStringLiteral(" 10 Datensätze")) && listed[2].endsWith(QStringLiteral("nacht.txt, ") + remark),
+                 qPrintable(listed[2]));
+        QVERIFY2(listed[1].endsWith(QStringLiteral("zwanzig.txt")), qPrintable(listed[1]));
+
+        f.openListed(2);
+        const QString status = f.ui().description(Part::RunStatus);
+        QVERIFY2(status.endsWith(QStringLiteral("gespeichert in ") + QDir::toNativeSeparators(file) + QStringLiteral(", ") + remark),
+                 qPrintable(status));
+        // Deleting it alone warns that no file holds it.
+        f.prompts->confirmAnswers << false;
+        f.ui().deleteShownRun();
+        QVERIFY2(f.prompts->confirmTexts.last().endsWith(QStringLiteral("Ihre Datei ") + QDir::toNativeSeparators(file)
+                                                          + QStringLiteral(" enthält sie nicht mehr (") + remark
+                                                          + QStringLiteral("); ihre Datensätze gehen verloren.")),
+                 qPrintable(f.prompts->confirmTexts.last()));
+
+        // The question, read from the real box, and cancelled with Return.
+        f.prompts->realConfirmBox = true;
+        f.form->show();
+        {
+            BoxAnswer answer;
+            f.ui().deleteSavedRuns();
+            QVERIFY(answer.answered());
+            const int expected = change == "overwritten" ? 2 : 1;  // the run of 30 records holds nacht.txt now
+            QVERIFY2(answer.text.startsWith(expected == 1 ? QStringLiteral("Diese gespeicherte Messung aus „Letzte Messungen“ löschen?")
+                                                          : QStringLiteral("Diese 2 gespeicherten Messungen aus „Letzte Messungen“ löschen?")),
+                     qPrintable(answer.text));
+            QVERIFY2(answer.text.contains(QStringLiteral("20 Datensätze   200 ms   zwanzig.txt")), qPrintable(answer.text));
+            QVERIFY2(!answer.text.contains(QStringLiteral(" 10 Datensätze")), qPrintable(answer.text));
+            QVERIFY2(answer.text.contains(QStringLiteral("Eine Messung, deren Datei fehlt oder seither geändert wurde, bleibt in der Liste.")),
+                     qPrintable(answer.text));
+            QVERIFY2(answer.text.endsWith(QStringLiteral("Ihre Messdatendateien bleiben, wo sie sind.")), qPrintable(answer.text));
+        }
+        QCOMPARE(f.listed(), listed);
+        f.prompts->realConfirmBox = false;
+        f.ui().deleteSavedRuns();  // "Löschen"
+        listed = f.listed();
+        // The unsaved run of 30 records stays too, unless it was saved over nacht.txt.
+        QVERIFY2(listed.size() == (change == "overwritten" ? 1 : 2) && listed.last().contains(QStringLiteral(" 10 Datensätze")),
+                 qPrintable(listed.join(QLatin1Char('\n'))));
+
+        // Still shown, it saves what SAVE wrote the first time, byte for byte, and counts as saved again.
+        QCOMPARE(f.save(QStringLiteral("wieder.txt")), first);
+        QVERIFY2(f.listed().last().endsWith(QStringLiteral("wieder.txt")), qPrintable(f.listed().last()));
+        QVERIFY2(f.ui().description(Part::RunStatus).endsWith(QStringLiteral("wieder.txt")),
+                 qPrintable(f.ui().description(Part::RunStatus)));
+    }
+
+    // SAVE onto a file that holds another kept run asks about that run, after
+    // the dialog; "Abbrechen" (Return, Escape) writes nothing. Saving the same
+    // run to its own file again, or onto a file no kept run holds, asks nothing.
+    void savingOverAnotherRunsFileAsksFirst()
+    {
+        KeptFixture f;
+        const QString file = f.folder.filePath(QStringLiteral("nacht.txt"));
+        f.run(10);
+        const QByteArray first = f.save(QStringLiteral("nacht.txt"));
+        f.save(QStringLiteral("nacht.txt"));  // the same run again
+        QVERIFY(f.prompts->replaceTexts.isEmpty());
+        const QString when = f.listed()[0].section(QStringLiteral("   "), 0, 0);
+        f.run(20);
+
+        f.prompts->realReplaceBox = true;
+        f.form->show();
+        {
+            BoxAnswer answer(Qt::Key_Escape);
+            f.ui().save(file);
+            QVERIFY(answer.answered());
+            QCOMPARE(answer.text, QDir::toNativeSeparators(file) + QStringLiteral(" enthält die Messung vom ") + when
+                                      + QStringLiteral(" (10 Datensätze); sie bleibt in „Letzte Messungen“, gilt dann "
+                                                       "aber als nicht gespeichert.\n\nDie Datei trotzdem überschreiben?"));
+            QCOMPARE(answer.buttons, (QStringList{QStringLiteral("Abbrechen"), QStringLiteral("Überschreiben")}));
+            QCOMPARE(answer.defaultButton, QStringLiteral("Abbrechen"));
+            QCOMPARE(answer.escapeButton, QStringLiteral("Abbrechen"));
+        }
+        QCOMPARE(ReadAll(file), first);
+        QVERIFY2(f.ui().description(Part::RunStatus).endsWith(QStringLiteral("nicht gespeichert")),
+                 qPrintable(f.ui().description(Part::RunStatus)));
+        f.prompts->realReplaceBox = false;
+        f.ui().save(file);  // "Überschreiben"
+        QCOMPARE(f.prompts->replaceTexts.size(), 2);
+        QVERIFY(ReadAll(file) != first);
+        const QStringList listed = f.listed();
+        QVERIFY2(listed[0].endsWith(QStringLiteral("nacht.txt")), qPrintable(listed[0]));
+        QVERIFY2(listed[1].endsWith(QStringLiteral("nacht.txt, Datei seither geändert")), qPrintable(listed[1]));
+        f.save(QStringLiteral("neu.txt"));
+        QCOMPARE(f.prompts->replaceTexts.size(), 2);
+    }
+
+    // "All saved" names how many go and lists ten of them, then how many more.
+    void theDeleteQuestionListsTenAndCountsTheRest()
+    {
+        KeptFixture f;
+        for (int k = 0; k < 12; ++k) {
+            f.run(10);
+            f.save(QStringLiteral("run-%1.txt").arg(k));
+        }
+        f.ui().monitor();
+        f.prompts->confirmAnswers << false;
+        f.ui().deleteSavedRuns();
+        QCOMPARE(f.prompts->confirmTexts.size(), 1);
+        const QString text = f.prompts->confirmTexts[0];
+        QVERIFY2(text.startsWith(QStringLiteral("Diese 12 gespeicherten Messungen aus „Letzte Messungen“ löschen?")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("\u2022 ")), 10);
+        QVERIFY2(text.contains(QStringLiteral("run-11.txt")) && !text.contains(QStringLiteral("run-1.txt")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nund 2 weitere\n")), qPrintable(text));
+        QCOMPARE(f.listed().size(), 12);
+    }
+
     // The delete questions as the user meets them: German buttons that say
     // what they do, "Abbrechen" for Return and Escape, the run named by its
     // date as the menu lists it, and the menu named without its "&".

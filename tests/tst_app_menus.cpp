@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QTimer>
+#include <QApplication>
+#include <QInputDialog>
 #include <QtTest>
 
 #include <algorithm>
@@ -132,6 +134,9 @@ private slots:
         QCOMPARE(f.speaker->spoken, QStringList{"channel 1"});
 
         f.speaker->failPending();
+        // Said in the notice line, not in a box; it goes once a phrase is spoken.
+        QTRY_VERIFY2(ui.notice().text.contains(QStringLiteral("Sprachausgabe nicht verfügbar (speaking failed).")),
+                     qPrintable(ui.notice().text));
         QVERIFY(!f.state().OverrangeActive);
         QVERIFY(!ui.isRepeatingAlarms());
         ui.tick();
@@ -145,24 +150,79 @@ private slots:
         ui.tick();
         QVERIFY(ui.isRepeatingAlarms());
         QCOMPARE(f.speaker->spoken, (QStringList{"channel 1", "channel 1", "overrange"}));
-        QTRY_COMPARE(f.prompts->errors.size(), 1);  // the failure was reported
+        QTRY_VERIFY2(!ui.notice().text.contains(QStringLiteral("Sprachausgabe")), qPrintable(ui.notice().text));
+        QVERIFY(f.prompts->errors.isEmpty());
     }
 
-    void aFailingSpeakerIsReportedOnce()
+    // Speech that fails as QTextToSpeech does without an audio device (Error
+    // about 20 ms after say()): the first failure after start is said in the
+    // notice line, with its reason, once; later ones are tried again silently;
+    // no box appears, and what the user types reaches the box they opened.
+    // Ticking "Sprachausgabe CH1" asks for speech: its failure is said again.
+    void aMissingSpeechServiceIsSaidOnceNotInABox()
     {
         FormFixture f;
-        f.speaker->failing = true;
-        f.configureLine = [](FakeSerialLine& l) { l.board = nullptr; };
+        f.speaker->failAfterMs = 20;
+        f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x99\x00\x00\x00", 4)); };
+        f.form->show();
         WindowDriver ui = f.ui();
+        const QString said = QStringLiteral("Sprachausgabe nicht verfügbar (Playback: kein Audiogerät). Alarme und Werte "
+                                            "stehen weiter im Fenster.");
         ui.chooseCom(1);
+        ui.setHi(QStringLiteral("0.1"));  // tripped at every tick, so tried again at every tick
+        QTRY_VERIFY2(ui.notice().text.contains(said), qPrintable(ui.notice().text));
+
+        // Meanwhile the user opens "Set LO" and types into it.
+        QStringList modals;
+        QTimer typing;
+        const int failuresBefore = f.speaker->failures;
+        connect(&typing, &QTimer::timeout, &typing, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (!modals.contains(QString::fromLatin1(modal->metaObject()->className())))
+                modals << QString::fromLatin1(modal->metaObject()->className());
+            auto* box = qobject_cast<QInputDialog*>(modal);
+            if (!box || f.speaker->failures < failuresBefore + 2)
+                return;  // typed once speech failed twice more with the box open
+            typing.stop();
+            QTest::keyClicks(QApplication::focusWidget(), Localised(QStringLiteral("1.5")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        typing.start(10);
+        f.prompts->realTextInput = true;
+        ui.askLo();
+        f.prompts->realTextInput = false;
+
+        QCOMPARE(modals, QStringList{QStringLiteral("QInputDialog")});
+        QCOMPARE(f.state().AlarmLo, 1.5);
+        QVERIFY2(ui.text(Part::AlarmLimits).contains(Localised(QStringLiteral("LO 1.50 V"))), qPrintable(ui.text(Part::AlarmLimits)));
+        QVERIFY(f.speaker->failures >= failuresBefore + 2);
+        QCOMPARE(ui.notice().text.count(QStringLiteral("Sprachausgabe")), 1);
+        QVERIFY2(f.prompts->errors.isEmpty(), qPrintable(f.prompts->errors.join(QLatin1Char('\n'))));
+        QVERIFY(f.prompts->infoTexts.isEmpty());
+
+        // Speech that works again takes it away; failing later is silent.
+        ui.noAlarm();
+        f.speaker->failAfterMs = -1;
+        ui.setHi(QStringLiteral("0.1"));
+        QTRY_VERIFY(f.speaker->spoken.endsWith(QStringLiteral("overrange")));
+        QTRY_VERIFY2(!ui.notice().text.contains(QStringLiteral("Sprachausgabe")), qPrintable(ui.notice().text));
+        ui.noAlarm();
+        f.speaker->failAfterMs = 20;
+        int failures = f.speaker->failures;
+        ui.setHi(QStringLiteral("0.1"));
+        QTRY_VERIFY(f.speaker->failures >= failures + 2);
+        QVERIFY2(!ui.notice().text.contains(QStringLiteral("Sprachausgabe")), qPrintable(ui.notice().text));
+
+        // Asked for: ticking "Sprachausgabe CH1" says the next failure again.
+        ui.noAlarm();
+        failures = f.speaker->failures;
         ui.speakChannel1(true);
-        for (int k = 0; k < 6; ++k)
-            ui.tick();
-        QTRY_COMPARE(f.prompts->errors.size(), 1);
-        QTest::qWait(20);
-        QCOMPARE(f.prompts->errors.size(), 1);
-        QVERIFY(f.speaker->failures >= 3);  // the spoken value was tried again and again
-        QCOMPARE(f.state().MonitorTickCount, 6);  // the ticks went on
+        QTRY_VERIFY2(ui.notice().text.contains(said), qPrintable(ui.notice().text));
+        QVERIFY(f.speaker->failures > failures);
+        QCOMPARE(ui.notice().text.count(QStringLiteral("Sprachausgabe")), 1);
+        QVERIFY(f.prompts->errors.isEmpty());
     }
 
     void calibrationBoxStepsAndStores()

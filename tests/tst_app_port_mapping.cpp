@@ -73,6 +73,8 @@ QStringList Eight(QStringList hints)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(lumetra::ComPortKind)
+
 class PortMappingTest : public QObject {
     Q_OBJECT
 
@@ -86,35 +88,39 @@ private slots:
         QTest::newRow("no ports, nothing named") << QStringList{} << QList<SystemPort>{} << Eight({});
         QTest::newRow("one adapter is COM1")
             << QStringList{} << QList<SystemPort>{Port("ttyUSB0", "FT232R USB UART", true)}
-            << Eight({"/dev/ttyUSB0 - FT232R USB UART"});
+            << Eight({"/dev/ttyUSB0 - FT232R USB UART (USB-Adapter)"});
         QTest::newRow("adapters before built-in ports")
             << QStringList{}
             << QList<SystemPort>{Port("ttyS1"), Port("ttyUSB0"), Port("ttyS0"), Port("ttyACM0")}
-            << Eight({"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyS0", "/dev/ttyS1"});
+            << Eight({"/dev/ttyACM0 (USB-Adapter)", "/dev/ttyUSB0 (USB-Adapter)", "/dev/ttyS0 (eingebauter Anschluss)",
+                      "/dev/ttyS1 (eingebauter Anschluss)"});
         QTest::newRow("numbers in names compare by value")
             << QStringList{}
             << QList<SystemPort>{Port("ttyUSB10"), Port("ttyS10"), Port("ttyUSB2"), Port("ttyS2"), Port("ttyS03")}
-            << Eight({"/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyS2", "/dev/ttyS03", "/dev/ttyS10"});
+            << Eight({"/dev/ttyUSB2 (USB-Adapter)", "/dev/ttyUSB10 (USB-Adapter)", "/dev/ttyS2 (eingebauter Anschluss)",
+                      "/dev/ttyS03 (eingebauter Anschluss)", "/dev/ttyS10 (eingebauter Anschluss)"});
         QTest::newRow("a USB port under another name is an adapter")
             << QStringList{}
             << QList<SystemPort>{Port("ttyAMA0"), Port("ttyXRUSB0", "XR21V1410", true)}
-            << Eight({"/dev/ttyXRUSB0 - XR21V1410", "/dev/ttyAMA0"});
+            << Eight({"/dev/ttyXRUSB0 - XR21V1410 (USB-Adapter)", "/dev/ttyAMA0 (eingebauter Anschluss)"});
         QTest::newRow("more than eight ports: the first eight")
             << QStringList{}
             << QList<SystemPort>{Port("ttyS0"), Port("ttyS1"), Port("ttyS2"), Port("ttyS3"), Port("ttyS4"),
                                  Port("ttyS5"), Port("ttyS6"), Port("ttyUSB0"), Port("ttyUSB1"), Port("ttyS7")}
-            << QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyS1",
-                           "/dev/ttyS2", "/dev/ttyS3", "/dev/ttyS4", "/dev/ttyS5"};
+            << QStringList{"/dev/ttyUSB0 (USB-Adapter)",         "/dev/ttyUSB1 (USB-Adapter)",
+                           "/dev/ttyS0 (eingebauter Anschluss)", "/dev/ttyS1 (eingebauter Anschluss)",
+                           "/dev/ttyS2 (eingebauter Anschluss)", "/dev/ttyS3 (eingebauter Anschluss)",
+                           "/dev/ttyS4 (eingebauter Anschluss)", "/dev/ttyS5 (eingebauter Anschluss)"};
         QTest::newRow("named COM1, the system's ports follow")
             << QStringList{"/tmp/board"} << QList<SystemPort>{Port("ttyS0"), Port("ttyUSB0")}
-            << Eight({"/tmp/board", "/dev/ttyUSB0", "/dev/ttyS0"});
+            << Eight({"/tmp/board", "/dev/ttyUSB0 (USB-Adapter)", "/dev/ttyS0 (eingebauter Anschluss)"});
         QTest::newRow("named COM2, the system's ports around it")
             << QStringList{"", "/tmp/board"} << QList<SystemPort>{Port("ttyUSB1"), Port("ttyUSB0")}
-            << Eight({"/dev/ttyUSB0", "/tmp/board", "/dev/ttyUSB1"});
+            << Eight({"/dev/ttyUSB0 (USB-Adapter)", "/tmp/board", "/dev/ttyUSB1 (USB-Adapter)"});
         QTest::newRow("a named port is not offered twice")
             << QStringList{"", "", "/dev/ttyUSB0"}
             << QList<SystemPort>{Port("ttyUSB0", "FT232R USB UART", true), Port("ttyUSB1")}
-            << Eight({"/dev/ttyUSB1", "", "/dev/ttyUSB0"});
+            << Eight({"/dev/ttyUSB1 (USB-Adapter)", "", "/dev/ttyUSB0"});  // named: as given
         QTest::newRow("all eight named: no system port is used")
             << QStringList{"/a1", "/a2", "/a3", "/a4", "/a5", "/a6", "/a7", "/a8"}
             << QList<SystemPort>{Port("ttyUSB0")}
@@ -130,7 +136,8 @@ private slots:
         const ComTable table = lumetra::AssignComPorts(Named(named), ports);
         QCOMPARE(Hints(table), items);
         for (std::size_t i = 0; i < table.size(); ++i)
-            QCOMPARE(table[i].device, items[qsizetype(i)].section(QStringLiteral(" - "), 0, 0));
+            QCOMPARE(table[i].device,
+                     items[qsizetype(i)].section(QStringLiteral(" - "), 0, 0).section(QStringLiteral(" ("), 0, 0));
         QCOMPARE(lumetra::DeviceInTable(table, QStringLiteral("COM1")), table[0].device);
         QCOMPARE(lumetra::DeviceInTable(table, QStringLiteral("COM8")), table[7].device);
     }
@@ -214,10 +221,14 @@ private slots:
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("no device") << QString() << QString() << QString();
-        QTest::newRow("device only") << "/dev/ttyS0" << QString() << "/dev/ttyS0";
-        QTest::newRow("with description") << "/dev/ttyACM0" << "Arduino Uno" << "/dev/ttyACM0 - Arduino Uno";
-        QTest::newRow("description repeats the device") << "COM3" << "COM3" << "COM3";
+        QTest::addColumn<lumetra::ComPortKind>("kind");
+        using lumetra::ComPortKind;
+        QTest::newRow("no device") << QString() << QString() << QString() << ComPortKind::Unknown;
+        QTest::newRow("named on purpose") << "/dev/ttyS0" << QString() << "/dev/ttyS0" << ComPortKind::Unknown;
+        QTest::newRow("built in") << "/dev/ttyS0" << QString() << "/dev/ttyS0 (eingebauter Anschluss)" << ComPortKind::BuiltIn;
+        QTest::newRow("an adapter with its description")
+            << "/dev/ttyACM0" << "Arduino Uno" << "/dev/ttyACM0 - Arduino Uno (USB-Adapter)" << ComPortKind::Adapter;
+        QTest::newRow("description repeats the device") << "COM3" << "COM3" << "COM3 (USB-Adapter)" << ComPortKind::Adapter;
     }
 
     void hint()
@@ -225,7 +236,8 @@ private slots:
         QFETCH(QString, device);
         QFETCH(QString, description);
         QFETCH(QString, hint);
-        QCOMPARE(lumetra::ComItemHint({device, description, {}}), hint);
+        QFETCH(lumetra::ComPortKind, kind);
+        QCOMPARE(lumetra::ComItemHint({device, description, {}, kind}), hint);
     }
 
     // COMn's device: the option's where given, else the variable's.

@@ -82,12 +82,12 @@ private slots:
         ports = {usb("ttyUSB0")};
         f.ui().openComMenu();
         QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{true}));
-        QCOMPARE(f.ui().comItem(1).toolTip, QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
+        QCOMPARE(f.ui().comItem(1).toolTip, QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART (USB-Adapter)"));
 
         ports = {};
         f.ui().openComMenu();
         QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{}));
-        QCOMPARE(f.ui().comItem(1).toolTip, QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
+        QCOMPARE(f.ui().comItem(1).toolTip, QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART (USB-Adapter)"));
 
         ports = {usb("ttyUSB1")};
         f.ui().openComMenu();
@@ -97,8 +97,8 @@ private slots:
         ports = {usb("ttyUSB1"), usb("ttyUSB0")};
         f.ui().openComMenu();
         QCOMPARE(f.ui().comItemsEnabled(), (std::array<bool, 8>{true, true}));
-        QCOMPARE(f.ui().comItem(1).toolTip, QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART"));
-        QCOMPARE(f.ui().comItem(2).toolTip, QStringLiteral("/nonexistent/ttyUSB1 - FT232R USB UART"));
+        QCOMPARE(f.ui().comItem(1).toolTip, QStringLiteral("/nonexistent/ttyUSB0 - FT232R USB UART (USB-Adapter)"));
+        QCOMPARE(f.ui().comItem(2).toolTip, QStringLiteral("/nonexistent/ttyUSB1 - FT232R USB UART (USB-Adapter)"));
     }
 
     // Each cause the line reports is shown in the window with the device and
@@ -144,7 +144,9 @@ private slots:
         };
         f.make();
         f.form->show();
-        QVERIFY(!f.ui().notice().seen());
+        // The first screen says what to do next, and nothing of the port yet.
+        QCOMPARE(f.ui().notice().text, QStringLiteral("Wählen Sie im Menü „COM-Port“ den Eintrag Ihrer Platine, "
+                                                      "oder „Simulation“ zum Ausprobieren."));
 
         f.ui().chooseCom(1);
         QVERIFY(f.ui().notice().seen());

@@ -78,10 +78,10 @@ private slots:
         }
         QVERIFY2(slowest < 500, qPrintable(QString::number(slowest)));
         QTest::qWait(500);
-        // An engine that really speaks is fine too; a failing one is reported once.
-        QVERIFY(f.prompts->errors.size() <= 1);
-        if (!f.prompts->errors.isEmpty())
-            QVERIFY(f.prompts->errors.first().startsWith(QStringLiteral("Die Sprachausgabe ist nicht verfügbar: ")));
+        // An engine that really speaks is fine too; a failing one is said in the
+        // notice line, never in a box.
+        QVERIFY2(f.prompts->errors.isEmpty(), qPrintable(f.prompts->errors.join(QLatin1Char('\n'))));
+        QVERIFY(ui.notice().text.count(QStringLiteral("Sprachausgabe nicht verfügbar (")) <= 1);
         QVERIFY(w.state().MonitorTickCount >= 12);  // the display tick's own timer runs as well while waiting
     }
 };

@@ -56,6 +56,18 @@ private slots:
         // Visible at start: port list, plot area, picture, link label.
         for (Part shown : {Part::PortList, Part::Plot, Part::Picture, Part::ContactLink})
             QVERIFY2(ui.isShown(shown), qPrintable(ui.name(shown)));
+        // The notice line says what to do next, clear of what the start shows.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(ui.notice().seen());
+        QCOMPARE(ui.notice().text, QStringLiteral("Wählen Sie im Menü „COM-Port“ den Eintrag Ihrer Platine, oder "
+                                                  "„Simulation“ zum Ausprobieren."));
+        for (Part beside : {Part::PortList, Part::Plot, Part::Picture, Part::ContactLink})
+            QVERIFY2(!ui.bounds(Part::Notice).intersects(ui.bounds(beside)), qPrintable(ui.name(beside)));
+        if (const QString pictures = qEnvironmentVariable("LUMETRA_SCREENSHOT_DIR"); !pictures.isEmpty()) {
+            QDir().mkpath(pictures);
+            QVERIFY(ui.windowImage().save(QDir(pictures).filePath(QStringLiteral("first-screen.png"))));
+        }
         for (Part hidden : {Part::Readout1, Part::Readout2, Part::Readout3, Part::Readout4, Part::RunPanel,
                             Part::ParameterBox, Part::CalibrationBox, Part::Circuit, Part::SinceRec, Part::TimeLeft,
                             Part::Progress})

@@ -166,8 +166,8 @@ private slots:
         QCOMPARE(CaptionInText(RecentRunsCaption()), QStringLiteral("[Captions] Letzte Messungen"));
         JournalSummary run;
         run.recordCount = 1;
-        QVERIFY(KeptRunCaption(run).endsWith(QStringLiteral("[RunListText] nicht gespeichert")));
-        QVERIFY(KeptRunCaption(run).contains(QStringLiteral("[RunListText] 1 Datensatz")));
+        QVERIFY(KeptRunCaption(run, SavedFileState::NotSaved).endsWith(QStringLiteral("[RunListText] nicht gespeichert")));
+        QVERIFY(KeptRunCaption(run, SavedFileState::NotSaved).contains(QStringLiteral("[RunListText] 1 Datensatz")));
         const TriggerDialog dialog(TriggerSetting{}, TriggerContext{300, 0.01965, Unit::Volt, QLatin1Char('.')});
         QCOMPARE(dialog.windowTitle(), QStringLiteral("[lumetra::TriggerDialog] Trigger einstellen"));
 

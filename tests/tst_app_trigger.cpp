@@ -8,6 +8,7 @@
 #include "trigger_level.h"
 
 #include <QComboBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -101,6 +102,42 @@ private slots:
         w.ui().monitor();
         w.ui().openRecentRun(0);
         QCOMPARE(w.state().CurrentRun.trigger().record, 21);
+    }
+
+    // While REC waits, the notice's "jetzt" is the value channel 1's readout
+    // shows at that moment, tick after tick, on a signal that changes with
+    // every sample (the board counts its readings).
+    void theNoticeSaysWhatTheReadoutShows()
+    {
+        BoardWindow w;
+        QVERIFY(w.board.start(PredictableSignals));
+        w.make();
+        QVERIFY(w.chooseComAndWaitForLink(1));
+        w.setIntervalMs(50);
+        w.setRecordCount(100);
+        w.ui().setTrigger(RisingAboveCode(w, 254, 0));  // far off at first: counting from the start
+        // Looked at between the ticks too, as the user reads the window.
+        QStringList seen;
+        QStringList differ;
+        QTimer look;
+        connect(&look, &QTimer::timeout, &look, [&] {
+            if (!w.form->engine().waitingForTrigger())
+                return;
+            const QString notice = w.ui().notice().text;
+            const QString now = notice.section(QStringLiteral("(jetzt "), 1).section(QLatin1Char(')'), 0, 0);
+            if (seen.isEmpty() || seen.last() != now)
+                seen << now;
+            if (now != w.ui().readout(1))
+                differ << now + QStringLiteral(" / ") + w.ui().readout(1);
+        });
+        look.start(15);
+        w.rec();
+        QVERIFY(w.waitTicks(6));
+        look.stop();
+        w.ui().stop();
+        QVERIFY(w.waitTicks(2));  // the line's polls answer: no exchange is under way as the window goes
+        QVERIFY2(seen.size() >= 4, qPrintable(seen.join(QLatin1Char('|'))));  // the value moved
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1Char('|'))));
     }
 
     void stopWhileWaitingLeavesNoRun()

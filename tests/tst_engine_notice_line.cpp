@@ -49,19 +49,28 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("keeper");
+        QTest::addColumn<QString>("speech");
+        QTest::addColumn<bool>("noPortChosen");
         QTest::addColumn<QStringList>("lines");
         const QString noBoard = NoBoardNotice(QStringLiteral("COM1"), QStringLiteral("/dev/ttyUSB0"));
         const QString rec = RecRefusedNotice(QStringLiteral("COM1"), false);
-        QTest::newRow("nothing") << "" << false << "" << "" << "" << QStringList{};
-        QTest::newRow("no board") << "" << true << "" << "" << "" << QStringList{noBoard};
+        QTest::newRow("nothing") << "" << false << "" << "" << "" << QString() << false << QStringList{};
+        QTest::newRow("no board") << "" << true << "" << "" << "" << QString() << false << QStringList{noBoard};
         QTest::newRow("a port problem hides no board") << PortProblem << true << "" << "" << ""
-                                                       << QStringList{PortProblem};
-        QTest::newRow("REC under no board") << "" << true << rec << "" << "" << QStringList{noBoard, rec};
+                                                       << QString() << false << QStringList{PortProblem};
+        QTest::newRow("REC under no board") << "" << true << rec << "" << "" << QString() << false << QStringList{noBoard, rec};
         QTest::newRow("all of them") << PortProblem << true << rec << Trigger << Keeper
-                                     << QStringList{PortProblem, rec, Trigger, Keeper};
-        QTest::newRow("board answers, keeper speaks") << "" << false << "" << "" << Keeper << QStringList{Keeper};
+                                     << QString() << false << QStringList{PortProblem, rec, Trigger, Keeper};
+        QTest::newRow("board answers, keeper speaks") << "" << false << "" << "" << Keeper << QString() << false << QStringList{Keeper};
         QTest::newRow("no board, trigger, keeper") << "" << true << "" << Trigger << Keeper
-                                                   << QStringList{noBoard, Trigger, Keeper};
+                                                   << QString() << false << QStringList{noBoard, Trigger, Keeper};
+        const QString speech = SpeechUnavailableNotice(QStringLiteral("kein Audiogerät"));
+        QTest::newRow("speech last") << "" << true << rec << Trigger << Keeper << speech << false
+                                     << QStringList{noBoard, rec, Trigger, Keeper, speech};
+        QTest::newRow("the first screen") << "" << false << "" << "" << "" << QString() << true
+                                          << QStringList{ChoosePortNotice()};
+        QTest::newRow("the first screen, a trigger set, speech failing")
+            << "" << false << "" << Trigger << "" << speech << true << QStringList{ChoosePortNotice(), Trigger, speech};
     }
     void combined()
     {
@@ -70,6 +79,8 @@ private slots:
         QFETCH(QString, refusal);
         QFETCH(QString, trigger);
         QFETCH(QString, keeper);
+        QFETCH(QString, speech);
+        QFETCH(bool, noPortChosen);
         QFETCH(QStringList, lines);
         NoticeParts parts;
         parts.port = port;
@@ -79,6 +90,8 @@ private slots:
         parts.refusal = refusal;
         parts.trigger = trigger;
         parts.keeper = keeper;
+        parts.speech = speech;
+        parts.noPortChosen = noPortChosen;
         QCOMPARE(Notice(parts), lines.join(QLatin1Char('\n')));
     }
 

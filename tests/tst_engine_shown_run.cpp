@@ -16,7 +16,7 @@ Run MakeRun(RunKind kind, int planned, int taken, const QString& saved = QString
     run.begin(RunStart{kind, planned, 200, 0, 0.01965, Unit::Volt, Taken}, SampleRecord{});
     for (int i = 1; i <= taken; ++i)
         run.store(i, SampleRecord{}, true);
-    run.setSavedPath(saved);
+    run.setSaved(SavedFile::PathOnly(saved));
     return run;
 }
 

@@ -2,12 +2,16 @@
 // first from each journal's head and tail, the oldest beyond the limit
 // dropped (never an unsaved run younger than a day), deleted one by one or
 // all saved ones at once.
+#include "data_file.h"
 #include "folders.h"
+#include "kept_journal_files.h"
 #include "privileges.h"
 #include "run_journal.h"
 #include "run_keeper.h"
 #include "run_list_text.h"
+#include "taken_runs.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QDir>
@@ -20,28 +24,6 @@
 using namespace lumetra;
 
 namespace {
-
-constexpr qint64 Hour = 3600 * 1000;
-
-Run TakenRun(int count, qint64 startedMsUtc)
-{
-    Run run;
-    run.begin(RunStart{RunKind::Timed, count, 200, 0, 0.01965, Unit::Volt, startedMsUtc}, SampleRecord{1, 2, 3, 4});
-    for (int i = 1; i <= count; ++i)
-        run.store(i, SampleRecord{std::uint8_t(i), std::uint8_t(i + 1), 0, 255}, i != 2);
-    run.finish(RunStanding::Ended, count);
-    return run;
-}
-
-// A run as the window takes it: begun, its records, its end; saved when asked.
-void Take(RunKeeper& keeper, const Run& run, const QString& savedTo = QString())
-{
-    keeper.runBegun(run);
-    keeper.recordsTaken(run, 1, run.count());
-    keeper.runEnded(RunStanding::Ended, run.count());
-    if (!savedTo.isEmpty())
-        keeper.runSaved(savedTo);
-}
 
 // The records 1..count of a journal on disk, as a restored run holds them.
 QList<SampleRecord> JournalRecords(const QString& path)
@@ -82,39 +64,6 @@ class TestKeptRuns : public QObject {
     Q_OBJECT
 
 private slots:
-    // One entry of "&Letzte Messungen": the date as everywhere on screen
-    // (local time), the records, the interval and where it was saved.
-    void listCaption_data()
-    {
-        QTest::addColumn<int>("records");
-        QTest::addColumn<int>("intervalMs");
-        QTest::addColumn<int>("secondsPerRecord");
-        QTest::addColumn<QString>("savedPath");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("unsaved") << 300 << 200 << 0 << QString()
-                                 << "17.12.2026 14:03:09   300 Datensätze   200 ms   nicht gespeichert";
-        QTest::newRow("one record, saved") << 1 << 0 << 125 << "/home/lehrer/Versuch 1.txt"
-                                           << "17.12.2026 14:03:09   1 Datensatz   2 min 5 s   Versuch 1.txt";
-        QTest::newRow("an ampersand shows") << 20 << 0 << 5 << "C:\\Daten\\R&D.txt"
-                                            << "17.12.2026 14:03:09   20 Datensätze   5 s   R&&D.txt";
-    }
-    void listCaption()
-    {
-        QFETCH(int, records);
-        QFETCH(int, intervalMs);
-        QFETCH(int, secondsPerRecord);
-        QFETCH(QString, savedPath);
-        QFETCH(QString, caption);
-        JournalSummary run;
-        run.known = true;
-        run.begin.startedMsUtc = QDateTime(QDate(2026, 12, 17), QTime(14, 3, 9, 500)).toMSecsSinceEpoch();
-        run.begin.intervalMs = intervalMs;
-        run.begin.secondsPerRecord = secondsPerRecord;
-        run.recordCount = records;
-        run.savedPath = savedPath;
-        QCOMPARE(KeptRunCaption(run), caption);
-    }
-
     void everyRunIsKeptAndListedNewestFirst()
     {
         QTemporaryDir dir;
@@ -129,8 +78,8 @@ private slots:
         QVERIFY(runs[0].current && !runs[1].current);
         QCOMPARE(runs[0].summary.recordCount, 3000);
         QCOMPARE(runs[1].summary.recordCount, 7);
-        QCOMPARE(runs[2].summary.savedPath, QStringLiteral("/data/first.txt"));
-        QVERIFY(runs[1].summary.savedPath.isEmpty());
+        QCOMPARE(runs[2].summary.saved.path, QStringLiteral("/data/first.txt"));
+        QVERIFY(runs[1].summary.saved.path.isEmpty());
         QCOMPARE(QDir(keeper.keptFolder()).entryList(QDir::Files).size(), 2);
 
         // Opened again, a kept run is the run that was taken, marks and all.
@@ -174,7 +123,7 @@ private slots:
         const QList<KeptRun> listed = window.keptRuns();
         QCOMPARE(Starts(listed), (QList<qint64>{now - Hour, now - 2 * Hour, now - 3 * Hour}));
         QVERIFY(listed[0].current);
-        QCOMPARE(listed[1].summary.savedPath, QStringLiteral("/data/six.txt"));
+        QCOMPARE(listed[1].summary.saved.path, QStringLiteral("/data/six.txt"));
         QCOMPARE(JournalRecords(listed[2].path), RunRecords(TakenRun(9, 0)));
     }
 
@@ -278,37 +227,54 @@ private slots:
         QTest::addColumn<int>("records");
         QTest::addColumn<QString>("saved");
         QTest::addColumn<int>("settingsAfter");  // factor entries after the end
-        QTest::newRow("small") << 10 << QString() << 0;
-        QTest::newRow("large, saved") << 32000 << QStringLiteral("/a/b/c.txt") << 0;
-        QTest::newRow("large, saved twice, settings after") << 32000 << QStringLiteral("/a/second.txt") << 3;
-        QTest::newRow("many settings after: read whole") << 5000 << QString() << 1000;
+        QTest::addColumn<bool>("noted");  // the save noted with size and checksum, as now; else as before
+        const QString deep = QStringLiteral("/media/stick/") + QString(QStringLiteral("Unterordner-ä/")).repeated(40)
+                             + QStringLiteral("messung.txt");
+        QTest::newRow("small") << 10 << QString() << 0 << false;
+        QTest::newRow("large, saved") << 32000 << QStringLiteral("/a/b/c.txt") << 0 << false;
+        QTest::newRow("large, saved twice, settings after") << 32000 << QStringLiteral("/a/second.txt") << 3 << false;
+        QTest::newRow("many settings after: read whole") << 5000 << QString() << 1000 << false;
+        QTest::newRow("large, noted") << 32000 << QStringLiteral("/a/b/c.txt") << 0 << true;
+        QTest::newRow("noted twice, settings after") << 32000 << QStringLiteral("/a/second.txt") << 3 << true;
+        QTest::newRow("noted, a path longer than entries hold") << 32000 << deep << 2 << true;
+        QTest::newRow("small, a long path") << 10 << deep << 0 << true;
     }
     void theSummaryFromHeadAndTailIsTheWholeReading()
     {
         QFETCH(int, records);
         QFETCH(QString, saved);
         QFETCH(int, settingsAfter);
+        QFETCH(bool, noted);
         const Run run = TakenRun(records, 123456789);
         QByteArray bytes = JournalHead() + JournalBeginEntry(run.start()) + JournalLiveEntry(run.record(0));
         for (int i = 1; i <= records; ++i)
             bytes += JournalRecordEntry(i, run.record(i));
         bytes += JournalEndEntry(RunStanding::Ended, records);
+        const SavedFile second{saved, 1234567, 1797516189123, QCryptographicHash::hash(saved.toUtf8(), QCryptographicHash::Sha256)};
+        const auto savedEntry = [noted](const SavedFile& file) {
+            return noted ? JournalWrittenEntries(file) : JournalSavedEntry(file.path);
+        };
         if (!saved.isEmpty())
-            bytes += JournalSavedEntry(QStringLiteral("/a/first.txt"));
+            bytes += savedEntry(SavedFile{QStringLiteral("/a/first.txt"), 5, 6, QByteArray(32, 'x')});
         for (int k = 0; k < settingsAfter; ++k)
             bytes += JournalFactorEntry(0.02);
         if (!saved.isEmpty())
-            bytes += JournalSavedEntry(saved);
+            bytes += savedEntry(second);
 
         const JournalSummary whole = SummarizeJournal(ReadRunJournal(bytes));
         QVERIFY(whole.known);
         QCOMPARE(whole.recordCount, records);
-        QCOMPARE(whole.savedPath, saved);
+        QCOMPARE(whole.saved.path, saved);
+        QCOMPARE(whole.saved.noted(), noted);
+        if (noted)
+            QVERIFY(whole.saved == second);
+        QVERIFY(ReadRunJournal(bytes) && !ReadRunJournal(bytes).isDamaged());
         const JournalSummary quick = SummarizeJournal(bytes.left(64), bytes.right(4096));
         if (settingsAfter < 100) {
             QVERIFY(quick.known);
             QCOMPARE(quick.recordCount, records);
-            QCOMPARE(quick.savedPath, saved);
+            QCOMPARE(quick.saved.path, saved);
+            QVERIFY(quick.saved == whole.saved);
             QCOMPARE(quick.begin.startedMsUtc, qint64(123456789));
         } else {
             QVERIFY(!quick.known);  // the end entry lies before the tail
@@ -321,7 +287,7 @@ private slots:
         const QList<KeptRun> runs = keeper.keptRuns();
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs[0].summary.recordCount, records);
-        QCOMPARE(runs[0].summary.savedPath, saved);
+        QCOMPARE(runs[0].summary.saved.path, saved);
     }
 
     // A folder of many runs: the newest KeptRunLimit stay; of the older ones
@@ -335,10 +301,11 @@ private slots:
         // 10 old runs (two days ago), then 50 recent ones; runs 0..4 of the
         // old ones saved; of the recent ones the oldest 3 unsaved.
         for (int k = 0; k < 10; ++k)
-            Take(keeper, TakenRun(3, now - 48 * Hour + k * 1000), k < 5 ? QStringLiteral("/s.txt") : QString());
+            Take(keeper, TakenRun(3, now - 48 * Hour + k * 1000),
+                 k < 5 ? dir.filePath(QStringLiteral("old-%1.txt").arg(k)) : QString());
         for (int k = 0; k < 55; ++k) {
             const qint64 at = now - 10 * Hour + k * 1000;
-            Take(keeper, TakenRun(3, at), k >= 3 ? QStringLiteral("/s.txt") : QString());
+            Take(keeper, TakenRun(3, at), k >= 3 ? dir.filePath(QStringLiteral("recent-%1.txt").arg(k)) : QString());
         }
         QVERIFY(keeper.fileAway().ok());  // the last one leaves the screen too
         for (int k = 54; k >= 5; --k)
@@ -354,10 +321,10 @@ private slots:
         QTemporaryDir dir;
         RunKeeper keeper(dir.path());
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        Take(keeper, TakenRun(3, now - 4 * Hour), QStringLiteral("/a.txt"));
+        Take(keeper, TakenRun(3, now - 4 * Hour), dir.filePath(QStringLiteral("a.txt")));
         Take(keeper, TakenRun(3, now - 3 * Hour));
-        Take(keeper, TakenRun(3, now - 2 * Hour), QStringLiteral("/b.txt"));
-        Take(keeper, TakenRun(3, now - Hour), QStringLiteral("/c.txt"));  // the window's own, saved
+        Take(keeper, TakenRun(3, now - 2 * Hour), dir.filePath(QStringLiteral("b.txt")));
+        Take(keeper, TakenRun(3, now - Hour), dir.filePath(QStringLiteral("c.txt")));  // the window's own, saved
         QCOMPARE(keeper.keptRuns().size(), 4);
 
         const KeptRun unsaved = keeper.keptRuns()[2];
@@ -527,8 +494,8 @@ private slots:
         QTemporaryDir dir;
         RunKeeper keeper(dir.path());
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        Take(keeper, TakenRun(3, now - 2 * Hour), QStringLiteral("/a.txt"));
-        Take(keeper, TakenRun(3, now - Hour), QStringLiteral("/b.txt"));
+        Take(keeper, TakenRun(3, now - 2 * Hour), dir.filePath(QStringLiteral("a.txt")));
+        Take(keeper, TakenRun(3, now - Hour), dir.filePath(QStringLiteral("b.txt")));
         QVERIFY(keeper.fileAway().ok());
         const QString runs = dir.filePath(KeptRunsFolderName);
         QVERIFY(MakeReadOnly(runs));

@@ -220,7 +220,7 @@ private slots:
             ReadRunJournal(ReadAll(QDir(recorder.keptRunsFolder()).filePath(kept[0])));
         QVERIFY(journal);
         QCOMPARE(journal.value().recordCount, 50);
-        QVERIFY(journal.value().savedPath.isEmpty());
+        QVERIFY(journal.value().saved.path.isEmpty());
     }
 
     // SIGINT or SIGTERM in the middle of a run stops it as STOP does: the
@@ -267,7 +267,7 @@ private slots:
         QVERIFY2(journal, qPrintable(journal.why()));
         QCOMPARE(journal.value().recordCount, run->commands);
         QCOMPARE(journal.value().standing, RunStanding::Stopped);
-        QCOMPARE(journal.value().savedPath, path);
+        QCOMPARE(journal.value().saved.path, path);
     }
 
     // STOP before the trigger leaves no run: nothing is written or kept.

@@ -129,8 +129,10 @@ void TestViewAccess::compareListReadWithoutTheShownRun()
     QAccessibleInterface* bar = ChildByRole(QAccessible::queryAccessibleInterface(&view), QAccessible::MenuBar);
     QAccessibleInterface* menu = OpenMenu(bar, QStringLiteral("Vergleichen"));
     QVERIFY(menu);
-    const QString b = KeptRunCaption(Kept(QStringLiteral("/runs/b.journal"), kept.at(QStringLiteral("/runs/b.journal"))).summary);
-    const QString c = KeptRunCaption(Kept(QStringLiteral("/runs/c.journal"), kept.at(QStringLiteral("/runs/c.journal"))).summary);
+    const KeptRun keptB = Kept(QStringLiteral("/runs/b.journal"), kept.at(QStringLiteral("/runs/b.journal")));
+    const KeptRun keptC = Kept(QStringLiteral("/runs/c.journal"), kept.at(QStringLiteral("/runs/c.journal")));
+    const QString b = KeptRunCaption(keptB.summary, keptB.saved);
+    const QString c = KeptRunCaption(keptC.summary, keptC.saved);
     QCOMPARE(Names(menu), (QStringList{b, c, QStringLiteral("Messdaten-Datei…")}));
 
     // Chosen as a screen reader chooses it: the run is laid over the first.

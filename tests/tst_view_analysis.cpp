@@ -349,8 +349,8 @@ void TestViewAnalysis::runsComparedFromTheMenu()
     for (QAction* a : v.menuItems())
         if (!a->isSeparator())
             items << a->text();
-    QCOMPARE(items, (QStringList{KeptRunCaption(Kept(QStringLiteral("/runs/b.journal"), second).summary),
-                                 KeptRunCaption(Kept(QStringLiteral("/runs/gone.journal"), second).summary),
+    QCOMPARE(items, (QStringList{KeptRunCaption(Kept(QStringLiteral("/runs/b.journal"), second).summary, SavedFileState::NotSaved),
+                                 KeptRunCaption(Kept(QStringLiteral("/runs/gone.journal"), second).summary, SavedFileState::NotSaved),
                                  QStringLiteral("Messdaten-&Datei…")}));
     QVERIFY(v.find<QGroupBox>(QStringLiteral("ComparePanel"))->isHidden());
 

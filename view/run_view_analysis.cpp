@@ -176,7 +176,7 @@ void RunViewWindow::fillCompareMenu()
         const qint64 shown = run_.taken.isValid() ? run_.taken.toMSecsSinceEpoch() : -1;
         kept.removeIf([shown](const KeptRun& k) { return k.summary.begin.startedMsUtc == shown; });
         for (const KeptRun& k : kept) {
-            QAction* a = compareMenu_->addAction(KeptRunCaption(k.summary));
+            QAction* a = compareMenu_->addAction(KeptRunCaption(k.summary, k.saved));
             a->setEnabled(room);
             const QString path = k.path;
             connect(a, &QAction::triggered, this, [this, path] { addKeptRun(path); });

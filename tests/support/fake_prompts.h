@@ -48,8 +48,21 @@ public:
             return lumetra::AskToDelete(parent, text);
         return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
     }
-    QString textInput(QWidget*, const QString&, const QString&) override
+    QStringList replaceTexts;  // each question before SAVE replaces a file holding another kept run
+    QList<bool> replaceAnswers;  // taken in order ("Überschreiben": true); an empty list replaces
+    bool realReplaceBox = false;  // shows the real question box instead, for a test to answer
+    bool confirmReplace(QWidget* parent, const QString& text) override
     {
+        replaceTexts << text;
+        if (realReplaceBox)
+            return lumetra::AskToReplace(parent, text);
+        return replaceAnswers.isEmpty() ? true : replaceAnswers.takeFirst();
+    }
+    bool realTextInput = false;  // shows the real input box instead, for a test to type into
+    QString textInput(QWidget* parent, const QString& caption, const QString& prompt) override
+    {
+        if (realTextInput)
+            return lumetra::QtPrompts().textInput(parent, caption, prompt);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
     void error(QWidget*, const QString& text) override { errors << text; }

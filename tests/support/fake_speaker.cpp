@@ -1,5 +1,7 @@
 #include "fake_speaker.h"
 
+#include <QTimer>
+
 bool FakeSpeaker::say(const QStringList& phrases)
 {
     if (failing) {
@@ -8,6 +10,17 @@ bool FakeSpeaker::say(const QStringList& phrases)
         return false;
     }
     spoken += phrases;
+    if (failAfterMs >= 0) {
+        const bool waiting = !pending.isEmpty();
+        pending += phrases;
+        if (!waiting)
+            QTimer::singleShot(failAfterMs, this, [this] {
+                pending.clear();  // the engine drops the rest of its queue
+                ++failures;
+                emit failed(failReason);
+            });
+        return true;
+    }
     if (holdPhrases) {
         pending += phrases;
     } else {

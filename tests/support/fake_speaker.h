@@ -15,6 +15,10 @@ public:
     QStringList pending;    // accepted but not finished (only while holdPhrases)
     bool failing = false;   // say() refuses and emits failed()
     bool holdPhrases = false;  // phrases stay pending (busy) until finishAll()
+    // As QTextToSpeech without an audio device: say() takes the phrases, and
+    // this many ms later speaking them fails (failed() with failReason).
+    int failAfterMs = -1;
+    QString failReason = QStringLiteral("Playback: kein Audiogerät");
     int failures = 0;
 
     bool say(const QStringList& phrases) override;
