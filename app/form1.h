@@ -7,6 +7,7 @@
 #include "engine.h"
 #include "plot.h"
 #include "prompts.h"
+#include "setup_file.h"
 #include "simulated_board.h"
 #include "speaker.h"
 #include "speech_reporter.h"
@@ -50,6 +51,9 @@ struct FormSeams {
     // COMn's hint at index n-1 (what the item opens), asked right after
     // systemPortNames; may be left unset (no hints).
     std::function<std::array<QString, 8>()> comHints;
+    // COMn's device at index n-1, as the line opens it; may be left unset
+    // (a setup then finds an adapter by its COM name alone).
+    std::function<std::array<QString, 8>()> comDevices;
     // The simulated board's program that "&Simulation" starts (main passes
     // FindBoardSimProgram()); empty leaves the item disabled.
     QString boardSimProgram;
@@ -143,6 +147,12 @@ public:
     void DeleteShownRunClick();
     void DeleteSavedRunsClick();
     void OpenDataFileClick();
+    // "&Einstellungen öffnen…" and "Einstellungen spei&chern…" in "&Datei".
+    void OpenSetupClick();
+    void SaveSetupClick();
+    // Opens a setup file: all of it applied, or nothing of a file refused;
+    // the notice line says which. The window started with a file runs it too.
+    void OpenSetupFile(const QString& path);
 
     // Module routines
     void SelectPort();
@@ -202,6 +212,12 @@ private:
     // Deletes the journal of a run not kept; a failure is shown.
     void forgetJournal();
     void buildRunViewEntry();
+    void buildSetupItems();
+    void applySetup(const lumetra::Setup& setup, const QString& path);
+    // Chooses the setup's port; returns how the notice names it (empty: none
+    // chosen) and adds to `notApplied` what could not be done.
+    QString applySetupPort(const lumetra::SetupPort& port, QStringList& notApplied);
+    lumetra::SetupPort setupPortInUse() const;
     void buildStatusLabels();
     // A finished run is on screen: light-green plot with the whole run, SAVE
     // enabled, the clocks at the run's length and no progress bar.
@@ -225,6 +241,7 @@ private:
     lumetra::SimulatedBoard simulation_;  // runs while "&Simulation" is the port; by the port choice and closing
     bool offered_ = false;  // the unsaved-run question had its turn at the first show; showEvent
     QPointer<lumetra::RunViewWindow> runView_;  // ViewRunItemClick
+    lumetra::Setup openedSetup_;  // the setup opened last: applySetup; SaveSetupClick keeps what the window does not set
 
 public:
     // Controls, named as on the form; the comment gives the caption (quoted)
@@ -289,6 +306,8 @@ public:
     QAction* MenuItem13 = nullptr;        // "Schreibe Messdaten", always disabled: MenuItem13Click
     QAction* ViewRunItem = nullptr;       // "Messung &ansehen…": ViewRunItemClick
     QAction* MenuItem5 = nullptr;         // "&Quit": MenuItem5Click
+    QAction* OpenSetupItem = nullptr;     // "&Einstellungen öffnen…": OpenSetupClick
+    QAction* SaveSetupItem = nullptr;     // "Einstellungen spei&chern…": SaveSetupClick
     QMenu* RecentRunsMenu = nullptr;      // "&Letzte Messungen"
     QAction* OpenDataFileItem = nullptr;  // "Messdaten ö&ffnen…": OpenDataFileClick
     QAction* DeleteShownRunItem = nullptr;   // "Angezeigte Messung l&öschen…" in RecentRunsMenu: DeleteShownRunClick

@@ -220,6 +220,7 @@ void TForm1::buildWindow()
     buildCalibrationBox();
     buildMenus();
     buildRunViewEntry();
+    buildSetupItems();
     buildStatusLabels();
 
     // Drawn with each frame of the plot: between the left-hand controls and the readouts.

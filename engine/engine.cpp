@@ -215,6 +215,12 @@ void Engine::showTriggerNotice(const QString& text)
     refreshNotice();
 }
 
+void Engine::showSetupNotice(const QString& text)
+{
+    setupNotice_ = text;
+    refreshNotice();
+}
+
 void Engine::showKeepNotice(const QString& text)
 {
     keepNotice_ = text;
@@ -231,6 +237,7 @@ QString Engine::notice() const
     parts.refusal = refusal_;
     parts.trigger = triggerNotice_;
     parts.keeper = keepNotice_;
+    parts.setup = setupNotice_;
     return Notice(parts);
 }
 

@@ -169,6 +169,11 @@ public:
     void clearAlarms();
     void repeatAlarms();
     void setSpeakValue(bool on) { speakValue_ = on; }
+    bool speakValue() const { return speakValue_; }
+
+    // What opening a setup set and could not set, said in the notice line
+    // until the next run begins or the next setup is opened.
+    void showSetupNotice(const QString& text);
 
     // Kept runs and files
     QList<KeptRun> keptRuns() const { return keeper_->keptRuns(); }
@@ -257,6 +262,7 @@ private:
     QString portProblem_;
     QString keepNotice_;
     QString triggerNotice_;
+    QString setupNotice_;
     QString refusal_;       // why REC started nothing; said until a board answers or a port is chosen
     QString linkDevice_;    // the device behind the port, as the latest poll found it
     bool shotWithoutBoard_ = false;  // the single shot under way began while no board answered

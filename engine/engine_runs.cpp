@@ -27,6 +27,7 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
         return RecOutcome::LinkMissing;
     }
     refusal_.clear();
+    setupNotice_.clear();  // the setup's word is past once a run begins
     refreshNotice();
 
     if (trigger_.on) {

@@ -52,7 +52,7 @@ QString Notice(const NoticeParts& parts)
         lines << parts.port;
     else if (parts.linkMissing)
         lines << NoBoardNotice(parts.comName, parts.device);
-    for (const QString& part : {parts.refusal, parts.trigger, parts.keeper})
+    for (const QString& part : {parts.refusal, parts.trigger, parts.keeper, parts.setup})
         if (!part.isEmpty())
             lines << part;
     return lines.join(QLatin1Char('\n'));

@@ -5,7 +5,8 @@
 // Order, top line first: what is wrong with the port itself (it cannot be
 // opened, its adapter holds replies back, the simulated board did not start),
 // else that no board answers on it; then why REC started nothing; then the
-// trigger; then what the run keeper could not do. A port problem explains a
+// trigger; then what the run keeper could not do; then what opening a
+// setup set or could not set. A port problem explains a
 // missing answer better than "no board" does, so the two never stand together.
 
 #include <QString>
@@ -32,6 +33,7 @@ struct NoticeParts {
     QString refusal;   // what REC (or the single shot) could not do
     QString trigger;
     QString keeper;
+    QString setup;     // what opening a setup set, and what it could not
 };
 
 // The notice line's text, the parts in the order above, one per line; empty
