@@ -84,10 +84,15 @@ void TForm1::OpenSetupFile(const QString& path)
 void TForm1::applySetup(const Setup& setup, const QString& path)
 {
     if (setup.interval) {
-        UpDown3->setPosition(setup.interval->minutes);
-        UpDown3Click();
-        UpDown1->setPosition(setup.interval->seconds);
-        UpDown1Click();
+        // A part that stays as it is is not clicked: its field keeps its text.
+        if (setup.interval->minutes != state().IntervalMin) {
+            UpDown3->setPosition(setup.interval->minutes);
+            UpDown3Click();
+        }
+        if (setup.interval->seconds != state().IntervalSec) {
+            UpDown1->setPosition(setup.interval->seconds);
+            UpDown1Click();
+        }
         if (setup.interval->milliseconds > 0) {
             UpDown2->setPosition(setup.interval->milliseconds);
             UpDown2Click();

@@ -97,6 +97,8 @@ constexpr Named Names[] = {
     {Part::RecentRunsItem, "RecentRunsMenu", true},
     {Part::DeleteShownRunItem, "DeleteShownRunItem", true},
     {Part::DeleteSavedRunsItem, "DeleteSavedRunsItem", true},
+    {Part::OpenSetupItem, "OpenSetupItem", true},
+    {Part::SaveSetupItem, "SaveSetupItem", true},
 };
 
 const Named& NamedPart(Part part)

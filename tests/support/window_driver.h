@@ -109,6 +109,8 @@ public:
         // Items of "&Letzte Messungen"; they exist once the menu was opened.
         DeleteShownRunItem,
         DeleteSavedRunsItem,
+        OpenSetupItem,  // "&Einstellungen öffnen…"
+        SaveSetupItem,  // "Einstellungen spei&chern…"
     };
 
     // The notice line as it stands.
@@ -226,6 +228,11 @@ public:
     QString plotDescription() const;  // what a screen reader is told about the plot
     QImage plotImage() const;         // the plot as drawn on screen
     QImage windowImage() const;       // the whole window as drawn (menu bar and client area)
+
+    // ---- setups
+    void openSetup(const QString& path);      // "&Einstellungen öffnen…", `path` as the dialog's answer
+    void openSetupFile(const QString& path);  // the handler `lumetra FILE.lumetra` runs once the window is shown
+    void saveSetup(const QString& path);      // "Einstellungen spei&chern…", `path` as the dialog's answer
 
     // ---- what the window shows
     QString linkText() const;
