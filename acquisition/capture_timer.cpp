@@ -22,7 +22,8 @@ CaptureTimer::~CaptureTimer()
     stop();
 }
 
-std::chrono::steady_clock::time_point CaptureTimer::start(std::chrono::milliseconds period, Callback callback)
+std::chrono::steady_clock::time_point CaptureTimer::start(std::chrono::milliseconds period, Callback callback,
+                                                          std::optional<std::chrono::steady_clock::time_point> origin)
 {
     stop();
     // A zero or negative period would spin; the shortest period the program uses is 10 ms.
@@ -37,9 +38,9 @@ std::chrono::steady_clock::time_point CaptureTimer::start(std::chrono::milliseco
 #ifdef _WIN32
     timeBeginPeriod(1);
 #endif
-    const auto origin = std::chrono::steady_clock::now();
-    thread_ = std::thread(&CaptureTimer::run, this, origin, period, std::move(callback));
-    return origin;
+    const auto from = origin.value_or(std::chrono::steady_clock::now());
+    thread_ = std::thread(&CaptureTimer::run, this, from, period, std::move(callback));
+    return from;
 }
 
 void CaptureTimer::stop()

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace lumetra {
@@ -39,8 +40,12 @@ public:
     // Arms a periodic timer; the first call (period 1) comes one period from
     // now. A running timer is stopped first. Requests 1 ms timer resolution
     // where the platform needs it, released by stop(). Returns the clock's
-    // origin: period k is due k periods after it.
-    std::chrono::steady_clock::time_point start(std::chrono::milliseconds period, Callback callback);
+    // origin: period k is due k periods after it. With `origin` given, the
+    // clock counts from there instead of from now (a run that is to take its
+    // first sample at a given moment).
+    std::chrono::steady_clock::time_point start(
+        std::chrono::milliseconds period, Callback callback,
+        std::optional<std::chrono::steady_clock::time_point> origin = std::nullopt);
     // Cancels and joins the thread; no callback runs after it returns.
     void stop();
     bool isRunning() const;

@@ -24,6 +24,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <chrono>
+
 #include <functional>
 #include <optional>
 #include <memory>
@@ -131,8 +133,16 @@ public:
 
     // Runs
     enum class RecOutcome { Ignored, NoInterval, LinkMissing, TriggerRefused, Started, WaitingForTrigger };
+    // A run that begins at a given moment: its first record is the sample
+    // taken then, on the capture clock, and until then it waits as for a
+    // trigger (STOP leaves no run). REC must come at least one interval and
+    // a little before it. Not together with a trigger of its own.
+    struct StartAt {
+        std::chrono::steady_clock::time_point firstRecord;
+        QString description;  // the moment in words, as the run notes it
+    };
     // REC. The window asks before an unsaved run kept only in memory goes.
-    RecOutcome rec(qint64 nowMsUtc);
+    RecOutcome rec(qint64 nowMsUtc, const std::optional<StartAt>& at = std::nullopt);
     // One capture step for `period` (a scripted line's tests stand in for the timer).
     void CaptureSample(std::int64_t period);
     // STOP; false when no run records. While the run waits for its trigger
@@ -271,6 +281,7 @@ private:
     QString triggerOutcome_;  // said until the next REC: refused, stopped before it, fewer records before it
     TriggerSetting trigger_;
     bool waitingForTrigger_ = false;
+    QString waitingForMoment_;  // while the run waits for its start moment: the moment in words
     SampleRecord latestWaiting_;  // the latest sample while the trigger waits
     Announcer announcer_;
     std::unique_ptr<RunKeeper> keeper_;

@@ -131,7 +131,7 @@ void LineWorker::startRun(const RunSetup& setup)
                 timer_.requestHandled();
             },
             true);
-    });
+    }, setup.clockOrigin);
     StartRunClock(line_, origin);
 }
 

@@ -1,6 +1,8 @@
 #include "record_options.h"
 
 #include "com_table.h"
+#include "record_setup.h"
+#include "start_time.h"
 #include "sample_record.h"
 
 #include <QCommandLineOption>
@@ -43,6 +45,14 @@ const char* const Epilogue =
     "COM numbers: --com N opens what COMn opens in the window: the device the\n"
     "variable LUMETRA_COMn names, else the next serial port the system\n"
     "reports (USB and ACM adapters first, then the built-in ports).\n"
+    "\n"
+    "Setup: --setup FILE.lumetra takes the interval, the record count, the unit,\n"
+    "the trigger and the port from a setup the window saved (Datei >\n"
+    "Einstellungen speichern); each option given as well wins over the file.\n"
+    "\n"
+    "Start time: --start-at 22:00 (today) or 2027-01-05T22:00 opens the port at\n"
+    "once, watches the board and takes the first record at that moment. A\n"
+    "signal before then ends the program with no run (exit code 3).\n"
     "\n"
     "Exit codes:\n"
     "  0  complete: every record taken, none marked, the files written\n"
@@ -203,10 +213,16 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
     const QCommandLineOption delay(QStringLiteral("trigger-delay"),
                                    QStringLiteral("The trigger record is the sample this long after the crossing."),
                                    QStringLiteral("SECONDS"));
+    const QCommandLineOption setup(QStringLiteral("setup"),
+                                   QStringLiteral("Take the settings of a setup file (see below)."),
+                                   QStringLiteral("FILE"));
+    const QCommandLineOption startAt(QStringLiteral("start-at"),
+                                     QStringLiteral("Begin the run at this time: 22:00 or 2027-01-05T22:00."),
+                                     QStringLiteral("TIME"));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("Print no progress (problems are still said)."));
     for (const QCommandLineOption& o : {help, port, com, interval, count, output, csv, csvStyle, unit, calibration,
-                                        trigger, pretrigger, hysteresis, delay, quiet})
+                                        trigger, pretrigger, hysteresis, delay, setup, startAt, quiet})
         parser.addOption(o);
 
     QStringList rest = arguments;
@@ -224,14 +240,31 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     for (const QCommandLineOption* once : {&port, &com, &interval, &count, &output, &csv, &csvStyle, &unit,
-                                           &calibration, &trigger, &pretrigger, &hysteresis, &delay})
+                                           &calibration, &trigger, &pretrigger, &hysteresis, &delay, &setup, &startAt})
         if (parser.values(*once).size() > 1)
             return refuse(QStringLiteral("--%1 is given more than once.").arg(once->names().first()));
 
     RecordOptions& o = line.options;
-    if (parser.isSet(port) == parser.isSet(com))
+    // A setup's settings come first; what the command line names wins.
+    RecordSetupDefaults fromSetup;
+    if (parser.isSet(setup)) {
+        if (parser.value(setup).isEmpty())
+            return refuse(QStringLiteral("--setup needs a file name."));
+        o.setupFile = QFileInfo(parser.value(setup)).absoluteFilePath();
+        const RecordSetupRead read = ReadRecordSetup(o.setupFile);
+        if (!read.defaults)
+            return refuse(read.why);
+        fromSetup = *read.defaults;
+        o.setupTitle = fromSetup.title;
+    }
+    if (parser.isSet(port) && parser.isSet(com))
         return refuse(QStringLiteral("Name the board's port with either --port DEVICE or --com N."));
-    if (parser.isSet(port)) {
+    if (!parser.isSet(port) && !parser.isSet(com)) {
+        if (fromSetup.port.isEmpty() && fromSetup.com == 0)
+            return refuse(QStringLiteral("Name the board's port with either --port DEVICE or --com N."));
+        o.port = fromSetup.port;
+        o.com = fromSetup.com;
+    } else if (parser.isSet(port)) {
         o.port = parser.value(port);
         if (o.port.isEmpty())
             return refuse(QStringLiteral("--port needs a device."));
@@ -242,21 +275,32 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
         o.com = *n;
     }
 
-    if (!parser.isSet(interval))
+    if (parser.isSet(interval)) {
+        const IntervalParse parsedInterval = ParseRecordInterval(parser.value(interval));
+        if (!parsedInterval.interval)
+            return refuse(parsedInterval.why);
+        o.interval = *parsedInterval.interval;
+    } else if (fromSetup.interval) {
+        o.interval = *fromSetup.interval;
+    } else {
         return refuse(QStringLiteral("--interval is needed, for example --interval 10ms."));
-    const IntervalParse parsedInterval = ParseRecordInterval(parser.value(interval));
-    if (!parsedInterval.interval)
-        return refuse(parsedInterval.why);
-    o.interval = *parsedInterval.interval;
+    }
 
-    if (!parser.isSet(count))
+    if (parser.isSet(count)) {
+        const std::optional<int> n = WholeNumber(parser.value(count));
+        if (!n || *n < MinRecordCount || *n > MaxRecordCount || *n % RecordCountStep != 0)
+            return refuse(QStringLiteral("--count takes 10 to %1 records in steps of 10, not '%2'.")
+                              .arg(MaxRecordCount)
+                              .arg(parser.value(count)));
+        o.count = *n;
+    } else if (fromSetup.count) {
+        o.count = *fromSetup.count;
+    } else {
         return refuse(QStringLiteral("--count is needed, for example --count 1000."));
-    const std::optional<int> n = WholeNumber(parser.value(count));
-    if (!n || *n < MinRecordCount || *n > MaxRecordCount || *n % RecordCountStep != 0)
-        return refuse(QStringLiteral("--count takes 10 to %1 records in steps of 10, not '%2'.")
-                          .arg(MaxRecordCount)
-                          .arg(parser.value(count)));
-    o.count = *n;
+    }
+    o.unit = fromSetup.unit.value_or(Unit::Volt);
+    if (fromSetup.trigger)
+        o.trigger = *fromSetup.trigger;
 
     o.output = parser.value(output);
     o.csv = parser.value(csv);
@@ -293,8 +337,13 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
         const TriggerParse parsedTrigger = ParseTriggerCondition(parser.value(trigger));
         if (!parsedTrigger.setting)
             return refuse(parsedTrigger.why);
-        o.trigger = *parsedTrigger.setting;
-    } else {
+        // The condition is the command line's; the setup's hysteresis, records
+        // before the trigger and delay stay unless named too.
+        o.trigger.on = true;
+        o.trigger.channel = parsedTrigger.setting->channel;
+        o.trigger.condition = parsedTrigger.setting->condition;
+        o.trigger.level = parsedTrigger.setting->level;
+    } else if (!o.trigger.on) {
         for (const QCommandLineOption* part : {&pretrigger, &hysteresis, &delay})
             if (parser.isSet(*part))
                 return refuse(QStringLiteral("--%1 needs --trigger.").arg(part->names().first()));
@@ -319,6 +368,12 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
         if (!ok)
             return refuse(QStringLiteral("--trigger-delay takes seconds, not '%1'.").arg(parser.value(delay)));
         o.trigger.delaySeconds = seconds;
+    }
+    if (parser.isSet(startAt)) {
+        const StartTimeParse when = ParseStartTime(parser.value(startAt), QDateTime::currentDateTime());
+        if (!when.when)
+            return refuse(when.why);
+        o.startAt = *when.when;
     }
     o.quiet = parser.isSet(quiet);
     return line;

@@ -10,6 +10,7 @@
 #include "trigger_setting.h"
 #include "units.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,9 @@ struct RecordOptions {
     QString calibration;  // the calibration file; empty: REROR.cal in the working folder
     TriggerSetting trigger;  // off unless --trigger
     bool quiet = false;
+    QString setupFile;   // --setup FILE, as an absolute path; empty: none
+    QString setupTitle;  // the setup's title, for the line that names it
+    std::optional<QDateTime> startAt;  // --start-at: the run begins then, not at once
 };
 
 struct RecordCommandLine {

@@ -2,6 +2,7 @@
 
 #include "calibration_file.h"
 #include "csv_export.h"
+#include "start_time.h"
 #include "viewed_run.h"
 
 #include <QDateTime>
@@ -20,6 +21,9 @@ constexpr int PollsBeforeGivingUp = 3;
 // The live record for record 0 is not waited for longer than this after the
 // run: STOP must end the program within a second.
 constexpr int LastPollLimitMs = 600;
+// REC comes this long plus one interval before the start time, in time for
+// the line to be proven and the capture clock to be set.
+constexpr qint64 StartLeadMs = 400;
 
 double ProcessorSeconds()
 {
@@ -35,6 +39,9 @@ Recorder::Recorder(RecordOptions options, RecorderSeams seams, QObject* parent)
     closingLimit_.setSingleShot(true);
     closingLimit_.setInterval(LastPollLimitMs);
     connect(&closingLimit_, &QTimer::timeout, this, &Recorder::writeFiles);
+    startTimer_.setSingleShot(true);
+    startTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&startTimer_, &QTimer::timeout, this, &Recorder::beginRunAtStartTime);
 }
 
 Recorder::~Recorder()
@@ -77,7 +84,7 @@ void Recorder::start()
     connect(engine_.get(), &Engine::triggered, this, [this] {
         runClock_.start();
         if (!options_.quiet)
-            say(QStringLiteral("Triggered."));
+            say(options_.startAt && !options_.trigger.on ? QStringLiteral("Started.") : QStringLiteral("Triggered."));
     });
     connect(&tickTimer_, &QTimer::timeout, engine_.get(), &Engine::tick);
 
@@ -124,8 +131,55 @@ void Recorder::start()
             return;
         }
     }
+    if (!options_.setupFile.isEmpty() && !options_.quiet)
+        say(options_.setupTitle.isEmpty()
+                ? QStringLiteral("Setup %1.").arg(QDir::toNativeSeparators(options_.setupFile))
+                : QStringLiteral("Setup '%1' (%2).").arg(options_.setupTitle, QDir::toNativeSeparators(options_.setupFile)));
     stage_ = Stage::Opening;
     engine_->choosePort(seams_.portName);
+}
+
+qint64 Recorder::intervalMs() const
+{
+    const RecordInterval& i = options_.interval;
+    return i.milliseconds > 0 ? i.milliseconds : qint64(i.minutes * 60 + i.seconds) * 1000;
+}
+
+void Recorder::watchStartTime()
+{
+    if (startTimer_.isActive())
+        return;
+    // With a trigger the run waits for it from the start time on; otherwise
+    // the start time's sample is record 1, one interval after REC.
+    const qint64 lead = options_.trigger.on ? 0 : intervalMs() + StartLeadMs;
+    const qint64 untilRec = QDateTime::currentDateTime().msecsTo(*options_.startAt) - lead;
+    // Timers are armed for the last stretch only: the display tick checks until then.
+    if (untilRec <= 2 * DisplayTickMs)
+        startTimer_.start(int(std::max<qint64>(untilRec, 0)));
+}
+
+void Recorder::beginRunAtStartTime()
+{
+    if (stage_ != Stage::Waiting)
+        return;
+    if (options_.trigger.on) {
+        beginRun();
+        return;
+    }
+    const qint64 untilStart = std::max<qint64>(QDateTime::currentDateTime().msecsTo(*options_.startAt), 0);
+    Engine::StartAt at;
+    at.firstRecord = std::chrono::steady_clock::now() + std::chrono::milliseconds(untilStart);
+    at.description = StartTimeText(*options_.startAt);
+    const Engine::RecOutcome outcome = engine_->rec(QDateTime::currentMSecsSinceEpoch() + untilStart, at);
+    if (outcome == Engine::RecOutcome::LinkMissing) {
+        finish(RecordExit::Port, engine_->notice());
+        return;
+    }
+    if (outcome != Engine::RecOutcome::WaitingForTrigger) {
+        finish(RecordExit::Usage, engine_->notice());
+        return;
+    }
+    stage_ = Stage::Running;
 }
 
 void Recorder::onPortOpened()
@@ -154,7 +208,20 @@ void Recorder::onTicked(const TickReport& report)
                                              .arg(seams_.portName, engine_->state().PortName));
             return;
         }
+        if (options_.startAt) {
+            stage_ = Stage::Waiting;
+            if (!options_.quiet)
+                say(QStringLiteral("The board answers. The run begins at %1 (in %2).")
+                        .arg(StartTimeText(*options_.startAt),
+                             WaitText(QDateTime::currentDateTime().msecsTo(*options_.startAt))));
+            watchStartTime();
+            return;
+        }
         beginRun();
+        return;
+    case Stage::Waiting:
+        // The link is watched as the window watches it: its notices are said.
+        watchStartTime();
         return;
     case Stage::Running:
         showProgress();
@@ -179,8 +246,9 @@ void Recorder::onNotice(const QString& text)
     if (stage_ == Stage::Opening || stage_ == Stage::Done)
         return;  // a port that did not open is said once, as the refusal
     if (engine_->waitingForTrigger()) {
-        // The waiting notice follows the signal ten times a second.
-        if (options_.quiet)
+        // The waiting notice follows the signal ten times a second; the wait
+        // for the start time was said already.
+        if (options_.quiet || (options_.startAt && !options_.trigger.on))
             return;
         if (seams_.terminal) {
             seams_.writeError(QStringLiteral("\r") + text + QStringLiteral("\x1b[K"));
@@ -198,6 +266,9 @@ void Recorder::beginRun()
     const Engine::RecOutcome outcome = engine_->rec(QDateTime::currentMSecsSinceEpoch());
     if (outcome == Engine::RecOutcome::Started) {
         runClock_.start();
+    } else if (outcome == Engine::RecOutcome::LinkMissing) {
+        finish(RecordExit::Port, engine_->notice());
+        return;
     } else if (outcome != Engine::RecOutcome::WaitingForTrigger) {
         finish(RecordExit::Usage, engine_->notice());
         return;
@@ -251,6 +322,9 @@ void Recorder::stop()
     case Stage::Opening:
     case Stage::Linking:
         finish(RecordExit::StoppedEarly, QStringLiteral("Stopped before the run began: no run."));
+        return;
+    case Stage::Waiting:
+        finish(RecordExit::StoppedEarly, QStringLiteral("Stopped before the start time: no run."));
         return;
     case Stage::Running:
         if (engine_->waitingForTrigger()) {
@@ -310,6 +384,7 @@ void Recorder::finish(RecordExit code, const QString& message)
     stage_ = Stage::Done;
     tickTimer_.stop();
     closingLimit_.stop();
+    startTimer_.stop();
     if (!message.isEmpty())
         say(message);
     // From the event loop: the engine may be inside the call that got here.

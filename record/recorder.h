@@ -59,12 +59,18 @@ signals:
     void finished(int exitCode);
 
 private:
-    enum class Stage { Idle, Opening, Linking, Running, Closing, Done };
+    // Waiting: the board answers, and the run is to begin at options_.startAt.
+    enum class Stage { Idle, Opening, Linking, Waiting, Running, Closing, Done };
 
     void onPortOpened();
     void onTicked(const TickReport& report);
     void onNotice(const QString& text);
     void beginRun();
+    // While the run waits for its start time: REC comes in time for the
+    // first record to be taken at that moment.
+    void watchStartTime();
+    void beginRunAtStartTime();
+    qint64 intervalMs() const;
     void showProgress();
     RecordProgress progress() const;
     void beginClosing(bool stopped);
@@ -77,6 +83,7 @@ private:
     std::unique_ptr<Engine> engine_;
     QTimer tickTimer_;      // the window's display tick
     QTimer closingLimit_;   // the last poll is not waited for longer than this
+    QTimer startTimer_;     // REC shortly before the start time
     QElapsedTimer runClock_;  // from the run's first record
     Stage stage_ = Stage::Idle;
     int unansweredPolls_ = 0;
