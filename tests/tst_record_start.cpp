@@ -131,7 +131,7 @@ private slots:
         const qint64 offNs = log[run->first].ns - targetNs;
         qInfo("first sample command %.1f ms from the start time", double(offNs) / 1e6);
         QVERIFY2(std::llabs(offNs) < qint64(IntervalMs) * 1000000,
-                 qPrintable(QStringLiteral("the first sample command came %1 ms from the start time").arg(offNs / 1e6)));
+                 qPrintable(QStringLiteral("the first sample command came %1 ms from the start time").arg(double(offNs) / 1e6)));
         // The link was watched before: identify commands well ahead of the start.
         int polls = 0;
         for (qsizetype i = 0; i < run->first; ++i)

@@ -182,6 +182,14 @@ public:
     void stepRecordCount(bool up);   // one click on an arrow
     void stepCalibration(bool up);
     int position(Part upDown) const;
+    // The mouse goes down on an up-down's arrow and stays there (its auto-repeat
+    // runs) until releaseArrow().
+    void pressArrow(Part upDown, bool up);
+    void releaseArrow(Part upDown, bool up);
+    // A key on the up-down, which takes the focus first (Home, End, Page Up, ...).
+    void pressKey(Part upDown, int key, bool autoRepeat = false);
+    // The clock the up-down measures a hold with (milliseconds).
+    void setHoldClock(Part upDown, std::function<qint64()> clock);
 
     // ---- alarms, unit, speech, calibration, information
     void askHi();  // "Set &HI": its box takes the answers queued in the prompts (none: cancelled)
