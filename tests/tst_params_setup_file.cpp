@@ -1,7 +1,9 @@
 // The setup file: every field written and read back, the refusals field by
 // field with their reasons, and files of an earlier and a later version.
+#include "privileges.h"
 #include "setup_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,6 +55,7 @@ private slots:
     void earlierAndLaterVersions();
     void unreadableFile();
     void failedWriteKeepsTheEarlierFile();
+    void refusedByPermissions();
 };
 
 void TestParamsSetupFile::everyFieldRoundTrips()
@@ -282,6 +285,35 @@ void TestParamsSetupFile::failedWriteKeepsTheEarlierFile()
     QVERIFY(!w.ok());
     QVERIFY(w.why().contains(QStringLiteral("kann nicht geschrieben werden")));
     QVERIFY(!QFile::exists(path));
+}
+
+// A file the user may not read, and a folder that takes no file: refused with
+// the system's reason, and an earlier setup in the folder stays as it was.
+void TestParamsSetupFile::refusedByPermissions()
+{
+    SKIP_AS_ROOT();
+    QTemporaryDir dir;
+    const QString locked = dir.filePath(QStringLiteral("gesperrt.lumetra"));
+    QVERIFY(WriteSetupFile(locked, EveryField()).ok());
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    const SetupRead read = ReadSetupFile(locked);
+    QVERIFY(!read.setup);
+    QVERIFY2(read.problems.first().german.startsWith(QStringLiteral("Die Datei kann nicht gelesen werden: ")),
+             qPrintable(read.problems.first().german));
+
+    const QString folder = dir.filePath(QStringLiteral("nur-lesen"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString earlier = folder + QStringLiteral("/klasse.lumetra");
+    QVERIFY(WriteSetupFile(earlier, Setup{}).ok());
+    const QByteArray before = SetupJson(Setup{});
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const Written w = WriteSetupFile(earlier, EveryField());
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!w.ok());
+    QVERIFY2(w.why().contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(w.why()));
+    QFile file(earlier);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(TestParamsSetupFile)
