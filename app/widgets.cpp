@@ -44,8 +44,12 @@ UpDown::UpDown(QWidget* parent)
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == up_ || watched == down_) && event->type() == QEvent::MouseButtonPress)
-        hold_.pressed(clock_());
+    if (watched == up_ || watched == down_) {
+        if (event->type() == QEvent::MouseButtonPress)
+            hold_.pressed(clock_());
+        else if (event->type() == QEvent::MouseButtonRelease)
+            hold_.released();  // before the button's own click on release: that one is a single step
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -105,6 +109,13 @@ void UpDown::keyPressEvent(QKeyEvent* event)
     } else {
         QWidget::keyPressEvent(event);
     }
+}
+
+void UpDown::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down))
+        hold_.released();
+    QWidget::keyReleaseEvent(event);
 }
 
 void UpDown::resizeEvent(QResizeEvent* event)

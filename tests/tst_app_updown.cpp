@@ -62,6 +62,8 @@ private slots:
         QCOMPARE(hold.incrementsPerStep(1000 + heldMs), increments);
         hold.pressed(1000 + heldMs);  // a new press starts over
         QCOMPARE(hold.incrementsPerStep(1000 + heldMs), 1);
+        hold.released();  // let go: a click is one step, however long ago the press was
+        QCOMPARE(hold.incrementsPerStep(1000 + heldMs + 60000), 1);
     }
 
     // Held on the real clock, the arrow's own auto-repeat: 2000 records come
@@ -120,6 +122,26 @@ private slots:
         // Let go and press again: one increment.
         w.ui().pressKey(Part::RecordCountUpDown, Qt::Key_Up);
         QCOMPARE(w.shownCount(), 170);
+    }
+
+    // A click after a long hold, on the button or through the driver: one
+    // increment, whatever the hold clock says.
+    void aClickAfterAHoldIsOneStep()
+    {
+        ParameterWindow w;
+        qint64 now = 0;
+        w.ui().setHoldClock(Part::RecordCountUpDown, [&now] { return now; });
+        w.ui().pressArrow(Part::RecordCountUpDown, true);
+        now = 6000;
+        QVERIFY(RunUntil([&] { return w.shownCount() >= 500; }, 5000));
+        w.ui().releaseArrow(Part::RecordCountUpDown, true);
+        QVERIFY(RunEventLoopPasses(2));
+        const int afterHold = w.shownCount();
+        now = 60000;
+        w.ui().stepRecordCount(true);
+        QCOMPARE(w.shownCount(), afterHold + 10);
+        w.ui().setRecordCount(1000);
+        QCOMPARE(w.shownCount(), 1000);
     }
 
     void homeEndAndPageKeys()
