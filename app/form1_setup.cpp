@@ -190,10 +190,17 @@ void TForm1::SaveSetupClick()
     const SetupPort port = setupPortInUse();
     if (!port.com.isEmpty() || !port.device.isEmpty())
         setup.port = port;
+    // All three parts at 0 is no interval a setup could hand on.
+    const bool noInterval = setup.interval && setup.interval->minutes == 0 && setup.interval->seconds == 0
+                            && setup.interval->milliseconds == 0;
+    if (noInterval)
+        setup.interval.reset();
     const Written written = WriteSetupFile(path, setup);
     if (!written.ok()) {
         reportError(written.why());
         return;
     }
-    engine_->showSetupNotice(tr("Einstellungen gespeichert in %1.").arg(QDir::toNativeSeparators(path)));
+    engine_->showSetupNotice(noInterval ? tr("Einstellungen gespeichert in %1, ohne Messintervall: es steht auf 0.")
+                                              .arg(QDir::toNativeSeparators(path))
+                                        : tr("Einstellungen gespeichert in %1.").arg(QDir::toNativeSeparators(path)));
 }

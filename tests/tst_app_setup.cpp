@@ -79,6 +79,7 @@ private slots:
     void refusedSetupChangesNothing();
     void adapterFoundByItsStableName();
     void adapterNotPluggedIn();
+    void aZeroIntervalIsNotSaved();
     void notWhileARunRecords();
     void menuItemsInTheFileMenu();
 };
@@ -270,6 +271,24 @@ void AppSetupTest::adapterNotPluggedIn()
     w.ui().openSetupFile(path);
     QCOMPARE(w.state().PortName, missing);
     QVERIFY(w.ui().notice().text.contains(QStringLiteral("Nicht übernommen: COM2 ist nicht vorhanden.")));
+}
+
+// Seconds up and down again leave no interval: the file leaves it out, so that
+// it opens, and says so.
+void AppSetupTest::aZeroIntervalIsNotSaved()
+{
+    SetupWindow w;
+    w.ui().chooseCom(1);
+    w.ui().setIntervalSeconds(1);
+    w.ui().clearInterval();
+    w.ui().setRecordCount(400);
+    const QString path = w.folder.filePath(QStringLiteral("null.lumetra"));
+    w.ui().saveSetup(path);
+    QVERIFY(w.ui().notice().text.contains(QStringLiteral("ohne Messintervall: es steht auf 0")));
+    const SetupRead read = ReadSetupFile(path);
+    QVERIFY(read.setup);
+    QVERIFY(!read.setup->interval);
+    QCOMPARE(read.setup->recordCount, std::optional<int>(400));
 }
 
 void AppSetupTest::notWhileARunRecords()
