@@ -218,6 +218,8 @@ private:
     // chosen) and adds to `notApplied` what could not be done.
     QString applySetupPort(const lumetra::SetupPort& port, QStringList& notApplied);
     lumetra::SetupPort setupPortInUse() const;
+    // The time axis and fit model of the setup opened last, in a new run view.
+    void presetViewChoices(lumetra::RunViewWindow& view) const;
     void buildStatusLabels();
     // A finished run is on screen: light-green plot with the whole run, SAVE
     // enabled, the clocks at the run's length and no progress bar.

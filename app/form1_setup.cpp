@@ -4,6 +4,7 @@
 // refuses; what it set and could not set goes to the notice line.
 #include "form1.h"
 
+#include "run_view_window.h"
 #include "setup_settings.h"
 #include "stable_port_name.h"
 
@@ -173,6 +174,15 @@ SetupPort TForm1::setupPortInUse() const
         port.device = StableDeviceName(name);  // empty for the simulated board
     }
     return port;
+}
+
+void TForm1::presetViewChoices(RunViewWindow& view) const
+{
+    if (!openedSetup_.view)
+        return;
+    const SetupView& choices = *openedSetup_.view;
+    view.presetChoices(choices.timeAxis == SetupTimeAxis::Measured ? TimeAxis::Measured : TimeAxis::Planned,
+                       FitModels[std::size_t(choices.fitModel)]);
 }
 
 void TForm1::SaveSetupClick()

@@ -35,6 +35,7 @@ void TForm1::ViewRunItemClick()
     seams.keptRuns = [this] { return engine_->keptRuns(); };
     seams.openKept = [this](const QString& path) { return engine_->keeper().openKept(path); };
     runView_ = new RunViewWindow(ViewedRunOf(state().CurrentRun), sep_, seams, this);
+    presetViewChoices(*runView_);
     runView_->show();
 }
 

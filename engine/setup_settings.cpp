@@ -26,6 +26,18 @@ QString UnitWords(SetupUnit unit)
     return QStringLiteral("5 Volt");
 }
 
+QString ModelWords(SetupFitModel model)
+{
+    switch (model) {
+    case SetupFitModel::Proportional: return Texts::tr("proportional");
+    case SetupFitModel::Quadratic: return Texts::tr("quadratisch");
+    case SetupFitModel::Exponential: return Texts::tr("exponentiell");
+    case SetupFitModel::Sine: return Texts::tr("Sinus");
+    case SetupFitModel::Linear: break;
+    }
+    return Texts::tr("linear");
+}
+
 QString OnOff(bool on)
 {
     return on ? Texts::tr("an") : Texts::tr("aus");
@@ -117,8 +129,8 @@ QString NotYetAppliedWords(const Setup& setup)
         groups << Texts::tr("Kanalnamen, Einheiten und Umrechnungen");
     if (setup.calculated && !setup.calculated->isEmpty())
         groups << Texts::tr("berechnete Kanäle");
-    if (setup.view)
-        groups << Texts::tr("die Wahl der Ansicht");
+    if (setup.view && setup.view->xChannel != 0)
+        groups << Texts::tr("die x-Achse der Ansicht (CH%1)").arg(setup.view->xChannel);
     if (groups.isEmpty())
         return QString();
     return Texts::tr("%1 sind gelesen und werden beim Speichern behalten, diese Lumetra-Version wendet sie aber noch nicht an.")
@@ -148,6 +160,10 @@ QString SetupAppliedNotice(const Setup& setup, const QString& path, const QStrin
         set << Texts::tr("Sprachausgabe CH1 %1").arg(OnOff(*setup.speakChannel1));
     if (!portWords.isEmpty())
         set << Texts::tr("Port %1").arg(portWords);
+    if (setup.view)
+        set << Texts::tr("in der Ansicht Zeitachse %1 und Anpassung %2")
+                   .arg(setup.view->timeAxis == SetupTimeAxis::Measured ? Texts::tr("gemessen") : Texts::tr("geplant"),
+                        ModelWords(setup.view->fitModel));
 
     const QString name = setup.title.isEmpty() ? QString() : Texts::tr(" „%1“").arg(setup.title);
     QStringList lines;

@@ -39,7 +39,7 @@ QString SetupAppliedNotice(const Setup& setup, const QString& path, const QStrin
 
 // The groups of a setup that this Lumetra reads and keeps but applies
 // nowhere yet (channel names, units and conversions; calculated channels;
-// the view's choices), in the notice's words; empty when it has none.
+// a channel as the view's x axis), in the notice's words; empty when it has none.
 QString NotYetAppliedWords(const Setup& setup);
 
 }  // namespace lumetra

@@ -5,8 +5,10 @@
 #include "counting_board.h"
 #include "form_fixture.h"
 #include "record_lines.h"
+#include "run_view_window.h"
 #include "setup_file.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QtTest>
 
@@ -75,6 +77,7 @@ private slots:
     void savedSetupOpensInANewWindow();
     void wholeSecondsAndAlarmsOff();
     void aRunTakenWithTheSetup();
+    void theViewOpensWithTheSetupsChoices();
     void refusedSetupChangesNothing_data();
     void refusedSetupChangesNothing();
     void adapterFoundByItsStableName();
@@ -184,6 +187,34 @@ void AppSetupTest::aRunTakenWithTheSetup()
              qPrintable(lines.value().first()));
     // The run began: the setup's word made way.
     QVERIFY(!w.ui().notice().text.contains(QStringLiteral("kurz.lumetra")));
+}
+
+void AppSetupTest::theViewOpensWithTheSetupsChoices()
+{
+    SetupWindow w;
+    const QString path = w.folder.filePath(QStringLiteral("pendel.lumetra"));
+    WriteText(path, "{\"format\": \"lumetra-setup\", \"version\": 1, \"recordCount\": 10, \"port\": {\"com\": \"COM1\"},"
+                    " \"view\": {\"timeAxis\": \"measured\", \"xChannel\": 0, \"fitModel\": \"sine\"}}");
+    w.ui().openSetupFile(path);
+    QVERIFY2(w.ui().notice().text.contains(QStringLiteral("in der Ansicht Zeitachse gemessen und Anpassung Sinus")),
+             qPrintable(w.ui().notice().text));
+    QVERIFY(!w.ui().notice().text.contains(QStringLiteral("Nicht übernommen")));
+    w.ui().tick();
+    w.ui().rec();
+    for (int k = 0; k < 10; ++k)
+        w.ui().captureStep();
+    w.ui().tick();
+    w.ui().doubleClickPlot();
+    RunViewWindow* view = w.form->runView();
+    QVERIFY(view);
+    QCOMPARE(view->timeAxis(), TimeAxis::Measured);
+    auto* axis = view->findChild<QComboBox*>(QStringLiteral("TimeAxis"));
+    auto* model = view->findChild<QComboBox*>(QStringLiteral("FitModel"));
+    QVERIFY(axis && model);
+    QCOMPARE(axis->currentText(), QStringLiteral("gemessen"));
+    QCOMPARE(model->currentText(), FitModelName(FitModel::Sine));
+    view->openFit();
+    QVERIFY2(view->fitText().contains(FitModelName(FitModel::Sine)), qPrintable(view->fitText()));
 }
 
 void AppSetupTest::refusedSetupChangesNothing_data()
