@@ -19,6 +19,14 @@ std::array<QString, lumetra::ComCount> Hints(const lumetra::ComTable& table)
     return hints;
 }
 
+std::array<QString, lumetra::ComCount> Devices(const lumetra::ComTable& table)
+{
+    std::array<QString, lumetra::ComCount> devices;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        devices[i] = table[i].device;
+    return devices;
+}
+
 }  // namespace
 
 void UseComTable(FormSeams& seams, const lumetra::ComTable& table)
@@ -26,6 +34,7 @@ void UseComTable(FormSeams& seams, const lumetra::ComTable& table)
     seams.makeSerialLine = [table] { return std::make_unique<lumetra::QtSerialLine>(table); };
     seams.systemPortNames = [table] { return lumetra::AvailableComNames(table); };
     seams.comHints = [table] { return Hints(table); };
+    seams.comDevices = [table] { return Devices(table); };
 }
 
 void UseLiveComTable(FormSeams& seams, std::shared_ptr<lumetra::LiveComTable> table)
@@ -38,4 +47,5 @@ void UseLiveComTable(FormSeams& seams, std::shared_ptr<lumetra::LiveComTable> ta
         return table->availableNames();
     };
     seams.comHints = [table] { return Hints(table->table()); };
+    seams.comDevices = [table] { return Devices(table->table()); };
 }

@@ -8,6 +8,7 @@
 #include "engine.h"
 #include "plot.h"
 #include "prompts.h"
+#include "setup_file.h"
 #include "simulated_board.h"
 #include "speaker.h"
 #include "units.h"
@@ -52,6 +53,9 @@ struct FormSeams {
     // COMn's hint at index n-1 (what the item opens), asked right after
     // systemPortNames; may be left unset (no hints).
     std::function<std::array<QString, 8>()> comHints;
+    // COMn's device at index n-1, as the line opens it; may be left unset
+    // (a setup then finds an adapter by its COM name alone).
+    std::function<std::array<QString, 8>()> comDevices;
     // The simulated board's program that "&Simulation" starts (main passes
     // FindBoardSimProgram()); empty leaves the item disabled.
     QString boardSimProgram;
@@ -147,6 +151,12 @@ public:
     void DeleteShownRunClick();
     void DeleteSavedRunsClick();
     void OpenDataFileClick();
+    // "&Einstellungen öffnen…" and "Einstellungen spei&chern…" in "&Datei".
+    void OpenSetupClick();
+    void SaveSetupClick();
+    // Opens a setup file: all of it applied, or nothing of a file refused;
+    // the notice line says which. The window started with a file runs it too.
+    void OpenSetupFile(const QString& path);
 
     // Module routines
     void SelectPort();
@@ -218,6 +228,14 @@ private:
     // The marker text line: its text goes to its marker, then it closes.
     void commitMarkerText();
     void closeMarkerText();
+    void buildSetupItems();
+    void applySetup(const lumetra::Setup& setup, const QString& path);
+    // Chooses the setup's port; returns how the notice names it (empty: none
+    // chosen) and adds to `notApplied` what could not be done.
+    QString applySetupPort(const lumetra::SetupPort& port, QStringList& notApplied);
+    lumetra::SetupPort setupPortInUse() const;
+    // The time axis and fit model of the setup opened last, in a new run view.
+    void presetViewChoices(lumetra::RunViewWindow& view) const;
     void buildStatusLabels();
     // A finished run is on screen: light-green plot with the whole run, SAVE
     // enabled, the clocks at the run's length and no progress bar.
@@ -243,6 +261,7 @@ private:
     int markerTextRecord_ = 0;     // the marker whose text is being typed; form1_notes.cpp
     qint64 markerTextRun_ = 0;     // the run it belongs to (when taken); form1_notes.cpp
     qint64 labelOfferedFor_ = -1;  // the run (when taken) SAVE offered a name once; form1_notes.cpp
+    lumetra::Setup openedSetup_;  // the setup opened last: applySetup; SaveSetupClick keeps what the window does not set
 
 public:
     // Controls, named as on the form; the comment gives the caption (quoted)
@@ -312,6 +331,8 @@ public:
     QAction* ViewRunItem = nullptr;       // "Messung &ansehen…": ViewRunItemClick
     QAction* NameRunItem = nullptr;       // "Messung &benennen…": NameRunItemClick
     QAction* MenuItem5 = nullptr;         // "&Quit": MenuItem5Click
+    QAction* OpenSetupItem = nullptr;     // "&Einstellungen öffnen…": OpenSetupClick
+    QAction* SaveSetupItem = nullptr;     // "Einstellungen spei&chern…": SaveSetupClick
     QMenu* RecentRunsMenu = nullptr;      // "&Letzte Messungen"
     QAction* OpenDataFileItem = nullptr;  // "Messdaten ö&ffnen…": OpenDataFileClick
     QAction* DeleteShownRunItem = nullptr;   // "Angezeigte Messung l&öschen…" in RecentRunsMenu: DeleteShownRunClick

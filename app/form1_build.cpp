@@ -221,6 +221,7 @@ void TForm1::buildWindow()
     buildMenus();
     buildRunViewEntry();
     buildNotesControls();
+    buildSetupItems();
     buildStatusLabels();
 
     // Drawn with each frame of the plot: between the left-hand controls and the readouts.

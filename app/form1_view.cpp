@@ -36,6 +36,7 @@ void TForm1::ViewRunItemClick()
     seams.openKept = [this](const QString& path) { return engine_->keeper().openKept(path); };
     addNoteSeams(seams);
     runView_ = new RunViewWindow(ViewedRunOf(state().CurrentRun), sep_, seams, this);
+    presetViewChoices(*runView_);
     runView_->show();
 }
 

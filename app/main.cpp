@@ -50,5 +50,7 @@ int main(int argc, char* argv[])
 
     TForm1 Form1(std::move(seams));
     Form1.show();
+    if (!options.setupFile.isEmpty())
+        Form1.OpenSetupFile(options.setupFile);
     return QApplication::exec();
 }

@@ -17,7 +17,7 @@ QString WithProgramName(QString help, const QString& program)
 {
     const qsizetype end = help.indexOf(u'\n');
     if (help.startsWith(QLatin1String("Usage: ")) && end > 0)
-        help.replace(0, end, QStringLiteral("Usage: %1 [options]").arg(program));
+        help.replace(0, end, QStringLiteral("Usage: %1 [options] [FILE.lumetra]").arg(program));
     return help;
 }
 
@@ -42,6 +42,9 @@ StartOptions ParseStartOptions(const QStringList& arguments)
         "is the next serial port the system reports: USB and ACM adapters first,\n"
         "then the built-in ports, each in name order.\n"
         "\n"
+        "FILE.lumetra is a setup (Datei > Einstellungen speichern): the window\n"
+        "opens with its interval, record count, unit, trigger, alarms and port.\n"
+        "\n"
         "To record a run without a window (no display needed): lumetra record;\n"
         "see lumetra record --help."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -50,6 +53,8 @@ StartOptions ParseStartOptions(const QStringList& arguments)
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
     parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("FILE.lumetra"), QStringLiteral("A setup to open the window with."),
+                                 QStringLiteral("[FILE.lumetra]"));
     for (int n = 1; n <= lumetra::ComCount; ++n)
         parser.addOption(QCommandLineOption(
             ComOptionName(n),
@@ -76,8 +81,14 @@ StartOptions ParseStartOptions(const QStringList& arguments)
         options.standardOutput = QStringLiteral("Lumetra %1\n").arg(LumetraVersion());
         return options;
     }
-    if (!parser.positionalArguments().isEmpty())
-        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    const QStringList files = parser.positionalArguments();
+    for (const QString& file : files)
+        if (!file.endsWith(QStringLiteral(".lumetra"), Qt::CaseInsensitive))
+            return refuse(QStringLiteral("Unexpected argument '%1' (a setup file's name ends in .lumetra).").arg(file));
+    if (files.size() > 1)
+        return refuse(QStringLiteral("One setup file at a time, not '%1' and '%2'.").arg(files[0], files[1]));
+    if (!files.isEmpty())
+        options.setupFile = files.first();
     for (int n = 1; n <= lumetra::ComCount; ++n) {
         if (!parser.isSet(ComOptionName(n)))
             continue;

@@ -1,5 +1,6 @@
 #include "widgets.h"
 
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,8 +28,35 @@ UpDown::UpDown(QWidget* parent)
     // Over the arrows, which cover the whole control; shown while it has the focus.
     focusMark_ = new FocusMark(this);
     focusMark_->hide();
-    connect(up_, &QToolButton::clicked, this, [this] { step(true); });
-    connect(down_, &QToolButton::clicked, this, [this] { step(false); });
+    // The press starts the hold; an auto-repeating button emits pressed()
+    // again at every repeat, so the mouse press itself is what counts.
+    up_->installEventFilter(this);
+    down_->installEventFilter(this);
+    connect(up_, &QToolButton::clicked, this, [this] { arrowStep(true); });
+    connect(down_, &QToolButton::clicked, this, [this] { arrowStep(false); });
+    clock_ = [] {
+        static QElapsedTimer steady;
+        if (!steady.isValid())
+            steady.start();
+        return steady.elapsed();
+    };
+}
+
+bool UpDown::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == up_ || watched == down_) {
+        if (event->type() == QEvent::MouseButtonPress)
+            hold_.pressed(clock_());
+        else if (event->type() == QEvent::MouseButtonRelease)
+            hold_.released();  // before the button's own click on release: that one is a single step
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void UpDown::arrowStep(bool up)
+{
+    const int increments = hold_.incrementsPerStep(clock_());
+    stepBy(up ? increments : -increments);
 }
 
 void UpDown::setRange(int minimum, int maximum)
@@ -44,20 +72,50 @@ void UpDown::setPosition(int position) { position_ = std::clamp(position, minimu
 
 void UpDown::step(bool up)
 {
+    stepBy(up ? 1 : -1);
+}
+
+void UpDown::stepBy(int increments)
+{
     if (!isEnabled())
         return;
-    position_ = std::clamp(position_ + (up ? increment_ : -increment_), minimum_, maximum_);
+    position_ = std::clamp(position_ + increments * increment_, minimum_, maximum_);
+    emit clicked(increments > 0);
+}
+
+void UpDown::stepTo(int position)
+{
+    if (!isEnabled())
+        return;
+    const bool up = position >= position_;
+    position_ = std::clamp(position, minimum_, maximum_);
     emit clicked(up);
 }
 
 void UpDown::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Up)
-        step(true);
-    else if (event->key() == Qt::Key_Down)
-        step(false);
-    else
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        if (!event->isAutoRepeat())
+            hold_.pressed(clock_());
+        const int increments = hold_.incrementsPerStep(clock_());
+        stepBy(key == Qt::Key_Up ? increments : -increments);
+    } else if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        stepBy(key == Qt::Key_PageUp ? PageIncrements : -PageIncrements);
+    } else if (key == Qt::Key_Home) {
+        stepTo(minimum_);
+    } else if (key == Qt::Key_End) {
+        stepTo(maximum_);
+    } else {
         QWidget::keyPressEvent(event);
+    }
+}
+
+void UpDown::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down))
+        hold_.released();
+    QWidget::keyReleaseEvent(event);
 }
 
 void UpDown::resizeEvent(QResizeEvent* event)

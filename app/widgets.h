@@ -4,12 +4,16 @@
 // entering, a group box that places its children in its client area, and the
 // plot view.
 
+#include "hold_acceleration.h"
+
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QToolButton;
 
@@ -31,10 +35,17 @@ protected:
 // arrow moves the position by the increment (not past the ends) and then
 // emits clicked(), also at an end where the position stays. It takes the
 // focus by Tab; with the focus the arrow keys step it and a frame marks it.
+// Held (an arrow pressed, a key repeating) it speeds up: each step goes five
+// increments after about 2 s, twenty after about 5 s. Home and End go to the
+// ends, Page Up and Page Down ten increments. Every step emits clicked() once.
 class UpDown : public QWidget {
     Q_OBJECT
 public:
+    // Milliseconds on a steady clock; the hold's time is measured with it.
+    using Clock = std::function<qint64()>;
+
     explicit UpDown(QWidget* parent = nullptr);
+    void setHoldClock(Clock clock) { clock_ = std::move(clock); }
     void setRange(int minimum, int maximum);
     void setIncrement(int increment);
     void setPosition(int position);
@@ -46,17 +57,25 @@ public:
 
     // As a click on the up (true) or down (false) arrow.
     void step(bool up);
+    // A step of `increments` increments (negative: down), as a held arrow makes it.
+    void stepBy(int increments);
+    // To `position` (clamped) in one step, as Home and End go.
+    void stepTo(int position);
 
 signals:
     void clicked(bool up);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void arrowStep(bool up);
+
     QToolButton* up_;
     QToolButton* down_;
     FocusMark* focusMark_;
@@ -64,6 +83,8 @@ private:
     int maximum_ = 100;
     int increment_ = 1;
     int position_ = 0;
+    Clock clock_;
+    HoldAcceleration hold_;
 };
 
 // A label that reports clicks (while enabled) and the pointer entering.

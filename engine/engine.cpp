@@ -263,6 +263,12 @@ void Engine::showTriggerNotice(const QString& text)
     refreshNotice();
 }
 
+void Engine::showSetupNotice(const QString& text)
+{
+    setupNotice_ = text;
+    refreshNotice();
+}
+
 void Engine::showKeepNotice(const QString& text)
 {
     keepNotice_ = text;
@@ -282,6 +288,7 @@ QString Engine::notice() const
     parts.keeper = keepNotice_;
     parts.speech = speechNotice_;
     parts.noPortChosen = seams_.sayChoosePort && !portEverChosen_;
+    parts.setup = setupNotice_;
     return Notice(parts);
 }
 

@@ -27,6 +27,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <chrono>
+
 #include <functional>
 #include <optional>
 #include <memory>
@@ -152,8 +154,16 @@ public:
 
     // Runs
     enum class RecOutcome { Ignored, NoInterval, LinkMissing, TriggerRefused, Started, WaitingForTrigger };
+    // A run that begins at a given moment: its first record is the sample
+    // taken then, on the capture clock, and until then it waits as for a
+    // trigger (STOP leaves no run). REC must come at least one interval and
+    // a little before it. Not together with a trigger of its own.
+    struct StartAt {
+        std::chrono::steady_clock::time_point firstRecord;
+        QString description;  // the moment in words, as the run notes it
+    };
     // REC. The window asks before an unsaved run kept only in memory goes.
-    RecOutcome rec(qint64 nowMsUtc);
+    RecOutcome rec(qint64 nowMsUtc, const std::optional<StartAt>& at = std::nullopt);
     // One capture step for `period` (a scripted line's tests stand in for the timer).
     void CaptureSample(std::int64_t period);
     // STOP; false when no run records. While the run waits for its trigger
@@ -191,6 +201,11 @@ public:
     void repeatAlarms();
     // "Sprachausgabe CH1"; switched on, a failure of speech is said again.
     void setSpeakValue(bool on);
+    bool speakValue() const { return speakValue_; }
+
+    // What opening a setup set and could not set, said in the notice line
+    // until the next run begins or the next setup is opened.
+    void showSetupNotice(const QString& text);
 
     // Kept runs and files
     QList<KeptRun> keptRuns() const { return keeper_->keptRuns(); }
@@ -314,6 +329,7 @@ private:
     SpeechFailureReporter speechFailures_;
     bool portEverChosen_ = false;
     QString triggerNotice_;
+    QString setupNotice_;
     QString refusal_;       // why REC started nothing; said until a board answers or a port is chosen
     QString linkDevice_;    // the device behind the port, as the latest poll found it
     bool shotWithoutBoard_ = false;  // the single shot under way began while no board answered
@@ -322,6 +338,7 @@ private:
     QString triggerOutcome_;  // said until the next REC: refused, stopped before it, fewer records before it
     TriggerSetting trigger_;
     bool waitingForTrigger_ = false;
+    QString waitingForMoment_;  // while the run waits for its start moment: the moment in words
     SampleRecord latestWaiting_;  // the latest sample while the trigger waits
     SampleRecord waitingShown_;   // the one the last display tick showed (readouts and notice)
     Announcer announcer_;

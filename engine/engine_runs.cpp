@@ -16,7 +16,7 @@
 
 namespace lumetra {
 
-Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
+Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at)
 {
     if (state_.Recording)
         return RecOutcome::Ignored;
@@ -28,6 +28,7 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
         return RecOutcome::LinkMissing;
     }
     refusal_.clear();
+    setupNotice_.clear();  // the setup's word is past once a run begins
     refreshNotice();
 
     if (trigger_.on) {
@@ -42,7 +43,21 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc)
     stoppedGeneration_ = 0;
     const int periodMs = BeginRun(state_, unit_, nowMsUtc);
     RunSetup setup;
-    if (trigger_.on) {
+    waitingForMoment_.clear();
+    if (at && !trigger_.on) {
+        // The sample of slot 1, one interval after the clock's origin, is record 1.
+        TriggerPlan plan;
+        plan.atSlot = 1;
+        plan.description = at->description;
+        const qint64 intervalMs = state_.SlowMode ? qint64(state_.SecondsPerRecord) * 1000 : qint64(periodMs);
+        setup.trigger = plan;
+        setup.clockOrigin = at->firstRecord - std::chrono::milliseconds(intervalMs);
+        waitingForTrigger_ = true;
+        waitingForMoment_ = at->description;
+        latestWaiting_ = state_.Samples[0];
+        shownRun_ = ShownRun::None;
+        shownRunFile_.clear();
+    } else if (trigger_.on) {
         // Nothing is kept until the trigger: STOP before it leaves no run.
         TriggerPlan plan;
         plan.channel = trigger_.channel;
@@ -118,6 +133,8 @@ void Engine::refreshTriggerNotice()
 
 QString Engine::waitingText() const
 {
+    if (!waitingForMoment_.isEmpty())
+        return tr("Warte auf den Start: %1").arg(waitingForMoment_);
     const Unit shownUnit = ShownUnitOfChannel(trigger_.channel, unit_);
     const double now = ShownValue(ChannelCode(waitingShown_, trigger_.channel), state_.CalFactor, shownUnit);
     return tr("Warte auf Trigger: %1 (jetzt %2)")
@@ -128,6 +145,7 @@ void Engine::onTriggerCame(const RecordBatch& batch)
 {
     // From here on the run is kept as any other.
     waitingForTrigger_ = false;
+    waitingForMoment_.clear();
     triggerOutcome_ = PreTriggerShortText(batch.triggerRecord - 1, batch.triggerRecord - 1 + batch.preTriggerMissing);
     refreshTriggerNotice();
     journalRunBegun();
@@ -189,7 +207,9 @@ bool Engine::stop()
         ask([](LineWorker& line) { line.stopRun(); });
         waitingForTrigger_ = false;
         ReturnToMonitor(state_);
-        triggerOutcome_ = tr("STOP vor dem Trigger: keine Messung.");
+        triggerOutcome_ = waitingForMoment_.isEmpty() ? tr("STOP vor dem Trigger: keine Messung.")
+                                                      : tr("STOP vor dem Start: keine Messung.");
+        waitingForMoment_.clear();
         refreshTriggerNotice();
         setPhase(phase());
         return true;

@@ -44,6 +44,8 @@ struct RunSetup {
     int periodMs = 0;
     // The run waits for this trigger before its records begin.
     std::optional<TriggerPlan> trigger;
+    // The capture clock counts from here rather than from now.
+    std::optional<std::chrono::steady_clock::time_point> clockOrigin;
 };
 
 // What one capture step wrote: run records first - 1 .. last as they stand

@@ -124,8 +124,9 @@ void LineWorker::startRun(const RunSetup& setup)
     latestSentAt_ = {};
     ProveLineBeforeRun(line_, *line_.ComPort);
     const quint64 generation = setup.generation;
-    const auto origin = clock_.start(std::chrono::milliseconds(setup.periodMs),
-                                     [this, generation](std::int64_t period) { capture(generation, period); });
+    const auto origin = clock_.start(
+        std::chrono::milliseconds(setup.periodMs),
+        [this, generation](std::int64_t period) { capture(generation, period); }, setup.clockOrigin);
     StartRunClock(line_, origin);
 }
 

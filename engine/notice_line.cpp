@@ -75,7 +75,7 @@ QString Notice(const NoticeParts& parts)
         lines << BoardStartingNotice();
     else if (parts.linkMissing)
         lines << NoBoardNotice(parts.comName, parts.device);
-    for (const QString& part : {parts.refusal, parts.trigger, parts.keeper, parts.speech})
+    for (const QString& part : {parts.refusal, parts.trigger, parts.keeper, parts.speech, parts.setup})
         if (!part.isEmpty())
             lines << part;
     return lines.join(QLatin1Char('\n'));

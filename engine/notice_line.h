@@ -5,8 +5,9 @@
 // Order, top line first: what is wrong with the port itself (it cannot be
 // opened, its adapter holds replies back, the simulated board did not start),
 // else that no board answers on it; then why REC started nothing; then the
-// trigger; then what the run keeper could not do; then speech. Before a port
-// is chosen the first line says what to do next. A port problem explains a
+// trigger; then what the run keeper could not do; then speech; then what
+// opening a setup set or could not set. Before a port is chosen the first
+// line says what to do next. A port problem explains a
 // missing answer better than "no board" does, so the two never stand together.
 
 #include <QString>
@@ -45,6 +46,7 @@ struct NoticeParts {
     QString trigger;
     QString keeper;
     QString speech;  // speech could not be given
+    QString setup;     // what opening a setup set, and what it could not
 };
 
 // The notice line's text, the parts in the order above, one per line; empty

@@ -27,6 +27,12 @@ TriggerWait::TriggerWait(const TriggerPlan& plan)
 
 bool TriggerWait::take(const KeptSample& sample, qint64 slot)
 {
+    if (plan_.atSlot && !startNow_) {
+        if (slot >= *plan_.atSlot)
+            return true;
+        ring_.push(sample);
+        return false;
+    }
     if (startNow_) {
         startNow_ = false;
         firedSlot_ = slot - plan_.delaySlots;

@@ -24,6 +24,9 @@ struct TriggerPlan {
     int preTriggerRecords = 0;
     qint64 delaySlots = 0;  // samples from the one that fired to the trigger record
     QString description;    // the condition in words, as the run notes it
+    // A start at a given moment rather than on the signal: the sample of this
+    // slot is the trigger record, whatever the signal does.
+    std::optional<qint64> atSlot;
 };
 
 // The raw code of `channel` (1..4) in `record`.

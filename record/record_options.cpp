@@ -3,6 +3,8 @@
 #include "record_label_options.h"
 
 #include "com_table.h"
+#include "record_setup.h"
+#include "start_time.h"
 #include "sample_record.h"
 
 #include <QCommandLineOption>
@@ -52,6 +54,14 @@ const char* const Epilogue =
     "COM numbers: --com N opens what COMn opens in the window: the device the\n"
     "variable LUMETRA_COMn names, else the next serial port the system\n"
     "reports (USB and ACM adapters first, then the built-in ports).\n"
+    "\n"
+    "Setup: --setup FILE.lumetra takes the interval, the record count, the unit,\n"
+    "the trigger and the port from a setup the window saved (Datei >\n"
+    "Einstellungen speichern); each option given as well wins over the file.\n"
+    "\n"
+    "Start time: --start-at 22:00 (today) or 2027-01-05T22:00 opens the port at\n"
+    "once, watches the board and takes the first record at that moment. A\n"
+    "signal before then ends the program with no run (exit code 3).\n"
     "\n"
     "Exit codes:\n"
     "  0  complete: every record taken, none marked, the files written\n"
@@ -192,6 +202,8 @@ const std::vector<OptionRow>& OptionTable()
         {{"pretrigger"}, "Records from before the trigger that open the run (0).", "N"},
         {{"hysteresis"}, "Converter steps beyond the level before a crossing counts (0 to 20, default 2).", "STEPS"},
         {{"trigger-delay"}, "The trigger record is the sample this long after the crossing.", "SECONDS"},
+        {{"setup"}, "Take the settings of a setup file (see below).", "FILE"},
+        {{"start-at"}, "Begin the run at this time: 22:00 or 2027-01-05T22:00.", "TIME"},
         {{"q", "quiet"}, "Print no progress and no closing line (problems are still said).", ""},
     };
     return table;
@@ -208,10 +220,32 @@ struct Given {
 // else why not, as a sentence.
 using Refusal = std::optional<QString>;
 
-Refusal TakePort(const Given& given, RecordOptions& o)
+Refusal TakeSetup(const Given& given, RecordOptions& o, RecordSetupDefaults& fromSetup)
 {
-    if (given.isSet("port") == given.isSet("com"))
+    if (!given.isSet("setup"))
+        return std::nullopt;
+    if (given.value("setup").isEmpty())
+        return QStringLiteral("--setup needs a file name.");
+    o.setupFile = QFileInfo(given.value("setup")).absoluteFilePath();
+    const RecordSetupRead read = ReadRecordSetup(o.setupFile);
+    if (!read.defaults)
+        return read.why;
+    fromSetup = *read.defaults;
+    o.setupTitle = fromSetup.title;
+    return std::nullopt;
+}
+
+Refusal TakePort(const Given& given, const RecordSetupDefaults& fromSetup, RecordOptions& o)
+{
+    if (given.isSet("port") && given.isSet("com"))
         return QStringLiteral("Name the board's port with either --port DEVICE or --com N.");
+    if (!given.isSet("port") && !given.isSet("com")) {
+        if (fromSetup.port.isEmpty() && fromSetup.com == 0)
+            return QStringLiteral("Name the board's port with either --port DEVICE or --com N.");
+        o.port = fromSetup.port;
+        o.com = fromSetup.com;
+        return std::nullopt;
+    }
     if (given.isSet("port")) {
         o.port = given.value("port");
         if (o.port.isEmpty())
@@ -225,17 +259,25 @@ Refusal TakePort(const Given& given, RecordOptions& o)
     return std::nullopt;
 }
 
-Refusal TakeTiming(const Given& given, RecordOptions& o)
+Refusal TakeTiming(const Given& given, const RecordSetupDefaults& fromSetup, RecordOptions& o)
 {
-    if (!given.isSet("interval"))
+    if (given.isSet("interval")) {
+        const IntervalParse parsedInterval = ParseRecordInterval(given.value("interval"));
+        if (!parsedInterval.interval)
+            return parsedInterval.why;
+        o.interval = *parsedInterval.interval;
+    } else if (fromSetup.interval) {
+        o.interval = *fromSetup.interval;
+    } else {
         return QStringLiteral("--interval is needed, for example --interval 10ms.");
-    const IntervalParse parsedInterval = ParseRecordInterval(given.value("interval"));
-    if (!parsedInterval.interval)
-        return parsedInterval.why;
-    o.interval = *parsedInterval.interval;
+    }
 
-    if (!given.isSet("count"))
-        return QStringLiteral("--count is needed, for example --count 1000.");
+    if (!given.isSet("count")) {
+        if (!fromSetup.count)
+            return QStringLiteral("--count is needed, for example --count 1000.");
+        o.count = *fromSetup.count;
+        return std::nullopt;
+    }
     const std::optional<int> n = WholeNumber(given.value("count"));
     if (!n || *n < MinRecordCount || *n > MaxRecordCount || *n % RecordCountStep != 0)
         return QStringLiteral("--count takes 10 to %1 records in steps of 10, not '%2'.")
@@ -245,7 +287,7 @@ Refusal TakeTiming(const Given& given, RecordOptions& o)
     return std::nullopt;
 }
 
-Refusal TakeFiles(const Given& given, RecordOptions& o)
+Refusal TakeFiles(const Given& given, const RecordSetupDefaults&, RecordOptions& o)
 {
     for (const char* file : {"output", "csv", "calibration"})
         if (given.isSet(file) && given.value(file).isEmpty())
@@ -273,8 +315,9 @@ Refusal TakeFiles(const Given& given, RecordOptions& o)
     return std::nullopt;
 }
 
-Refusal TakeUnit(const Given& given, RecordOptions& o)
+Refusal TakeUnit(const Given& given, const RecordSetupDefaults& fromSetup, RecordOptions& o)
 {
+    o.unit = fromSetup.unit.value_or(Unit::Volt);
     if (!given.isSet("unit"))
         return std::nullopt;
     const QString u = given.value("unit").toUpper();
@@ -290,18 +333,26 @@ Refusal TakeUnit(const Given& given, RecordOptions& o)
 }
 
 // The ranges are the trigger's own checks, made with the engine's context.
-Refusal TakeTrigger(const Given& given, RecordOptions& o)
+Refusal TakeTrigger(const Given& given, const RecordSetupDefaults& fromSetup, RecordOptions& o)
 {
-    if (!given.isSet("trigger")) {
+    if (fromSetup.trigger)
+        o.trigger = *fromSetup.trigger;
+    if (given.isSet("trigger")) {
+        const TriggerParse parsedTrigger = ParseTriggerCondition(given.value("trigger"));
+        if (!parsedTrigger.setting)
+            return parsedTrigger.why;
+        // The condition is the command line's; the setup's hysteresis, records
+        // before the trigger and delay stay unless named too.
+        o.trigger.on = true;
+        o.trigger.channel = parsedTrigger.setting->channel;
+        o.trigger.condition = parsedTrigger.setting->condition;
+        o.trigger.level = parsedTrigger.setting->level;
+    } else if (!o.trigger.on) {
         for (const char* part : {"pretrigger", "hysteresis", "trigger-delay"})
             if (given.isSet(part))
                 return QStringLiteral("--%1 needs --trigger.").arg(QLatin1String(part));
         return std::nullopt;
     }
-    const TriggerParse parsedTrigger = ParseTriggerCondition(given.value("trigger"));
-    if (!parsedTrigger.setting)
-        return parsedTrigger.why;
-    o.trigger = *parsedTrigger.setting;
     if (given.isSet("pretrigger")) {
         const std::optional<int> records = WholeNumber(given.value("pretrigger"));
         if (!records)
@@ -322,6 +373,17 @@ Refusal TakeTrigger(const Given& given, RecordOptions& o)
             return QStringLiteral("--trigger-delay takes seconds, not '%1'.").arg(given.value("trigger-delay"));
         o.trigger.delaySeconds = seconds;
     }
+    return std::nullopt;
+}
+
+Refusal TakeStartTime(const Given& given, const RecordSetupDefaults&, RecordOptions& o)
+{
+    if (!given.isSet("start-at"))
+        return std::nullopt;
+    const StartTimeParse when = ParseStartTime(given.value("start-at"), QDateTime::currentDateTime());
+    if (!when.when)
+        return when.why;
+    o.startAt = *when.when;
     return std::nullopt;
 }
 
@@ -372,8 +434,12 @@ RecordCommandLine ParseRecordOptions(const QStringList& arguments)
             return refuse(QStringLiteral("--%1 is given more than once.").arg(row.names.last()));
 
     const Given given{parser};
-    for (const auto step : {TakePort, TakeTiming, TakeFiles, TakeUnit, TakeTrigger})
-        if (const Refusal why = step(given, line.options))
+    // A setup's settings come first; what the command line names wins.
+    RecordSetupDefaults fromSetup;
+    if (const Refusal why = TakeSetup(given, line.options, fromSetup))
+        return refuse(*why);
+    for (const auto step : {TakePort, TakeTiming, TakeFiles, TakeUnit, TakeTrigger, TakeStartTime})
+        if (const Refusal why = step(given, fromSetup, line.options))
             return refuse(*why);
     line.options.quiet = given.isSet("quiet");
     if (const std::optional<QString> why = TakeRecordLabel(parser, line.options.label))

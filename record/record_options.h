@@ -11,6 +11,7 @@
 #include "trigger_setting.h"
 #include "units.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,9 @@ struct RecordOptions {
     TriggerSetting trigger;  // off unless --trigger
     bool quiet = false;
     RunLabel label;  // --name, --note
+    QString setupFile;   // --setup FILE, as an absolute path; empty: none
+    QString setupTitle;  // the setup's title, for the line that names it
+    std::optional<QDateTime> startAt;  // --start-at: the run begins then, not at once
 };
 
 struct RecordCommandLine {

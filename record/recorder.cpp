@@ -4,6 +4,7 @@
 #include "csv_export.h"
 #include "output_guard.h"
 #include "record_reasons.h"
+#include "start_time.h"
 #include "viewed_run.h"
 
 #include <QDateTime>
@@ -22,6 +23,9 @@ constexpr int PollsBeforeGivingUp = 3;
 // The live record for record 0 is not waited for longer than this after the
 // run: STOP must end the program within a second.
 constexpr int LastPollLimitMs = 600;
+// REC comes this long plus one interval before the start time, in time for
+// the line to be proven and the capture clock to be set.
+constexpr qint64 StartLeadMs = 400;
 
 double ProcessorSeconds()
 {
@@ -37,6 +41,9 @@ Recorder::Recorder(RecordOptions options, RecorderSeams seams, QObject* parent)
     closingLimit_.setSingleShot(true);
     closingLimit_.setInterval(LastPollLimitMs);
     connect(&closingLimit_, &QTimer::timeout, this, &Recorder::writeFiles);
+    startTimer_.setSingleShot(true);
+    startTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&startTimer_, &QTimer::timeout, this, &Recorder::beginRunAtStartTime);
 }
 
 Recorder::~Recorder()
@@ -137,6 +144,10 @@ std::optional<QString> Recorder::applySettings()
         engine_->setSeconds(interval.seconds);
     }
     engine_->setRecordCount(options_.count);
+    if (!options_.setupFile.isEmpty() && !options_.quiet)
+        say(options_.setupTitle.isEmpty()
+                ? QStringLiteral("Setup %1.").arg(QDir::toNativeSeparators(options_.setupFile))
+                : QStringLiteral("Setup '%1' (%2).").arg(options_.setupTitle, QDir::toNativeSeparators(options_.setupFile)));
     if (!options_.trigger.on)
         return std::nullopt;
     // Judged by the engine's rules, worded for the command line.
@@ -145,6 +156,51 @@ std::optional<QString> Recorder::applySettings()
     if (engine_->setTrigger(options_.trigger))
         return QStringLiteral("The trigger setting cannot be used.");
     return std::nullopt;
+}
+
+qint64 Recorder::intervalMs() const
+{
+    const RecordInterval& i = options_.interval;
+    return i.milliseconds > 0 ? i.milliseconds : qint64(i.minutes * 60 + i.seconds) * 1000;
+}
+
+void Recorder::watchStartTime()
+{
+    if (startTimer_.isActive())
+        return;
+    // With a trigger the run waits for it from the start time on; otherwise
+    // the start time's sample is record 1, one interval after REC.
+    const qint64 lead = options_.trigger.on ? 0 : intervalMs() + StartLeadMs;
+    const qint64 untilRec = QDateTime::currentDateTime().msecsTo(*options_.startAt) - lead;
+    // Timers are armed for the last stretch only: the display tick checks until then.
+    if (untilRec <= 2 * DisplayTickMs)
+        startTimer_.start(int(std::max<qint64>(untilRec, 0)));
+}
+
+void Recorder::beginRunAtStartTime()
+{
+    if (stage_ != Stage::Waiting)
+        return;
+    if (options_.trigger.on) {
+        beginRun();
+        return;
+    }
+    const qint64 untilStart = std::max<qint64>(QDateTime::currentDateTime().msecsTo(*options_.startAt), 0);
+    Engine::StartAt at;
+    at.firstRecord = std::chrono::steady_clock::now() + std::chrono::milliseconds(untilStart);
+    at.description = StartTimeText(*options_.startAt);
+    const Engine::RecOutcome outcome = engine_->rec(QDateTime::currentMSecsSinceEpoch() + untilStart, at);
+    if (outcome == Engine::RecOutcome::LinkMissing) {
+        finish(RecordExit::Port,
+               NoBoardExitReason(seams_.portName, engine_->portReason().device, engine_->portReason()));
+        return;
+    }
+    if (outcome != Engine::RecOutcome::WaitingForTrigger) {
+        // The settings were judged at start(): this would be a fault of ours.
+        finish(RecordExit::Usage, QStringLiteral("The run could not be started at the start time."));
+        return;
+    }
+    stage_ = Stage::Running;
 }
 
 void Recorder::onPortOpened()
@@ -183,7 +239,20 @@ void Recorder::onTicked(const TickReport& report)
                 finish(RecordExit::Port, NoBoardExitReason(seams_.portName, reason.device, reason));
             return;
         }
+        if (options_.startAt) {
+            stage_ = Stage::Waiting;
+            if (!options_.quiet)
+                say(QStringLiteral("The board answers. The run begins at %1 (in %2).")
+                        .arg(StartTimeText(*options_.startAt),
+                             WaitText(QDateTime::currentDateTime().msecsTo(*options_.startAt))));
+            watchStartTime();
+            return;
+        }
         beginRun();
+        return;
+    case Stage::Waiting:
+        // The link is watched as the window watches it: its notices are said.
+        watchStartTime();
         return;
     case Stage::Running:
         if (engine_->waitingForTrigger())
@@ -236,6 +305,10 @@ void Recorder::onTriggered()
     nameRun();
     if (options_.quiet)
         return;
+    if (startsAtAMoment()) {
+        say(QStringLiteral("Started."));
+        return;
+    }
     const int kept = engine_->state().CurrentRun.trigger().record - 1;
     say(TriggeredLine(kept, options_.trigger.preTriggerRecords));
 }
@@ -322,6 +395,9 @@ void Recorder::onRecordsTaken(int taken)
 // terminal redrawn in place, elsewhere a new line when the reading changed.
 void Recorder::showTriggerWait()
 {
+    // The wait for a start time was said when the board first answered.
+    if (startsAtAMoment())
+        return;
     if (options_.quiet || (waitLineClock_.isValid() && waitLineClock_.elapsed() < 1000))
         return;
     const QString line = TriggerWaitLine(options_.trigger, options_.unit, engine_->state().CalFactor,
@@ -353,6 +429,9 @@ void Recorder::stop()
     case Stage::Opening:
     case Stage::Linking:
         finish(RecordExit::StoppedEarly, QStringLiteral("Stopped before the run began: no run."));
+        return;
+    case Stage::Waiting:
+        finish(RecordExit::StoppedEarly, QStringLiteral("Stopped before the start time: no run."));
         return;
     case Stage::Running:
         if (engine_->waitingForTrigger()) {
@@ -426,6 +505,7 @@ void Recorder::finish(RecordExit code, const QString& message)
     stage_ = Stage::Done;
     tickTimer_.stop();
     closingLimit_.stop();
+    startTimer_.stop();
     if (!message.isEmpty())
         say(message);
     // From the event loop: the engine may be inside the call that got here.

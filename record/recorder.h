@@ -67,7 +67,8 @@ signals:
     void finished(int exitCode);
 
 private:
-    enum class Stage { Idle, Opening, Linking, Running, Closing, Done };
+    // Waiting: the board answers, and the run is to begin at options_.startAt.
+    enum class Stage { Idle, Opening, Linking, Waiting, Running, Closing, Done };
 
     // The steps of start(): why the run cannot go on, or nothing.
     std::optional<QString> refuseFilesInTheWay() const;
@@ -79,6 +80,14 @@ private:
     void onRecordsTaken(int taken);
     void onTriggered();
     void beginRun();
+    // While the run waits for its start time: REC comes in time for the
+    // first record to be taken at that moment.
+    void watchStartTime();
+    void beginRunAtStartTime();
+    qint64 intervalMs() const;
+    // The run begins at --start-at without a trigger: the engine's wait is
+    // for that moment, not for a crossing.
+    bool startsAtAMoment() const { return options_.startAt && !options_.trigger.on; }
     void showProgress();
     void showTriggerWait();
     RecordProgress progress() const;
@@ -93,6 +102,7 @@ private:
     std::unique_ptr<Engine> engine_;
     QTimer tickTimer_;      // the window's display tick
     QTimer closingLimit_;   // the last poll is not waited for longer than this
+    QTimer startTimer_;     // REC shortly before the start time
     QElapsedTimer runClock_;  // from the run's first record
     Stage stage_ = Stage::Idle;
     int unansweredPolls_ = 0;

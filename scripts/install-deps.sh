@@ -20,7 +20,7 @@ if [[ "${LUMETRA_FUZZ:-0}" == 1 ]]; then
 fi
 # The package check: the validators, dpkg-shlibdeps and file for CPack's DEB.
 if [[ "${LUMETRA_PACKAGING:-0}" == 1 ]]; then
-  packages+=(desktop-file-utils appstream dpkg-dev file)
+  packages+=(desktop-file-utils appstream dpkg-dev file shared-mime-info libxml2-utils)
 fi
 
 # The board's firmware for an Arduino and the emulated chip its tests run

@@ -19,7 +19,8 @@ echo "== installed into DESTDIR"
 
 fail() { echo "package check: $*" >&2; exit 1; }
 for f in usr/bin/lumetra usr/bin/lumetra-boardsim usr/share/man/man1/lumetra.1.gz \
-         "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"; do
+         "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
+         "usr/share/mime/packages/$id.xml"; do
   [[ -f "$dest/$f" ]] || fail "$f is not installed"
 done
 # The board's firmware, where the AVR toolchain built it.
@@ -38,6 +39,27 @@ done
 
 echo "== desktop-file-validate"
 desktop-file-validate "$dest/usr/share/applications/$id.desktop"
+desktop="$dest/usr/share/applications/$id.desktop"
+grep -qx 'MimeType=application/x-lumetra-setup;' "$desktop" || fail "the desktop entry names no MimeType for setups"
+grep -qx 'Exec=lumetra %f' "$desktop" || fail "the desktop entry does not pass the file it opens"
+
+echo "== the setup files' MIME type"
+mime="$dest/usr/share/mime/packages/$id.xml"
+xmllint --noout "$mime"
+# A database of its own, from the freedesktop types and ours: update-mime-database
+# refuses a definition it cannot read, and the glob must land in it.
+mimeroot="$(mktemp -d)"
+mimedb="$mimeroot/mime"
+mkdir -p "$mimedb/packages"
+cp "$mime" "$mimedb/packages/"
+[[ -f /usr/share/mime/packages/freedesktop.org.xml ]] && cp /usr/share/mime/packages/freedesktop.org.xml "$mimedb/packages/"
+mime_errors="$(XDG_DATA_DIRS="$mimeroot" XDG_DATA_HOME="$mimeroot" update-mime-database "$mimedb" 2>&1)"
+[[ -z "$mime_errors" ]] || fail "update-mime-database: $mime_errors"
+grep -q '^application/x-lumetra-setup:\*\.lumetra$' "$mimedb/globs" || fail "no glob *.lumetra in the MIME database"
+[[ -f "$mimedb/application/x-lumetra-setup.xml" ]] || fail "the MIME database has no application/x-lumetra-setup"
+rm -rf "$mimeroot"
+echo "application/x-lumetra-setup for *.lumetra"
+
 echo "== appstreamcli validate --no-net"
 appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml"
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$dest/usr/share/metainfo/$id.metainfo.xml" \
@@ -89,7 +111,7 @@ done
 contents="$(dpkg-deb --contents "$deb")"
 for f in ./usr/bin/lumetra ./usr/bin/lumetra-boardsim "./usr/share/applications/$id.desktop" \
          "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/256x256/apps/$id.png" \
-         ./usr/share/doc/lumetra/copyright ./usr/share/man/man1/lumetra.1.gz; do
+         ./usr/share/doc/lumetra/copyright ./usr/share/man/man1/lumetra.1.gz "./usr/share/mime/packages/$id.xml"; do
   grep -q " $f\$" <<<"$contents" || fail "$f is not in the package"
 done
 echo "package check passed: $deb"

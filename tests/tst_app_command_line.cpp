@@ -111,6 +111,32 @@ private slots:
         }
     }
 
+    // A file named on the command line is a setup, only by its ending.
+    void setupFile_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("setupFile");
+        QTest::newRow("a setup") << QStringList{"/home/lab/Pendel.lumetra"} << 0 << "/home/lab/Pendel.lumetra";
+        QTest::newRow("upper case, with --com1")
+            << QStringList{"--com1", "/dev/ttyUSB0", "KLASSE.LUMETRA"} << 0 << "KLASSE.LUMETRA";
+        QTest::newRow("a data file") << QStringList{"versuch.txt"} << 1 << QString();
+        QTest::newRow("two setups") << QStringList{"a.lumetra", "b.lumetra"} << 1 << QString();
+    }
+
+    void setupFile()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, setupFile);
+        const StartOptions options = ParseStartOptions(QStringList{QStringLiteral("lumetra")} + args);
+        QCOMPARE(options.exitCode, exitCode);
+        QCOMPARE(options.exitNow, exitCode != 0);
+        QCOMPARE(options.setupFile, setupFile);
+        if (exitCode != 0)
+            QVERIFY2(options.standardError.contains(args.last()), qPrintable(options.standardError));
+    }
+
     // The real program answers and ends before it would need a display.
     void helpAndVersionWithoutADisplay_data()
     {

@@ -348,6 +348,15 @@ void RunViewWindow::showLevels()
     diffLevels_.show(from, to, pixels);
 }
 
+void RunViewWindow::presetChoices(TimeAxis axis, FitModel model)
+{
+    if (axisChoice_->isEnabled())
+        axisChoice_->setCurrentIndex(axis == TimeAxis::Measured ? 1 : 0);
+    const auto at = std::find(FitModels.begin(), FitModels.end(), model);
+    if (at != FitModels.end())
+        fitPanel_->modelBox()->setCurrentIndex(int(at - FitModels.begin()));
+}
+
 void RunViewWindow::applyTimeAxis(TimeAxis axis)
 {
     if (axis == axis_)

@@ -131,6 +131,10 @@ public:
     // The x pixel of the plot where record i is drawn.
     int pixelOfRecord(int i) const;
 
+    // The choices a prepared setup brings: the time axis (where the run kept
+    // its send times; else it stays planned) and the model the fit opens with.
+    void presetChoices(TimeAxis axis, FitModel model);
+
     // As the user does it: Escape's steps and the button "&Ganze Messung".
     void showWholeRun();
     void clearFixedCursor();

@@ -100,6 +100,8 @@ constexpr Named Names[] = {
     {Part::NameRunItem, "NameRunItem", true},
     {Part::MarkerButton, "MarkerButton", false},
     {Part::MarkerTextLine, "MarkerTextEdit", false},
+    {Part::OpenSetupItem, "OpenSetupItem", true},
+    {Part::SaveSetupItem, "SaveSetupItem", true},
 };
 
 const Named& NamedPart(Part part)
@@ -365,6 +367,31 @@ void WindowDriver::stepRecordCount(bool up)
 void WindowDriver::stepCalibration(bool up)
 {
     As<lumetra::UpDown>(widget(Part::CalibrationUpDown), "an up-down")->step(up);
+}
+
+void WindowDriver::pressArrow(Part upDown, bool up)
+{
+    auto* control = As<lumetra::UpDown>(widget(upDown), "an up-down");
+    QTest::mousePress(up ? control->upButton() : control->downButton(), Qt::LeftButton);
+}
+
+void WindowDriver::releaseArrow(Part upDown, bool up)
+{
+    auto* control = As<lumetra::UpDown>(widget(upDown), "an up-down");
+    QTest::mouseRelease(up ? control->upButton() : control->downButton(), Qt::LeftButton);
+}
+
+void WindowDriver::pressKey(Part upDown, int key, bool autoRepeat)
+{
+    auto* control = As<lumetra::UpDown>(widget(upDown), "an up-down");
+    control->setFocus(Qt::TabFocusReason);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(control, &press);
+}
+
+void WindowDriver::setHoldClock(Part upDown, std::function<qint64()> clock)
+{
+    As<lumetra::UpDown>(widget(upDown), "an up-down")->setHoldClock(std::move(clock));
 }
 
 int WindowDriver::position(Part upDown) const

@@ -113,6 +113,8 @@ public:
         NameRunItem,     // "Messung &benennen…" in "&Datei"
         MarkerButton,    // "&Markierung" in the run panel
         MarkerTextLine,  // the marker's text, typed after a marker over the status line
+        OpenSetupItem,  // "&Einstellungen öffnen…"
+        SaveSetupItem,  // "Einstellungen spei&chern…"
     };
 
     // The notice line as it stands.
@@ -184,6 +186,14 @@ public:
     void stepRecordCount(bool up);   // one click on an arrow
     void stepCalibration(bool up);
     int position(Part upDown) const;
+    // The mouse goes down on an up-down's arrow and stays there (its auto-repeat
+    // runs) until releaseArrow().
+    void pressArrow(Part upDown, bool up);
+    void releaseArrow(Part upDown, bool up);
+    // A key on the up-down, which takes the focus first (Home, End, Page Up, ...).
+    void pressKey(Part upDown, int key, bool autoRepeat = false);
+    // The clock the up-down measures a hold with (milliseconds).
+    void setHoldClock(Part upDown, std::function<qint64()> clock);
 
     // ---- alarms, unit, speech, calibration, information
     void askHi();  // "Set &HI": its box takes the answers queued in the prompts (none: cancelled)
@@ -241,6 +251,11 @@ public:
     QString plotDescription() const;  // what a screen reader is told about the plot
     QImage plotImage() const;         // the plot as drawn on screen
     QImage windowImage() const;       // the whole window as drawn (menu bar and client area)
+
+    // ---- setups
+    void openSetup(const QString& path);      // "&Einstellungen öffnen…", `path` as the dialog's answer
+    void openSetupFile(const QString& path);  // the handler `lumetra FILE.lumetra` runs once the window is shown
+    void saveSetup(const QString& path);      // "Einstellungen spei&chern…", `path` as the dialog's answer
 
     // ---- what the window shows
     QString linkText() const;

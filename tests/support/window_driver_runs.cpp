@@ -88,6 +88,23 @@ void WindowDriver::openDataFile(const QString& path)
     form_->OpenDataFileClick();
 }
 
+void WindowDriver::openSetup(const QString& path)
+{
+    prompts().openAnswers << path;
+    action(Part::OpenSetupItem)->trigger();
+}
+
+void WindowDriver::openSetupFile(const QString& path)
+{
+    form_->OpenSetupFile(path);
+}
+
+void WindowDriver::saveSetup(const QString& path)
+{
+    prompts().saveAnswers << path;
+    action(Part::SaveSetupItem)->trigger();
+}
+
 bool WindowDriver::isOpenDataFileEnabled()
 {
     QMenu* menu = FileMenu(*form_);

@@ -1,0 +1,510 @@
+#include "setup_file.h"
+
+#include "whole_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace lumetra {
+
+namespace {
+
+// The context of this file's texts for translation.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(SetupFile)
+};
+
+constexpr int MaxRecords = 32000;
+constexpr int MaxHysteresis = 20;
+constexpr double MaxDelaySeconds = 3600.0;
+constexpr int MaxTextLength = 4000;
+
+const char* const UnitNames[] = {"V", "50C", "100C"};
+const char* const TimeAxisNames[] = {"planned", "measured"};
+const char* const FitModelNames[] = {"linear", "proportional", "quadratic", "exponential", "sine"};
+
+// Collects the problems of one file, each with the field it is in.
+class FieldReader {
+public:
+    QList<SetupProblem> problems;
+
+    void refuse(const QString& field, const QString& german, const QString& english)
+    {
+        problems.append(SetupProblem{field, german, english});
+    }
+
+    std::optional<QJsonObject> object(const QJsonObject& in, const QString& key, const QString& field)
+    {
+        if (!in.contains(key))
+            return std::nullopt;
+        if (!in.value(key).isObject()) {
+            refuse(field, Texts::tr("muss eine Gruppe { … } sein"), QStringLiteral("must be a group { ... }"));
+            return std::nullopt;
+        }
+        return in.value(key).toObject();
+    }
+
+    std::optional<bool> boolean(const QJsonObject& in, const QString& key, const QString& field)
+    {
+        const QJsonValue v = in.value(key);
+        if (v.isUndefined())
+            return std::nullopt;
+        if (!v.isBool()) {
+            refuse(field, Texts::tr("muss true oder false sein"), QStringLiteral("must be true or false"));
+            return std::nullopt;
+        }
+        return v.toBool();
+    }
+
+    // A whole number from `low` to `high`, a multiple of `step`.
+    std::optional<int> whole(const QJsonObject& in, const QString& key, const QString& field, int low, int high,
+                             int step = 1)
+    {
+        const QJsonValue v = in.value(key);
+        if (v.isUndefined())
+            return std::nullopt;
+        const double d = v.toDouble(std::nan(""));
+        if (!v.isDouble() || !std::isfinite(d) || d != std::floor(d)) {
+            refuse(field, Texts::tr("muss eine ganze Zahl sein"), QStringLiteral("must be a whole number"));
+            return std::nullopt;
+        }
+        if (d < low || d > high || (int(d) % step) != 0) {
+            const QString stepGerman = step > 1 ? Texts::tr(" in Schritten von %1").arg(step) : QString();
+            const QString stepEnglish = step > 1 ? QStringLiteral(" in steps of %1").arg(step) : QString();
+            refuse(field, Texts::tr("%1 liegt nicht zwischen %2 und %3%4").arg(NumberText(d)).arg(low).arg(high).arg(stepGerman),
+                   QStringLiteral("%1 is not from %2 to %3%4").arg(NumberText(d)).arg(low).arg(high).arg(stepEnglish));
+            return std::nullopt;
+        }
+        return int(d);
+    }
+
+    std::optional<double> number(const QJsonObject& in, const QString& key, const QString& field)
+    {
+        const QJsonValue v = in.value(key);
+        if (v.isUndefined())
+            return std::nullopt;
+        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
+            refuse(field, Texts::tr("muss eine Zahl sein"), QStringLiteral("must be a number"));
+            return std::nullopt;
+        }
+        return v.toDouble();
+    }
+
+    std::optional<QString> text(const QJsonObject& in, const QString& key, const QString& field)
+    {
+        const QJsonValue v = in.value(key);
+        if (v.isUndefined())
+            return std::nullopt;
+        if (!v.isString()) {
+            refuse(field, Texts::tr("muss ein Text in Anführungszeichen sein"), QStringLiteral("must be a quoted text"));
+            return std::nullopt;
+        }
+        if (v.toString().size() > MaxTextLength) {
+            refuse(field, Texts::tr("ist länger als %1 Zeichen").arg(MaxTextLength),
+                   QStringLiteral("is longer than %1 characters").arg(MaxTextLength));
+            return std::nullopt;
+        }
+        return v.toString();
+    }
+
+    // One of `names`, as its index.
+    template <std::size_t N>
+    std::optional<int> choice(const QJsonObject& in, const QString& key, const QString& field,
+                              const char* const (&names)[N])
+    {
+        const std::optional<QString> t = text(in, key, field);
+        if (!t)
+            return std::nullopt;
+        QStringList allowed;
+        for (std::size_t i = 0; i < N; ++i) {
+            if (*t == QLatin1String(names[i]))
+                return int(i);
+            allowed << QStringLiteral("\"%1\"").arg(QLatin1String(names[i]));
+        }
+        refuse(field, Texts::tr("„%1“ ist keiner von %2").arg(*t, allowed.join(QStringLiteral(", "))),
+               QStringLiteral("'%1' is none of %2").arg(*t, allowed.join(QStringLiteral(", "))));
+        return std::nullopt;
+    }
+
+    static QString NumberText(double d) { return QString::number(d, 'g', 12); }
+};
+
+std::optional<SetupInterval> ReadInterval(FieldReader& r, const QJsonObject& root)
+{
+    const std::optional<QJsonObject> o = r.object(root, QStringLiteral("interval"), QStringLiteral("interval"));
+    if (!o)
+        return std::nullopt;
+    const int before = int(r.problems.size());
+    SetupInterval i;
+    i.minutes = r.whole(*o, QStringLiteral("minutes"), QStringLiteral("interval.minutes"), 0, 59).value_or(0);
+    i.seconds = r.whole(*o, QStringLiteral("seconds"), QStringLiteral("interval.seconds"), 0, 59).value_or(0);
+    const std::optional<int> ms =
+        r.whole(*o, QStringLiteral("milliseconds"), QStringLiteral("interval.milliseconds"), 0, 990, 10);
+    i.milliseconds = ms.value_or(0);
+    if (r.problems.size() > before)
+        return std::nullopt;
+    const bool whole = i.minutes > 0 || i.seconds > 0;
+    if (whole && i.milliseconds > 0) {
+        r.refuse(QStringLiteral("interval"),
+                 Texts::tr("nimmt entweder Millisekunden oder Minuten und Sekunden, nicht beides"),
+                 QStringLiteral("takes either milliseconds or minutes and seconds, not both"));
+        return std::nullopt;
+    }
+    if (!whole && i.milliseconds < 10) {
+        r.refuse(QStringLiteral("interval"),
+                 Texts::tr("%1 ms ist zu kurz: 10 ms bis 990 ms, oder ganze Sekunden bis 59 min 59 s")
+                     .arg(i.milliseconds),
+                 QStringLiteral("%1 ms is too short: 10 ms to 990 ms, or whole seconds up to 59 min 59 s")
+                     .arg(i.milliseconds));
+        return std::nullopt;
+    }
+    return i;
+}
+
+std::optional<SetupTrigger> ReadTrigger(FieldReader& r, const QJsonObject& root, int recordCount)
+{
+    const std::optional<QJsonObject> o = r.object(root, QStringLiteral("trigger"), QStringLiteral("trigger"));
+    if (!o)
+        return std::nullopt;
+    const int before = int(r.problems.size());
+    SetupTrigger t;
+    t.on = r.boolean(*o, QStringLiteral("on"), QStringLiteral("trigger.on")).value_or(false);
+    t.channel = r.whole(*o, QStringLiteral("channel"), QStringLiteral("trigger.channel"), 1, 4).value_or(1);
+    static const char* const conditions[] = {"rises", "falls"};
+    t.rises = r.choice(*o, QStringLiteral("condition"), QStringLiteral("trigger.condition"), conditions).value_or(0) == 0;
+    t.level = r.number(*o, QStringLiteral("level"), QStringLiteral("trigger.level")).value_or(0.0);
+    t.hysteresisSteps = r.whole(*o, QStringLiteral("hysteresisSteps"), QStringLiteral("trigger.hysteresisSteps"), 0,
+                                MaxHysteresis)
+                            .value_or(2);
+    t.preTriggerRecords = r.whole(*o, QStringLiteral("preTriggerRecords"), QStringLiteral("trigger.preTriggerRecords"),
+                                  0, recordCount - 1)
+                              .value_or(0);
+    const std::optional<double> delay = r.number(*o, QStringLiteral("delaySeconds"), QStringLiteral("trigger.delaySeconds"));
+    if (delay && (*delay < 0.0 || *delay > MaxDelaySeconds))
+        r.refuse(QStringLiteral("trigger.delaySeconds"),
+                 Texts::tr("%1 s liegt nicht zwischen 0 und %2 s").arg(FieldReader::NumberText(*delay)).arg(MaxDelaySeconds),
+                 QStringLiteral("%1 s is not from 0 to %2 s").arg(FieldReader::NumberText(*delay)).arg(MaxDelaySeconds));
+    t.delaySeconds = delay.value_or(0.0);
+    if (r.problems.size() > before)
+        return std::nullopt;
+    return t;
+}
+
+std::optional<SetupAlarms> ReadAlarms(FieldReader& r, const QJsonObject& root)
+{
+    const std::optional<QJsonObject> o = r.object(root, QStringLiteral("alarms"), QStringLiteral("alarms"));
+    if (!o)
+        return std::nullopt;
+    const int before = int(r.problems.size());
+    SetupAlarms a;
+    a.on = r.boolean(*o, QStringLiteral("on"), QStringLiteral("alarms.on")).value_or(false);
+    a.hiVolts = r.number(*o, QStringLiteral("hi"), QStringLiteral("alarms.hi")).value_or(5.0);
+    a.loVolts = r.number(*o, QStringLiteral("lo"), QStringLiteral("alarms.lo")).value_or(0.0);
+    if (r.problems.size() > before)
+        return std::nullopt;
+    return a;
+}
+
+std::optional<SetupPort> ReadPort(FieldReader& r, const QJsonObject& root)
+{
+    const std::optional<QJsonObject> o = r.object(root, QStringLiteral("port"), QStringLiteral("port"));
+    if (!o)
+        return std::nullopt;
+    SetupPort p;
+    p.com = r.text(*o, QStringLiteral("com"), QStringLiteral("port.com")).value_or(QString());
+    p.device = r.text(*o, QStringLiteral("device"), QStringLiteral("port.device")).value_or(QString());
+    static const QRegularExpression comName(QStringLiteral("^COM[1-8]$"));
+    if (!p.com.isEmpty() && !comName.match(p.com).hasMatch()) {
+        r.refuse(QStringLiteral("port.com"), Texts::tr("„%1“ ist keiner von COM1 bis COM8").arg(p.com),
+                 QStringLiteral("'%1' is none of COM1 to COM8").arg(p.com));
+        return std::nullopt;
+    }
+    if (p.com.isEmpty() && p.device.isEmpty())
+        return std::nullopt;
+    return p;
+}
+
+std::optional<QJsonArray> Array(FieldReader& r, const QJsonObject& root, const QString& key, int most)
+{
+    if (!root.contains(key))
+        return std::nullopt;
+    if (!root.value(key).isArray()) {
+        r.refuse(key, Texts::tr("muss eine Liste [ … ] sein"), QStringLiteral("must be a list [ ... ]"));
+        return std::nullopt;
+    }
+    const QJsonArray a = root.value(key).toArray();
+    if (a.size() > most) {
+        r.refuse(key, Texts::tr("hat %1 Einträge, höchstens %2 gehen").arg(a.size()).arg(most),
+                 QStringLiteral("has %1 entries, at most %2 are taken").arg(a.size()).arg(most));
+        return std::nullopt;
+    }
+    return a;
+}
+
+std::optional<QJsonObject> Entry(FieldReader& r, const QJsonValue& v, const QString& field)
+{
+    if (!v.isObject()) {
+        r.refuse(field, Texts::tr("muss eine Gruppe { … } sein"), QStringLiteral("must be a group { ... }"));
+        return std::nullopt;
+    }
+    return v.toObject();
+}
+
+std::optional<QList<SetupChannel>> ReadChannels(FieldReader& r, const QJsonObject& root)
+{
+    const std::optional<QJsonArray> a = Array(r, root, QStringLiteral("channels"), SetupChannelCount);
+    if (!a)
+        return std::nullopt;
+    const int before = int(r.problems.size());
+    QList<SetupChannel> channels(SetupChannelCount);
+    for (int i = 0; i < a->size(); ++i) {
+        const QString field = QStringLiteral("channels[%1]").arg(i);
+        const std::optional<QJsonObject> o = Entry(r, a->at(i), field);
+        if (!o)
+            continue;
+        SetupChannel& c = channels[i];
+        c.name = r.text(*o, QStringLiteral("name"), field + QStringLiteral(".name")).value_or(QString());
+        c.unit = r.text(*o, QStringLiteral("unit"), field + QStringLiteral(".unit")).value_or(QString());
+        c.factor = r.number(*o, QStringLiteral("factor"), field + QStringLiteral(".factor")).value_or(1.0);
+        c.offset = r.number(*o, QStringLiteral("offset"), field + QStringLiteral(".offset")).value_or(0.0);
+    }
+    if (r.problems.size() > before)
+        return std::nullopt;
+    return channels;
+}
+
+std::optional<QList<SetupCalculated>> ReadCalculated(FieldReader& r, const QJsonObject& root)
+{
+    const std::optional<QJsonArray> a = Array(r, root, QStringLiteral("calculated"), MaxCalculatedChannels);
+    if (!a)
+        return std::nullopt;
+    const int before = int(r.problems.size());
+    QList<SetupCalculated> list;
+    for (int i = 0; i < a->size(); ++i) {
+        const QString field = QStringLiteral("calculated[%1]").arg(i);
+        const std::optional<QJsonObject> o = Entry(r, a->at(i), field);
+        if (!o)
+            continue;
+        SetupCalculated c;
+        c.name = r.text(*o, QStringLiteral("name"), field + QStringLiteral(".name")).value_or(QString());
+        c.unit = r.text(*o, QStringLiteral("unit"), field + QStringLiteral(".unit")).value_or(QString());
+        c.formula = r.text(*o, QStringLiteral("formula"), field + QStringLiteral(".formula")).value_or(QString());
+        list.append(c);
+    }
+    if (r.problems.size() > before)
+        return std::nullopt;
+    return list;
+}
+
+std::optional<SetupView> ReadView(FieldReader& r, const QJsonObject& root)
+{
+    const std::optional<QJsonObject> o = r.object(root, QStringLiteral("view"), QStringLiteral("view"));
+    if (!o)
+        return std::nullopt;
+    const int before = int(r.problems.size());
+    SetupView v;
+    v.timeAxis = SetupTimeAxis(r.choice(*o, QStringLiteral("timeAxis"), QStringLiteral("view.timeAxis"), TimeAxisNames).value_or(0));
+    v.xChannel = r.whole(*o, QStringLiteral("xChannel"), QStringLiteral("view.xChannel"), 0, SetupChannelCount).value_or(0);
+    v.fitModel = SetupFitModel(r.choice(*o, QStringLiteral("fitModel"), QStringLiteral("view.fitModel"), FitModelNames).value_or(0));
+    if (r.problems.size() > before)
+        return std::nullopt;
+    return v;
+}
+
+QJsonObject TriggerJson(const SetupTrigger& t)
+{
+    return QJsonObject{{QStringLiteral("on"), t.on},
+                       {QStringLiteral("channel"), t.channel},
+                       {QStringLiteral("condition"), t.rises ? QStringLiteral("rises") : QStringLiteral("falls")},
+                       {QStringLiteral("level"), t.level},
+                       {QStringLiteral("hysteresisSteps"), t.hysteresisSteps},
+                       {QStringLiteral("preTriggerRecords"), t.preTriggerRecords},
+                       {QStringLiteral("delaySeconds"), t.delaySeconds}};
+}
+
+QString Refusal(const QString& head, const QList<SetupProblem>& problems, bool german)
+{
+    QStringList lines{head};
+    for (const SetupProblem& p : problems)
+        lines << (p.field.isEmpty() ? QStringLiteral("- %1").arg(german ? p.german : p.english)
+                                    : QStringLiteral("- %1: %2").arg(p.field, german ? p.german : p.english));
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+QString SetupUnitName(SetupUnit unit)
+{
+    return QLatin1String(UnitNames[int(unit)]);
+}
+
+QString SetupRefusalGerman(const QString& path, const QList<SetupProblem>& problems)
+{
+    return Refusal(Texts::tr("Die Einstellungen %1 werden nicht übernommen, nichts davon:")
+                       .arg(QDir::toNativeSeparators(path)),
+                   problems, true);
+}
+
+QString SetupRefusalEnglish(const QString& path, const QList<SetupProblem>& problems)
+{
+    return Refusal(QStringLiteral("The setup %1 is refused, none of it is used:").arg(QDir::toNativeSeparators(path)),
+                   problems, false);
+}
+
+SetupRead ParseSetup(const QByteArray& bytes)
+{
+    SetupRead read;
+    FieldReader r;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        const QString why = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("no { ... }");
+        r.refuse(QString(),
+                 Texts::tr("Die Datei ist kein JSON-Text einer Lumetra-Einstellung (%1, bei Zeichen %2)")
+                     .arg(why)
+                     .arg(error.offset),
+                 QStringLiteral("The file is no JSON text of a Lumetra setup (%1, at character %2)").arg(why).arg(error.offset));
+        read.problems = r.problems;
+        return read;
+    }
+    const QJsonObject root = doc.object();
+    if (root.value(QStringLiteral("format")).toString() != SetupFormatName) {
+        r.refuse(QStringLiteral("format"),
+                 Texts::tr("fehlt oder ist nicht „%1“: die Datei ist keine Lumetra-Einstellung").arg(SetupFormatName),
+                 QStringLiteral("is missing or not '%1': the file is no Lumetra setup").arg(SetupFormatName));
+        read.problems = r.problems;
+        return read;
+    }
+    const QJsonValue version = root.value(QStringLiteral("version"));
+    const double v = version.toDouble(-1);
+    if (!version.isDouble() || v != std::floor(v) || v < 1) {
+        r.refuse(QStringLiteral("version"), Texts::tr("fehlt oder ist keine Versionsnummer ab 1"),
+                 QStringLiteral("is missing or no version number from 1"));
+        read.problems = r.problems;
+        return read;
+    }
+    if (v > SetupFormatVersion) {
+        r.refuse(QStringLiteral("version"),
+                 Texts::tr("%1 ist neuer als diese Lumetra-Version (sie liest bis Version %2); "
+                           "öffnen Sie die Datei mit einer neueren Lumetra-Version")
+                     .arg(FieldReader::NumberText(v))
+                     .arg(SetupFormatVersion),
+                 QStringLiteral("%1 is newer than this Lumetra reads (up to version %2); open the file with a "
+                                "newer Lumetra")
+                     .arg(FieldReader::NumberText(v))
+                     .arg(SetupFormatVersion));
+        read.problems = r.problems;
+        return read;
+    }
+
+    Setup s;
+    s.title = r.text(root, QStringLiteral("title"), QStringLiteral("title")).value_or(QString());
+    s.note = r.text(root, QStringLiteral("note"), QStringLiteral("note")).value_or(QString());
+    s.interval = ReadInterval(r, root);
+    s.recordCount = r.whole(root, QStringLiteral("recordCount"), QStringLiteral("recordCount"), 10, MaxRecords, 10);
+    if (const std::optional<int> u = r.choice(root, QStringLiteral("unit"), QStringLiteral("unit"), UnitNames))
+        s.unit = SetupUnit(*u);
+    s.trigger = ReadTrigger(r, root, s.recordCount.value_or(MaxRecords));
+    s.alarms = ReadAlarms(r, root);
+    s.speakChannel1 = r.boolean(root, QStringLiteral("speakChannel1"), QStringLiteral("speakChannel1"));
+    s.port = ReadPort(r, root);
+    s.channels = ReadChannels(r, root);
+    s.calculated = ReadCalculated(r, root);
+    s.view = ReadView(r, root);
+    read.problems = r.problems;
+    if (read.problems.isEmpty())
+        read.setup = s;
+    return read;
+}
+
+SetupRead ReadSetupFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetupRead read;
+        read.problems.append(SetupProblem{
+            QString(), Texts::tr("Die Datei kann nicht gelesen werden: %1").arg(file.errorString()),
+            QStringLiteral("The file cannot be read: %1").arg(file.errorString())});
+        return read;
+    }
+    // A setup is a page of text; anything far larger is no setup.
+    constexpr qint64 MostBytes = 1 << 20;
+    const QByteArray bytes = file.read(MostBytes + 1);
+    if (bytes.size() > MostBytes) {
+        SetupRead read;
+        read.problems.append(SetupProblem{QString(), Texts::tr("Die Datei ist größer als 1 MiB und keine Einstellung"),
+                                          QStringLiteral("The file is larger than 1 MiB and no setup")});
+        return read;
+    }
+    return ParseSetup(bytes);
+}
+
+QByteArray SetupJson(const Setup& s)
+{
+    QJsonObject root{{QStringLiteral("format"), SetupFormatName}, {QStringLiteral("version"), SetupFormatVersion}};
+    root.insert(QStringLiteral("title"), s.title);
+    root.insert(QStringLiteral("note"), s.note);
+    if (s.interval)
+        root.insert(QStringLiteral("interval"), QJsonObject{{QStringLiteral("minutes"), s.interval->minutes},
+                                                            {QStringLiteral("seconds"), s.interval->seconds},
+                                                            {QStringLiteral("milliseconds"), s.interval->milliseconds}});
+    if (s.recordCount)
+        root.insert(QStringLiteral("recordCount"), *s.recordCount);
+    if (s.unit)
+        root.insert(QStringLiteral("unit"), SetupUnitName(*s.unit));
+    if (s.trigger)
+        root.insert(QStringLiteral("trigger"), TriggerJson(*s.trigger));
+    if (s.alarms)
+        root.insert(QStringLiteral("alarms"), QJsonObject{{QStringLiteral("on"), s.alarms->on},
+                                                          {QStringLiteral("hi"), s.alarms->hiVolts},
+                                                          {QStringLiteral("lo"), s.alarms->loVolts}});
+    if (s.speakChannel1)
+        root.insert(QStringLiteral("speakChannel1"), *s.speakChannel1);
+    if (s.port) {
+        QJsonObject port;
+        if (!s.port->com.isEmpty())
+            port.insert(QStringLiteral("com"), s.port->com);
+        if (!s.port->device.isEmpty())
+            port.insert(QStringLiteral("device"), s.port->device);
+        root.insert(QStringLiteral("port"), port);
+    }
+    if (s.channels) {
+        QJsonArray a;
+        for (const SetupChannel& c : *s.channels)
+            a.append(QJsonObject{{QStringLiteral("name"), c.name},
+                                 {QStringLiteral("unit"), c.unit},
+                                 {QStringLiteral("factor"), c.factor},
+                                 {QStringLiteral("offset"), c.offset}});
+        root.insert(QStringLiteral("channels"), a);
+    }
+    if (s.calculated) {
+        QJsonArray a;
+        for (const SetupCalculated& c : *s.calculated)
+            a.append(QJsonObject{{QStringLiteral("name"), c.name},
+                                 {QStringLiteral("unit"), c.unit},
+                                 {QStringLiteral("formula"), c.formula}});
+        root.insert(QStringLiteral("calculated"), a);
+    }
+    if (s.view)
+        root.insert(QStringLiteral("view"),
+                    QJsonObject{{QStringLiteral("timeAxis"), QLatin1String(TimeAxisNames[int(s.view->timeAxis)])},
+                                {QStringLiteral("xChannel"), s.view->xChannel},
+                                {QStringLiteral("fitModel"), QLatin1String(FitModelNames[int(s.view->fitModel)])}});
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+Written WriteSetupFile(const QString& path, const Setup& setup)
+{
+    const QByteArray bytes = SetupJson(setup);
+    return WriteWholeFile(path, [&bytes](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
+}
+
+}  // namespace lumetra

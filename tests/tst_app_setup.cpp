@@ -1,0 +1,352 @@
+// Setups through the window: saved from one window and opened in a new one,
+// every setting read back from what the window shows; a run taken with it;
+// a refused file changes nothing and says why; an adapter found by its
+// stable name, and one not plugged in.
+#include "counting_board.h"
+#include "form_fixture.h"
+#include "record_lines.h"
+#include "run_view_window.h"
+#include "setup_file.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QtTest>
+
+using Part = WindowDriver::Part;
+using namespace lumetra;
+
+namespace {
+
+struct SetupWindow : FormFixture {
+    explicit SetupWindow(bool create = true)
+        : FormFixture(false)
+    {
+        ports = {QStringLiteral("COM1"), QStringLiteral("COM3")};
+        configureLine = [](FakeSerialLine& l) { PlayCountingBoard(l); };
+        if (create)
+            make();
+    }
+};
+
+TriggerSetting FallingBelow(double level)
+{
+    TriggerSetting t;
+    t.on = true;
+    t.channel = 2;
+    t.condition = TriggerCondition::FallsBelow;
+    t.level = level;
+    t.hysteresisSteps = 4;
+    t.preTriggerRecords = 30;
+    t.delaySeconds = 0.5;
+    return t;
+}
+
+void WriteText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// What a window shows of the settings a setup holds.
+struct Shown {
+    QString ms, seconds, minutes, count, duration, limits;
+    bool volt = false, celsius50 = false, speech = false;
+    QString port;
+    bool operator==(const Shown& o) const
+    {
+        return std::tie(ms, seconds, minutes, count, duration, limits, volt, celsius50, speech, port)
+            == std::tie(o.ms, o.seconds, o.minutes, o.count, o.duration, o.limits, o.volt, o.celsius50, o.speech, o.port);
+    }
+};
+
+Shown ShownBy(SetupWindow& w)
+{
+    WindowDriver ui = w.ui();
+    return Shown{ui.text(Part::Milliseconds), ui.text(Part::Seconds), ui.text(Part::Minutes), ui.text(Part::RecordCount),
+                 ui.text(Part::Duration),     ui.text(Part::AlarmLimits), ui.isChecked(Part::VoltItem),
+                 ui.isChecked(Part::Celsius50Item), ui.isChecked(Part::SpeakChannel1), w.state().PortName};
+}
+
+}  // namespace
+
+class AppSetupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void savedSetupOpensInANewWindow();
+    void wholeSecondsAndAlarmsOff();
+    void aRunTakenWithTheSetup();
+    void theViewOpensWithTheSetupsChoices();
+    void refusedSetupChangesNothing_data();
+    void refusedSetupChangesNothing();
+    void adapterFoundByItsStableName();
+    void adapterNotPluggedIn();
+    void aZeroIntervalIsNotSaved();
+    void notWhileARunRecords();
+    void menuItemsInTheFileMenu();
+};
+
+void AppSetupTest::savedSetupOpensInANewWindow()
+{
+    SetupWindow first;
+    first.ui().chooseCom(3);
+    first.ui().tick();
+    first.ui().setIntervalMs(10);
+    first.ui().setRecordCount(2000);
+    first.ui().chooseUnit(Unit::Celsius50);
+    first.ui().setTrigger(FallingBelow(25.0));  // CH2 in °C on this scale
+    first.ui().setHi(Localised(QStringLiteral("3.5")));
+    first.ui().setLo(Localised(QStringLiteral("1.25")));
+    first.ui().speakChannel1(true);
+    const QString path = first.folder.filePath(QStringLiteral("pendel.lumetra"));
+    first.ui().saveSetup(path);
+    QVERIFY2(first.prompts->errors.isEmpty(), qPrintable(first.prompts->errors.join('\n')));
+    QVERIFY(first.ui().notice().text.contains(QStringLiteral("Einstellungen gespeichert in ")));
+    const Shown before = ShownBy(first);
+    QCOMPARE(before.ms, QStringLiteral("10"));
+    QCOMPARE(before.count, QStringLiteral("2000"));
+
+    // A window started again, as `lumetra pendel.lumetra` starts it.
+    SetupWindow second;
+    QVERIFY(ShownBy(second).port.isEmpty());
+    second.ui().openSetupFile(path);
+    second.ui().tick();
+    QVERIFY2(second.prompts->errors.isEmpty(), qPrintable(second.prompts->errors.join('\n')));
+    const Shown after = ShownBy(second);
+    QCOMPARE(after.ms, before.ms);
+    QCOMPARE(after.count, before.count);
+    QCOMPARE(after.duration, QStringLiteral("MESSDAUER: 00:00:20"));
+    QCOMPARE(after.limits, before.limits);
+    QVERIFY(after.celsius50 && !after.volt);
+    QVERIFY(after.speech);
+    QCOMPARE(after.port, QStringLiteral("COM3"));
+    QVERIFY(after == before);
+    QCOMPARE(second.ui().linkText(), QStringLiteral(" OK "));
+
+    // The trigger as its dialog shows it.
+    second.ui().askTrigger();
+    const TriggerSetting trigger = second.prompts->triggerShown.last();
+    QVERIFY(trigger.on);
+    QCOMPARE(trigger.channel, 2);
+    QCOMPARE(trigger.condition, TriggerCondition::FallsBelow);
+    QCOMPARE(trigger.level, 25.0);
+    QCOMPARE(trigger.hysteresisSteps, 4);
+    QCOMPARE(trigger.preTriggerRecords, 30);
+    QCOMPARE(trigger.delaySeconds, 0.5);
+
+    // The notice line says what it set, once: no box.
+    const QString notice = second.ui().notice().text;
+    QVERIFY2(notice.contains(QStringLiteral("Einstellungen „pendel“ aus ")), qPrintable(notice));
+    for (const QString& word : {QStringLiteral("Intervall 10 ms"), QStringLiteral("2000 Datensätze"),
+                                QStringLiteral("Einheit 50 ° C"), QStringLiteral("Trigger CH2 fällt unter"),
+                                QStringLiteral("Sprachausgabe CH1 an"), QStringLiteral("Port COM3")})
+        QVERIFY2(notice.contains(word), qPrintable(word + QStringLiteral(" in: ") + notice));
+    QVERIFY(second.prompts->infoTexts.isEmpty());
+}
+
+void AppSetupTest::wholeSecondsAndAlarmsOff()
+{
+    SetupWindow w;
+    w.ui().chooseCom(1);
+    w.ui().setHi(QStringLiteral("4"));
+    const QString path = w.folder.filePath(QStringLiteral("langsam.lumetra"));
+    WriteText(path, "{\"format\": \"lumetra-setup\", \"version\": 1, \"interval\": {\"minutes\": 2, \"seconds\": 5},"
+                    " \"recordCount\": 100, \"alarms\": {\"on\": false, \"hi\": 4, \"lo\": 0},"
+                    " \"unit\": \"V\", \"speakChannel1\": false}");
+    w.ui().openSetup(path);
+    QCOMPARE(w.ui().text(Part::Minutes), QStringLiteral("2"));
+    QCOMPARE(w.ui().text(Part::Seconds), QStringLiteral("5"));
+    QCOMPARE(w.ui().text(Part::Milliseconds), QStringLiteral("000"));
+    QVERIFY(!w.ui().isEnabled(Part::MillisecondsUpDown));
+    QCOMPARE(w.ui().text(Part::Duration), QStringLiteral("MESSDAUER: 03:28:20"));
+    // Alarms off: no limits beside the readout.
+    QVERIFY(!w.ui().isShown(Part::AlarmLimits) || w.ui().text(Part::AlarmLimits).isEmpty());
+    QVERIFY(w.ui().notice().text.contains(QStringLiteral("Intervall 2 min 5 s")));
+}
+
+void AppSetupTest::aRunTakenWithTheSetup()
+{
+    SetupWindow w;
+    const QString path = w.folder.filePath(QStringLiteral("kurz.lumetra"));
+    WriteText(path, "{\"format\": \"lumetra-setup\", \"version\": 1, \"interval\": {\"milliseconds\": 10},"
+                    " \"recordCount\": 20, \"port\": {\"com\": \"COM1\"}}");
+    w.ui().openSetupFile(path);
+    w.ui().tick();
+    QCOMPARE(w.ui().linkText(), QStringLiteral(" OK "));
+    w.ui().rec();
+    for (int k = 0; k < 20; ++k)
+        w.ui().captureStep();
+    w.ui().tick();
+    const QString data = w.folder.filePath(QStringLiteral("kurz.txt"));
+    w.ui().save(data);
+    const Parsed<QStringList> lines = CrLfLines(data);
+    QVERIFY2(lines, qPrintable(lines.why()));
+    QCOMPARE(lines.value().size(), 22);
+    QVERIFY2(lines.value().first().startsWith(QStringLiteral("Anzahl: 20 Intervall [ms]: 10 ")),
+             qPrintable(lines.value().first()));
+    // The run began: the setup's word made way.
+    QVERIFY(!w.ui().notice().text.contains(QStringLiteral("kurz.lumetra")));
+}
+
+void AppSetupTest::theViewOpensWithTheSetupsChoices()
+{
+    SetupWindow w;
+    const QString path = w.folder.filePath(QStringLiteral("pendel.lumetra"));
+    WriteText(path, "{\"format\": \"lumetra-setup\", \"version\": 1, \"recordCount\": 10, \"port\": {\"com\": \"COM1\"},"
+                    " \"view\": {\"timeAxis\": \"measured\", \"xChannel\": 0, \"fitModel\": \"sine\"}}");
+    w.ui().openSetupFile(path);
+    QVERIFY2(w.ui().notice().text.contains(QStringLiteral("in der Ansicht Zeitachse gemessen und Anpassung Sinus")),
+             qPrintable(w.ui().notice().text));
+    QVERIFY(!w.ui().notice().text.contains(QStringLiteral("Nicht übernommen")));
+    w.ui().tick();
+    w.ui().rec();
+    for (int k = 0; k < 10; ++k)
+        w.ui().captureStep();
+    w.ui().tick();
+    w.ui().doubleClickPlot();
+    RunViewWindow* view = w.form->runView();
+    QVERIFY(view);
+    QCOMPARE(view->timeAxis(), TimeAxis::Measured);
+    auto* axis = view->findChild<QComboBox*>(QStringLiteral("TimeAxis"));
+    auto* model = view->findChild<QComboBox*>(QStringLiteral("FitModel"));
+    QVERIFY(axis && model);
+    QCOMPARE(axis->currentText(), QStringLiteral("gemessen"));
+    QCOMPARE(model->currentText(), FitModelName(FitModel::Sine));
+    view->openFit();
+    QVERIFY2(view->fitText().contains(FitModelName(FitModel::Sine)), qPrintable(view->fitText()));
+}
+
+void AppSetupTest::refusedSetupChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("why");
+    const QByteArray head = "{\"format\": \"lumetra-setup\", \"version\": 1, \"unit\": \"100C\", \"recordCount\": 500, ";
+    QTest::newRow("5 ms") << head + "\"interval\": {\"milliseconds\": 5}}"
+                          << QStringLiteral("interval.milliseconds: 5 liegt nicht zwischen 0 und 990");
+    QTest::newRow("40000 records") << QByteArray("{\"format\": \"lumetra-setup\", \"version\": 1, \"unit\": \"100C\","
+                                                 " \"recordCount\": 40000}")
+                                   << QStringLiteral("recordCount: 40000 liegt nicht zwischen 10 und 32000");
+    QTest::newRow("level out of reach")
+        << head + "\"trigger\": {\"on\": true, \"channel\": 3, \"condition\": \"rises\", \"level\": 7.5}}"
+        << QStringLiteral("trigger: Der Trigger würde nie auslösen: CH3 zeigt höchstens");
+    QTest::newRow("later version") << QByteArray("{\"format\": \"lumetra-setup\", \"version\": 3, \"recordCount\": 500}")
+                                   << QStringLiteral("version: 3 ist neuer als diese Lumetra-Version");
+    QTest::newRow("no setup") << QByteArray("Anzahl: 10 Intervall [ms]: 200") << QStringLiteral("kein JSON-Text");
+}
+
+void AppSetupTest::refusedSetupChangesNothing()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, why);
+    SetupWindow w;
+    w.ui().chooseCom(1);
+    w.ui().tick();
+    const Shown before = ShownBy(w);
+    const QString path = w.folder.filePath(QStringLiteral("kaputt.lumetra"));
+    WriteText(path, text);
+    w.ui().openSetup(path);
+    QVERIFY(ShownBy(w) == before);
+    QVERIFY(!w.form->engine().trigger().on);
+    QVERIFY(w.prompts->errors.isEmpty());  // no box: the notice line says it
+    const QString notice = w.ui().notice().text;
+    QVERIFY2(notice.contains(QStringLiteral("Die Einstellungen %1 werden nicht übernommen, nichts davon:").arg(path)),
+             qPrintable(notice));
+    QVERIFY2(notice.contains(why), qPrintable(notice));
+}
+
+void AppSetupTest::adapterFoundByItsStableName()
+{
+    QTemporaryDir dev;
+    const QString ttyUsb = dev.filePath(QStringLiteral("ttyUSB7"));
+    WriteText(ttyUsb, QByteArray());
+    const QString stable = dev.filePath(QStringLiteral("usb-FTDI_FT232R_USB_UART_A1234-if00-port0"));
+    QVERIFY(QFile::link(ttyUsb, stable));
+
+    SetupWindow w(false);
+    w.alterSeams = [ttyUsb](FormSeams& seams) {
+        seams.comDevices = [ttyUsb] {
+            std::array<QString, 8> devices;
+            devices[2] = ttyUsb;  // today the adapter is COM3
+            return devices;
+        };
+    };
+    w.make();
+    const QString path = w.folder.filePath(QStringLiteral("adapter.lumetra"));
+    WriteText(path, "{\"format\": \"lumetra-setup\", \"version\": 1, \"port\": {\"com\": \"COM1\", \"device\": \""
+                        + stable.toUtf8() + "\"}}");
+    w.ui().openSetupFile(path);
+    QCOMPARE(w.state().PortName, QStringLiteral("COM3"));
+    QVERIFY(w.ui().notice().text.contains(QStringLiteral("Port COM3 (%1)").arg(stable)));
+}
+
+void AppSetupTest::adapterNotPluggedIn()
+{
+    SetupWindow w;
+    const QString missing = QStringLiteral("/dev/serial/by-id/usb-Lumetra_Test_absent-if00-port0");
+    const QString path = w.folder.filePath(QStringLiteral("fehlt.lumetra"));
+    WriteText(path, "{\"format\": \"lumetra-setup\", \"version\": 1, \"recordCount\": 1000,"
+                    " \"port\": {\"com\": \"COM2\", \"device\": \"" + missing.toUtf8() + "\"}}");
+    w.ui().openSetupFile(path);
+    // The rest applies; the port is chosen and opens once the adapter is there.
+    QCOMPARE(w.ui().text(Part::RecordCount), QStringLiteral("1000"));
+    QCOMPARE(w.state().PortName, missing);
+    QVERIFY2(w.ui().notice().text.contains(
+                 QStringLiteral("Nicht übernommen: Der Adapter %1 ist nicht eingesteckt; Lumetra öffnet ihn, sobald er "
+                                "erscheint.")
+                     .arg(missing)),
+             qPrintable(w.ui().notice().text));
+
+    // A COM name alone that has no device now is left to the user.
+    WriteText(path, "{\"format\": \"lumetra-setup\", \"version\": 1, \"port\": {\"com\": \"COM2\"}}");
+    w.ui().openSetupFile(path);
+    QCOMPARE(w.state().PortName, missing);
+    QVERIFY(w.ui().notice().text.contains(QStringLiteral("Nicht übernommen: COM2 ist nicht vorhanden.")));
+}
+
+// Seconds up and down again leave no interval: the file leaves it out, so that
+// it opens, and says so.
+void AppSetupTest::aZeroIntervalIsNotSaved()
+{
+    SetupWindow w;
+    w.ui().chooseCom(1);
+    w.ui().setIntervalSeconds(1);
+    w.ui().clearInterval();
+    w.ui().setRecordCount(400);
+    const QString path = w.folder.filePath(QStringLiteral("null.lumetra"));
+    w.ui().saveSetup(path);
+    QVERIFY(w.ui().notice().text.contains(QStringLiteral("ohne Messintervall: es steht auf 0")));
+    const SetupRead read = ReadSetupFile(path);
+    QVERIFY(read.setup);
+    QVERIFY(!read.setup->interval);
+    QCOMPARE(read.setup->recordCount, std::optional<int>(400));
+}
+
+void AppSetupTest::notWhileARunRecords()
+{
+    SetupWindow w;
+    w.ui().chooseCom(1);
+    w.ui().tick();
+    w.ui().rec();
+    const QString path = w.folder.filePath(QStringLiteral("mitten.lumetra"));
+    WriteText(path, "{\"format\": \"lumetra-setup\", \"version\": 1, \"recordCount\": 1000}");
+    w.ui().openSetupFile(path);
+    QCOMPARE(w.ui().text(Part::RecordCount), QStringLiteral("300"));
+    QVERIFY(w.ui().notice().text.contains(QStringLiteral("eine Messung läuft")));
+    QVERIFY(w.ui().popUpFileMenu());
+    QVERIFY(!w.ui().isEnabled(Part::OpenSetupItem));
+}
+
+void AppSetupTest::menuItemsInTheFileMenu()
+{
+    SetupWindow w;
+    QCOMPARE(w.ui().text(Part::OpenSetupItem), QStringLiteral("&Einstellungen öffnen…"));
+    QCOMPARE(w.ui().text(Part::SaveSetupItem), QStringLiteral("Einstellungen spei&chern…"));
+    // Before a port is chosen too: a setup is what a class starts with.
+    QVERIFY(w.ui().popUpFileMenu());
+    QVERIFY(w.ui().isEnabled(Part::OpenSetupItem));
+    QVERIFY(w.ui().isEnabled(Part::SaveSetupItem));
+}
+
+QTEST_MAIN(AppSetupTest)
+#include "tst_app_setup.moc"
