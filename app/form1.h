@@ -14,6 +14,7 @@
 #include "viewed_run.h"
 #include "widgets.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
@@ -87,6 +88,8 @@ public:
     const lumetra::SimulatedBoard& simulatedBoard() const { return simulation_; }
     // The run view opened last, while it is open.
     lumetra::RunViewWindow* runView() const;
+    // The live view ("L&ive-Ansicht"), while it is open.
+    lumetra::RunViewWindow* liveView() const;
 
     // Handlers, named after their control and event.
     void FormCreate();
@@ -135,6 +138,7 @@ public:
     // "&Jetzt starten", while REC waits for its trigger.
     void StartNowClick();
     void ViewRunItemClick();  // "Messung &ansehen…"
+    void LiveViewItemClick();  // "L&ive-Ansicht"
     void Image3DblClick();
     // "&Letzte Messungen" and "Messdaten ö&ffnen…" in "&Datei".
     void FileMenuShow();        // "&Datei" opens: what is available while no run records
@@ -202,6 +206,13 @@ private:
     // Deletes the journal of a run not kept; a failure is shown.
     void forgetJournal();
     void buildRunViewEntry();
+    void buildLiveViewEntry();
+    // A finished run is on screen, or the window's own run is being taken.
+    bool runToView() const;
+    bool runBeingTaken() const;
+    // The display tick in the open views: the run grown, the live reading.
+    void showTickInViews(const lumetra::TickReport& report);
+    void showLiveReading(const lumetra::TickReport& report);
     void buildStatusLabels();
     // A finished run is on screen: light-green plot with the whole run, SAVE
     // enabled, the clocks at the run's length and no progress bar.
@@ -225,6 +236,9 @@ private:
     lumetra::SimulatedBoard simulation_;  // runs while "&Simulation" is the port; by the port choice and closing
     bool offered_ = false;  // the unsaved-run question had its turn at the first show; showEvent
     QPointer<lumetra::RunViewWindow> runView_;  // ViewRunItemClick
+    quint64 viewedRunSerial_ = 0;  // the engine's shownRunSerial() of the run runView_ opened on; ViewRunItemClick
+    QPointer<lumetra::RunViewWindow> liveView_;  // LiveViewItemClick
+    QElapsedTimer liveClock_;  // since the live view opened; LiveViewItemClick
 
 public:
     // Controls, named as on the form; the comment gives the caption (quoted)
@@ -288,6 +302,7 @@ public:
     QMenu* MenuItem1 = nullptr;           // "&Datei"
     QAction* MenuItem13 = nullptr;        // "Schreibe Messdaten", always disabled: MenuItem13Click
     QAction* ViewRunItem = nullptr;       // "Messung &ansehen…": ViewRunItemClick
+    QAction* LiveViewItem = nullptr;      // "L&ive-Ansicht": LiveViewItemClick
     QAction* MenuItem5 = nullptr;         // "&Quit": MenuItem5Click
     QMenu* RecentRunsMenu = nullptr;      // "&Letzte Messungen"
     QAction* OpenDataFileItem = nullptr;  // "Messdaten ö&ffnen…": OpenDataFileClick
