@@ -144,8 +144,11 @@ QSharedPointer<QCPDataContainer<QCPGraphData>> TraceLevels::level(int bucket)
     if (bucketEnds_.size() <= k)
         bucketEnds_.resize(k + 1);
     if (!levels_[k]) {
-        bucketEnds_[k].clear();
-        const TracePoints points = EnvelopeFrom(keys_, values_, bucket, 0, &bucketEnds_[k]);
+        std::vector<int>& ends = bucketEnds_[k];
+        ends.clear();
+        const TracePoints points = EnvelopeFrom(keys_, values_, bucket, 0, &ends);
+        for (std::size_t j = 1; j < ends.size(); ++j)
+            ends[j] += ends[j - 1];
         auto container = QSharedPointer<QCPDataContainer<QCPGraphData>>::create();
         QVector<QCPGraphData> data(static_cast<int>(points.keys.size()));
         for (int i = 0; i < data.size(); ++i)
