@@ -5,7 +5,7 @@
 // bytes) talks to a second board, so the figures of the machine itself stand
 // next to the program's.
 //
-// Usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger]   (default: all six)
+// Usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger] [view]   (default: all seven)
 //   quiet    nothing else happens, and no run journal is kept
 //   journal  as quiet, with the run journal written record by record
 //   flite  the speaker speaks all through the run (TtsSpeaker, flite engine)
@@ -13,12 +13,15 @@
 //   busy   a spinning child process keeps the other core busy
 //   trigger  REC arms a trigger (CH4 rises above code 250, 100 records
 //            before it): the capture waits a few seconds, then the run
+//   view   the run view opened right after REC follows the run, a mouse
+//          moving over it (view_probe.h)
 
 #include "slow_speaker.h"
 #include "bench_support.h"
 #include "run_journal.h"
 #include "trigger_level.h"
 #include "tts_speaker.h"
+#include "view_probe.h"
 
 #include <QApplication>
 
@@ -300,7 +303,7 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-enum class Scenario { Quiet, Journal, Flite, Slow, Busy, Trigger };
+enum class Scenario { Quiet, Journal, Flite, Slow, Busy, Trigger, View };
 
 constexpr int TriggerCode = 250;
 constexpr int PreTriggerRecords = 100;
@@ -314,6 +317,7 @@ QString Name(Scenario s)
     case Scenario::Slow: return QStringLiteral("speaker busy (fake, 5 s/phrase)");
     case Scenario::Busy: return QStringLiteral("other core busy");
     case Scenario::Trigger: return QStringLiteral("trigger armed, then the run");
+    case Scenario::View: return QStringLiteral("run view open, following");
     }
     return {};
 }
@@ -412,8 +416,16 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     const double cpuFrom = CpuSeconds();
     const std::int64_t recAt = MonotonicNs();
     ui.rec();
+    std::unique_ptr<ViewProbe> probe;
+    if (scenario == Scenario::View) {
+        ui.doubleClickPlot();  // the run view, following the run
+        if (form.runView())
+            probe = std::make_unique<ViewProbe>(*form.runView());
+    }
     const bool finished = RunUntil([&form] { return form.state().CaptureDone || !form.state().Recording; },
                                    Records * PeriodMs * 3);
+    if (probe)
+        probe->stop();
     const std::int64_t doneAt = MonotonicNs();
     const double cpu = CpuSeconds() - cpuFrom;
     watcher.recording = false;
@@ -476,6 +488,26 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
                 QString::number(window.form->runKeeper().flushes()),
                 QStringLiteral("<= %1 (one a second)").arg(Records * PeriodMs / 1000 + 2));
     }
+    if (scenario == Scenario::View) {
+        const std::vector<double>& ms = probe ? probe->readoutMs() : std::vector<double>{};
+        const int viewed = form.runView() ? form.runView()->run().count() : 0;
+        out() << "  the view: " << viewed << " records at the end; " << ms.size() << " mouse moves" << Qt::endl;
+        if (!ms.empty()) {
+            const double p99 = Percentile(ms, 0.99);
+            const double worst = *std::max_element(ms.begin(), ms.end());
+            out() << "  readout step: median " << Fixed(Percentile(ms, 0.5), 2) << " ms, p99 " << Fixed(p99, 2)
+                  << " ms, max " << Fixed(worst, 2) << " ms" << Qt::endl;
+            Row(QStringLiteral("capture, %1: readout step p99").arg(Name(scenario)), Fixed(p99, 2) + QStringLiteral(" ms"),
+                QStringLiteral("<= 16 ms"), p99 <= 16.0, QStringLiteral("-"));
+        }
+        if (!watcher.ticks.empty()) {
+            std::vector<double> tickMs;
+            for (const auto& t : watcher.ticks)
+                tickMs.push_back(static_cast<double>(t.to - t.from) / 1e6);
+            InfoRow(QStringLiteral("capture, %1: display tick p99 (the view grown in it)").arg(Name(scenario)),
+                    Fixed(Percentile(tickMs, 0.99), 2) + QStringLiteral(" ms"));
+        }
+    }
     InfoRow(QStringLiteral("capture, %1: p99 |period - 10 ms| at the sender").arg(Name(scenario)),
             Fixed(lumSender.p99DevMs, 2) + QStringLiteral(" ms"), Fixed(refSender.p99DevMs, 2) + QStringLiteral(" ms"));
     return true;
@@ -503,14 +535,16 @@ int main(int argc, char** argv)
             scenarios.push_back(Scenario::Busy);
         else if (arg == QStringLiteral("trigger"))
             scenarios.push_back(Scenario::Trigger);
+        else if (arg == QStringLiteral("view"))
+            scenarios.push_back(Scenario::View);
         else {
-            out() << "usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger]" << Qt::endl;
+            out() << "usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger] [view]" << Qt::endl;
             return 2;
         }
     }
     if (scenarios.empty())
         scenarios = {Scenario::Quiet, Scenario::Journal, Scenario::Flite, Scenario::Slow, Scenario::Busy,
-                     Scenario::Trigger};
+                     Scenario::Trigger, Scenario::View};
 
     QTemporaryDir dir;
     out() << "Capture timing: " << Records << " records at " << PeriodMs
