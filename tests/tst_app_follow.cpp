@@ -185,6 +185,32 @@ private slots:
         QVERIFY2(heading->text().contains(count.arg(taken)), qPrintable(heading->text()));
     }
 
+    void aUnitChosenDuringTheRunReadsTheViewAnew()
+    {
+        CountingFixture f;
+        RunViewWindow* view = f.recAndView(100);
+        QVERIFY(view);
+        f.take(10);
+        QCOMPARE(view->plot()->yAxis->label(), QStringLiteral("Spannung [V]"));
+        QVERIFY(!view->plot()->yAxis2->visible());
+        // "50 ° C" while the run records: channels 1 and 2 in degrees, 3 and 4 on a volt axis of their own.
+        f.ui().chooseUnit(Unit::Celsius50);
+        const int taken = f.take(5);
+        QCOMPARE(view->run().unit, Unit::Celsius50);
+        QCOMPARE(view->plot()->yAxis->label(), QStringLiteral("Temperatur [°C]"));
+        QVERIFY(view->plot()->yAxis2->visible());
+        QCOMPARE(view->plot()->graph(2)->valueAxis(), view->plot()->yAxis2);
+        QCOMPARE(view->plot()->graph(0)->name(), QStringLiteral("CH1 [°C]"));
+        // Every point drawn anew, the first one as well: a fresh view of the run draws the same.
+        RunViewWindow fresh(ViewedRunOf(f.state().CurrentRun), f.form->decimalSeparator());
+        QCOMPARE(fresh.run().count(), taken);
+        const auto drawn = view->plot()->graph(0)->data();
+        const auto freshDrawn = fresh.plot()->graph(0)->data();
+        QCOMPARE(drawn->size(), freshDrawn->size());
+        for (int i = 0; i < drawn->size(); ++i)
+            QCOMPARE((drawn->constBegin() + i)->value, (freshDrawn->constBegin() + i)->value);
+    }
+
     void aLaterRunLeavesTheViewAlone()
     {
         CountingFixture f;
