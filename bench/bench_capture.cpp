@@ -490,6 +490,8 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     }
     if (scenario == Scenario::View) {
         const std::vector<double>& ms = probe ? probe->readoutMs() : std::vector<double>{};
+        // The tick that ends the run hands the view its last records.
+        RunUntil([&form] { return form.runView() && form.runView()->run().count() == Records; }, 2000);
         const int viewed = form.runView() ? form.runView()->run().count() : 0;
         out() << "  the view: " << viewed << " records at the end; " << ms.size() << " mouse moves" << Qt::endl;
         if (!ms.empty()) {
