@@ -36,7 +36,7 @@ void RunViewWindow::followLiveReadings(double spanSeconds, int keep)
     axisChoice_->setCurrentIndex(1);
     axisChoice_->setEnabled(false);
     axisChoice_->setToolTip(tr("Die Live-Ansicht zeigt, wann jeder Wert kam."));
-    setWindowTitle(LiveViewTitle(spanSeconds));
+    setWindowTitle(viewTitle());
     connect(plot_, &QCustomPlot::mouseWheel, this, &RunViewWindow::userMovedRange);
     showWholeRun();
 }
@@ -79,8 +79,8 @@ void RunViewWindow::showGrowth(const RunGrowth& growth)
             values.push_back(run_.whole[std::size_t(i)] ? ChannelValue(run_, i, c) : gap);
         mainLevels_[std::size_t(c)].update(from, keyTail, std::move(values));
     }
+    setWindowTitle(viewTitle());
     if (follows_ == Follows::Run) {
-        setWindowTitle(TakenText(run_));
         if (KeptSendTimes(run_) && !axisChoice_->isEnabled()) {
             axisChoice_->setEnabled(true);
             axisChoice_->setToolTip(tr("Geplante Zeit oder Zeitpunkt, zu dem der Befehl gesendet wurde"));

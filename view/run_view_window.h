@@ -218,6 +218,8 @@ private:
     void showGrowth(const RunGrowth& growth);
     void showValueAxes();
     void userMovedRange();
+    // The run and when it was taken (or the live readings), and how many runs it is compared with.
+    QString viewTitle() const;
 
     ViewedRun run_;
     TimeAxis axis_ = TimeAxis::Planned;
