@@ -69,6 +69,21 @@ QPointF LastDrawn(const RunViewWindow& view)
     return {last->key, last->value};
 }
 
+// Pixels of `colour` in the plot's columns `from`..`to` of its data area
+// (0 is its left edge), as painted now.
+int PixelsOf(RunViewWindow& view, const QColor& colour, int from, int to)
+{
+    view.plot()->replot();
+    const QImage image = view.plot()->grab().toImage();
+    const QRect area = view.plot()->axisRect()->rect();
+    const qreal ratio = image.devicePixelRatio();
+    int found = 0;
+    for (int x = area.left() + from; x <= area.left() + to; ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            found += image.pixelColor(int(x * ratio), int(y * ratio)) == colour ? 1 : 0;
+    return found;
+}
+
 }  // namespace
 
 class AppFollowTest : public QObject {
@@ -104,6 +119,10 @@ private slots:
             QVERIFY(view->following());
             QCOMPARE(view->shownTo(), taken * 0.01);
         }
+        // On screen: channel 2's red trace reaches the right edge of the data area.
+        const int width = view->plot()->axisRect()->width();
+        QVERIFY(PixelsOf(*view, Qt::red, width - 6, width - 1) > 0);
+
         // The readout of the newest record, which the cursor follows there.
         QTest::keyClick(view, Qt::Key_End);
         const QString newest = QStringLiteral("Datensatz %1 ");
@@ -144,6 +163,8 @@ private slots:
         QCOMPARE(view->run().count(), taken);  // still growing
         QCOMPARE(view->shownFrom(), from);
         QCOMPARE(view->shownTo(), to);
+        // The newest records lie beyond the zoom on screen.
+        QVERIFY(view->pixelOfRecord(taken - 1) > view->plot()->axisRect()->right());
 
         // "&Ganze Messung" follows again.
         view->findChild<QPushButton*>(QStringLiteral("WholeRun"))->click();
