@@ -221,6 +221,38 @@ private slots:
         QCOMPARE(view->shownTo(), 5.0);
         QCOMPARE(view->plot()->graph(0)->data()->size(), 500);
     }
+
+    void theLiveViewShowsTheBoardsReadings()
+    {
+        BoardWindow w;
+        QVERIFY(w.board.start(PredictableSignals));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
+        QVERIFY(w.ui().isLiveViewEnabled());
+        w.ui().openLiveView();
+        RunViewWindow* live = w.form->liveView();
+        QVERIFY(live);
+        // After each tick the newest reading is the board's live reading, one
+        // sample command after the one before (channel 1 counts them).
+        int ticks = 0, wrong = 0;
+        const QMetaObject::Connection watch = w.ui().onTick(live, [&] {
+            ++ticks;
+            const ViewedRun& readings = live->run();
+            const SampleRecord& shown = w.state().Samples[0];
+            const SampleRecord& newest = readings.records.back();
+            if (newest.Ch1 != shown.Ch1 || newest.Ch2 != 200 || newest.Ch4 != 7)
+                ++wrong;
+            if (readings.count() >= 2 && std::uint8_t(newest.Ch1 - readings.records[readings.records.size() - 2].Ch1) != 1)
+                ++wrong;
+        });
+        QVERIFY(RunUntil([&] { return live->run().count() >= 5; }, 10000));
+        QObject::disconnect(watch);
+        QVERIFY(ticks >= 4);
+        QCOMPARE(wrong, 0);
+        QVERIFY(live->following());
+        QCOMPARE(live->shownTo(), double(live->run().measuredUs.back()) / 1e6);
+    }
 };
 
 QTEST_MAIN(AppViewTest)
