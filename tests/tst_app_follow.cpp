@@ -206,6 +206,22 @@ private slots:
         QVERIFY2(heading->text().contains(count.arg(taken)), qPrintable(heading->text()));
     }
 
+    void aFitDuringTheRunFitsWhatWasTaken()
+    {
+        CountingFixture f;
+        RunViewWindow* view = f.recAndView(200);
+        QVERIFY(view);
+        // Channel 1 counts one step a record (10 ms): a straight line of that slope.
+        const double slope = f.state().CalFactor / 0.01;
+        for (int step : {20, 30}) {
+            const int taken = f.take(step);
+            view->openFit();  // the default: a line through channel 1 between the ends of the run
+            QVERIFY(view->fitResult().ok());
+            QCOMPARE(view->fitResult().count, taken);
+            QVERIFY(std::abs(view->fitResult().parameters[0].value - slope) < 1e-6 * slope);
+        }
+    }
+
     void aUnitChosenDuringTheRunReadsTheViewAnew()
     {
         CountingFixture f;
