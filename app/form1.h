@@ -15,6 +15,7 @@
 #include "viewed_run.h"
 #include "widgets.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
@@ -93,6 +94,8 @@ public:
     const lumetra::SimulatedBoard& simulatedBoard() const { return simulation_; }
     // The run view opened last, while it is open.
     lumetra::RunViewWindow* runView() const;
+    // The live view ("L&ive-Ansicht"), while it is open.
+    lumetra::RunViewWindow* liveView() const;
 
     // Handlers, named after their control and event.
     void FormCreate();
@@ -143,6 +146,7 @@ public:
     void ViewRunItemClick();  // "Messung &ansehen…"
     void NameRunItemClick();  // "Messung &benennen…"
     void MarkerButtonClick();  // "&Markierung", and the key M
+    void LiveViewItemClick();  // "L&ive-Ansicht"
     void Image3DblClick();
     // "&Letzte Messungen" and "Messdaten ö&ffnen…" in "&Datei".
     void FileMenuShow();        // "&Datei" opens: what is available while no run records
@@ -236,6 +240,13 @@ private:
     lumetra::SetupPort setupPortInUse() const;
     // The time axis and fit model of the setup opened last, in a new run view.
     void presetViewChoices(lumetra::RunViewWindow& view) const;
+    void buildLiveViewEntry();
+    // A finished run is on screen, or the window's own run is being taken.
+    bool runToView() const;
+    bool runBeingTaken() const;
+    // The display tick in the open views: the run grown, the live reading.
+    void showTickInViews(const lumetra::TickReport& report);
+    void showLiveReading(const lumetra::TickReport& report);
     void buildStatusLabels();
     // A finished run is on screen: light-green plot with the whole run, SAVE
     // enabled, the clocks at the run's length and no progress bar.
@@ -262,6 +273,9 @@ private:
     qint64 markerTextRun_ = 0;     // the run it belongs to (when taken); form1_notes.cpp
     qint64 labelOfferedFor_ = -1;  // the run (when taken) SAVE offered a name once; form1_notes.cpp
     lumetra::Setup openedSetup_;  // the setup opened last: applySetup; SaveSetupClick keeps what the window does not set
+    quint64 viewedRunSerial_ = 0;  // the engine's shownRunSerial() of the run runView_ opened on; ViewRunItemClick
+    QPointer<lumetra::RunViewWindow> liveView_;  // LiveViewItemClick
+    QElapsedTimer liveClock_;  // since the live view opened; LiveViewItemClick
 
 public:
     // Controls, named as on the form; the comment gives the caption (quoted)
@@ -330,6 +344,7 @@ public:
     QAction* MenuItem13 = nullptr;        // "Schreibe Messdaten", always disabled: MenuItem13Click
     QAction* ViewRunItem = nullptr;       // "Messung &ansehen…": ViewRunItemClick
     QAction* NameRunItem = nullptr;       // "Messung &benennen…": NameRunItemClick
+    QAction* LiveViewItem = nullptr;      // "L&ive-Ansicht": LiveViewItemClick
     QAction* MenuItem5 = nullptr;         // "&Quit": MenuItem5Click
     QAction* OpenSetupItem = nullptr;     // "&Einstellungen öffnen…": OpenSetupClick
     QAction* SaveSetupItem = nullptr;     // "Einstellungen spei&chern…": SaveSetupClick

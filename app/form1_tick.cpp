@@ -44,6 +44,7 @@ void TForm1::showTick(const TickReport& r)
     showAlarms();
     if (r.endOfRun)
         endOfRunSteps();
+    showTickInViews(r);
     if (r.topOfRange)
         lightTopOfRangeLamp();
     if (r.alarmLatched && !Timer2->isActive())

@@ -5,7 +5,7 @@
 // bytes) talks to a second board, so the figures of the machine itself stand
 // next to the program's.
 //
-// Usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger] [stall]   (default: all seven)
+// Usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger] [stall] [view]   (default: all eight)
 //   quiet    nothing else happens, and no run journal is kept
 //   journal  as quiet, with the run journal written record by record
 //   flite  the speaker speaks all through the run (TtsSpeaker, flite engine)
@@ -15,12 +15,15 @@
 //            before it): the capture waits a few seconds, then the run
 //   stall  the line thread is held for 60 ms after record 1000's reply: the
 //          run catches up and keeps its planned length
+//   view   the run view opened right after REC follows the run, a mouse
+//          moving over it (view_probe.h)
 
 #include "slow_speaker.h"
 #include "bench_support.h"
 #include "run_journal.h"
 #include "trigger_level.h"
 #include "tts_speaker.h"
+#include "view_probe.h"
 
 #include <QApplication>
 
@@ -302,7 +305,7 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-enum class Scenario { Quiet, Journal, Flite, Slow, Busy, Trigger, Stall };
+enum class Scenario { Quiet, Journal, Flite, Slow, Busy, Trigger, Stall, View };
 
 constexpr int TriggerCode = 250;
 constexpr int PreTriggerRecords = 100;
@@ -319,6 +322,7 @@ QString Name(Scenario s)
     case Scenario::Busy: return QStringLiteral("other core busy");
     case Scenario::Trigger: return QStringLiteral("trigger armed, then the run");
     case Scenario::Stall: return QStringLiteral("line thread held 60 ms");
+    case Scenario::View: return QStringLiteral("run view open, following");
     }
     return {};
 }
@@ -421,8 +425,16 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     const double cpuFrom = CpuSeconds();
     const std::int64_t recAt = MonotonicNs();
     ui.rec();
+    std::unique_ptr<ViewProbe> probe;
+    if (scenario == Scenario::View) {
+        ui.doubleClickPlot();  // the run view, following the run
+        if (form.runView())
+            probe = std::make_unique<ViewProbe>(*form.runView());
+    }
     const bool finished = RunUntil([&form] { return form.state().CaptureDone || !form.state().Recording; },
                                    Records * PeriodMs * 3);
+    if (probe)
+        probe->stop();
     const std::int64_t doneAt = MonotonicNs();
     const double cpu = CpuSeconds() - cpuFrom;
     watcher.recording = false;
@@ -499,6 +511,28 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
                 QString::number(window.form->runKeeper().flushes()),
                 QStringLiteral("<= %1 (one a second)").arg(Records * PeriodMs / 1000 + 2));
     }
+    if (scenario == Scenario::View) {
+        const std::vector<double>& ms = probe ? probe->readoutMs() : std::vector<double>{};
+        // The tick that ends the run hands the view its last records.
+        RunUntil([&form] { return form.runView() && form.runView()->run().count() == Records; }, 2000);
+        const int viewed = form.runView() ? form.runView()->run().count() : 0;
+        out() << "  the view: " << viewed << " records at the end; " << ms.size() << " mouse moves" << Qt::endl;
+        if (!ms.empty()) {
+            const double p99 = Percentile(ms, 0.99);
+            const double worst = *std::max_element(ms.begin(), ms.end());
+            out() << "  readout step: median " << Fixed(Percentile(ms, 0.5), 2) << " ms, p99 " << Fixed(p99, 2)
+                  << " ms, max " << Fixed(worst, 2) << " ms" << Qt::endl;
+            Row(QStringLiteral("capture, %1: readout step p99").arg(Name(scenario)), Fixed(p99, 2) + QStringLiteral(" ms"),
+                QStringLiteral("<= 16 ms"), p99 <= 16.0, QStringLiteral("-"));
+        }
+        if (!watcher.ticks.empty()) {
+            std::vector<double> tickMs;
+            for (const auto& t : watcher.ticks)
+                tickMs.push_back(static_cast<double>(t.to - t.from) / 1e6);
+            InfoRow(QStringLiteral("capture, %1: display tick p99 (the view grown in it)").arg(Name(scenario)),
+                    Fixed(Percentile(tickMs, 0.99), 2) + QStringLiteral(" ms"));
+        }
+    }
     InfoRow(QStringLiteral("capture, %1: p99 |period - 10 ms| at the sender").arg(Name(scenario)),
             Fixed(lumSender.p99DevMs, 2) + QStringLiteral(" ms"), Fixed(refSender.p99DevMs, 2) + QStringLiteral(" ms"));
     return true;
@@ -528,14 +562,16 @@ int main(int argc, char** argv)
             scenarios.push_back(Scenario::Trigger);
         else if (arg == QStringLiteral("stall"))
             scenarios.push_back(Scenario::Stall);
+        else if (arg == QStringLiteral("view"))
+            scenarios.push_back(Scenario::View);
         else {
-            out() << "usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger] [stall]" << Qt::endl;
+            out() << "usage: bench_capture [quiet] [journal] [flite] [slow] [busy] [trigger] [stall] [view]" << Qt::endl;
             return 2;
         }
     }
     if (scenarios.empty())
         scenarios = {Scenario::Quiet, Scenario::Journal, Scenario::Flite, Scenario::Slow, Scenario::Busy,
-                     Scenario::Trigger, Scenario::Stall};
+                     Scenario::Trigger, Scenario::Stall, Scenario::View};
 
     QTemporaryDir dir;
     out() << "Capture timing: " << Records << " records at " << PeriodMs

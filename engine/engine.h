@@ -95,6 +95,9 @@ public:
     const Announcer& announcer() const { return announcer_; }
     ShownRun shownRun() const { return shownRun_; }
     const QString& shownRunFile() const { return shownRunFile_; }
+    // Changes whenever another run comes on screen (REC, a run opened, MONITOR):
+    // a view of the run on screen sees by it whether it still is that run.
+    quint64 shownRunSerial() const { return shownRunSerial_; }
     bool portChosen() const { return !state_.PortClosed; }
     // The latest link test found no board (" ? ").
     bool linkMissing() const { return linkMissing_; }
@@ -302,6 +305,7 @@ private:
     void journalRunBegun();
     void followSettings();
     void showRun(Run run, ShownRun source, const QString& file);
+    void setShownRun(ShownRun source, const QString& file);
     // Runs `call` on the line thread (at once without one).
     void ask(std::function<void(LineWorker&)> call);
 
@@ -319,6 +323,7 @@ private:
     RunPhase phase_ = RunPhase::NoPort;
     ShownRun shownRun_ = ShownRun::None;
     QString shownRunFile_;
+    quint64 shownRunSerial_ = 0;
     QString portNotice_;
     PortReason portReason_;
     std::optional<CalibrationLoad> calibrationLoad_;

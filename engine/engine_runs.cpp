@@ -72,8 +72,7 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at
         waitingForTrigger_ = true;
         latestWaiting_ = state_.Samples[0];
         waitingShown_ = latestWaiting_;
-        shownRun_ = ShownRun::None;
-        shownRunFile_.clear();
+        setShownRun(ShownRun::None, QString());
     } else {
         journalRunBegun();
     }
@@ -268,8 +267,7 @@ void Engine::monitor()
         ReturnToMonitor(state_);
         triggerOutcome_.clear();
         refreshTriggerNotice();
-        shownRun_ = ShownRun::None;
-        shownRunFile_.clear();
+        setShownRun(ShownRun::None, QString());
         setPhase(phase());
         return;
     }
@@ -285,8 +283,7 @@ void Engine::monitor()
         keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
         noteFiling(keeper_->fileAway());
     }
-    shownRun_ = ShownRun::None;
-    shownRunFile_.clear();
+    setShownRun(ShownRun::None, QString());
     setPhase(phase());
 }
 
@@ -338,13 +335,19 @@ void Engine::saveCancelled()
     SaveCancelled(state_);
 }
 
+void Engine::setShownRun(ShownRun source, const QString& file)
+{
+    shownRun_ = source;
+    shownRunFile_ = file;
+    ++shownRunSerial_;
+}
+
 // ---- the keeper ----
 
 void Engine::journalRunBegun()
 {
     keeper_->runBegun(state_.CurrentRun);
-    shownRun_ = ShownRun::Own;
-    shownRunFile_.clear();
+    setShownRun(ShownRun::Own, QString());
     noteJournalWrites();
 }
 
@@ -394,8 +397,7 @@ void Engine::showRun(Run run, ShownRun source, const QString& file)
         ShowRun(state_, std::move(run));
     else
         ShowRun(state_, state_.CurrentRun);
-    shownRun_ = source;
-    shownRunFile_ = file;
+    setShownRun(source, file);
     setPhase(phase());
 }
 
@@ -446,8 +448,7 @@ Written Engine::deleteShownRun()
     // Gone from the disk: nothing is left to file, and the screen goes back to live.
     stoppedGeneration_ = 0;
     ReturnToMonitor(state_);
-    shownRun_ = ShownRun::None;
-    shownRunFile_.clear();
+    setShownRun(ShownRun::None, QString());
     setPhase(phase());
     return deleted;
 }

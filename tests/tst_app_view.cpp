@@ -1,7 +1,7 @@
 // The run view from the main window: a run on the simulated board, then a
 // double-click on the plot (and "Messung &ansehen…") opens it; the readout,
 // the zoom and the two cursors' table are read back against the records the
-// window took.
+// window took. Opened while the run records, it grows with it.
 #include "board_window.h"
 #include "view_mouse.h"
 
@@ -50,7 +50,6 @@ private slots:
         w.setIntervalMs(10);
         w.setRecordCount(120);
         w.rec();
-        QVERIFY(!w.ui().isViewRunEnabled());  // still recording
         QVERIFY(w.waitFinished(15000));
         QVERIFY(w.ui().isViewRunEnabled());
 
@@ -168,6 +167,91 @@ private slots:
         w.form->runView()->close();
         w.ui().monitor();
         QVERIFY(!w.ui().isViewRunEnabled());
+    }
+
+    void aViewOpenedDuringARunGrowsWithIt()
+    {
+        BoardWindow w;
+        QVERIFY(w.board.start(PredictableSignals));
+        w.make();
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
+        w.setIntervalMs(10);
+        w.setRecordCount(500);
+        w.rec();
+        QVERIFY(w.ui().isViewRunEnabled());  // the run recording
+        w.ui().viewRun();
+        RunViewWindow* view = w.form->runView();
+        QVERIFY(view);
+
+        // After each display tick the view holds what the window took, and
+        // draws the newest record where its time is.
+        const ModuleState& s = w.state();
+        int ticks = 0, mismatches = 0, lastSeen = 0;
+        bool grew = true;
+        const QMetaObject::Connection watch = w.ui().onTick(view, [&] {
+            if (!s.Recording)
+                return;
+            ++ticks;
+            const int n = s.CurrentRun.count();
+            grew = grew && n >= lastSeen;
+            lastSeen = n;
+            const auto data = view->plot()->graph(0)->data();
+            const bool drawn = n == 0 || (!data->isEmpty() && std::abs((data->constEnd() - 1)->key - n * 0.01) < 1e-9);
+            if (view->run().count() != n || !drawn || view->shownTo() < (n - 1) * 0.01)
+                ++mismatches;
+        });
+        QVERIFY(w.waitFinished(20000));
+        QObject::disconnect(watch);
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));  // a 5 s run: about 15 ticks
+        QCOMPARE(mismatches, 0);
+        QVERIFY(grew);
+
+        // The whole run, record by record, as the board gave it.
+        QVERIFY(RunUntil([&] { return view->run().count() == 500; }, 2000));
+        const ViewedRun whole = ViewedRunOf(s.CurrentRun);
+        for (int i = 0; i < 500; ++i) {
+            const SampleRecord& a = view->run().records[std::size_t(i)];
+            const SampleRecord& b = whole.records[std::size_t(i)];
+            QVERIFY2(a.Ch1 == b.Ch1 && a.Ch2 == b.Ch2 && a.Ch3 == b.Ch3 && a.Ch4 == b.Ch4, qPrintable(QString::number(i)));
+        }
+        QCOMPARE(view->run().whole, whole.whole);
+        QCOMPARE(view->shownTo(), 5.0);
+        QCOMPARE(view->plot()->graph(0)->data()->size(), 500);
+    }
+
+    void theLiveViewShowsTheBoardsReadings()
+    {
+        BoardWindow w;
+        QVERIFY(w.board.start(PredictableSignals));
+        w.make();
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
+        QVERIFY(w.ui().isLiveViewEnabled());
+        w.ui().openLiveView();
+        RunViewWindow* live = w.form->liveView();
+        QVERIFY(live);
+        // After each tick the newest reading is the board's live reading, one
+        // sample command after the one before (channel 1 counts them).
+        int ticks = 0, wrong = 0;
+        const QMetaObject::Connection watch = w.ui().onTick(live, [&] {
+            ++ticks;
+            const ViewedRun& readings = live->run();
+            const SampleRecord& shown = w.state().Samples[0];
+            const SampleRecord& newest = readings.records.back();
+            if (newest.Ch1 != shown.Ch1 || newest.Ch2 != 200 || newest.Ch4 != 7)
+                ++wrong;
+            if (readings.count() >= 2 && std::uint8_t(newest.Ch1 - readings.records[readings.records.size() - 2].Ch1) != 1)
+                ++wrong;
+        });
+        QVERIFY(RunUntil([&] { return live->run().count() >= 5; }, 10000));
+        QObject::disconnect(watch);
+        QVERIFY(ticks >= 4);
+        QCOMPARE(wrong, 0);
+        QVERIFY(live->following());
+        QCOMPARE(live->shownTo(), double(live->run().measuredUs.back()) / 1e6);
     }
 };
 

@@ -320,6 +320,16 @@ void RunViewWindow::fillOverlay(int index)
     showLevels();
 }
 
+QString RunViewWindow::viewTitle() const
+{
+    QString title = follows_ == Follows::LiveReadings ? LiveViewTitle(followSpan_) : TakenText(run_);
+    if (runCount() == 2)
+        title += tr(" – im Vergleich mit einer weiteren");
+    else if (runCount() > 2)
+        title += tr(" – im Vergleich mit %1 weiteren").arg(runCount() - 1);
+    return title;
+}
+
 void RunViewWindow::refreshCompared()
 {
     const bool several = runCount() > 1;
@@ -358,12 +368,7 @@ void RunViewWindow::refreshCompared()
         runs.push_back(&runAt(i));
     comparePanel_->setWarnings(CompareWarnings(runs, runNames()));
     fitPanel_->setRuns(captions);
-    QString title = TakenText(run_);
-    if (runCount() == 2)
-        title += tr(" – im Vergleich mit einer weiteren");
-    else if (several)
-        title += tr(" – im Vergleich mit %1 weiteren").arg(runCount() - 1);
-    setWindowTitle(title);
+    setWindowTitle(viewTitle());
     showNameInLegend();
 
     // The difference keeps its runs where they are still there (removeRun

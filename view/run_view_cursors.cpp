@@ -32,6 +32,7 @@ void RunViewWindow::onZoomRect(const QRect& rect)
 {
     if (rect.width() <= ClickSlack)
         return;
+    userMovedRange();
     const double a = plot_->xAxis->pixelToCoord(rect.left());
     const double b = plot_->xAxis->pixelToCoord(rect.right());
     plot_->xAxis->setRange(std::min(a, b), std::max(a, b));
@@ -89,6 +90,9 @@ void RunViewWindow::moveCursorTo(int record)
 
 void RunViewWindow::setFixedCursor(int record)
 {
+    // A fixed cursor holds the range where the user set it.
+    if (record >= 0)
+        following_ = false;
     fixed_ = record;
     placeFixedLine();
     showReadout();

@@ -29,4 +29,18 @@ inline QString TakenText(const ViewedRun& run)
     return text;
 }
 
+// The title of the value axis on the left: "Spannung [V]", "Temperatur [°C]".
+inline QString ValueAxisTitle(Unit unit)
+{
+    return unit == Unit::Volt ? QCoreApplication::translate("RunViewWindow", "Spannung [V]")
+                              : QCoreApplication::translate("RunViewWindow", "Temperatur [°C]");
+}
+
+// "Live-Ansicht: die letzten 5 Minuten"
+inline QString LiveViewTitle(double spanSeconds)
+{
+    const int minutes = static_cast<int>(spanSeconds / 60.0 + 0.5);
+    return QCoreApplication::translate("RunViewWindow", "Live-Ansicht: die letzten %n Minuten", nullptr, minutes);
+}
+
 }  // namespace lumetra

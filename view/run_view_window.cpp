@@ -41,11 +41,6 @@ const QColor FixedCursorColour(160, 0, 160);
 const QColor TriggerLineColour(200, 120, 0);
 const QString CursorLayerName = QStringLiteral("cursor");
 
-QString ValueAxisTitle(Unit unit)
-{
-    return unit == Unit::Volt ? RunViewWindow::tr("Spannung [V]") : RunViewWindow::tr("Temperatur [°C]");
-}
-
 }  // namespace
 
 RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams seams, QWidget* parent)
@@ -389,7 +384,9 @@ double RunViewWindow::runEndSeconds() const
 double RunViewWindow::wholeFrom() const
 {
     // From REC, or earlier: records before a trigger, a run shifted before it.
-    double from = keys_.empty() ? 0.0 : std::min(0.0, keys_.front());
+    // The live readings: from the oldest one kept.
+    const double start = follows_ == Follows::LiveReadings ? std::numeric_limits<double>::infinity() : 0.0;
+    double from = keys_.empty() ? 0.0 : std::min(start, keys_.front());
     for (const Compared& other : others_)
         if (!other.keys.empty())
             from = std::min(from, other.keys.front());
@@ -427,6 +424,8 @@ int RunViewWindow::recordAtPixel(int x) const
 
 void RunViewWindow::showWholeRun()
 {
+    // The whole run so far: a view that follows it does so again.
+    following_ = follows_ != Follows::Nothing;
     // From REC (time 0) to the last record of every run.
     plot_->xAxis->setRange(wholeFrom(), wholeTo());
     plot_->replot();

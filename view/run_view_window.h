@@ -20,6 +20,7 @@
 #include "outcome.h"
 #include "run.h"
 #include "run_compare.h"
+#include "run_growth.h"
 #include "run_keeper.h"
 #include "run_values.h"
 #include "trace_levels.h"
@@ -201,6 +202,23 @@ public:
     QCPGraph* differenceGraph() const { return diffGraph_; }
     QMenu* compareMenu() const { return compareMenu_; }
 
+    // --- Following a run as it records, or the live readings (run_view_follow.cpp) ---
+    // The view was opened on a run that is still being taken: it grows with
+    // it through takeGrownRun().
+    void followRun();
+    // The run the view was opened on, as it stands now (the window's thread,
+    // once a display tick): the view takes what came since.
+    void takeGrownRun(const Run& run);
+    // "Live-Ansicht": the view shows the readings given to takeLiveReading(),
+    // the last `spanSeconds` of them while it follows. Call before show().
+    void followLiveReadings(double spanSeconds, int keep);
+    void takeLiveReading(const SampleRecord& record, std::int64_t elapsedUs, double calFactor, Unit unit);
+    // What the view follows, and whether it still does: it stops when the
+    // user zooms or fixes a cursor, and takes up again with the whole run.
+    enum class Follows { Nothing, Run, LiveReadings };
+    Follows follows() const { return follows_; }
+    bool following() const { return following_; }
+
 protected:
     // Escape; the arrows, Home and End move the cursor, Space fixes it.
     void keyPressEvent(QKeyEvent* event) override;
@@ -263,6 +281,13 @@ private:
     void buildMenuBar();
     SaveChoice askSaveFile(FileKind kind, const QString& title, const QStringList& filters);
     void showError(const QString& text);
+    // The copy of the run changed from `growth.from` on: traces, axes, the
+    // readout and what follows the newest record.
+    void showGrowth(const RunGrowth& growth);
+    void showValueAxes();
+    void userMovedRange();
+    // The run and when it was taken (or the live readings), and how many runs it is compared with.
+    QString viewTitle() const;
 
     ViewedRun run_;
     TimeAxis axis_ = TimeAxis::Planned;
@@ -331,6 +356,10 @@ private:
     int diffA_ = 0;
     DifferenceTrace diffTrace_;
     DifferenceStats diffStats_;
+    Follows follows_ = Follows::Nothing;
+    bool following_ = false;
+    double followSpan_ = 0.0;  // seconds shown while following; 0: all
+    int liveKeep_ = 0;
 };
 
 }  // namespace lumetra

@@ -61,7 +61,8 @@ QString MsAfter(qint64 fromNs, const LoggedCommand& c)
 
 }  // namespace
 
-QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QString& path, MarksAllowed allowed)
+QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QString& path, MarksAllowed allowed,
+                           const std::function<void()>& afterRec)
 {
     w.setIntervalMs(intervalMs);
     w.setRecordCount(records);
@@ -78,6 +79,8 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
     w.rec();
     if (!w.state().Recording)
         return QStringLiteral("REC did not start a run (link %1)").arg(w.linkText());
+    if (afterRec)
+        afterRec();
     const qint64 planned = qint64(records) * intervalMs;
     if (!w.waitFinished(int(planned + 30000)))
         return QStringLiteral("the run did not finish in time (record %1 of %2)").arg(w.state().SampleIndex).arg(records);

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 struct BoardWindow;
 
 // The run's sample commands in a board log: the commands from index `from`
@@ -31,5 +33,7 @@ QList<qint64> BoardReadings(qint64 first, const QList<LoggedCommand>& commands);
 // run_rules.h: the strict ones, and the mark rules `allowed` chooses. Prints
 // how long the run took and how many records are marked and why.
 // Returns the first rule broken (its name and what broke it), or nothing.
+// `afterRec`, when given, runs right after REC (a user opening the run view).
 QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QString& path,
-                           MarksAllowed allowed = MarksAllowed::HealthyBoard());
+                           MarksAllowed allowed = MarksAllowed::HealthyBoard(),
+                           const std::function<void()>& afterRec = {});

@@ -75,6 +75,7 @@ constexpr Named Names[] = {
     {Part::WriteDataItem, "MenuItem13", true},
     {Part::OpenDataFileItem, "OpenDataFileItem", true},
     {Part::ViewRunItem, "ViewRunItem", true},
+    {Part::LiveViewItem, "LiveViewItem", true},
     {Part::QuitItem, "MenuItem5", true},
     {Part::SimulationItem, "MenuItemSimulation", true},
     {Part::CircuitItem, "MenuItem22", true},

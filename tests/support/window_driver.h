@@ -106,6 +106,7 @@ public:
         AlarmLimits,  // the HI/LO limits in force, beside channel 1's readout
         AlarmMark,    // channel 1 beyond HI or LO now
         RecentRunsItem,  // "&Letzte Messungen" in "&Datei"
+        LiveViewItem,    // "L&ive-Ansicht" in "&Datei"
         // Items of "&Letzte Messungen"; they exist once the menu was opened.
         DeleteShownRunItem,
         DeleteSavedRunsItem,
@@ -236,6 +237,8 @@ public:
     bool isViewRunEnabled();  // pops the "&Datei" menu up, reads the item, closes the menu
     bool popUpFileMenu();  // pops it up and closes it again; whether it opened
     void viewRun();
+    bool isLiveViewEnabled();  // pops the "&Datei" menu up, reads the item, closes the menu
+    void openLiveView();       // "L&ive-Ansicht", as the menu item does
     void doubleClickPlot();
 
     // ---- names and markers (window_driver_notes.cpp)

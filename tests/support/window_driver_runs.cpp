@@ -137,6 +137,20 @@ void WindowDriver::viewRun()
     action(Part::ViewRunItem)->trigger();
 }
 
+bool WindowDriver::isLiveViewEnabled()
+{
+    QMenu* menu = FileMenu(*form_);
+    menu->popup(form_->mapToGlobal(QPoint(10, 10)));
+    const bool enabled = action(Part::LiveViewItem)->isEnabled();
+    menu->hide();
+    return enabled;
+}
+
+void WindowDriver::openLiveView()
+{
+    action(Part::LiveViewItem)->trigger();
+}
+
 void WindowDriver::doubleClickPlot()
 {
     QTest::mouseDClick(widget(Part::Plot), Qt::LeftButton);
