@@ -81,6 +81,7 @@ void RunViewWindow::moveCursorTo(int record)
         showStatistics();
         showDifferenceStats();
     }
+    showCalculus();
     cursorLayer_->replot();
 }
 
@@ -91,6 +92,7 @@ void RunViewWindow::setFixedCursor(int record)
     showReadout();
     showStatistics();
     showDifferenceStats();
+    showCalculus();
     cursorLayer_->replot();
 }
 

@@ -59,6 +59,7 @@ RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams se
     buildPlot();
     buildControls();
     fillGraphs();
+    buildQuantityItems();
     showWholeRun();
     onTimeRangeChanged();  // the axis title, also where the whole run is QCustomPlot's first range
     showReadout();
@@ -265,6 +266,7 @@ void RunViewWindow::buildControls()
     panelsLayout->addWidget(stats_);
     panelsLayout->addWidget(comparePanel_);
     panelsLayout->addWidget(fitPanel_);
+    buildQuantityControls(buttons, panelsLayout);
     panelsLayout->addStretch();
     below_->setWidget(panels);
 
@@ -328,6 +330,7 @@ void RunViewWindow::applyTimeAxis(TimeAxis axis)
         fillOverlay(i);
     }
     afterRunsMoved();
+    fillCalculated();
     // The range on screen stays; only where the records lie in it moves.
     onTimeRangeChanged();
     if (cursor_ >= 0)

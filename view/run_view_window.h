@@ -13,13 +13,16 @@
 // state (zoom, the cursors, the runs compared and their offsets, the fit) is
 // written by its handlers alone.
 
+#include "channel_quantities.h"
 #include "csv_export.h"
 #include "curve_fit.h"
+#include "formula_channel.h"
 #include "outcome.h"
 #include "run.h"
 #include "run_compare.h"
 #include "run_keeper.h"
 #include "run_values.h"
+#include "series_calculus.h"
 #include "trace_levels.h"
 #include "view_texts.h"
 #include "viewed_run.h"
@@ -34,6 +37,7 @@
 class QCheckBox;
 class QComboBox;
 class QCustomPlot;
+class QCPItemLine;
 class QCPItemStraightLine;
 class QCPLayer;
 class QCPAxis;
@@ -42,6 +46,8 @@ class QLabel;
 class QMenu;
 class QMouseEvent;
 class QPushButton;
+class QVBoxLayout;
+class QHBoxLayout;
 class QTableWidget;
 
 namespace lumetra {
@@ -49,6 +55,7 @@ namespace lumetra {
 class ComparePanel;
 class FitPanel;
 class PanelsArea;
+class QuantityPanel;
 class RunTimeTicker;
 
 // The file a save dialog gave: its path and the index of the file type
@@ -143,6 +150,24 @@ public:
     QCPGraph* differenceGraph() const { return diffGraph_; }
     QMenu* compareMenu() const { return compareMenu_; }
 
+    // --- Calculated channels, tangent and area (run_view_quantities.cpp) ---
+    // "&Rechenkanal…": the dialog, open beside the view until made or cancelled.
+    void openFormula();
+    // Makes a calculated channel over the first run and draws it on an axis
+    // of its own; the reason in German, and nothing made, when its formula
+    // does not read (or its name is taken).
+    QString addCalculatedChannel(const CalculatedChannel& channel, const std::vector<NamedConstant>& constants);
+    const RunQuantities& quantities() const { return quantities_; }
+    // Values of calculated channel `index` on the time axis shown; NaN: none.
+    const std::vector<double>& calculatedValues(int index) const;
+    QCPGraph* calculatedGraph(int index) const;
+    QuantityPanel* quantityPanel() const { return quantityPanel_; }
+    // The tangent and the area as last drawn (invalid while switched off).
+    const TangentLine& tangent() const { return tangent_; }
+    const AreaResult& area() const { return area_; }
+    QCPItemLine* tangentLine() const { return tangentLine_; }
+    QCPGraph* areaGraph() const { return areaGraph_; }
+
 protected:
     // Escape; the arrows, Home and End move the cursor, Space fixes it.
     void keyPressEvent(QKeyEvent* event) override;
@@ -194,6 +219,16 @@ private:
     void showLevels();
     int recordAtPixel(int x) const;
     SaveChoice askSaveFile(const QString& title, const QStringList& filters);
+    void buildQuantityControls(QHBoxLayout* buttons, QVBoxLayout* panels);
+    void buildQuantityItems();
+    void fillCalculated();
+    void showCalculus();
+    void showCalculatedReadout();
+    const std::vector<double>& seriesValues(int series) const;
+    QCPAxis* seriesAxis(int series) const;
+    QString seriesUnit(int series) const;
+    QString seriesName(int series) const;
+    std::vector<CsvColumn> calculatedColumns() const;
     void showError(const QString& text);
 
     ViewedRun run_;
@@ -252,6 +287,24 @@ private:
     int diffA_ = 0;
     DifferenceTrace diffTrace_;
     DifferenceStats diffStats_;
+
+    // Calculated channels over the first run, on the time axis shown.
+    struct Calculated {
+        CalculatedChannel channel;
+        FormulaSeries series;
+        int decimals = 3;
+        QCPAxis* axis = nullptr;
+        QCPGraph* graph = nullptr;
+    };
+    RunQuantities quantities_;
+    std::array<std::vector<double>, ViewChannels> channelSeries_;  // converted, NaN without a whole reply
+    std::vector<Calculated> calculated_;
+    QPushButton* formulaButton_ = nullptr;
+    QuantityPanel* quantityPanel_ = nullptr;
+    QCPItemLine* tangentLine_ = nullptr;
+    QCPGraph* areaGraph_ = nullptr;
+    TangentLine tangent_;
+    AreaResult area_;
 };
 
 }  // namespace lumetra
