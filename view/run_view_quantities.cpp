@@ -111,6 +111,13 @@ QString RunViewWindow::addCalculatedChannel(const CalculatedChannel& channel,
     for (int s = 0; s < ViewChannels + static_cast<int>(calculated_.size()); ++s)
         if (seriesName(s) == channel.name)
             return tr("Der Name „%1“ ist schon vergeben.").arg(channel.name);
+    // The constants are the run's: those already made must still read with them.
+    for (const Calculated& c : calculated_) {
+        const FormulaProblem problem = CheckFormula(c.channel.formula, constants);
+        if (!problem.isNone())
+            return tr("Der Rechenkanal „%1“ braucht die Konstanten weiter: %2")
+                .arg(c.channel.name, FormulaProblemText(problem));
+    }
     RunQuantities with = quantities_;
     with.constants = constants;
     FormulaInputs inputs;

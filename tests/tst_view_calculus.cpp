@@ -1,0 +1,327 @@
+// Calculated channels, the tangent and the area in the run view as a user
+// works them: "Rechenkanal…" with its dialog (and a formula it refuses inside
+// it), the channel drawn on its own axis with its unit and exported, the
+// tangent to an exponential decay at the moving and the fixed cursor, and the
+// area under a constant, drawn shaded between the cursors.
+#include "event_waits.h"
+#include "folders.h"
+#include "formula_dialog.h"
+#include "quantity_panel.h"
+#include "run_view_window.h"
+#include "view_mouse.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace lumetra;
+
+namespace {
+
+constexpr double Factor = 0.01965;
+constexpr double Amplitude = 5.0;  // V, for the decay on CH1
+constexpr double Tau = 1.0;        // s
+constexpr int Records = 400;       // 10 ms apart: 4 s
+constexpr int ConstantCount = 100;  // CH3 all along: 1.965 V
+constexpr int GapRecord = 250;      // no whole reply (1-based)
+
+// CH1 decays as A·e^(−t/τ), CH2 = CH1 / 2 as through a divider, CH3 stays, CH4 rises by one count a record.
+ViewedRun DecayRun()
+{
+    ViewedRun run;
+    run.calFactor = Factor;
+    run.plannedIntervalUs = 10000;
+    for (int k = 1; k <= Records; ++k) {
+        const double t = k * 0.01;
+        const auto ch1 = static_cast<std::uint8_t>(std::lround(Amplitude * std::exp(-t / Tau) / Factor));
+        run.records.push_back(SampleRecord{ch1, std::uint8_t(ch1 / 2), std::uint8_t(ConstantCount),
+                                           std::uint8_t(k % 256)});
+        run.whole.push_back(k != GapRecord);
+    }
+    return run;
+}
+
+struct View {
+    SaveChoice answer;
+    QStringList errors;
+    std::unique_ptr<RunViewWindow> window;
+
+    View()
+    {
+        ViewSeams seams;
+        seams.askSaveFile = [this](QWidget*, const QString&, const QStringList&) { return answer; };
+        seams.showError = [this](QWidget*, const QString& text) { errors << text; };
+        window = std::make_unique<RunViewWindow>(DecayRun(), QLatin1Char(','), seams);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->plot()->replot();
+    }
+
+    QuantityPanel* panel() const { return window->quantityPanel(); }
+    QString text(const char* name) const { return window->findChild<QLabel*>(QLatin1String(name))->text(); }
+    bool shown(const char* name) const { return window->findChild<QLabel*>(QLatin1String(name))->isVisible(); }
+
+    // "Rechenkanal…" clicked, the dialog filled in and "Anlegen" clicked; the dialog, still open on a refusal.
+    FormulaDialog* makeChannel(const QString& name, const QString& unit, const QString& formula,
+                               const QString& constants = {}, int points = 5)
+    {
+        window->findChild<QPushButton*>(QStringLiteral("Formula"))->click();
+        FormulaDialog* dialog = nullptr;
+        for (FormulaDialog* d : window->findChildren<FormulaDialog*>(QStringLiteral("FormulaDialog")))
+            if (d->isVisible())
+                dialog = d;
+        if (!dialog)
+            return nullptr;
+        QTest::keyClicks(dialog->nameField(), name);
+        QTest::keyClicks(dialog->unitField(), unit);
+        QTest::keyClicks(dialog->formulaField(), formula);
+        if (!constants.isNull())
+            dialog->constantsField()->setText(constants);
+        dialog->pointsField()->setValue(points);
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("&Anlegen"))
+                b->click();
+        return dialog;
+    }
+};
+
+// The records' CH2 / R in mA, as a formula over the converted channel gives them.
+double CurrentAt(const ViewedRun& run, int i, double ohms)
+{
+    return run.records[std::size_t(i)].Ch2 * Factor / ohms * 1000.0;
+}
+
+}  // namespace
+
+class TestViewCalculus : public QObject {
+    Q_OBJECT
+private slots:
+    void calculatedChannelWithItsUnit();
+    void formulaRefusedInsideTheDialog_data();
+    void formulaRefusedInsideTheDialog();
+    void calculatedChannelExportedAndReadBack();
+    void recordsWithoutValueAreSaidOnce();
+    void tangentToDecayAtTau();
+    void areaUnderConstantBetweenCursors();
+};
+
+void TestViewCalculus::calculatedChannelWithItsUnit()
+{
+    View v;
+    FormulaDialog* dialog = v.makeChannel(QStringLiteral("I"), QStringLiteral("mA"), QStringLiteral("CH2 / R * 1000"),
+                                          QStringLiteral("R = 220"));
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(v.window->quantities().calculated.size(), std::size_t(1));
+    QCOMPARE(v.window->quantities().constants.front().value, 220.0);
+    QCPGraph* graph = v.window->calculatedGraph(0);
+    QCOMPARE(graph->name(), QStringLiteral("I [mA]"));
+    QCOMPARE(graph->valueAxis()->label(), QStringLiteral("I [mA]"));
+    QVERIFY(graph->valueAxis()->visible());
+    QCOMPARE(graph->dataCount(), Records);
+    // The legend names it with its unit.
+    bool inLegend = false;
+    for (int i = 0; i < v.window->plot()->legend->itemCount(); ++i) {
+        auto* item = qobject_cast<QCPPlottableLegendItem*>(v.window->plot()->legend->item(i));
+        inLegend = inLegend || (item && item->plottable() == graph);
+    }
+    QVERIFY(inLegend);
+    // Its value at the cursor, with the regional separator and its unit.
+    MoveOverRecord(*v.window, 10);
+    const double expected = CurrentAt(v.window->run(), 9, 220.0);
+    QVERIFY2(v.text("CalculatedReadout").contains(QStringLiteral("I = %1 mA")
+                                                      .arg(QString::number(expected, 'f', 1).replace('.', ','))),
+             qPrintable(v.text("CalculatedReadout")));
+    // On the record without a whole reply: no number.
+    MoveOverRecord(*v.window, GapRecord);
+    QVERIFY2(v.text("CalculatedReadout").contains(QStringLiteral("I = kein Wert")), qPrintable(v.text("CalculatedReadout")));
+    // It can be chosen for the tangent and the area.
+    QCOMPARE(v.panel()->seriesBox()->itemText(4), QStringLiteral("I"));
+    QVERIFY(v.errors.isEmpty());
+}
+
+void TestViewCalculus::formulaRefusedInsideTheDialog_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("constants");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("unknown name") << "CH2 / X" << "" << "An Stelle 7: „X“ ist kein bekannter Name";
+    QTest::newRow("bracket") << "(CH1 + 1" << "" << "An Stelle 9: Eine Klammer wird nicht geschlossen.";
+    QTest::newRow("constant no number") << "CH1 / R" << "R = zehn" << "Konstanten: „zehn“ ist keine Zahl.";
+    QTest::newRow("constant named as a channel") << "CH1" << "CH2 = 1" << "„CH2“ ist als Name einer Konstanten";
+    QTest::newRow("name taken") << "CH1" << "" << "Der Name „CH3“ ist schon vergeben.";
+    QTest::newRow("constant still needed") << "CH1" << "" << "Der Rechenkanal „I“ braucht die Konstanten weiter: "
+                                                               "An Stelle 7: „R“ ist kein bekannter Name";
+}
+
+void TestViewCalculus::formulaRefusedInsideTheDialog()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, constants);
+    QFETCH(QString, said);
+    View v;
+    if (said.contains(QStringLiteral("weiter")))
+        QVERIFY(v.makeChannel(QStringLiteral("I"), QStringLiteral("A"), QStringLiteral("CH2 / R"), QStringLiteral("R = 1")));
+    const std::size_t before = v.window->quantities().calculated.size();
+    const QString name = said.contains(QStringLiteral("vergeben")) ? QStringLiteral("CH3") : QStringLiteral("P");
+    FormulaDialog* dialog = v.makeChannel(name, QStringLiteral("W"), formula, constants);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY2(dialog->problemText().contains(said), qPrintable(dialog->problemText()));
+    QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("FormulaProblem"))->isVisible());
+    // Nothing made, no box of its own.
+    QCOMPARE(v.window->quantities().calculated.size(), before);
+    QVERIFY(v.errors.isEmpty());
+    // Put right, the channel is made.
+    dialog->formulaField()->setText(QStringLiteral("CH1 * CH2"));
+    dialog->constantsField()->setText(before ? QStringLiteral("R = 1") : QString());
+    dialog->nameField()->setText(QStringLiteral("P"));
+    dialog->tryAccept();
+    QCOMPARE(v.window->quantities().calculated.size(), before + 1);
+    QTRY_VERIFY(!dialog->isVisible());
+}
+
+void TestViewCalculus::calculatedChannelExportedAndReadBack()
+{
+    View v;
+    QVERIFY(v.makeChannel(QStringLiteral("I, durch R"), QStringLiteral("mA"), QStringLiteral("CH2 / R * 1000"),
+                          QStringLiteral("R = 220")));
+    QVERIFY(v.makeChannel(QStringLiteral("Q"), QStringLiteral("mA·s"), QStringLiteral("integral(CH2 / 0.22)")));
+    QTemporaryDir dir;
+    v.answer = {dir.filePath(QStringLiteral("run.csv")), 0};
+    v.window->findChild<QPushButton*>(QStringLiteral("Export"))->click();
+    QVERIFY(v.errors.isEmpty());
+    const QString text = QString::fromUtf8(ReadAll(v.answer.path)).remove(QChar(0xFEFF));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), Records + 1);
+    // A name holding the separator's neighbour and a unit with a middle dot survive.
+    QVERIFY2(lines[0].endsWith(QStringLiteral(";vollständig;I, durch R [mA];Q [mA·s]")), qPrintable(lines[0]));
+    double charge = 0.0;
+    for (int i = 0; i < Records; ++i) {
+        const QStringList fields = lines[i + 1].split(QLatin1Char(';'));
+        QCOMPARE(fields.size(), 9);
+        if (i + 1 == GapRecord) {
+            QCOMPARE(fields[7], QString());
+            QCOMPARE(fields[8], QString());
+            continue;
+        }
+        bool ok = false;
+        const double current = QString(fields[7]).replace(',', '.').toDouble(&ok);
+        QVERIFY(ok);
+        QVERIFY2(std::abs(current - CurrentAt(v.window->run(), i, 220.0)) < 0.006, qPrintable(lines[i + 1]));
+        // The charge read back: the running sum of the exported currents, trapezoidal, bridging the gap.
+        const double q = QString(fields[8]).replace(',', '.').toDouble(&ok);
+        QVERIFY(ok);
+        if (i > 0) {
+            const int prev = i == GapRecord ? i - 2 : i - 1;
+            charge += 0.5 * (CurrentAt(v.window->run(), i, 220.0) + CurrentAt(v.window->run(), prev, 220.0)) *
+                      (i - prev) * 0.01;
+        }
+        QVERIFY2(std::abs(q - charge) < 0.01, qPrintable(lines[i + 1]));
+    }
+}
+
+void TestViewCalculus::recordsWithoutValueAreSaidOnce()
+{
+    View v;
+    // ln of CH4: record 256 reads 0 counts (ln 0); record 250 has no whole reply.
+    QVERIFY(v.makeChannel(QStringLiteral("L"), QString(), QStringLiteral("ln(CH4)")));
+    QVERIFY(v.window->quantities().calculated.size() == 1);
+    QCOMPARE(v.text("CalculatedNotes"),
+             QStringLiteral("L: 2 Datensätze ohne Wert: 1 ohne Ergebnis (Division durch null oder außerhalb des "
+                            "Definitionsbereichs, etwa Wurzel einer negativen Zahl oder Logarithmus von 0), "
+                            "1 ohne vollständige Antwort."));
+    QVERIFY(v.shown("CalculatedNotes"));
+    MoveOverRecord(*v.window, 256);
+    QVERIFY(v.text("CalculatedReadout").endsWith(QStringLiteral("L = kein Wert")));
+    QVERIFY(std::isnan(v.window->calculatedValues(0)[255]));
+    QVERIFY(v.errors.isEmpty());
+}
+
+void TestViewCalculus::tangentToDecayAtTau()
+{
+    View v;
+    const double expected = -Amplitude / Tau * std::exp(-1.0);
+    v.panel()->pointsBox()->setValue(41);
+    v.panel()->tangentBox()->setChecked(true);
+    // At the moving cursor on t = τ (record 100).
+    MoveOverRecord(*v.window, 100);
+    TangentLine line = v.window->tangent();
+    QVERIFY(line.valid);
+    QCOMPARE(line.x0, 1.0);
+    QVERIFY2(std::abs(line.slope / expected - 1.0) < 0.02, qPrintable(QString::number(line.slope)));
+    const QString text = v.text("TangentResult");
+    QVERIFY2(text.startsWith(QStringLiteral("Tangente an CH1 bei t = 1,00 s: Steigung = -1,")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(" V/s (aus 41 Datensätzen)")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral(" ± ")));
+    // Drawn through the cursor's point, falling.
+    QVERIFY(v.window->tangentLine()->visible());
+    const QPointF start = v.window->tangentLine()->start->coords();
+    const QPointF end = v.window->tangentLine()->end->coords();
+    QVERIFY(start.x() < 1.0 && end.x() > 1.0 && start.y() > end.y());
+    QVERIFY(std::abs((start.y() + end.y()) / 2 - Amplitude * std::exp(-1.0)) < 0.05);
+
+    // At the fixed cursor: it stays when the mouse moves on.
+    ClickRecord(*v.window, 100);
+    v.panel()->tangentPlaceBox()->setCurrentIndex(1);
+    MoveOverRecord(*v.window, 300);
+    line = v.window->tangent();
+    QCOMPARE(line.x0, 1.0);
+    QVERIFY(std::abs(line.slope / expected - 1.0) < 0.02);
+    // Back to the moving cursor: at t = 3τ the slope is e² times flatter.
+    v.panel()->tangentPlaceBox()->setCurrentIndex(0);
+    QVERIFY(std::abs(v.window->tangent().slope / (expected * std::exp(-2.0)) - 1.0) < 0.05);
+    // Off: nothing drawn, nothing said.
+    v.panel()->tangentBox()->setChecked(false);
+    QVERIFY(!v.window->tangentLine()->visible());
+    QVERIFY(!v.shown("TangentResult"));
+}
+
+void TestViewCalculus::areaUnderConstantBetweenCursors()
+{
+    View v;
+    v.panel()->seriesBox()->setCurrentIndex(2);  // CH3, 1.965 V all along
+    v.panel()->areaBox()->setChecked(true);
+    QVERIFY(v.text("AreaResult").startsWith(QStringLiteral("Fläche: mit einem Klick")));
+    ClickRecord(*v.window, 50);
+    MoveOverRecord(*v.window, 210);
+    const AreaResult area = v.window->area();
+    QVERIFY(area.valid);
+    const double expected = ConstantCount * Factor * (2.10 - 0.50);
+    QVERIFY2(std::abs(area.area - expected) < 1e-9, qPrintable(QString::number(area.area, 'g', 12)));
+    QCOMPARE(area.used, 161);
+    QCOMPARE(v.text("AreaResult"), QStringLiteral("Fläche unter CH3 zwischen den Cursorn: 3,144 V·s aus 161 Datensätzen"));
+    // Over the record without a whole reply: bridged and said.
+    MoveOverRecord(*v.window, 300);
+    QCOMPARE(v.window->area().skipped, 1);
+    QVERIFY(std::abs(v.window->area().area - ConstantCount * Factor * 2.5) < 1e-9);
+    QVERIFY(v.text("AreaResult").endsWith(QStringLiteral("aus 250 Datensätzen (1 ohne Wert übersprungen)")));
+
+    // Shaded on screen between the cursors, down to 0 V, and not beyond them.
+    const QImage picture = v.window->plot()->toPixmap().toImage();
+    QCPAxis* y = v.window->plot()->yAxis;
+    const int below = qRound(y->coordToPixel(ConstantCount * Factor / 2));
+    auto tinted = [&](int record) {
+        const QColor c = picture.pixelColor(v.window->pixelOfRecord(record - 1), below);
+        return c.blue() > c.red() + 40;
+    };
+    QVERIFY(tinted(100));
+    QVERIFY(tinted(280));
+    QVERIFY(!tinted(20));
+    QVERIFY(!tinted(350));
+    QCOMPARE(v.window->areaGraph()->dataCount(), 251);
+}
+
+QTEST_MAIN(TestViewCalculus)
+#include "tst_view_calculus.moc"
