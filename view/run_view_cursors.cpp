@@ -39,9 +39,9 @@ void RunViewWindow::onZoomRect(const QRect& rect)
 
 void RunViewWindow::onMouseMove(QMouseEvent* event)
 {
-    if (run_.records.empty())
+    if (run_.records.empty() || recordAtPoint(event->position()) < 0)
         return;
-    moveCursorTo(recordAtPixel(qRound(event->position().x())));
+    moveCursorTo(recordAtPoint(event->position()));
 }
 
 void RunViewWindow::onMousePress(QMouseEvent* event)
@@ -58,7 +58,9 @@ void RunViewWindow::onMouseRelease(QMouseEvent* event)
     if ((event->position().toPoint() - pressedAt_).manhattanLength() > ClickSlack)
         return;  // a drag: the zoom rectangle took it
     fixedBeforeClick_ = fixed_;
-    setFixedCursor(recordAtPixel(qRound(event->position().x())));
+    if (recordAtPoint(event->position()) < 0)
+        return;
+    setFixedCursor(recordAtPoint(event->position()));
 }
 
 void RunViewWindow::onDoubleClick(QMouseEvent*)
@@ -72,7 +74,7 @@ void RunViewWindow::onDoubleClick(QMouseEvent*)
 void RunViewWindow::moveCursorTo(int record)
 {
     cursor_ = record;
-    const double t = keys_[static_cast<std::size_t>(record)];
+    const double t = xOfRecord(record);
     cursorLine_->point1->setCoords(t, 0.0);
     cursorLine_->point2->setCoords(t, 1.0);
     cursorLine_->setVisible(true);
@@ -99,7 +101,7 @@ void RunViewWindow::setFixedCursor(int record)
 void RunViewWindow::placeFixedLine()
 {
     if (fixed_ >= 0) {
-        const double t = keys_[static_cast<std::size_t>(fixed_)];
+        const double t = xOfRecord(fixed_);
         fixedLine_->point1->setCoords(t, 0.0);
         fixedLine_->point2->setCoords(t, 1.0);
     }
@@ -163,7 +165,7 @@ void RunViewWindow::showStatistics()
 void RunViewWindow::setChannelShown(int channel, bool shown)
 {
     QCPGraph* graph = plot_->graph(channel);
-    graph->setVisible(shown);
+    graph->setVisible(shown && xSeries_ < 0);
     if (shown)
         graph->addToLegend();
     else
@@ -171,7 +173,9 @@ void RunViewWindow::setChannelShown(int channel, bool shown)
     stats_->setRowHidden(channel, !shown);
     showStatistics();
     for (const Compared& other : others_)
-        other.graphs[static_cast<std::size_t>(channel)]->setVisible(shown && other.shown);
+        other.graphs[static_cast<std::size_t>(channel)]->setVisible(shown && other.shown && xSeries_ < 0);
+    if (xSeries_ >= 0)
+        drawXY();
     showCompareReadout();
     plot_->replot();
 }

@@ -88,10 +88,7 @@ void RunViewWindow::buildQuantityItems()
     areaGraph_->setBrush(AreaColour);
     areaGraph_->removeFromLegend();
     areaGraph_->setVisible(false);
-    QStringList names;
-    for (int s = 0; s < ViewChannels; ++s)
-        names << seriesName(s);
-    quantityPanel_->setSeriesNames(names);
+    refreshSeriesChoices();
     showCalculus();
 }
 
@@ -147,10 +144,9 @@ QString RunViewWindow::addCalculatedChannel(const CalculatedChannel& channel,
     calculated_.push_back(std::move(made));
     fillCalculated();
 
-    QStringList names;
-    for (int s = 0; s < ViewChannels + static_cast<int>(calculated_.size()); ++s)
-        names << seriesName(s);
-    quantityPanel_->setSeriesNames(names);
+    refreshSeriesChoices();
+    if (xSeries_ >= 0)
+        drawXY();
     showCalculus();
     panelsChanged();
     plot_->replot();
@@ -234,14 +230,15 @@ void RunViewWindow::showCalculus()
     CalculusSubject subject;
     subject.name = seriesName(series);
     subject.unit = seriesUnit(series);
-    subject.xName = QStringLiteral("t");
-    subject.xUnit = QStringLiteral("s");
-    subject.xDecimals = TimeDecimals(run_, axis_);
+    subject.xName = xSeries_ >= 0 ? seriesName(xSeries_) : QStringLiteral("t");
+    subject.xUnit = xSeries_ >= 0 ? seriesUnit(xSeries_) : QStringLiteral("s");
+    subject.xDecimals = xSeries_ >= 0 ? SeriesDecimals(seriesValues(xSeries_)) + 1 : TimeDecimals(run_, axis_);
+    const std::vector<double>& x = calculusX();
 
     const int at = quantityPanel_->tangentAtFixed() ? fixed_ : cursor_;
     tangent_ = {};
     if (quantityPanel_->tangentOn() && at >= 0) {
-        tangent_ = TangentAt(keys_, values, at, quantityPanel_->tangentPoints());
+        tangent_ = TangentAt(x, values, at, quantityPanel_->tangentPoints());
         quantityPanel_->showTangent(TangentText(tangent_, subject, sep_));
     } else {
         quantityPanel_->showTangent(quantityPanel_->tangentOn()
@@ -263,7 +260,7 @@ void RunViewWindow::showCalculus()
     area_ = {};
     const bool two = fixed_ >= 0 && cursor_ >= 0;
     if (quantityPanel_->areaOn() && two) {
-        area_ = AreaBetween(keys_, values, fixed_, cursor_);
+        area_ = AreaBetween(x, values, fixed_, cursor_);
         quantityPanel_->showArea(AreaText(area_, subject, sep_));
         const int first = std::min(fixed_, cursor_);
         const int last = std::max(fixed_, cursor_);
@@ -271,11 +268,11 @@ void RunViewWindow::showCalculus()
         keys.reserve(last - first + 1);
         shaded.reserve(last - first + 1);
         for (int i = first; i <= last; ++i) {
-            keys << keys_[static_cast<std::size_t>(i)];
+            keys << x[static_cast<std::size_t>(i)];
             shaded << values[static_cast<std::size_t>(i)];
         }
         areaGraph_->setValueAxis(seriesAxis(series));
-        areaGraph_->setData(keys, shaded, true);
+        areaGraph_->setData(keys, shaded, xSeries_ < 0);  // in XY x may go back: sorted for the shading
     } else {
         quantityPanel_->showArea(quantityPanel_->areaOn()
                                      ? tr("Fläche: mit einem Klick den festen Cursor setzen, dann den beweglichen "

@@ -163,6 +163,7 @@ void RunViewWindow::buildControls()
         channelBoxes_[static_cast<std::size_t>(c)] = box;
     }
     channels->addStretch();
+    buildXYControls(channels);
     auto* axisLabel = new QLabel(tr("&Zeitachse:"), this);
     axisChoice_ = new QComboBox(this);
     axisChoice_->setObjectName(QStringLiteral("TimeAxis"));
@@ -377,7 +378,7 @@ double RunViewWindow::shownTo() const
 
 int RunViewWindow::pixelOfRecord(int i) const
 {
-    return static_cast<int>(std::lround(plot_->xAxis->coordToPixel(keys_[static_cast<std::size_t>(i)])));
+    return static_cast<int>(std::lround(plot_->xAxis->coordToPixel(xOfRecord(i))));
 }
 
 int RunViewWindow::recordAtPixel(int x) const
@@ -394,7 +395,7 @@ void RunViewWindow::showWholeRun()
 
 void RunViewWindow::onTimeRangeChanged()
 {
-    if (clampingRange_)
+    if (clampingRange_ || xSeries_ >= 0)
         return;
     // Never past the runs, never closer than two records apart.
     const double start = wholeFrom();

@@ -28,6 +28,7 @@
 #include "viewed_run.h"
 
 #include <QPoint>
+#include <QSharedPointer>
 #include <QWidget>
 
 #include <array>
@@ -41,6 +42,8 @@ class QCPItemLine;
 class QCPItemStraightLine;
 class QCPLayer;
 class QCPAxis;
+class QCPAxisTicker;
+class QCPCurve;
 class QCPGraph;
 class QLabel;
 class QMenu;
@@ -168,6 +171,14 @@ public:
     QCPItemLine* tangentLine() const { return tangentLine_; }
     QCPGraph* areaGraph() const { return areaGraph_; }
 
+    // --- XY (run_view_xy.cpp) ---
+    // The x axis ("&x-Achse:"): -1 time, else a series: 0..3 the channels,
+    // 4.. the calculated channels. Curves through the records in their order.
+    void setXSeries(int series);
+    int xSeries() const { return xSeries_; }
+    // The curves drawn in XY, the first run's first; empty on the time axis.
+    const std::vector<QCPCurve*>& xyCurves() const { return xyCurves_; }
+
 protected:
     // Escape; the arrows, Home and End move the cursor, Space fixes it.
     void keyPressEvent(QKeyEvent* event) override;
@@ -229,6 +240,14 @@ private:
     QString seriesUnit(int series) const;
     QString seriesName(int series) const;
     std::vector<CsvColumn> calculatedColumns() const;
+    void buildXYControls(QHBoxLayout* row);
+    void refreshSeriesChoices();
+    void drawXY();
+    void fitXY();
+    // Where record i lies on the x axis shown: its time, or in XY its x value.
+    double xOfRecord(int i) const;
+    const std::vector<double>& calculusX() const;
+    int recordAtPoint(const QPointF& pixel) const;
     void showError(const QString& text);
 
     ViewedRun run_;
@@ -305,6 +324,12 @@ private:
     QCPGraph* areaGraph_ = nullptr;
     TangentLine tangent_;
     AreaResult area_;
+
+    int xSeries_ = -1;
+    QComboBox* xChoice_ = nullptr;
+    std::vector<QCPCurve*> xyCurves_;
+    std::vector<int> xyCurveSeries_;  // the first run's series each of its curves draws
+    QSharedPointer<QCPAxisTicker> valueTicker_;
 };
 
 }  // namespace lumetra
