@@ -34,6 +34,7 @@ void TForm1::ViewRunItemClick()
     ViewSeams seams;
     seams.keptRuns = [this] { return engine_->keptRuns(); };
     seams.openKept = [this](const QString& path) { return engine_->keeper().openKept(path); };
+    seams.keepQuantities = [this](const QByteArray& quantities) { engine_->keepQuantities(quantities); };
     runView_ = new RunViewWindow(ViewedRunOf(state().CurrentRun), sep_, seams, this);
     runView_->show();
 }

@@ -289,6 +289,16 @@ Written Engine::save(const QString& fileName, const std::function<void(int)>& pr
     return written;
 }
 
+void Engine::keepQuantities(const QByteArray& quantities)
+{
+    if (shownRun_ == ShownRun::Own)
+        keeper_->quantitiesChanged(quantities);
+    else if (shownRun_ == ShownRun::Kept)
+        keeper_->keptRunQuantities(shownRunFile_, quantities);
+    RunQuantitiesKept(state_, quantities);
+    noteJournalWrites();
+}
+
 void Engine::saveCancelled()
 {
     SaveCancelled(state_);

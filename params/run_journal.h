@@ -32,6 +32,12 @@
 //   'T' trigger  the run started on a trigger: its trigger record (u16,
 //                1..planned count), then the condition in words, UTF-8.
 //                Right after the live entry of a run that had one.
+//   'Q' quantities  one chunk of what the run view made of the run's channels
+//                (names, units, conversions, calculated channels; bytes the
+//                view writes and reads): chunk index (u8), chunk count (u8,
+//                1..255), up to 253 bytes. A set is whole when its chunks came
+//                in order from 0 to count − 1; a whole set replaces the one
+//                before, a set cut short is passed by.
 // No widgets and no files here: bytes in, bytes out (see run_keeper.h for the file).
 
 #include "module_state.h"
@@ -69,6 +75,10 @@ QByteArray JournalUnitEntry(Unit unit);
 QByteArray JournalEndEntry(RunStanding how, int records);
 QByteArray JournalSavedEntry(const QString& path);
 QByteArray JournalTriggerEntry(const RunTrigger& trigger);
+// The run's quantities as 'Q' entries, in order; empty when `bytes` is longer
+// than MaxJournalQuantities.
+QByteArray JournalQuantitiesEntries(const QByteArray& bytes);
+constexpr int MaxJournalQuantities = 255 * 253;
 
 // A journal as read back.
 struct JournalReading {
@@ -87,6 +97,7 @@ struct JournalReading {
     bool record0Known = false;  // record 0 was journaled (live record or slow-mode record 0)
     QString savedPath;  // the last data file it was saved to; empty when never
     RunTrigger trigger;  // where a run started on a trigger has its trigger record
+    QByteArray quantities;  // the last whole set of 'Q' entries; empty when none
 };
 
 // Reads a whole journal. Failed when there is no run to restore (empty, not

@@ -138,6 +138,10 @@ public:
     Parsed<Run> openKept(const QString& path) const;
     // SAVE wrote the opened kept run at `path` to `savedTo`.
     void keptRunSaved(const QString& path, const QString& savedTo);
+    // The run view changed what the run's channels stand for (run_journal.h,
+    // 'Q'): for the run being journaled, or for the kept run at `path`.
+    void quantitiesChanged(const QByteArray& quantities);
+    void keptRunQuantities(const QString& path, const QByteArray& quantities);
     // Deletes one kept run (the window's own too).
     Written deleteKept(const QString& path);
     // Deletes every kept run that was saved: done() when all went, else

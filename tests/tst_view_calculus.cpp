@@ -6,6 +6,7 @@
 #include "event_waits.h"
 #include "folders.h"
 #include "formula_dialog.h"
+#include "quantities_bytes.h"
 #include "quantity_panel.h"
 #include "run_view_window.h"
 #include "view_mouse.h"
@@ -54,14 +55,16 @@ ViewedRun DecayRun()
 struct View {
     SaveChoice answer;
     QStringList errors;
+    QList<QByteArray> kept;  // what the view asked the run to keep
     std::unique_ptr<RunViewWindow> window;
 
-    View()
+    explicit View(ViewedRun run = DecayRun())
     {
         ViewSeams seams;
         seams.askSaveFile = [this](QWidget*, const QString&, const QStringList&) { return answer; };
         seams.showError = [this](QWidget*, const QString& text) { errors << text; };
-        window = std::make_unique<RunViewWindow>(DecayRun(), QLatin1Char(','), seams);
+        seams.keepQuantities = [this](const QByteArray& bytes) { kept << bytes; };
+        window = std::make_unique<RunViewWindow>(std::move(run), QLatin1Char(','), seams);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -83,9 +86,10 @@ struct View {
                 dialog = d;
         if (!dialog)
             return nullptr;
-        QTest::keyClicks(dialog->nameField(), name);
-        QTest::keyClicks(dialog->unitField(), unit);
-        QTest::keyClicks(dialog->formulaField(), formula);
+        // As typed (QTest's key clicks know ASCII only).
+        dialog->nameField()->insert(name);
+        dialog->unitField()->insert(unit);
+        dialog->formulaField()->insert(formula);
         if (!constants.isNull())
             dialog->constantsField()->setText(constants);
         dialog->pointsField()->setValue(points);
@@ -114,6 +118,7 @@ private slots:
     void recordsWithoutValueAreSaidOnce();
     void tangentToDecayAtTau();
     void areaUnderConstantBetweenCursors();
+    void keptWithTheRunAndOpenedAgain();
 };
 
 void TestViewCalculus::calculatedChannelWithItsUnit()
@@ -321,6 +326,40 @@ void TestViewCalculus::areaUnderConstantBetweenCursors()
     QVERIFY(!tinted(20));
     QVERIFY(!tinted(350));
     QCOMPARE(v.window->areaGraph()->dataCount(), 251);
+}
+
+void TestViewCalculus::keptWithTheRunAndOpenedAgain()
+{
+    const QString name = QStringLiteral("Strom „I“; \"neu\"");
+    QByteArray bytes;
+    {
+        View v;
+        QVERIFY(v.makeChannel(name, QStringLiteral("mA·s"), QStringLiteral("integral(CH2 / R)"),
+                              QStringLiteral("R = 0,47")));
+        QCOMPARE(v.kept.size(), 1);
+        bytes = v.kept.last();
+        const std::optional<RunQuantities> q = QuantitiesFromBytes(bytes);
+        QVERIFY(q);
+        QCOMPARE(q->calculated.size(), std::size_t(1));
+        QCOMPARE(q->calculated[0].name, name);
+        QCOMPARE(q->calculated[0].unit, QStringLiteral("mA·s"));
+        QCOMPARE(q->constants, (std::vector<NamedConstant>{{QStringLiteral("R"), 0.47}}));
+    }
+    // The run opened again with what it kept: the channel is there as it was, and nothing new is kept.
+    ViewedRun run = DecayRun();
+    run.quantities = bytes;
+    View again(run);
+    QCOMPARE(again.window->quantities().calculated.size(), std::size_t(1));
+    QCOMPARE(again.window->calculatedGraph(0)->name(), name + QStringLiteral(" [mA·s]"));
+    QVERIFY(again.kept.isEmpty());
+    MoveOverRecord(*again.window, 101);
+    const double q = again.window->calculatedValues(0)[100];
+    QVERIFY(q > 0.0);
+    QVERIFY(again.text("CalculatedReadout").contains(name + QStringLiteral(" = ")));
+    // A second channel: both kept.
+    QVERIFY(again.makeChannel(QStringLiteral("P"), QStringLiteral("W"), QStringLiteral("CH1 * CH2")));
+    QCOMPARE(again.kept.size(), 1);
+    QCOMPARE(QuantitiesFromBytes(again.kept.last())->calculated.size(), std::size_t(2));
 }
 
 QTEST_MAIN(TestViewCalculus)

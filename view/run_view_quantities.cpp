@@ -5,6 +5,7 @@
 
 #include "formula_dialog.h"
 #include "quantity_panel.h"
+#include "quantities_bytes.h"
 #include "quantity_texts.h"
 #include "readout_label.h"
 #include "run_quantities.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumetra {
 
@@ -89,7 +91,26 @@ void RunViewWindow::buildQuantityItems()
     areaGraph_->removeFromLegend();
     areaGraph_->setVisible(false);
     refreshSeriesChoices();
+    restoreQuantities();
     showCalculus();
+}
+
+void RunViewWindow::restoreQuantities()
+{
+    if (run_.quantities.isEmpty())
+        return;
+    const std::optional<RunQuantities> kept = QuantitiesFromBytes(run_.quantities);
+    if (!kept)
+        return;
+    quantities_.channels = kept->channels;
+    for (int c = 0; c < ViewChannels; ++c)
+        channelSeries_[static_cast<std::size_t>(c)] = QuantitySeries(quantities_, run_, c);
+    // Each as the user made it; one whose formula no longer reads is left out.
+    const auto keepWas = std::exchange(seams_.keepQuantities, nullptr);
+    for (const CalculatedChannel& c : kept->calculated)
+        addCalculatedChannel(c, kept->constants);
+    quantities_.constants = kept->constants;
+    seams_.keepQuantities = keepWas;
 }
 
 void RunViewWindow::openFormula()
@@ -147,6 +168,8 @@ QString RunViewWindow::addCalculatedChannel(const CalculatedChannel& channel,
     refreshSeriesChoices();
     if (xSeries_ >= 0)
         drawXY();
+    if (seams_.keepQuantities)
+        seams_.keepQuantities(QuantitiesBytes(quantities_));
     showCalculus();
     panelsChanged();
     plot_->replot();

@@ -79,6 +79,9 @@ struct ViewSeams {
     std::function<Parsed<Run>(const QString& path)> openKept;
     // The data file to compare with; empty when cancelled. Left empty: QFileDialog.
     std::function<QString(QWidget* parent, const QString& title)> askOpenFile;
+    // What the run's channels stand for changed (quantities_bytes.h): the
+    // run keeps it. Left empty, it lasts as long as the view.
+    std::function<void(const QByteArray& quantities)> keepQuantities;
 };
 
 // Caption of the file types of the export and the picture dialogs.
@@ -232,6 +235,7 @@ private:
     SaveChoice askSaveFile(const QString& title, const QStringList& filters);
     void buildQuantityControls(QHBoxLayout* buttons, QVBoxLayout* panels);
     void buildQuantityItems();
+    void restoreQuantities();
     void fillCalculated();
     void showCalculus();
     void showCalculatedReadout();

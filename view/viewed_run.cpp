@@ -44,6 +44,7 @@ ViewedRun ViewedRunOf(const Run& run)
         viewed.triggerRecord = run.trigger().record;
         viewed.triggerCondition = run.trigger().condition;
     }
+    viewed.quantities = run.quantities();
     if (run.startedMsUtc() > 0)
         viewed.taken = QDateTime::fromMSecsSinceEpoch(run.startedMsUtc()).toLocalTime();
     return viewed;

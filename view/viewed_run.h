@@ -6,6 +6,7 @@
 #include "run.h"
 #include "units.h"
 
+#include <QByteArray>
 #include <QDateTime>
 
 #include <cstdint>
@@ -37,6 +38,8 @@ struct ViewedRun {
     // records before it lie at negative times. 0: times count from REC.
     int triggerRecord = 0;
     QString triggerCondition;  // "CH1 steigt über 2,50 V"
+    // What its channels stand for, as quantities_bytes.h writes it; empty when plain.
+    QByteArray quantities;
 
     int count() const { return static_cast<int>(records.size()); }
 };
