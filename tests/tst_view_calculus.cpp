@@ -12,6 +12,7 @@
 #include "view_mouse.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +101,18 @@ struct View {
     }
 };
 
+// With LUMETRA_SCREENSHOT_DIR set, the window as it stands is saved there.
+void SaveScreenshot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("LUMETRA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->resize(1200, 950);
+    QCoreApplication::processEvents();
+    QVERIFY(window->grab().save(QDir(folder).filePath(name)));
+}
+
 // The records' CH2 / R in mA, as a formula over the converted channel gives them.
 double CurrentAt(const ViewedRun& run, int i, double ohms)
 {
@@ -154,6 +167,8 @@ void TestViewCalculus::calculatedChannelWithItsUnit()
     // It can be chosen for the tangent and the area.
     QCOMPARE(v.panel()->seriesBox()->itemText(4), QStringLiteral("I"));
     QVERIFY(v.errors.isEmpty());
+    MoveOverRecord(*v.window, 60);
+    SaveScreenshot(v.window.get(), QStringLiteral("view-calculated-channel.png"));
 }
 
 void TestViewCalculus::formulaRefusedInsideTheDialog_data()
@@ -276,6 +291,8 @@ void TestViewCalculus::tangentToDecayAtTau()
     const QPointF end = v.window->tangentLine()->end->coords();
     QVERIFY(start.x() < 1.0 && end.x() > 1.0 && start.y() > end.y());
     QVERIFY(std::abs((start.y() + end.y()) / 2 - Amplitude * std::exp(-1.0)) < 0.05);
+    SaveScreenshot(v.window.get(), QStringLiteral("view-tangent.png"));
+    MoveOverRecord(*v.window, 100);
 
     // At the fixed cursor: it stays when the mouse moves on.
     ClickRecord(*v.window, 100);
@@ -326,6 +343,7 @@ void TestViewCalculus::areaUnderConstantBetweenCursors()
     QVERIFY(!tinted(20));
     QVERIFY(!tinted(350));
     QCOMPARE(v.window->areaGraph()->dataCount(), 251);
+    SaveScreenshot(v.window.get(), QStringLiteral("view-area.png"));
 }
 
 void TestViewCalculus::keptWithTheRunAndOpenedAgain()

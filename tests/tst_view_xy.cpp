@@ -9,6 +9,7 @@
 #include "view_mouse.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -42,6 +43,18 @@ ViewedRun ResistorRun(int skipEvery = 0)
         run.whole.push_back(skipEvery == 0 || k % skipEvery != 7);
     }
     return run;
+}
+
+// With LUMETRA_SCREENSHOT_DIR set, the window as it stands is saved there.
+void SaveScreenshot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("LUMETRA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->resize(1200, 950);
+    QCoreApplication::processEvents();
+    QVERIFY(window->grab().save(QDir(folder).filePath(name)));
 }
 
 struct View {
@@ -125,6 +138,7 @@ void TestViewXY::resistorFromCurrentOverVoltage()
     QVERIFY(v.window->fitGraph()->visible());
     QVERIFY(v.window->fitGraph()->dataCount() >= 200);
     QCOMPARE(v.window->fitGraph()->valueAxis(), current->valueAxis());
+    SaveScreenshot(v.window.get(), QStringLiteral("view-xy-fit.png"));
 }
 
 void TestViewXY::cursorsSnapAlongTheCurve()
