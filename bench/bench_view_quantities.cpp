@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QSpinBox>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <qcustomplot.h>
@@ -110,6 +111,8 @@ std::vector<double> ZoomSteps(RunViewWindow& view, int count)
 
 }  // namespace
 
+void runXY(RunViewWindow& view);
+
 int main(int argc, char** argv)
 {
     bench::UseOffscreenByDefault();
@@ -172,9 +175,22 @@ int main(int argc, char** argv)
     view.quantityPanel()->areaBox()->setChecked(false);
     view.clearFixedCursor();
 
-    // XY: CH2 and the rest over CH1.
+    // XY on a view of its own: CH2, CH3, CH4 and one calculated channel over CH1.
+    RunViewWindow xy(run, QLatin1Char(','));
+    xy.setAttribute(Qt::WA_DeleteOnClose, false);
+    xy.resize(1200, 900);
+    xy.show();
+    RunFor(200);
+    xy.addCalculatedChannel({QStringLiteral("I"), QStringLiteral("mA"), QStringLiteral("CH2 / 1000 * 1000"), 5}, {});
+    runXY(xy);
+    return 0;
+}
+
+void runXY(RunViewWindow& view)
+{
     view.setXSeries(0);
     view.repaint();
+    const QRect area = view.plot()->axisRect()->rect();
     bench::InfoRow(QStringLiteral("XY curves drawn"),
                    QString::number(view.xyCurves().size()) + QStringLiteral(" curves x 32000 records"));
     MouseMoves(view, 20);
@@ -187,5 +203,4 @@ int main(int argc, char** argv)
     QTest::mouseClick(view.plot(), Qt::LeftButton, {}, QPoint(area.left() + area.width() / 4, area.center().y()));
     Report(QStringLiteral("XY, 32000 records: mouse move with tangent and area until painted"),
            MouseMoves(view, 300), InteractionBudgetMs);
-    return 0;
 }

@@ -2,13 +2,18 @@
 // channels and time, their problems and records without a value, the
 // smoothed derivative, the running integral, the tangent and the area,
 // each against a closed form worked out here.
+#include "csv_export.h"
 #include "formula_channel.h"
+#include "quantities_bytes.h"
+#include "quantity_texts.h"
+#include "xy_points.h"
 #include "run_quantities.h"
 #include "run_values.h"
 #include "series_calculus.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -68,6 +73,14 @@ private slots:
     void areaOfTriangleWave_data();
     void areaOfTriangleWave();
     void conversionNamesAndUnits();
+    void constantsAsTyped_data();
+    void constantsAsTyped();
+    void tangentAndAreaTexts();
+    void nearestAlongTheCurve();
+    void pointsBetweenCursorsOrderedByX();
+    void curveSamplesKeepShapeAndGaps();
+    void quantitiesSurviveTheirBytes();
+    void calculatedColumnsInTheExport();
 };
 
 void TestViewQuantities::formulaValues_data()
@@ -384,6 +397,167 @@ void TestViewQuantities::conversionNamesAndUnits()
     QVERIFY(std::abs(s.values[0] - 100.0 * 51 * 0.01965) < 1e-9);
     QCOMPARE(s.withoutReply, 1);
     QVERIFY(q.channels[1].isPlain() && !q.channels[0].isPlain() && !q.isEmpty());
+}
+
+void TestViewQuantities::constantsAsTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem");  // empty: read
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("last");
+    QTest::newRow("comma") << "R = 100; C = 0,47" << "" << 2 << 0.47;
+    QTest::newRow("point and line ends") << "R=1e3\nk = -2.5\n" << "" << 2 << -2.5;
+    QTest::newRow("empty") << "  " << "" << 0 << 0.0;
+    QTest::newRow("no number") << "R = zehn" << "„zehn“ ist keine Zahl" << 0 << 0.0;
+    QTest::newRow("no equals") << "R 100" << "„Name = Zahl“ erwartet" << 0 << 0.0;
+    QTest::newRow("channel's name") << "CH1 = 2" << "„CH1“ ist als Name einer Konstanten nicht erlaubt" << 0 << 0.0;
+    QTest::newRow("umlaut") << "Rä = 2" << "nicht erlaubt" << 0 << 0.0;
+    QTest::newRow("twice") << "R = 1; R = 2" << "„R“ ist zweimal genannt" << 0 << 0.0;
+}
+
+void TestViewQuantities::constantsAsTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    QFETCH(int, count);
+    QFETCH(double, last);
+    QString why = QStringLiteral("stale");
+    const std::vector<NamedConstant> constants = ParseConstants(text, QLatin1Char(','), &why);
+    QCOMPARE(int(constants.size()), count);
+    if (problem.isEmpty()) {
+        QVERIFY(why.isEmpty());
+        if (count > 0)
+            QCOMPARE(constants.back().value, last);
+        // Written back as typed, it reads the same.
+        QString again;
+        QCOMPARE(ParseConstants(ConstantsText(constants, QLatin1Char(',')), QLatin1Char(','), &again), constants);
+    } else {
+        QVERIFY2(why.startsWith(QStringLiteral("Konstanten: ")) && why.contains(problem), qPrintable(why));
+    }
+}
+
+void TestViewQuantities::tangentAndAreaTexts()
+{
+    CalculusSubject subject{QStringLiteral("I"), QStringLiteral("mA"), QStringLiteral("t"), QStringLiteral("s"), 2};
+    TangentLine line;
+    line.valid = true;
+    line.slope = -1.83939;
+    line.slopeError = 0.0123;
+    line.x0 = 1.0;
+    line.used = 5;
+    QCOMPARE(TangentText(line, subject, QLatin1Char(',')),
+             QStringLiteral("Tangente an I bei t = 1,00 s: Steigung = -1,839 ± 0,012 mA/s (aus 5 Datensätzen)"));
+    QVERIFY(TangentText(TangentLine{}, subject, QLatin1Char(',')).startsWith(QStringLiteral("Tangente an I: keine")));
+    AreaResult area{true, 12.3456, 101, 0};
+    QCOMPARE(AreaText(area, subject, QLatin1Char('.')),
+             QStringLiteral("Fläche unter I zwischen den Cursorn: 12.35 mA·s aus 101 Datensätzen"));
+    QCOMPARE(SlopeUnit(QString(), QStringLiteral("s")), QStringLiteral("1/s"));
+    QCOMPARE(AreaUnit(QStringLiteral("V"), QStringLiteral("V")), QStringLiteral("V·V"));
+    QCOMPARE(QuantityValueText(QStringLiteral("P"), NaN, 2, QStringLiteral("W"), QLatin1Char(',')),
+             QStringLiteral("P = kein Wert"));
+    QCOMPARE(QuantityValueText(QStringLiteral("P"), 0.125, 2, QString(), QLatin1Char(',')), QStringLiteral("P = 0,13"));
+}
+
+void TestViewQuantities::nearestAlongTheCurve()
+{
+    // A loop: out along y = 0, back along y = 10 (pixels). The pointer near the way back picks it.
+    std::vector<double> px, py;
+    for (int i = 0; i <= 10; ++i) {
+        px.push_back(i * 10.0);
+        py.push_back(0.0);
+    }
+    for (int i = 10; i >= 0; --i) {
+        px.push_back(i * 10.0);
+        py.push_back(10.0);
+    }
+    QCOMPARE(NearestOnCurve(px, py, 31.0, 2.0), 3);
+    QCOMPARE(NearestOnCurve(px, py, 31.0, 8.0), 18);
+    py[18] = NaN;  // no value there: the nearest with one, on the same way back
+    QCOMPARE(NearestOnCurve(px, py, 33.0, 9.5), 17);
+    QCOMPARE(NearestOnCurve({NaN}, {1.0}, 0.0, 0.0), -1);
+}
+
+void TestViewQuantities::pointsBetweenCursorsOrderedByX()
+{
+    const std::vector<double> x{3.0, 1.0, NaN, 2.0, 0.5, 4.0};
+    const std::vector<double> y{30.0, 10.0, 99.0, 20.0, NaN, 40.0};
+    const XYPoints p = XYPointsBetween(x, y, 4, 0);  // either order of the cursors
+    QCOMPARE(p.x, (std::vector<double>{1.0, 2.0, 3.0}));
+    QCOMPARE(p.y, (std::vector<double>{10.0, 20.0, 30.0}));
+    QCOMPARE(p.withoutValue, 2);
+    // A line through them, over x.
+    const FitResult fit = FitCurve(FitModel::Linear, p.x, p.y);
+    QVERIFY(fit.ok());
+    QVERIFY(std::abs(fit.parameters[0].value - 10.0) < 1e-9);
+    XYSubject subject{QStringLiteral("U"), QStringLiteral("V"), QStringLiteral("I"), QStringLiteral("mA"), 4, 0};
+    const QString text = XYFitResultText(fit, p, subject, QLatin1Char(','));
+    QVERIFY2(text.startsWith(QStringLiteral("Linear (a·t + b) an I über U, Datensätze 1 bis 5\na = 10,")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral(" mA/V\nb = ")));
+    QVERIFY(text.endsWith(QStringLiteral("Ohne Wert ausgelassen: 2")));
+}
+
+void TestViewQuantities::curveSamplesKeepShapeAndGaps()
+{
+    // 1000 records creeping along x by 0.001 with a jump at 500 and a gap at 700..701.
+    std::vector<double> x, y;
+    for (int i = 0; i < 1000; ++i) {
+        x.push_back(i * 0.001);
+        y.push_back(i < 500 ? 0.0 : 1.0);
+    }
+    y[700] = y[701] = NaN;
+    const std::vector<int> coarse = CurveSamples(x, y, 0.01, 0.01);
+    QVERIFY(coarse.size() < 130);
+    QCOMPARE(coarse.front(), 0);
+    QCOMPARE(coarse.back(), 999);
+    QVERIFY(std::is_sorted(coarse.begin(), coarse.end()));
+    auto has = [&](int i) { return std::find(coarse.begin(), coarse.end(), i) != coarse.end(); };
+    QVERIFY(has(500));                              // the jump
+    QVERIFY(has(699) && has(700) && has(702));      // up to the gap, the gap, after it
+    // At a step finer than the records move, every record stays but the gap's second, which adds nothing.
+    QCOMPARE(CurveSamples(x, y, 1e-4, 1e-4).size(), std::size_t(999));
+}
+
+void TestViewQuantities::quantitiesSurviveTheirBytes()
+{
+    RunQuantities q;
+    q.channels[0] = {QStringLiteral("Temperatur „innen“"), QStringLiteral("°C"), 100.0, -50.0};
+    q.channels[3] = {QString(), QStringLiteral("mA"), 1.0 / 3.0, 0.0};
+    q.constants = {{QStringLiteral("R"), 220.0}, {QStringLiteral("k_2"), 1e-12}};
+    q.calculated = {{QStringLiteral("I;\"x\"\n2"), QStringLiteral("µA·s"), QStringLiteral("integral(CH2 / R)"), 7},
+                    {QStringLiteral("P"), QString(), QStringLiteral("CH1 * CH2"), 5}};
+    const std::optional<RunQuantities> back = QuantitiesFromBytes(QuantitiesBytes(q));
+    QVERIFY(back);
+    QVERIFY(*back == q);
+    QVERIFY(!QuantitiesFromBytes(QByteArrayLiteral("{\"v\":2}")));
+    QVERIFY(!QuantitiesFromBytes(QByteArrayLiteral("not json")));
+    // What it cannot use of a known form is left out, the rest stands.
+    const std::optional<RunQuantities> partly = QuantitiesFromBytes(
+        QByteArrayLiteral("{\"v\":1,\"calculated\":[{\"name\":\"A\",\"formula\":\"t\",\"points\":1000},{\"name\":3}]}"));
+    QVERIFY(partly);
+    QCOMPARE(partly->calculated.size(), std::size_t(1));
+    QCOMPARE(partly->calculated[0].derivativePoints, MaxFitPoints);
+}
+
+void TestViewQuantities::calculatedColumnsInTheExport()
+{
+    ViewedRun run;
+    run.calFactor = 0.01965;
+    run.plannedIntervalUs = 100000;
+    run.records = {SampleRecord{51, 100, 0, 255}, SampleRecord{52, 100, 0, 255}};
+    run.whole = {true, false};
+    const std::vector<CsvColumn> extra{{QStringLiteral("I; \"gemessen\" [mA]"), {1.23456, NaN}, 3},
+                                       {QStringLiteral("P [W]"), {0.5, 0.25}, 2}};
+    const QList<QByteArray> lines = CsvBytes(run, CsvConvention::SemicolonRegional, QLatin1Char(','), extra).split('\n');
+    QVERIFY(lines[0].endsWith("vollst\xC3\xA4ndig;\"I; \"\"gemessen\"\" [mA]\";P [W]\r"));
+    QVERIFY(lines[1].endsWith(";1;1,235;0,50\r"));
+    QVERIFY(lines[2].endsWith(";0;;0,25\r"));
+    // Comma convention: quoted for its quotes still, numbers take a point.
+    const QList<QByteArray> comma = CsvBytes(run, CsvConvention::CommaPoint, QLatin1Char(','), extra).split('\n');
+    QVERIFY(comma[0].endsWith(",\"I; \"\"gemessen\"\" [mA]\",P [W]\r"));
+    QVERIFY(comma[1].endsWith(",1,1.235,0.50\r"));
+    // Without extra columns the file is as before.
+    QCOMPARE(CsvBytes(run, CsvConvention::CommaPoint, QLatin1Char(','), {}),
+             CsvBytes(run, CsvConvention::CommaPoint, QLatin1Char(',')));
 }
 
 QTEST_GUILESS_MAIN(TestViewQuantities)

@@ -18,6 +18,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -114,8 +115,16 @@ void TestViewXY::resistorFromCurrentOverVoltage()
         QVERIFY(!v.window->plot()->graph(c)->visible());
     const QCPCurve* current = v.window->xyCurves().back();
     QCOMPARE(current->name(), QStringLiteral("I [mA] über CH1"));
-    QCOMPARE(current->dataCount(), Records);
-    QCOMPARE(current->data()->at(300)->key, (509 - 300) * Factor);  // on the way back down
+    // In record order, from the first to the last; only a record on the very point of the one before is passed by.
+    QVERIFY(current->dataCount() >= Records - 2);
+    QCOMPARE(current->data()->at(0)->t, 0.0);
+    QCOMPARE(current->data()->at(current->dataCount() - 1)->t, double(Records - 1));
+    for (int i = 1; i < current->dataCount(); ++i)
+        QVERIFY(current->data()->at(i)->t > current->data()->at(i - 1)->t);
+    const auto back = std::find_if(current->data()->constBegin(), current->data()->constEnd(),
+                                   [](const QCPCurveData& d) { return d.t == 300.0; });
+    QVERIFY(back != current->data()->constEnd());
+    QCOMPARE(back->key, (509 - 300) * Factor);  // on the way back down
     // The x axis spans the voltages, not the time.
     QVERIFY(v.window->plot()->xAxis->range().lower < 0.0 + 0.2);
     QVERIFY(std::abs(v.window->plot()->xAxis->range().upper - 255 * Factor) < 0.3);
@@ -207,8 +216,13 @@ void TestViewXY::comparedRunInXY()
     const QCPCurve* other = v.window->xyCurves()[3];
     QVERIFY(other->name().startsWith(QStringLiteral("Messung 2: CH2")));
     QCOMPARE(other->pen().style(), Qt::DashLine);
-    QVERIFY(std::isnan(other->data()->at(7)->value));  // its record without a whole reply is a gap
-    QVERIFY(!std::isnan(other->data()->at(8)->value));
+    // Its record without a whole reply is a gap, the next one a point again.
+    auto at = [other](int record) {
+        return std::find_if(other->data()->constBegin(), other->data()->constEnd(),
+                            [record](const QCPCurveData& d) { return d.t == record; });
+    };
+    QVERIFY(at(7) != other->data()->constEnd() && std::isnan(at(7)->value));
+    QVERIFY(at(8) != other->data()->constEnd() && !std::isnan(at(8)->value));
 }
 
 QTEST_MAIN(TestViewXY)

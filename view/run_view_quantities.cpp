@@ -163,7 +163,8 @@ QString RunViewWindow::addCalculatedChannel(const CalculatedChannel& channel,
     made.graph->setPen(QPen(CalculatedColours[calculated_.size() % 4], 1));
     made.graph->setAntialiased(false);
     calculated_.push_back(std::move(made));
-    fillCalculated();
+    showCalculatedSeries(calculated_.back());
+    showCalculatedNotes();
 
     refreshSeriesChoices();
     if (xSeries_ >= 0)
@@ -184,13 +185,25 @@ void RunViewWindow::fillCalculated()
     for (int c = 0; c < ViewChannels; ++c)
         inputs.channels[static_cast<std::size_t>(c)] = channelSeries_[static_cast<std::size_t>(c)];
     inputs.constants = quantities_.constants;
-    QStringList notes;
     for (Calculated& c : calculated_) {
         c.series = EvaluateFormula(c.channel.formula, inputs, c.channel.derivativePoints);
-        const QVector<double> keys(keys_.begin(), keys_.end());
-        const QVector<double> values(c.series.values.begin(), c.series.values.end());
-        c.graph->setData(keys, values, true);
-        c.axis->setRange(ValueRange(c.series.values));
+        showCalculatedSeries(c);
+    }
+    showCalculatedNotes();
+}
+
+void RunViewWindow::showCalculatedSeries(Calculated& c)
+{
+    const QVector<double> keys(keys_.begin(), keys_.end());
+    const QVector<double> values(c.series.values.begin(), c.series.values.end());
+    c.graph->setData(keys, values, true);
+    c.axis->setRange(ValueRange(c.series.values));
+}
+
+void RunViewWindow::showCalculatedNotes()
+{
+    QStringList notes;
+    for (const Calculated& c : calculated_) {
         const QString sentence = NoValueSentence(c.series);
         if (!sentence.isEmpty())
             notes << c.channel.name + QStringLiteral(": ") + sentence;

@@ -33,6 +33,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -247,6 +248,7 @@ private:
     void buildXYControls(QHBoxLayout* row);
     void refreshSeriesChoices();
     void drawXY();
+    void resampleXY();
     void fitXY();
     // Where record i lies on the x axis shown: its time, or in XY its x value.
     double xOfRecord(int i) const;
@@ -322,6 +324,8 @@ private:
     RunQuantities quantities_;
     std::array<std::vector<double>, ViewChannels> channelSeries_;  // converted, NaN without a whole reply
     std::vector<Calculated> calculated_;
+    void showCalculatedSeries(Calculated& c);
+    void showCalculatedNotes();
     QPushButton* formulaButton_ = nullptr;
     QuantityPanel* quantityPanel_ = nullptr;
     QCPItemLine* tangentLine_ = nullptr;
@@ -333,6 +337,9 @@ private:
     QComboBox* xChoice_ = nullptr;
     std::vector<QCPCurve*> xyCurves_;
     std::vector<int> xyCurveSeries_;  // the first run's series each of its curves draws
+    // What each curve goes through, all records (same order as xyCurves_):
+    // drawn with what the zoom shown needs of them (CurveSamples).
+    std::vector<std::pair<std::vector<double>, std::vector<double>>> xyData_;
     QSharedPointer<QCPAxisTicker> valueTicker_;
 };
 

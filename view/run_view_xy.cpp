@@ -49,20 +49,31 @@ QCPRange Span(const std::vector<double>& values)
     return QCPRange(lo - margin, hi + margin);
 }
 
-QCPCurve* CurveThrough(QCustomPlot* plot, QCPAxis* valueAxis, const std::vector<double>& x,
-                       const std::vector<double>& y)
+// The curve through what the zoom shown needs of the records, in their order.
+void FillCurve(QCPCurve* curve, const std::vector<double>& x, const std::vector<double>& y)
 {
-    auto* curve = new QCPCurve(plot->xAxis, valueAxis);
-    const int n = static_cast<int>(std::min(x.size(), y.size()));
-    QVector<double> order(n), keys(n), values(n);
-    for (int i = 0; i < n; ++i) {
-        order[i] = i;
+    const QCPAxis* xAxis = curve->keyAxis();
+    const QCPAxis* yAxis = curve->valueAxis();
+    const double xStep = xAxis->range().size() / std::max(1, xAxis->axisRect()->width());
+    const double yStep = yAxis->range().size() / std::max(1, yAxis->axisRect()->height());
+    const std::vector<int> kept = CurveSamples(x, y, xStep, yStep);
+    QVector<double> order, keys, values;
+    order.reserve(int(kept.size()));
+    keys.reserve(int(kept.size()));
+    values.reserve(int(kept.size()));
+    for (int i : kept) {
         // A record without a value on either axis leaves a gap in the curve.
         const bool both = std::isfinite(x[std::size_t(i)]) && std::isfinite(y[std::size_t(i)]);
-        keys[i] = both ? x[std::size_t(i)] : qQNaN();
-        values[i] = both ? y[std::size_t(i)] : qQNaN();
+        order << i;
+        keys << (both ? x[std::size_t(i)] : qQNaN());
+        values << (both ? y[std::size_t(i)] : qQNaN());
     }
     curve->setData(order, keys, values, true);
+}
+
+QCPCurve* NewCurve(QCustomPlot* plot, QCPAxis* valueAxis)
+{
+    auto* curve = new QCPCurve(plot->xAxis, valueAxis);
     curve->setAntialiased(false);
     return curve;
 }
@@ -79,6 +90,11 @@ void RunViewWindow::buildXYControls(QHBoxLayout* row)
     label->setBuddy(xChoice_);
     row->addWidget(label);
     row->addWidget(xChoice_);
+    // Zoomed in, a curve needs more of its records; zoomed out, fewer.
+    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
+        if (xSeries_ >= 0)
+            resampleXY();
+    });
     connect(xChoice_, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { setXSeries(index - 1); });
 }
@@ -169,6 +185,7 @@ void RunViewWindow::drawXY()
         plot_->removePlottable(curve);
     xyCurves_.clear();
     xyCurveSeries_.clear();
+    xyData_.clear();
     const bool xy = xSeries_ >= 0;
     // On the time axis the graphs stand as the switches say; in XY the curves take their place.
     for (int c = 0; c < ViewChannels; ++c) {
@@ -192,7 +209,8 @@ void RunViewWindow::drawXY()
     for (int s = 0; s < count; ++s) {
         if (s == xSeries_ || (s < ViewChannels && !channelBoxes_[static_cast<std::size_t>(s)]->isChecked()))
             continue;
-        QCPCurve* curve = CurveThrough(plot_, seriesAxis(s), x, seriesValues(s));
+        QCPCurve* curve = NewCurve(plot_, seriesAxis(s));
+        xyData_.emplace_back(x, seriesValues(s));
         curve->setName(AxisTitle(seriesName(s), seriesUnit(s)) + tr(" über ") + seriesName(xSeries_));
         const QColor colour = s < ViewChannels ? ChannelColours[s] : calculated_[std::size_t(s - ViewChannels)].graph->pen().color();
         curve->setPen(QPen(colour, 1));
@@ -208,7 +226,8 @@ void RunViewWindow::drawXY()
             for (int c = 0; c < ViewChannels; ++c) {
                 if (c == xSeries_ || !channelBoxes_[static_cast<std::size_t>(c)]->isChecked())
                     continue;
-                QCPCurve* curve = CurveThrough(plot_, valueAxisOf(c), ox, QuantitySeries(quantities_, others_[r].run, c));
+                QCPCurve* curve = NewCurve(plot_, valueAxisOf(c));
+                xyData_.emplace_back(ox, QuantitySeries(quantities_, others_[r].run, c));
                 curve->setName(tr("Messung %1: ").arg(runName(int(r) + 1)) + ChannelTitle(c));
                 curve->setPen(QPen(ChannelColours[c], 1, Qt::DashLine));
                 xyCurves_.push_back(curve);
@@ -216,9 +235,16 @@ void RunViewWindow::drawXY()
         }
     }
     plot_->xAxis->setLabel(AxisTitle(seriesName(xSeries_), seriesUnit(xSeries_)));
-    plot_->xAxis->setRange(Span(x));
     for (const Calculated& c : calculated_)
         c.axis->setRange(Span(c.series.values));
+    plot_->xAxis->setRange(Span(x));  // fills the curves for this range
+    resampleXY();
+}
+
+void RunViewWindow::resampleXY()
+{
+    for (std::size_t k = 0; k < xyCurves_.size(); ++k)
+        FillCurve(xyCurves_[k], xyData_[k].first, xyData_[k].second);
 }
 
 void RunViewWindow::fitXY()

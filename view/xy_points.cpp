@@ -62,6 +62,37 @@ int NearestOnCurve(const std::vector<double>& px, const std::vector<double>& py,
     return best;
 }
 
+std::vector<int> CurveSamples(const std::vector<double>& x, const std::vector<double>& y, double xStep,
+                              double yStep)
+{
+    std::vector<int> kept;
+    const int n = static_cast<int>(std::min(x.size(), y.size()));
+    bool haveLast = false;
+    double lastX = 0.0, lastY = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double xi = x[std::size_t(i)];
+        const double yi = y[std::size_t(i)];
+        const bool value = std::isfinite(xi) && std::isfinite(yi);
+        if (!value) {
+            // The gap itself, and the record before it where it was passed by.
+            if (haveLast && !kept.empty() && kept.back() != i - 1)
+                kept.push_back(i - 1);
+            if (haveLast)
+                kept.push_back(i);
+            haveLast = false;
+            continue;
+        }
+        const bool last = i == n - 1;
+        if (!haveLast || last || std::abs(xi - lastX) > xStep || std::abs(yi - lastY) > yStep) {
+            kept.push_back(i);
+            lastX = xi;
+            lastY = yi;
+            haveLast = true;
+        }
+    }
+    return kept;
+}
+
 XYPoints XYPointsBetween(const std::vector<double>& x, const std::vector<double>& y, int first, int last)
 {
     XYPoints points;

@@ -17,6 +17,13 @@ namespace lumetra {
 // points without a value are passed by. -1 when none has one.
 int NearestOnCurve(const std::vector<double>& px, const std::vector<double>& py, double x, double y);
 
+// The records a curve needs drawn at a zoom: each one that lies further than
+// `xStep` or `yStep` (axis units, about a pixel) from the last one kept, the
+// first and the last, and around a record without a value the ones on either
+// side, so the curve keeps its shape and its gaps with far fewer points.
+std::vector<int> CurveSamples(const std::vector<double>& x, const std::vector<double>& y, double xStep,
+                              double yStep);
+
 struct XYPoints {
     std::vector<double> x;  // ascending, for the fit
     std::vector<double> y;
