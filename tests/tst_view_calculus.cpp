@@ -5,6 +5,7 @@
 // area under a constant, drawn shaded between the cursors.
 #include "event_waits.h"
 #include "folders.h"
+#include "channels_dialog.h"
 #include "formula_dialog.h"
 #include "quantities_bytes.h"
 #include "quantity_panel.h"
@@ -132,6 +133,7 @@ private slots:
     void tangentToDecayAtTau();
     void areaUnderConstantBetweenCursors();
     void keptWithTheRunAndOpenedAgain();
+    void channelNamedAndConverted();
 };
 
 void TestViewCalculus::calculatedChannelWithItsUnit()
@@ -378,6 +380,65 @@ void TestViewCalculus::keptWithTheRunAndOpenedAgain()
     QVERIFY(again.makeChannel(QStringLiteral("P"), QStringLiteral("W"), QStringLiteral("CH1 * CH2")));
     QCOMPARE(again.kept.size(), 1);
     QCOMPARE(QuantitiesFromBytes(again.kept.last())->calculated.size(), std::size_t(2));
+}
+
+void TestViewCalculus::channelNamedAndConverted()
+{
+    View v;
+    v.window->findChild<QPushButton*>(QStringLiteral("Channels"))->click();
+    ChannelsDialog* dialog = nullptr;
+    for (ChannelsDialog* d : v.window->findChildren<ChannelsDialog*>())
+        if (d->isVisible())
+            dialog = d;
+    QVERIFY(dialog);
+    dialog->nameField(0)->setText(QStringLiteral("Temperatur"));
+    dialog->unitField(0)->setText(QStringLiteral("°C"));
+    dialog->aField(0)->setText(QStringLiteral("1OO"));  // letters O, not zeros
+    dialog->bField(0)->setText(QStringLiteral("-50"));
+    dialog->tryAccept();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->problemText(), QStringLiteral("CH1: „1OO“ ist keine Zahl."));
+    QVERIFY(!v.window->convertedGraph(0));
+    dialog->aField(0)->setText(QStringLiteral("100"));
+    dialog->bField(0)->setText(QStringLiteral("-50,5"));
+    dialog->tryAccept();
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(v.errors.isEmpty());
+
+    // Its converted trace on an axis of its own, beside the volts.
+    QCPGraph* converted = v.window->convertedGraph(0);
+    QVERIFY(converted && converted->visible());
+    QCOMPARE(converted->name(), QStringLiteral("Temperatur [°C]"));
+    QCOMPARE(converted->valueAxis()->label(), QStringLiteral("Temperatur [°C]"));
+    QVERIFY(!v.window->convertedGraph(1));
+    const double u = v.window->run().records[9].Ch1 * Factor;
+    QCOMPARE(converted->data()->at(9)->value, 100.0 * u - 50.5);
+    // Read at the cursor, offered for XY, tangent and area, read by formulas.
+    MoveOverRecord(*v.window, 10);
+    QVERIFY2(v.text("CalculatedReadout").contains(
+                 QStringLiteral("Temperatur = %1 °C").arg(std::lround(100.0 * u - 50.5))),
+             qPrintable(v.text("CalculatedReadout")));
+    QCOMPARE(v.panel()->seriesBox()->itemText(0), QStringLiteral("Temperatur"));
+    QCOMPARE(v.window->findChild<QComboBox*>(QStringLiteral("XAxis"))->itemText(1), QStringLiteral("Temperatur"));
+    QVERIFY(v.makeChannel(QStringLiteral("K"), QStringLiteral("K"), QStringLiteral("CH1 + 273.15")));
+    QVERIFY(std::abs(v.window->calculatedValues(0)[9] - (100.0 * u - 50.5 + 273.15)) < 1e-9);
+    // In the export, after the run's own columns.
+    QTemporaryDir dir;
+    v.answer = {dir.filePath(QStringLiteral("run.csv")), 1};
+    v.window->exportCsv();
+    const QList<QByteArray> lines = ReadAll(v.answer.path).split('\n');
+    QVERIFY2(lines[0].trimmed().endsWith(",Temperatur [°C],K [K]"), lines[0].constData());
+    QVERIFY2(lines[10].contains(QByteArray::number(100.0 * u - 50.5, 'f', 1)), lines[10].constData());
+    // Kept with the run, and there again when it is opened.
+    QVERIFY(!v.kept.isEmpty());
+    ViewedRun run = DecayRun();
+    run.quantities = v.kept.last();
+    View again(run);
+    QVERIFY(again.window->convertedGraph(0));
+    QCOMPARE(again.window->quantities().channels[0].b, -50.5);
+    // Made plain again: the trace goes.
+    again.window->setChannelQuantities({});
+    QVERIFY(!again.window->convertedGraph(0));
 }
 
 QTEST_MAIN(TestViewCalculus)

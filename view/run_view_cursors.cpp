@@ -174,6 +174,8 @@ void RunViewWindow::setChannelShown(int channel, bool shown)
     showStatistics();
     for (const Compared& other : others_)
         other.graphs[static_cast<std::size_t>(channel)]->setVisible(shown && other.shown && xSeries_ < 0);
+    if (QCPGraph* converted = convertedGraphs_[static_cast<std::size_t>(channel)])
+        converted->setVisible(shown && xSeries_ < 0);
     if (xSeries_ >= 0)
         drawXY();
     showCompareReadout();

@@ -64,6 +64,12 @@ void RunViewWindow::buildQuantityControls(QHBoxLayout* buttons, QVBoxLayout* pan
     formulaButton_->setAutoDefault(false);
     buttons->insertWidget(buttons->count() - 2, formulaButton_);
     connect(formulaButton_, &QPushButton::clicked, this, &RunViewWindow::openFormula);
+    channelsButton_ = new QPushButton(tr("&Sensoren und Einheiten…"), this);
+    channelsButton_->setObjectName(QStringLiteral("Channels"));
+    channelsButton_->setToolTip(tr("Namen, Einheiten und Umrechnung (Wert = a · U + b) der Kanäle"));
+    channelsButton_->setAutoDefault(false);
+    buttons->insertWidget(buttons->count() - 2, channelsButton_);
+    connect(channelsButton_, &QPushButton::clicked, this, &RunViewWindow::openChannels);
 
     quantityPanel_ = new QuantityPanel(panels->parentWidget());
     panels->addWidget(quantityPanel_);
@@ -105,6 +111,8 @@ void RunViewWindow::restoreQuantities()
     quantities_.channels = kept->channels;
     for (int c = 0; c < ViewChannels; ++c)
         channelSeries_[static_cast<std::size_t>(c)] = QuantitySeries(quantities_, run_, c);
+    showConvertedGraphs();
+    refreshSeriesChoices();
     // Each as the user made it; one whose formula no longer reads is left out.
     const auto keepWas = std::exchange(seams_.keepQuantities, nullptr);
     for (const CalculatedChannel& c : kept->calculated)
@@ -190,6 +198,7 @@ void RunViewWindow::fillCalculated()
         showCalculatedSeries(c);
     }
     showCalculatedNotes();
+    showConvertedGraphs();
 }
 
 void RunViewWindow::showCalculatedSeries(Calculated& c)
@@ -230,7 +239,9 @@ const std::vector<double>& RunViewWindow::seriesValues(int series) const
 
 QCPAxis* RunViewWindow::seriesAxis(int series) const
 {
-    return series < ViewChannels ? valueAxisOf(series) : calculated_[std::size_t(series - ViewChannels)].axis;
+    if (series < ViewChannels)
+        return convertedAxes_[std::size_t(series)] ? convertedAxes_[std::size_t(series)] : valueAxisOf(series);
+    return calculated_[std::size_t(series - ViewChannels)].axis;
 }
 
 QString RunViewWindow::seriesName(int series) const
@@ -247,11 +258,16 @@ QString RunViewWindow::seriesUnit(int series) const
 
 void RunViewWindow::showCalculatedReadout()
 {
-    if (calculated_.empty() || cursor_ < 0) {
+    const bool converted = std::any_of(convertedGraphs_.begin(), convertedGraphs_.end(), [](QCPGraph* g) { return g; });
+    if ((calculated_.empty() && !converted) || cursor_ < 0) {
         quantityPanel_->showValues({});
         return;
     }
     QStringList parts;
+    for (int ch = 0; ch < ViewChannels; ++ch)
+        if (convertedGraphs_[std::size_t(ch)])
+            parts << QuantityValueText(seriesName(ch), channelSeries_[std::size_t(ch)][std::size_t(cursor_)],
+                                       QuantityDecimals(quantities_, run_, ch), seriesUnit(ch), sep_);
     for (const Calculated& c : calculated_)
         parts << QuantityValueText(c.channel.name, c.series.values[static_cast<std::size_t>(cursor_)], c.decimals,
                                    c.channel.unit, sep_);
@@ -327,6 +343,10 @@ std::vector<CsvColumn> RunViewWindow::calculatedColumns() const
     for (int c = 0; c < ViewChannels; ++c)
         inputs.channels[static_cast<std::size_t>(c)] = channelSeries_[static_cast<std::size_t>(c)];
     inputs.constants = quantities_.constants;
+    for (int ch = 0; ch < ViewChannels; ++ch)
+        if (convertedGraphs_[std::size_t(ch)])
+            columns.push_back({TitleWithUnit(seriesName(ch), seriesUnit(ch)), channelSeries_[std::size_t(ch)],
+                               QuantityDecimals(quantities_, run_, ch) + 1});
     for (const Calculated& c : calculated_) {
         const FormulaSeries planned = EvaluateFormula(c.channel.formula, inputs, c.channel.derivativePoints);
         columns.push_back({TitleWithUnit(c.channel.name, c.channel.unit), planned.values, c.decimals + 1});

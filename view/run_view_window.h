@@ -168,6 +168,11 @@ public:
     // Values of calculated channel `index` on the time axis shown; NaN: none.
     const std::vector<double>& calculatedValues(int index) const;
     QCPGraph* calculatedGraph(int index) const;
+    // "&Sensoren und Einheiten…": names, units and conversions of CH1..CH4.
+    void openChannels();
+    void setChannelQuantities(const std::array<ChannelQuantity, ViewChannels>& channels);
+    // The converted trace of a channel with a conversion or a name of its own; null when plain.
+    QCPGraph* convertedGraph(int channel) const { return convertedGraphs_[std::size_t(channel)]; }
     QuantityPanel* quantityPanel() const { return quantityPanel_; }
     // The tangent and the area as last drawn (invalid while switched off).
     const TangentLine& tangent() const { return tangent_; }
@@ -326,6 +331,10 @@ private:
     std::vector<Calculated> calculated_;
     void showCalculatedSeries(Calculated& c);
     void showCalculatedNotes();
+    void showConvertedGraphs();
+    std::array<QCPGraph*, ViewChannels> convertedGraphs_{};
+    std::array<QCPAxis*, ViewChannels> convertedAxes_{};
+    QPushButton* channelsButton_ = nullptr;
     QPushButton* formulaButton_ = nullptr;
     QuantityPanel* quantityPanel_ = nullptr;
     QCPItemLine* tangentLine_ = nullptr;

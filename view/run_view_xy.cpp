@@ -196,6 +196,9 @@ void RunViewWindow::drawXY()
     }
     for (Calculated& c : calculated_)
         c.graph->setVisible(!xy);
+    for (int c = 0; c < ViewChannels; ++c)
+        if (QCPGraph* g = convertedGraphs_[std::size_t(c)])
+            g->setVisible(!xy && channelBoxes_[std::size_t(c)]->isChecked());
     if (diffGraph_)
         diffGraph_->setVisible(!xy && diffChannel_ >= 0);
     if (fitGraph_ && xy != (fitGraph_->property("xy").toBool()))
