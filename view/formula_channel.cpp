@@ -214,6 +214,8 @@ private:
         return expr.size();
     }
 
+    // Record by record on values of our own: muparser's bulk mode hands the
+    // records to OpenMP threads, whose start costs more than the whole run.
     std::vector<double> bulk(const std::string& expr, const std::vector<std::size_t>& seriesUsed)
     {
         std::vector<double> out(count_, NoValue);
@@ -221,13 +223,24 @@ private:
             return out;
         mu::Parser parser;
         DefineCommon(parser, inputs_.constants);
-        for (int c = 0; c < ConvertedChannels; ++c)
-            parser.DefineVar(ChannelNames[c], const_cast<double*>(channel(c).data()));
-        parser.DefineVar("t", const_cast<double*>(inputs_.t.data()));
-        for (std::size_t s : seriesUsed)
-            parser.DefineVar("_s" + std::to_string(s), series_[s].data());
+        std::vector<double> now(ConvertedChannels + 1 + seriesUsed.size(), 0.0);
+        std::vector<const std::vector<double>*> from;
+        for (int c = 0; c < ConvertedChannels; ++c) {
+            parser.DefineVar(ChannelNames[c], &now[std::size_t(c)]);
+            from.push_back(&channel(c));
+        }
+        parser.DefineVar("t", &now[ConvertedChannels]);
+        from.push_back(&inputs_.t);
+        for (std::size_t k = 0; k < seriesUsed.size(); ++k) {
+            parser.DefineVar("_s" + std::to_string(seriesUsed[k]), &now[ConvertedChannels + 1 + k]);
+            from.push_back(&series_[seriesUsed[k]]);
+        }
         parser.SetExpr(expr);
-        parser.Eval(out.data(), static_cast<int>(count_));
+        for (std::size_t i = 0; i < count_; ++i) {
+            for (std::size_t v = 0; v < now.size(); ++v)
+                now[v] = (*from[v])[i];
+            out[i] = parser.Eval();
+        }
         return out;
     }
 
@@ -238,7 +251,7 @@ private:
         if (given.size() == count_)
             return given;
         missing_.assign(count_, NoValue);
-        return missing_;
+        return missing_;  // the same for every channel not given
     }
 
     const FormulaInputs& inputs_;
