@@ -39,9 +39,12 @@ void RunViewWindow::onZoomRect(const QRect& rect)
 
 void RunViewWindow::onMouseMove(QMouseEvent* event)
 {
-    if (run_.records.empty() || recordAtPoint(event->position()) < 0)
+    if (run_.records.empty())
         return;
-    moveCursorTo(recordAtPoint(event->position()));
+    // In XY a curve without a single value has no record to stand on.
+    const int record = recordAtPoint(event->position());
+    if (record >= 0)
+        moveCursorTo(record);
 }
 
 void RunViewWindow::onMousePress(QMouseEvent* event)
@@ -58,9 +61,9 @@ void RunViewWindow::onMouseRelease(QMouseEvent* event)
     if ((event->position().toPoint() - pressedAt_).manhattanLength() > ClickSlack)
         return;  // a drag: the zoom rectangle took it
     fixedBeforeClick_ = fixed_;
-    if (recordAtPoint(event->position()) < 0)
-        return;
-    setFixedCursor(recordAtPoint(event->position()));
+    const int record = recordAtPoint(event->position());
+    if (record >= 0)
+        setFixedCursor(record);
 }
 
 void RunViewWindow::onDoubleClick(QMouseEvent*)
