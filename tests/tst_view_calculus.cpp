@@ -8,6 +8,7 @@
 #include "channels_dialog.h"
 #include "formula_dialog.h"
 #include "quantities_bytes.h"
+#include "run_journal.h"
 #include "quantity_panel.h"
 #include "run_view_window.h"
 #include "view_mouse.h"
@@ -134,6 +135,7 @@ private slots:
     void areaUnderConstantBetweenCursors();
     void keptWithTheRunAndOpenedAgain();
     void channelNamedAndConverted();
+    void noMoreThanTheJournalHolds();
 };
 
 void TestViewCalculus::calculatedChannelWithItsUnit()
@@ -439,6 +441,20 @@ void TestViewCalculus::channelNamedAndConverted()
     // Made plain again: the trace goes.
     again.window->setChannelQuantities({});
     QVERIFY(!again.window->convertedGraph(0));
+}
+
+void TestViewCalculus::noMoreThanTheJournalHolds()
+{
+    View v;
+    // Formulas near muparser's longest: the sixth still fits the run's journal, the seventh not.
+    const QString longFormula = QStringLiteral("CH1") + QStringLiteral("+0").repeated(4990);
+    for (int k = 0; k < 6; ++k)
+        QCOMPARE(v.window->addCalculatedChannel({QStringLiteral("L%1").arg(k), QString(), longFormula, 5}, {}), QString());
+    const QString refused = v.window->addCalculatedChannel({QStringLiteral("L6"), QString(), longFormula, 5}, {});
+    QVERIFY2(refused.startsWith(QStringLiteral("Für diese Messung sind es zu viele")), qPrintable(refused));
+    QCOMPARE(v.window->quantities().calculated.size(), std::size_t(6));
+    QCOMPARE(v.kept.size(), 6);
+    QVERIFY(QuantitiesBytes(v.window->quantities()).size() <= MaxJournalQuantities);
 }
 
 QTEST_MAIN(TestViewCalculus)

@@ -8,6 +8,7 @@
 #include "quantities_bytes.h"
 #include "quantity_texts.h"
 #include "readout_label.h"
+#include "run_journal.h"
 #include "run_quantities.h"
 #include "view_texts.h"
 
@@ -155,8 +156,12 @@ QString RunViewWindow::addCalculatedChannel(const CalculatedChannel& channel,
     if (!series.problem.isNone())
         return FormulaProblemText(series.problem);
 
+    with.calculated.push_back(channel);
+    // The run's journal holds what fits its entries, and no more.
+    if (QuantitiesBytes(with).size() > MaxJournalQuantities)
+        return tr("Für diese Messung sind es zu viele oder zu lange Rechenkanäle; bitte einen entfernen oder "
+                  "kürzer fassen.");
     quantities_ = with;
-    quantities_.calculated.push_back(channel);
     Calculated made;
     made.channel = channel;
     made.series = std::move(series);
