@@ -333,6 +333,11 @@ void RunSaved(ModuleState& state, const SavedFile& saved)
     state.Recording = false;
 }
 
+void RunQuantitiesKept(ModuleState& state, const QByteArray& quantities)
+{
+    state.CurrentRun.setQuantities(quantities);
+}
+
 void SaveCancelled(ModuleState& state)
 {
     state.Recording = false;

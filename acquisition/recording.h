@@ -147,6 +147,8 @@ void StoreSingleShot(ModuleState& state, const std::vector<std::uint8_t>& channe
 // SAVE wrote the run to `path`: the run notes it and stays as it is
 // (a second SAVE writes the same records); Recording false.
 void RunSaved(ModuleState& state, const SavedFile& saved);
+// The run view changed what the run's channels stand for (Run::quantities).
+void RunQuantitiesKept(ModuleState& state, const QByteArray& quantities);
 // SAVE's file dialog was cancelled: Recording false, the run stays.
 void SaveCancelled(ModuleState& state);
 // The user named the run on screen, or changed its markers.

@@ -61,6 +61,7 @@ void Run::begin(const RunStart& start, const SampleRecord& record0)
     trigger_ = RunTrigger{};
     label_ = RunLabel{};
     markers_.clear();
+    quantities_.clear();
 }
 
 void Run::setMarkers(std::vector<RunMarker> markers)

@@ -14,6 +14,7 @@
 #include "saved_file.h"
 #include "units.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -112,6 +113,9 @@ public:
     const RunLabel& label() const { return label_; }
     // The run's markers in the order of their records.
     const std::vector<RunMarker>& markers() const { return markers_; }
+    // What the run view made of the run's channels (names, units,
+    // conversions, calculated channels), as the view writes it; empty when nothing.
+    const QByteArray& quantities() const { return quantities_; }
 
     // --- Writing (see the header comment for who calls these) ---
     // Empties the run and starts it with record 0 = record0, count 0.
@@ -131,6 +135,7 @@ public:
     void setLabel(const RunLabel& label) { label_ = label; }
     // Replaces the markers; they are kept sorted by record.
     void setMarkers(std::vector<RunMarker> markers);
+    void setQuantities(const QByteArray& bytes) { quantities_ = bytes; }
 
 private:
     RunStart start_;
@@ -145,6 +150,7 @@ private:
     RunTrigger trigger_;
     RunLabel label_;
     std::vector<RunMarker> markers_;
+    QByteArray quantities_;
 };
 
 }  // namespace lumetra

@@ -49,6 +49,7 @@ void TForm1::ViewRunItemClick()
     seams.keptRuns = [this] { return engine_->keptRuns(); };
     seams.openKept = [this](const QString& path) { return engine_->keeper().openKept(path); };
     addNoteSeams(seams);
+    seams.keepQuantities = [this](const QByteArray& quantities) { engine_->keepQuantities(quantities); };
     runView_ = new RunViewWindow(ViewedRunOf(state().CurrentRun), sep_, seams, this);
     presetViewChoices(*runView_);
     viewedRunSerial_ = engine_->shownRunSerial();

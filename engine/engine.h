@@ -181,6 +181,9 @@ public:
     // SAVE of the run on screen to `fileName`; progress gets record numbers.
     Written save(const QString& fileName, const std::function<void(int)>& progress = {});
     void saveCancelled();
+    // The run view changed what the shown run's channels stand for: the run
+    // keeps it, and so does its journal (the own run's, or the kept run's).
+    void keepQuantities(const QByteArray& quantities);
 
     // Parameters
     IntervalView setMinutes(int position);

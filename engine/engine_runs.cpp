@@ -330,6 +330,16 @@ QString Engine::replaceQuestion(const QString& fileName, bool leftOver) const
     return QString();
 }
 
+void Engine::keepQuantities(const QByteArray& quantities)
+{
+    if (shownRun_ == ShownRun::Own)
+        keeper_->quantitiesChanged(quantities);
+    else if (shownRun_ == ShownRun::Kept)
+        keeper_->keptRunQuantities(shownRunFile_, quantities);
+    RunQuantitiesKept(state_, quantities);
+    noteJournalWrites();
+}
+
 void Engine::saveCancelled()
 {
     SaveCancelled(state_);

@@ -28,6 +28,8 @@ constexpr char KindUnit = 'U';
 constexpr char KindEnd = 'E';
 constexpr char KindSaved = 'S';
 constexpr char KindTrigger = 'T';
+constexpr char KindQuantities = 'Q';
+constexpr int QuantitiesChunk = 253;
 constexpr int MaxPayload = 255;
 
 constexpr int BeginSize = 1 + 2 + 4 + 4 + 8 + 1 + 8;
@@ -156,6 +158,8 @@ bool SizeFits(char kind, int size)
         return size > WrittenFactsSize;
     if (kind == KindWrittenPath)
         return size >= 1;
+    if (kind == KindQuantities)
+        return size >= 2;
     if (kind == KindRecord && size == UntimedRecordSize)
         return true;
     if (kind == JournalKindLabel)
@@ -314,6 +318,23 @@ QByteArray JournalTriggerEntry(const RunTrigger& trigger)
     return p.entry(KindTrigger);
 }
 
+QByteArray JournalQuantitiesEntries(const QByteArray& bytes)
+{
+    if (bytes.size() > MaxJournalQuantities)
+        return {};
+    const int count = std::max(1, int((bytes.size() + QuantitiesChunk - 1) / QuantitiesChunk));
+    QByteArray entries;
+    for (int k = 0; k < count; ++k) {
+        Payload p;
+        p.u8(quint8(k));
+        p.u8(quint8(count));
+        for (char c : bytes.mid(qsizetype(k) * QuantitiesChunk, QuantitiesChunk))
+            p.u8(quint8(c));
+        entries += p.entry(KindQuantities);
+    }
+    return entries;
+}
+
 Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
 {
     using Reading = Salvaged<JournalReading>;
@@ -328,6 +349,8 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
     JournalReading reading;
     LabelParts labelParts;
     MarkerEntries markerEntries;
+    QByteArray quantitiesSoFar;  // the chunks of the set being read
+    int quantitiesNext = 0;      // the chunk it needs next; 0: none begun
 
     const char* const data = bytes.constData();
     const qsizetype total = bytes.size();
@@ -433,6 +456,20 @@ Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
             sound = record >= 1 && record <= reading.begin.plannedCount;
             if (sound)
                 reading.trigger = RunTrigger{record, QString::fromUtf8(data + at + 4, size - 2)};
+        } else if (kind == KindQuantities) {
+            const int index = c.u8();
+            const int count = c.u8();
+            sound = count >= 1 && index < count && (index == 0 || index == quantitiesNext);
+            if (sound) {
+                if (index == 0)
+                    quantitiesSoFar.clear();
+                quantitiesSoFar.append(data + at + 4, size - 2);
+                quantitiesNext = index + 1;
+                if (quantitiesNext == count) {
+                    reading.quantities = quantitiesSoFar;
+                    quantitiesNext = 0;
+                }
+            }
         } else if (kind == JournalKindLabel) {
             sound = labelParts.take(data + at + 2, size) == LabelParts::Took::Sound;
             if (const std::optional<RunLabel> label = labelParts.takeFinished())
@@ -494,6 +531,7 @@ Run RestoreRun(const JournalReading& reading)
         if (marker.record <= count)
             markers.push_back(marker);
     run.setMarkers(std::move(markers));
+    run.setQuantities(reading.quantities);
     return run;
 }
 

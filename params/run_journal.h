@@ -40,6 +40,12 @@
 //                1..planned count), then the condition in words, UTF-8.
 //                Right after the live entry of a run that had one.
 //   'N', 'K', 'X' the run's label and markers (journal_notes.h).
+//   'Q' quantities  one chunk of what the run view made of the run's channels
+//                (names, units, conversions, calculated channels; bytes the
+//                view writes and reads): chunk index (u8), chunk count (u8,
+//                1..255), up to 253 bytes. A set is whole when its chunks came
+//                in order from 0 to count − 1; a whole set replaces the one
+//                before, a set cut short is passed by.
 // An entry of a kind this reader does not know (a later Lumetra's) is
 // skipped when it is whole; entries of known kinds that make no sense stop it.
 // No widgets and no files here: bytes in, bytes out (see run_keeper.h for the file).
@@ -84,6 +90,10 @@ QByteArray JournalWrittenEntries(const SavedFile& saved);
 QByteArray JournalTriggerEntry(const RunTrigger& trigger);
 // One entry of any kind: kind, size, payload (at most 255 bytes), check.
 QByteArray JournalEntry(char kind, const QByteArray& payload);
+// The run's quantities as 'Q' entries, in order; empty when `bytes` is longer
+// than MaxJournalQuantities.
+QByteArray JournalQuantitiesEntries(const QByteArray& bytes);
+constexpr int MaxJournalQuantities = 255 * 253;
 
 // A journal as read back.
 struct JournalReading {
@@ -104,6 +114,7 @@ struct JournalReading {
     RunTrigger trigger;  // where a run started on a trigger has its trigger record
     RunLabel label;      // the last whole label
     std::vector<RunMarker> markers;  // in record order
+    QByteArray quantities;  // the last whole set of 'Q' entries; empty when none
 };
 
 // Reads a whole journal. Failed when there is no run to restore (empty, not

@@ -156,6 +156,10 @@ public:
     // SAVE wrote the opened kept run at `path` (or the left-over run in the
     // journal) as `saved` says.
     void keptRunSaved(const QString& path, const SavedFile& saved);
+    // The run view changed what the run's channels stand for (run_journal.h,
+    // 'Q'): for the run being journaled, or for the kept run at `path`.
+    void quantitiesChanged(const QByteArray& quantities);
+    void keptRunQuantities(const QString& path, const QByteArray& quantities);
     // Deletes one kept run (the window's own too).
     Written deleteKept(const QString& path);
     // The kept runs whose data file still holds them, checked byte for byte:

@@ -76,6 +76,21 @@ void RunKeeper::keptRunSaved(const QString& path, const SavedFile& saved)
                           .arg(QDir::toNativeSeparators(path));
 }
 
+void RunKeeper::quantitiesChanged(const QByteArray& quantities)
+{
+    if (keeping())
+        append(JournalQuantitiesEntries(quantities));
+}
+
+void RunKeeper::keptRunQuantities(const QString& path, const QByteArray& quantities)
+{
+    if (path == journalPath() && keeping())
+        quantitiesChanged(quantities);
+    else if (slot_ == Slot::Ours && !AppendToFile(path, JournalQuantitiesEntries(quantities)) && writeError_.isEmpty())
+        writeError_ = Texts::tr("Die Rechenkanäle und Einheiten der Messung lassen sich in %1 nicht vermerken.")
+                          .arg(QDir::toNativeSeparators(path));
+}
+
 Written RunKeeper::deleteKept(const QString& path)
 {
     if (slot_ != Slot::Ours)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ccache lld
   qt6-base-dev qt6-serialport-dev qt6-speech-dev qt6-declarative-dev
-  qt6-svg-dev libqcustomplot-dev libgsl-dev
+  qt6-svg-dev libqcustomplot-dev libgsl-dev libmuparser-dev
   qt6-speech-flite-plugin qt6-speech-speechd-plugin
   qt6-translations-l10n
   fonts-liberation

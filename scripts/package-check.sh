@@ -104,7 +104,7 @@ recommends="$(dpkg-deb --field "$deb" Recommends)"
 echo "Recommends: $recommends"
 [[ "$recommends" =~ (^|, )qt6-translations-l10n(,|$) ]] || fail "Recommends lacks qt6-translations-l10n"
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6texttospeech6 libqt6svg6 \
-           libqcustomplot2.1-qt6 libgsl27; do
+           libqcustomplot2.1-qt6 libgsl27 libmuparser2v5; do
   [[ "$depends" =~ (^|, )$lib( |,|$) ]] || fail "Depends lacks $lib"
 done
 [[ -n "$(dpkg-deb --field "$deb" Maintainer)" ]] || fail "no maintainer"

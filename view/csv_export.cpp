@@ -4,6 +4,8 @@
 #include "run_values.h"
 #include "whole_file.h"
 
+#include <cmath>
+
 namespace lumetra {
 
 namespace {
@@ -22,6 +24,31 @@ QChar FieldSeparator(CsvConvention convention)
 QChar DecimalSeparator(CsvConvention convention, QChar regional)
 {
     return convention == CsvConvention::CommaPoint ? QLatin1Char('.') : regional;
+}
+
+// A title as a spreadsheet reads it back whole: quoted where it holds the
+// separator, a quote or a line end.
+QString CsvTitle(const QString& title, QChar fieldSeparator)
+{
+    if (!title.contains(fieldSeparator) && !title.contains(QLatin1Char('"')) && !title.contains(QLatin1Char('\n'))
+        && !title.contains(QLatin1Char('\r')))
+        return title;
+    QString quoted = title;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QByteArray ExtraFields(const std::vector<CsvColumn>& extra, int i, CsvConvention convention, QChar regional)
+{
+    QString fields;
+    for (const CsvColumn& column : extra) {
+        fields += FieldSeparator(convention);
+        const double v = i < static_cast<int>(column.values.size()) ? column.values[static_cast<std::size_t>(i)]
+                                                                     : std::nan("");
+        if (std::isfinite(v))
+            fields += FormatFixed(v, column.decimals, DecimalSeparator(convention, regional));
+    }
+    return fields.toUtf8();
 }
 
 }  // namespace
@@ -81,18 +108,22 @@ QByteArray CsvLine(const ViewedRun& run, int i, CsvConvention convention, QChar 
     return fields.join(FieldSeparator(convention)).toUtf8();
 }
 
-QByteArray CsvBytes(const ViewedRun& run, CsvConvention convention, QChar regionalSeparator)
+QByteArray CsvBytes(const ViewedRun& run, CsvConvention convention, QChar regionalSeparator,
+                    const std::vector<CsvColumn>& extra)
 {
     const bool marked = !run.markers.empty();
     const QByteArray field = QString(FieldSeparator(convention)).toUtf8();
     QByteArray bytes = ByteOrderMark + CsvLabelBlock(run.label, convention) + CsvHeading(run.unit, convention);
+    // The calculated columns after the run's own, the markers last.
+    for (const CsvColumn& column : extra)
+        bytes += (FieldSeparator(convention) + CsvTitle(column.title, FieldSeparator(convention))).toUtf8();
     if (marked)
         bytes += field + QByteArrayLiteral("Markierung");
     bytes += LineEnd;
-    bytes.reserve(bytes.size() + run.count() * 48);
+    bytes.reserve(bytes.size() + run.count() * (48 + 12 * static_cast<int>(extra.size())));
     auto marker = run.markers.begin();
     for (int i = 0; i < run.count(); ++i) {
-        bytes += CsvLine(run, i, convention, regionalSeparator);
+        bytes += CsvLine(run, i, convention, regionalSeparator) + ExtraFields(extra, i, convention, regionalSeparator);
         if (marked) {
             bytes += field;
             while (marker != run.markers.end() && marker->record < i + 1)
@@ -106,9 +137,9 @@ QByteArray CsvBytes(const ViewedRun& run, CsvConvention convention, QChar region
 }
 
 Written WriteCsv(const QString& path, const ViewedRun& run, CsvConvention convention,
-                 QChar regionalSeparator)
+                 QChar regionalSeparator, const std::vector<CsvColumn>& extra)
 {
-    const QByteArray bytes = CsvBytes(run, convention, regionalSeparator);
+    const QByteArray bytes = CsvBytes(run, convention, regionalSeparator, extra);
     return WriteWholeFile(path, [&](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
 }
 

@@ -25,9 +25,20 @@
 #include <QChar>
 #include <QString>
 
+#include <vector>
+
 namespace lumetra {
 
 enum class CsvConvention { SemicolonRegional, CommaPoint };
+
+// A column after the run's own: a calculated channel, its title with its
+// unit ("I [mA]", quoted where it holds the separator or a quote) and one
+// value per record, empty where the record has none (NaN).
+struct CsvColumn {
+    QString title;
+    std::vector<double> values;
+    int decimals = 3;
+};
 
 // "Zeit [s];CH1 [V];CH2 [V];CH3 [V];CH4 [V];gemessen [s];vollständig"
 QByteArray CsvHeading(Unit unit, CsvConvention convention);
@@ -38,11 +49,12 @@ QByteArray CsvLabelBlock(const RunLabel& label, CsvConvention convention);
 QString CsvText(const QString& text);
 // Record i (0-based) of the run, without its line end.
 QByteArray CsvLine(const ViewedRun& run, int i, CsvConvention convention, QChar regionalSeparator);
-// The whole file.
-QByteArray CsvBytes(const ViewedRun& run, CsvConvention convention, QChar regionalSeparator);
+// The whole file, with `extra` columns after the run's own.
+QByteArray CsvBytes(const ViewedRun& run, CsvConvention convention, QChar regionalSeparator,
+                    const std::vector<CsvColumn>& extra = {});
 // Writes CsvBytes to `path` whole (an existing file is replaced only when
 // all of it was written).
 Written WriteCsv(const QString& path, const ViewedRun& run, CsvConvention convention,
-                 QChar regionalSeparator);
+                 QChar regionalSeparator, const std::vector<CsvColumn>& extra = {});
 
 }  // namespace lumetra

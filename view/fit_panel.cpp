@@ -130,3 +130,16 @@ QString FitPanel::resultText() const
 }
 
 }  // namespace lumetra
+
+namespace lumetra {
+
+void FitPanel::setChannelNames(const QStringList& names)
+{
+    const int was = channel_->currentIndex();
+    const QSignalBlocker quiet(channel_);
+    channel_->clear();
+    channel_->addItems(names);
+    channel_->setCurrentIndex(was >= 0 && was < names.size() ? was : 0);
+}
+
+}  // namespace lumetra

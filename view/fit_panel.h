@@ -26,6 +26,9 @@ public:
     // The runs' names for the run choice ("1: 16.12.2026 …"); with one run
     // the choice is hidden. Keeps the choice where that run is still there.
     void setRuns(const QStringList& names);
+    // The channels to fit: CH1..CH4, and in XY the calculated channels after
+    // them. Keeps the choice where it is still there.
+    void setChannelNames(const QStringList& names);
     // The result, or the heading and the sentence why none was found.
     void showResult(const QString& text);
     QString resultText() const;

@@ -63,6 +63,10 @@ QString RunViewWindow::fitText() const
 
 void RunViewWindow::fitNow()
 {
+    if (xSeries_ >= 0) {
+        fitXY();
+        return;
+    }
     const int index = std::clamp(fitPanel_->runIndex(), 0, runCount() - 1);
     const ViewedRun& run = runAt(index);
     const std::vector<double>& keys = keysOf(index);

@@ -43,7 +43,10 @@ void RunViewWindow::onMouseMove(QMouseEvent* event)
 {
     if (run_.records.empty())
         return;
-    moveCursorTo(recordAtPixel(qRound(event->position().x())));
+    // In XY a curve without a single value has no record to stand on.
+    const int record = recordAtPoint(event->position());
+    if (record >= 0)
+        moveCursorTo(record);
 }
 
 void RunViewWindow::onMousePress(QMouseEvent* event)
@@ -60,7 +63,9 @@ void RunViewWindow::onMouseRelease(QMouseEvent* event)
     if ((event->position().toPoint() - pressedAt_).manhattanLength() > ClickSlack)
         return;  // a drag: the zoom rectangle took it
     fixedBeforeClick_ = fixed_;
-    setFixedCursor(recordAtPixel(qRound(event->position().x())));
+    const int record = recordAtPoint(event->position());
+    if (record >= 0)
+        setFixedCursor(record);
 }
 
 void RunViewWindow::onDoubleClick(QMouseEvent*)
@@ -74,7 +79,7 @@ void RunViewWindow::onDoubleClick(QMouseEvent*)
 void RunViewWindow::moveCursorTo(int record)
 {
     cursor_ = record;
-    const double t = keys_[static_cast<std::size_t>(record)];
+    const double t = xOfRecord(record);
     cursorLine_->point1->setCoords(t, 0.0);
     cursorLine_->point2->setCoords(t, 1.0);
     cursorLine_->setVisible(true);
@@ -85,6 +90,7 @@ void RunViewWindow::moveCursorTo(int record)
         showStatistics();
         showDifferenceStats();
     }
+    showCalculus();
     cursorLayer_->replot();
 }
 
@@ -98,13 +104,14 @@ void RunViewWindow::setFixedCursor(int record)
     showReadout();
     showStatistics();
     showDifferenceStats();
+    showCalculus();
     cursorLayer_->replot();
 }
 
 void RunViewWindow::placeFixedLine()
 {
     if (fixed_ >= 0) {
-        const double t = keys_[static_cast<std::size_t>(fixed_)];
+        const double t = xOfRecord(fixed_);
         fixedLine_->point1->setCoords(t, 0.0);
         fixedLine_->point2->setCoords(t, 1.0);
     }
@@ -168,7 +175,7 @@ void RunViewWindow::showStatistics()
 void RunViewWindow::setChannelShown(int channel, bool shown)
 {
     QCPGraph* graph = plot_->graph(channel);
-    graph->setVisible(shown);
+    graph->setVisible(shown && xSeries_ < 0);
     if (shown)
         graph->addToLegend();
     else
@@ -176,7 +183,11 @@ void RunViewWindow::setChannelShown(int channel, bool shown)
     stats_->setRowHidden(channel, !shown);
     showStatistics();
     for (const Compared& other : others_)
-        other.graphs[static_cast<std::size_t>(channel)]->setVisible(shown && other.shown);
+        other.graphs[static_cast<std::size_t>(channel)]->setVisible(shown && other.shown && xSeries_ < 0);
+    if (QCPGraph* converted = convertedGraphs_[static_cast<std::size_t>(channel)])
+        converted->setVisible(shown && xSeries_ < 0);
+    if (xSeries_ >= 0)
+        drawXY();
     showCompareReadout();
     plot_->replot();
 }

@@ -92,7 +92,7 @@ void RunViewWindow::exportCsv()
             runs.push_back({&runAt(i), &keysOf(i), runName(i)});
         written = WriteOverlayCsv(choice.path, runs, axis_, run_.unit, convention, sep_);
     } else {
-        written = WriteCsv(choice.path, run_, convention, sep_);
+        written = WriteCsv(choice.path, run_, convention, sep_, calculatedColumns());
     }
     if (!written.ok())
         showError(written.why());

@@ -59,6 +59,7 @@ RunViewWindow::RunViewWindow(ViewedRun run, QChar decimalSeparator, ViewSeams se
     fillGraphs();
     placeMarkers();
     showNameInLegend();
+    buildQuantityItems();
     showWholeRun();
     onTimeRangeChanged();  // the axis title, also where the whole run is QCustomPlot's first range
     showReadout();
@@ -162,6 +163,7 @@ void RunViewWindow::buildControls()
         channelBoxes_[static_cast<std::size_t>(c)] = box;
     }
     channels->addStretch();
+    buildXYControls(channels);
     auto* axisLabel = new QLabel(tr("&Zeitachse:"), this);
     axisChoice_ = new QComboBox(this);
     axisChoice_->setObjectName(QStringLiteral("TimeAxis"));
@@ -266,6 +268,7 @@ void RunViewWindow::buildControls()
     panelsLayout->addWidget(stats_);
     panelsLayout->addWidget(comparePanel_);
     panelsLayout->addWidget(fitPanel_);
+    buildQuantityControls(buttons, panelsLayout);
     panelsLayout->addStretch();
     below_->setWidget(panels);
 
@@ -366,6 +369,7 @@ void RunViewWindow::applyTimeAxis(TimeAxis axis)
         fillOverlay(i);
     }
     afterRunsMoved();
+    fillCalculated();
     // The range on screen stays; only where the records lie in it moves.
     onTimeRangeChanged();
     if (cursor_ >= 0)
@@ -414,7 +418,7 @@ double RunViewWindow::shownTo() const
 
 int RunViewWindow::pixelOfRecord(int i) const
 {
-    return static_cast<int>(std::lround(plot_->xAxis->coordToPixel(keys_[static_cast<std::size_t>(i)])));
+    return static_cast<int>(std::lround(plot_->xAxis->coordToPixel(xOfRecord(i))));
 }
 
 int RunViewWindow::recordAtPixel(int x) const
@@ -433,7 +437,7 @@ void RunViewWindow::showWholeRun()
 
 void RunViewWindow::onTimeRangeChanged()
 {
-    if (clampingRange_)
+    if (clampingRange_ || xSeries_ >= 0)
         return;
     // Never past the runs, never closer than two records apart.
     const double start = wholeFrom();

@@ -13,34 +13,42 @@
 // state (zoom, the cursors, the runs compared and their offsets, the fit) is
 // written by its handlers alone.
 
+#include "channel_quantities.h"
 #include "csv_export.h"
 #include "curve_fit.h"
 #include "dialog_folders.h"
 #include "lab_sheet.h"
+#include "formula_channel.h"
 #include "outcome.h"
 #include "run.h"
 #include "run_compare.h"
 #include "run_growth.h"
 #include "run_keeper.h"
 #include "run_values.h"
+#include "series_calculus.h"
 #include "trace_levels.h"
 #include "view_texts.h"
 #include "viewed_run.h"
 
 #include <QPoint>
+#include <QSharedPointer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QCustomPlot;
+class QCPItemLine;
 class QCPItemStraightLine;
 class QCPLayer;
 class QCPAxis;
+class QCPAxisTicker;
+class QCPCurve;
 class QCPGraph;
 class QCPAbstractLegendItem;
 class QLabel;
@@ -52,6 +60,7 @@ class QBoxLayout;
 class QMenuBar;
 class QPrinter;
 class QPushButton;
+class QVBoxLayout;
 class QTableWidget;
 
 namespace lumetra {
@@ -61,6 +70,7 @@ class FitPanel;
 class PanelsArea;
 class RecordTableModel;
 class RecordTableView;
+class QuantityPanel;
 class RunTimeTicker;
 
 // The file a save dialog gave: its path and the index of the file type
@@ -101,6 +111,9 @@ struct ViewSeams {
     // chooses there: the run's markers now, nothing when cancelled or
     // refused. Left empty, the view offers no markers to set.
     std::function<std::optional<std::vector<RunMarker>>(QWidget* parent, int record)> editMarker;
+    // What the run's channels stand for changed (quantities_bytes.h): the
+    // run keeps it. Left empty, it lasts as long as the view.
+    std::function<void(const QByteArray& quantities)> keepQuantities;
 };
 
 // Caption of the file types of the export and the picture dialogs.
@@ -218,6 +231,36 @@ public:
     enum class Follows { Nothing, Run, LiveReadings };
     Follows follows() const { return follows_; }
     bool following() const { return following_; }
+    // --- Calculated channels, tangent and area (run_view_quantities.cpp) ---
+    // "&Rechenkanal…": the dialog, open beside the view until made or cancelled.
+    void openFormula();
+    // Makes a calculated channel over the first run and draws it on an axis
+    // of its own; the reason in German, and nothing made, when its formula
+    // does not read (or its name is taken).
+    QString addCalculatedChannel(const CalculatedChannel& channel, const std::vector<NamedConstant>& constants);
+    const RunQuantities& quantities() const { return quantities_; }
+    // Values of calculated channel `index` on the time axis shown; NaN: none.
+    const std::vector<double>& calculatedValues(int index) const;
+    QCPGraph* calculatedGraph(int index) const;
+    // "&Sensoren und Einheiten…": names, units and conversions of CH1..CH4.
+    void openChannels();
+    void setChannelQuantities(const std::array<ChannelQuantity, ViewChannels>& channels);
+    // The converted trace of a channel with a conversion or a name of its own; null when plain.
+    QCPGraph* convertedGraph(int channel) const { return convertedGraphs_[std::size_t(channel)]; }
+    QuantityPanel* quantityPanel() const { return quantityPanel_; }
+    // The tangent and the area as last drawn (invalid while switched off).
+    const TangentLine& tangent() const { return tangent_; }
+    const AreaResult& area() const { return area_; }
+    QCPItemLine* tangentLine() const { return tangentLine_; }
+    QCPGraph* areaGraph() const { return areaGraph_; }
+
+    // --- XY (run_view_xy.cpp) ---
+    // The x axis ("&x-Achse:"): -1 time, else a series: 0..3 the channels,
+    // 4.. the calculated channels. Curves through the records in their order.
+    void setXSeries(int series);
+    int xSeries() const { return xSeries_; }
+    // The curves drawn in XY, the first run's first; empty on the time axis.
+    const std::vector<QCPCurve*>& xyCurves() const { return xyCurves_; }
 
 protected:
     // Escape; the arrows, Home and End move the cursor, Space fixes it.
@@ -280,6 +323,26 @@ private:
     int recordAtPixel(int x) const;
     void buildMenuBar();
     SaveChoice askSaveFile(FileKind kind, const QString& title, const QStringList& filters);
+    void buildQuantityControls(QHBoxLayout* buttons, QVBoxLayout* panels);
+    void buildQuantityItems();
+    void restoreQuantities();
+    void fillCalculated();
+    void showCalculus();
+    void showCalculatedReadout();
+    const std::vector<double>& seriesValues(int series) const;
+    QCPAxis* seriesAxis(int series) const;
+    QString seriesUnit(int series) const;
+    QString seriesName(int series) const;
+    std::vector<CsvColumn> calculatedColumns() const;
+    void buildXYControls(QHBoxLayout* row);
+    void refreshSeriesChoices();
+    void drawXY();
+    void resampleXY();
+    void fitXY();
+    // Where record i lies on the x axis shown: its time, or in XY its x value.
+    double xOfRecord(int i) const;
+    const std::vector<double>& calculusX() const;
+    int recordAtPoint(const QPointF& pixel) const;
     void showError(const QString& text);
     // The copy of the run changed from `growth.from` on: traces, axes, the
     // readout and what follows the newest record.
@@ -360,6 +423,39 @@ private:
     bool following_ = false;
     double followSpan_ = 0.0;  // seconds shown while following; 0: all
     int liveKeep_ = 0;
+
+    // Calculated channels over the first run, on the time axis shown.
+    struct Calculated {
+        CalculatedChannel channel;
+        FormulaSeries series;
+        int decimals = 3;
+        QCPAxis* axis = nullptr;
+        QCPGraph* graph = nullptr;
+    };
+    RunQuantities quantities_;
+    std::array<std::vector<double>, ViewChannels> channelSeries_;  // converted, NaN without a whole reply
+    std::vector<Calculated> calculated_;
+    void showCalculatedSeries(Calculated& c);
+    void showCalculatedNotes();
+    void showConvertedGraphs();
+    std::array<QCPGraph*, ViewChannels> convertedGraphs_{};
+    std::array<QCPAxis*, ViewChannels> convertedAxes_{};
+    QPushButton* channelsButton_ = nullptr;
+    QPushButton* formulaButton_ = nullptr;
+    QuantityPanel* quantityPanel_ = nullptr;
+    QCPItemLine* tangentLine_ = nullptr;
+    QCPGraph* areaGraph_ = nullptr;
+    TangentLine tangent_;
+    AreaResult area_;
+
+    int xSeries_ = -1;
+    QComboBox* xChoice_ = nullptr;
+    std::vector<QCPCurve*> xyCurves_;
+    std::vector<int> xyCurveSeries_;  // the first run's series each of its curves draws
+    // What each curve goes through, all records (same order as xyCurves_):
+    // drawn with what the zoom shown needs of them (CurveSamples).
+    std::vector<std::pair<std::vector<double>, std::vector<double>>> xyData_;
+    QSharedPointer<QCPAxisTicker> valueTicker_;
 };
 
 }  // namespace lumetra

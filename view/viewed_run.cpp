@@ -48,6 +48,7 @@ ViewedRun ViewedRunOf(const Run& run)
     for (const RunMarker& marker : run.markers())
         if (marker.record >= 1 && marker.record <= n)
             viewed.markers.push_back(marker);
+    viewed.quantities = run.quantities();
     if (run.startedMsUtc() > 0)
         viewed.taken = QDateTime::fromMSecsSinceEpoch(run.startedMsUtc()).toLocalTime();
     return viewed;

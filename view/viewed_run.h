@@ -6,6 +6,7 @@
 #include "run.h"
 #include "units.h"
 
+#include <QByteArray>
 #include <QDateTime>
 
 #include <cstdint>
@@ -41,6 +42,8 @@ struct ViewedRun {
     // 1..N, in their order).
     RunLabel label;
     std::vector<RunMarker> markers;
+    // What its channels stand for, as quantities_bytes.h writes it; empty when plain.
+    QByteArray quantities;
 
     int count() const { return static_cast<int>(records.size()); }
 };
