@@ -25,7 +25,10 @@ QuantityPanel::QuantityPanel(QWidget* parent) : QGroupBox(tr("Rechenkanäle, Tan
     series_ = new QComboBox(this);
     series_->setObjectName(QStringLiteral("CalculusSeries"));
     series_->setAccessibleName(tr("Verlauf für Tangente und Fläche"));
-    auto* seriesLabel = new QLabel(tr("Ver&lauf:"), this);
+    // Long channel names must not widen the view beyond its screen.
+    series_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    series_->setMinimumContentsLength(12);
+    auto* seriesLabel = new QLabel(tr("&Wertereihe:"), this);
     seriesLabel->setBuddy(series_);
 
     tangent_ = new QCheckBox(tr("&Tangente"), this);
@@ -50,14 +53,21 @@ QuantityPanel::QuantityPanel(QWidget* parent) : QGroupBox(tr("Rechenkanäle, Tan
 
     values_ = ReadoutLabel(this, QStringLiteral("CalculatedReadout"), tr("Rechenkanäle am Cursor"));
     notes_ = ReadoutLabel(this, QStringLiteral("CalculatedNotes"), tr("Datensätze ohne Wert"));
-    tangentText_ = ReadoutLabel(this, QStringLiteral("TangentResult"), tr("Tangente"));
+    tangentText_ = ReadoutLabel(this, QStringLiteral("TangentResult"), tr("Tang&ente"));
     areaText_ = ReadoutLabel(this, QStringLiteral("AreaResult"), tr("Fläche"));
 
-    auto* choices = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{seriesLabel, series_, tangent_, placeLabel, place_,
-                                                      pointsLabel, points_, area_})
-        choices->addWidget(w);
-    choices->addStretch();
+    // Two short rows rather than one long one: the panel stands under the
+    // plot, and a wide panel would keep the view from its screen.
+    auto* choices = new QGridLayout;
+    choices->addWidget(seriesLabel, 0, 0);
+    choices->addWidget(series_, 0, 1);
+    choices->addWidget(area_, 0, 2, 1, 2);
+    choices->addWidget(tangent_, 1, 0);
+    choices->addWidget(placeLabel, 1, 1, Qt::AlignRight);
+    choices->addWidget(place_, 1, 2);
+    choices->addWidget(pointsLabel, 1, 3, Qt::AlignRight);
+    choices->addWidget(points_, 1, 4);
+    choices->setColumnStretch(5, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     for (QLabel* l : {values_, notes_, tangentText_, areaText_}) {

@@ -1,4 +1,4 @@
-// The run view's calculated channels ("&Rechenkanal…"), the tangent at a
+// The run view's calculated channels ("Rec&henkanal…"), the tangent at a
 // cursor and the area between the cursors: the window's handlers, which ask
 // formula_channel.h and series_calculus.h and show what they say.
 #include "run_view_window.h"
@@ -57,9 +57,9 @@ QCPRange ValueRange(const std::vector<double>& values)
 
 }  // namespace
 
-void RunViewWindow::buildQuantityControls(QHBoxLayout* buttons, QVBoxLayout* panels)
+void RunViewWindow::buildQuantityControls(QHBoxLayout* buttons, QVBoxLayout* plotColumn)
 {
-    formulaButton_ = new QPushButton(tr("&Rechenkanal…"), this);
+    formulaButton_ = new QPushButton(tr("Rec&henkanal…"), this);
     formulaButton_->setObjectName(QStringLiteral("Formula"));
     formulaButton_->setToolTip(tr("Einen Kanal aus einer Formel über CH1 bis CH4 und t berechnen"));
     formulaButton_->setAutoDefault(false);
@@ -72,8 +72,10 @@ void RunViewWindow::buildQuantityControls(QHBoxLayout* buttons, QVBoxLayout* pan
     buttons->insertWidget(buttons->count() - 2, channelsButton_);
     connect(channelsButton_, &QPushButton::clicked, this, &RunViewWindow::openChannels);
 
-    quantityPanel_ = new QuantityPanel(panels->parentWidget());
-    panels->addWidget(quantityPanel_);
+    // Under the readouts, always in sight: not one of the panels that open
+    // and close beside or below the plot.
+    quantityPanel_ = new QuantityPanel(this);
+    plotColumn->addWidget(quantityPanel_);
     connect(quantityPanel_, &QuantityPanel::choiceChanged, this, [this] {
         showCalculus();
         cursorLayer_->replot();

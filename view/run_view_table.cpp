@@ -1,4 +1,4 @@
-// The run view's table of the records ("&Tabelle"): shown beside or below
+// The run view's table of the records ("Tabe&lle"): shown beside or below
 // the plot, its current row in step with the cursor.
 #include "run_view_window.h"
 

@@ -268,7 +268,6 @@ void RunViewWindow::buildControls()
     panelsLayout->addWidget(stats_);
     panelsLayout->addWidget(comparePanel_);
     panelsLayout->addWidget(fitPanel_);
-    buildQuantityControls(buttons, panelsLayout);
     panelsLayout->addStretch();
     below_->setWidget(panels);
 
@@ -277,7 +276,7 @@ void RunViewWindow::buildControls()
     table_ = new RecordTableView(tableModel_, this);
     table_->setVisible(false);
     connect(table_, &RecordTableView::recordChosen, this, &RunViewWindow::moveCursorTo);
-    tableButton_ = new QPushButton(tr("&Tabelle"), this);
+    tableButton_ = new QPushButton(tr("Tabe&lle"), this);
     tableButton_->setObjectName(QStringLiteral("Table"));
     tableButton_->setCheckable(true);
     tableButton_->setAutoDefault(false);
@@ -289,6 +288,7 @@ void RunViewWindow::buildControls()
     plotColumn->addWidget(plot_, 1);
     plotColumn->addWidget(readout_);
     plotColumn->addWidget(difference_);
+    buildQuantityControls(buttons, plotColumn);
     side_ = new QWidget(this);
     side_->setObjectName(QStringLiteral("Panels"));
     auto* sideLayout = new QVBoxLayout(side_);

@@ -163,7 +163,7 @@ public:
     int markerLinesShown() const;
     void savePicture();   // "&Bild speichern…"
 
-    // --- The table of the records ("&Tabelle") ---
+    // --- The table of the records ("Tabe&lle") ---
     void showTable(bool shown);
     RecordTableView* recordTable() const { return table_; }
     RecordTableModel* recordTableModel() const { return tableModel_; }
@@ -232,7 +232,7 @@ public:
     Follows follows() const { return follows_; }
     bool following() const { return following_; }
     // --- Calculated channels, tangent and area (run_view_quantities.cpp) ---
-    // "&Rechenkanal…": the dialog, open beside the view until made or cancelled.
+    // "Rec&henkanal…": the dialog, open beside the view until made or cancelled.
     void openFormula();
     // Makes a calculated channel over the first run and draws it on an axis
     // of its own; the reason in German, and nothing made, when its formula
@@ -323,7 +323,7 @@ private:
     int recordAtPixel(int x) const;
     void buildMenuBar();
     SaveChoice askSaveFile(FileKind kind, const QString& title, const QStringList& filters);
-    void buildQuantityControls(QHBoxLayout* buttons, QVBoxLayout* panels);
+    void buildQuantityControls(QHBoxLayout* buttons, QVBoxLayout* plotColumn);
     void buildQuantityItems();
     void restoreQuantities();
     void fillCalculated();
