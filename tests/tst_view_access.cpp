@@ -165,7 +165,7 @@ void TestViewAccess::everyAcceleratorOnce()
         captions << a->text();
     QMap<QChar, QStringList> byKey;
     for (const QString& caption : captions) {
-        const int at = QString(caption).replace(QStringLiteral("&&"), QStringLiteral("__")).indexOf(QLatin1Char('&'));
+        const qsizetype at = QString(caption).replace(QStringLiteral("&&"), QStringLiteral("__")).indexOf(QLatin1Char('&'));
         if (at >= 0 && at + 1 < caption.size())
             byKey[caption.at(at + 1).toLower()] << caption;
     }

@@ -67,7 +67,7 @@ void TestViewRoom::plotKeepsHalfTheHeight_data()
     QTest::addColumn<bool>("table");
     QTest::addColumn<bool>("wholeScreen");
     QTest::addColumn<bool>("beside");
-    for (const QString screen : {QStringLiteral("Wide"), QStringLiteral("Tall")}) {
+    for (const QString& screen : {QStringLiteral("Wide"), QStringLiteral("Tall")}) {
         const bool wide = screen == QLatin1String("Wide");
         QTest::addRow("%s, statistics", qPrintable(screen)) << screen << true << false << 0 << false << false << wide;
         QTest::addRow("%s, fit", qPrintable(screen)) << screen << false << true << 0 << false << false << wide;

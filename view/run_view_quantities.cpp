@@ -10,6 +10,7 @@
 #include "readout_label.h"
 #include "run_journal.h"
 #include "run_quantities.h"
+#include "series_span.h"
 #include "view_texts.h"
 
 #include <QHBoxLayout>
@@ -35,24 +36,11 @@ const QString Gap = QStringLiteral("   ");
 // over the records it was fitted through.
 constexpr double TangentShare = 0.15;
 
-QString TitleWithUnit(const QString& name, const QString& unit)
-{
-    return unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + QLatin1Char(']');
-}
-
+// A calculated channel's own axis: 5 % around its values, at least ±1 (or 10 %) when flat.
 QCPRange ValueRange(const std::vector<double>& values)
 {
-    double lo = 0.0, hi = 0.0;
-    bool any = false;
-    for (double v : values) {
-        if (!std::isfinite(v))
-            continue;
-        lo = any ? std::min(lo, v) : v;
-        hi = any ? std::max(hi, v) : v;
-        any = true;
-    }
-    const double margin = hi > lo ? 0.05 * (hi - lo) : std::max(1.0, std::abs(hi) * 0.1);
-    return QCPRange(lo - margin, hi + margin);
+    const QCPRange flat = PaddedSpan(values, 0.05, 0.0);
+    return PaddedSpan(values, 0.05, std::max(1.0, std::abs(flat.upper) * 0.1));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "run_quantities.h"
 #include "run_time_ticker.h"
 #include "run_view_style.h"
+#include "series_span.h"
 #include "time_ticks.h"
 #include "view_texts.h"
 #include "xy_points.h"
@@ -29,24 +30,9 @@ namespace {
 
 const QColor CompareCurveColour(120, 120, 120);
 
-QString AxisTitle(const QString& name, const QString& unit)
-{
-    return unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + QLatin1Char(']');
-}
-
 QCPRange Span(const std::vector<double>& values)
 {
-    double lo = 0.0, hi = 0.0;
-    bool any = false;
-    for (double v : values) {
-        if (!std::isfinite(v))
-            continue;
-        lo = any ? std::min(lo, v) : v;
-        hi = any ? std::max(hi, v) : v;
-        any = true;
-    }
-    const double margin = hi > lo ? 0.03 * (hi - lo) : 1.0;
-    return QCPRange(lo - margin, hi + margin);
+    return PaddedSpan(values, 0.03, 1.0);
 }
 
 // The curve through what the zoom shown needs of the records, in their order.
@@ -214,7 +200,7 @@ void RunViewWindow::drawXY()
             continue;
         QCPCurve* curve = NewCurve(plot_, seriesAxis(s));
         xyData_.emplace_back(x, seriesValues(s));
-        curve->setName(AxisTitle(seriesName(s), seriesUnit(s)) + tr(" über ") + seriesName(xSeries_));
+        curve->setName(TitleWithUnit(seriesName(s), seriesUnit(s)) + tr(" über ") + seriesName(xSeries_));
         const QColor colour = s < ViewChannels ? ChannelColours[s] : calculated_[std::size_t(s - ViewChannels)].graph->pen().color();
         curve->setPen(QPen(colour, 1));
         xyCurves_.push_back(curve);
@@ -237,7 +223,7 @@ void RunViewWindow::drawXY()
             }
         }
     }
-    plot_->xAxis->setLabel(AxisTitle(seriesName(xSeries_), seriesUnit(xSeries_)));
+    plot_->xAxis->setLabel(TitleWithUnit(seriesName(xSeries_), seriesUnit(xSeries_)));
     for (const Calculated& c : calculated_)
         c.axis->setRange(Span(c.series.values));
     plot_->xAxis->setRange(Span(x));  // fills the curves for this range
