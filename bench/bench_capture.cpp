@@ -20,6 +20,7 @@
 
 #include "slow_speaker.h"
 #include "bench_support.h"
+#include "exchange_loop.h"
 #include "run_journal.h"
 #include "trigger_level.h"
 #include "tts_speaker.h"
@@ -114,46 +115,10 @@ private:
 // when it sent each command; returns false when the device could not be opened.
 bool ReferenceLoop(const QString& device, int count, std::vector<std::int64_t>& sent)
 {
-    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    termios tio{};
-    if (::tcgetattr(fd, &tio) == 0) {
-        ::cfmakeraw(&tio);
-        ::cfsetispeed(&tio, B19200);
-        ::cfsetospeed(&tio, B19200);
-        ::tcsetattr(fd, TCSANOW, &tio);
-    }
-    ::tcflush(fd, TCIOFLUSH);
-
-    timespec deadline{};
-    ::clock_gettime(CLOCK_MONOTONIC, &deadline);
-    for (int i = 0; i < count; ++i) {
-        deadline.tv_nsec += PeriodNs;
-        while (deadline.tv_nsec >= 1000000000) {
-            deadline.tv_nsec -= 1000000000;
-            ++deadline.tv_sec;
-        }
-        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-        }
-        const unsigned char command = 0;
-        sent.push_back(MonotonicNs());
-        if (::write(fd, &command, 1) != 1)
-            break;
-        unsigned char reply[4];
-        int got = 0;
-        while (got < 4) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                break;
-            const ssize_t n = ::read(fd, reply + got, static_cast<std::size_t>(4 - got));
-            if (n <= 0)
-                break;
-            got += static_cast<int>(n);
-        }
-    }
-    ::close(fd);
-    return true;
+    LoopTimes times;
+    const bool opened = ExchangeLoop(device, count, PeriodNs, times);
+    sent = std::move(times.sent);
+    return opened;
 }
 
 struct Timing {
