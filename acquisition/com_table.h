@@ -36,7 +36,7 @@ using NamedDevices = std::array<QString, ComCount>;
 
 // One row of the table, what COMn stands for: the device to open (empty:
 // nothing) and the system's description of it (empty when unknown or named on
-// purpose). The line opened on it is ModuleState::ComPort.
+// purpose). The line opened on it is LineCapture::ComPort (line_capture.h).
 enum class ComPortKind { Unknown, Adapter, BuiltIn };
 
 struct ComTableEntry {

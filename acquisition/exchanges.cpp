@@ -22,33 +22,35 @@ LinkTestResult TestLink(SerialLine& line)
     return result;
 }
 
-void ReadLiveSample(SerialLine& line, ModuleState& state)
+SampleRecord ReadLiveSample(SerialLine& line)
 {
-    state.SampleIndex = 0;
     line.sendByte(SampleCommand);
     line.pause(5);
-    SampleRecord& live = state.Samples[0];
+    SampleRecord live;
     live.Ch1 = line.receiveByte(2);
     live.Ch2 = line.receiveByte(2);
     live.Ch3 = line.receiveByte(2);
     live.Ch4 = line.receiveByte(2);
+    return live;
 }
 
-int ReadRunSample(SerialLine& line, ModuleState& state)
+int ReadRunSample(SerialLine& line, ReplyBuffer& reply)
 {
-    static_assert(std::tuple_size<decltype(state.ReplyBuffer)>::value == SampleReplySize);
     line.sendByte(SampleCommand);
     line.pause(RunReplyPauseMs);
-    return line.receiveBuffer(state.ReplyBuffer.data(), SampleReplySize, RunReplyWaitMs);
+    return line.receiveBuffer(reply.data(), SampleReplySize, RunReplyWaitMs);
 }
 
-void ReadSingleShot(SerialLine& line, ModuleState& state)
+std::vector<std::uint8_t> ReadSingleShot(SerialLine& line)
 {
     line.sendByte(SingleShotCommand);
     line.pause(3);
+    std::vector<std::uint8_t> channel1;
+    channel1.reserve(SingleShotCount);
     for (int k = 1; k <= SingleShotCount; ++k)
-        state.Samples[static_cast<std::size_t>(k)].Ch1 = line.receiveByte(5);
+        channel1.push_back(line.receiveByte(5));
     line.purge();
+    return channel1;
 }
 
 }  // namespace lumetra

@@ -1,16 +1,17 @@
 #pragma once
 // The four exchanges the program runs with the converter board (the bytes
-// themselves are in protocol.h). They take the line and the state, know
-// nothing of widgets and return what happened on the line; how the window
-// shows it is the engine's and the window's business (engine/link_status.h).
-//
-// State written here: Samples (record 0 and the single-shot records 1..1000),
-// SampleIndex (the live sample resets it) and ReplyBuffer.
+// themselves are in protocol.h). They take the line, know nothing of widgets
+// and return what the line brought; where it goes is the caller's business
+// (the line worker's, engine/line_worker.h).
 
 #include "line_trust.h"
-#include "module_state.h"
+#include "line_capture.h"
+#include "sample_record.h"
 #include "protocol.h"
 #include "serial_line.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace lumetra {
 
@@ -24,17 +25,17 @@ struct LinkTestResult {
 // Tries to recover a lost line first (at most once per call).
 LinkTestResult TestLink(SerialLine& line);
 
-// SampleIndex := 0, then the four channel bytes into record 0.
-void ReadLiveSample(SerialLine& line, ModuleState& state);
+// The sample command, then the four channel bytes: the live record.
+SampleRecord ReadLiveSample(SerialLine& line);
 
-// Sample command, RunReplyPauseMs, then the four bytes into ReplyBuffer, each
+// Sample command, RunReplyPauseMs, then the four bytes into `reply`, each
 // waited for up to RunReplyWaitMs (not cleared before, so positions that get
 // no byte keep the previous reply's). Returns how many bytes came, 0..4.
 // Whether they are this command's reply is the capture step's question
 // (line_trust.h): it clears the line before.
-int ReadRunSample(SerialLine& line, ModuleState& state);
+int ReadRunSample(SerialLine& line, ReplyBuffer& reply);
 
-// Single-shot command, 1000 receives into Ch1 of records 1..1000, then purge.
-void ReadSingleShot(SerialLine& line, ModuleState& state);
+// Single-shot command, 1000 receives (channel 1 of records 1..1000), then purge.
+std::vector<std::uint8_t> ReadSingleShot(SerialLine& line);
 
 }  // namespace lumetra

@@ -1,11 +1,10 @@
 #pragma once
-// The working state of Lumetra: the sample store and every flag, counter and
-// value a run and the display share. Two instances live in a running program,
-// each on one thread: the engine's (engine/engine.h, the thread the engine was
-// made on), which the window and the recorder read through Engine::state(),
-// and the line worker's (engine/line_worker.h, the line thread), which holds
-// the open line and a run's capture progress. The two meet only through
-// values: RunSetup in, RecordBatch and the other replies out
+// The engine's working state: the sample store and every flag, counter and
+// value a run and the display share. The engine holds the one instance in a
+// running program (engine/engine.h) on the thread it was made on; the window
+// and the recorder read it through Engine::state(). The line thread keeps
+// its own, smaller state of a run being taken (line_capture.h); the two meet
+// only through values: RunSetup in, RecordBatch and the other replies out
 // (engine/line_values.h). Tests make their own.
 //
 // Who writes what: every group below names, for each field, the functions
@@ -20,19 +19,14 @@
 #include "run.h"
 #include "sample_record.h"
 
-#include "line_trust.h"
-#include "run_clock.h"
 
 #include <QString>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 
 namespace lumetra {
-
-class SerialLine;
 
 // Record 0 is the live record; the single shot's burst lands in records
 // 1..1000 before it becomes the run, and the start-up demonstration fills the
@@ -43,35 +37,34 @@ struct ModuleState {
     // Written by acquisition, several steps each at its own moment and record
     // range, since the live record, the burst and the start-up contents all
     // land in the store: FillDemoPattern (demo_pattern.cpp) at start;
-    // ReadLiveSample (exchanges.cpp) record 0 at each monitor tick, then
+    // TakeLiveRecord (recording.cpp) record 0 at each monitor tick, then
     // SimulateLiveChannel1 (demo_pattern.cpp) its Ch1 while no board answers;
-    // ReadSingleShot (exchanges.cpp) Ch1 of records 1..1000; ClearRecords
+    // StoreSingleShot (recording.cpp) Ch1 of records 1..1000; ClearRecords
     // (here) through BeginSingleShot and ReturnToMonitor (recording.cpp).
     SampleStore Samples{};
 
     // The run being taken, or the one on screen (the last one taken, or one
-    // opened again). Written by acquisition/recording.cpp alone; the window
-    // puts an opened run here through recording.cpp's ShowRun.
+    // opened again). Written by acquisition/recording.cpp, and by
+    // engine/line_values.cpp with the records the line took; an opened run
+    // comes here through recording.cpp's ShowRun.
     Run CurrentRun;
 
     // Run state and counters.
-    // Written by acquisition/recording.cpp (BeginRun, TakeRunSample,
-    // EndRunEarly, Begin/FinishSingleShot, FinishRun, ReturnToMonitor,
-    // ShowRun, RunSaved, SaveCancelled): Recording, RunActive, CaptureDone,
-    // SecondsPerRecord, SlowTickCount.
-    // Two writers, each a step of its own: SampleIndex by recording.cpp, and
-    // set to 0 by ReadLiveSample (exchanges.cpp), which never runs while a run
-    // records; RecordCount by SetRecordCountAndDuration (params/duration.cpp,
+    // Written by acquisition/recording.cpp (BeginRun, EndRunEarly,
+    // Begin/FinishSingleShot, FinishRun, ReturnToMonitor, ShowRun, RunSaved,
+    // SaveCancelled): Recording, RunActive, CaptureDone, SecondsPerRecord.
+    // Two writers, each a step of its own: SampleIndex and SlowTickCount by
+    // recording.cpp (0 at REC, and the live record sets SampleIndex to 0) and
+    // by ApplyCapturedRecords (engine/line_values.cpp) as the line reports its
+    // cursor; RecordCount by SetRecordCountAndDuration (params/duration.cpp,
     // the up-down) and FinishSingleShot (recording.cpp: the burst's 1000);
     // SlowMode by the interval edits (params/duration.cpp) and BeginRun, which
     // applies the same rule again at REC.
-    // Written by ReadRunSample (acquisition/exchanges.cpp): ReplyBuffer.
     // Written by ApplyLinkResult (engine/link_status.cpp): DemoMode,
     // MonitorTickCount, LinkAnnounced.
-    // Written by the port choice: in the engine's state PortName and
-    // PortClosed (Engine::choosePort and closePort, engine/engine.cpp); in the
-    // line worker's, ComPort and PortClosed (LineWorker::open and close,
-    // engine/line_worker.cpp). The engine's ComPort stays empty.
+    // Written by the port choice (Engine::choosePort and closePort,
+    // engine/engine.cpp): PortName and PortClosed. The line itself is the
+    // line thread's (line_capture.h).
     int SampleIndex = 0;
     int RecordCount = 300;
     bool Recording = false;
@@ -80,31 +73,19 @@ struct ModuleState {
     bool SlowMode = false;
     int SecondsPerRecord = 0;
     int SlowTickCount = 0;
-    std::array<std::uint8_t, 4> ReplyBuffer{};
     bool DemoMode = true;
     int MonitorTickCount = 0;
     bool LinkAnnounced = true;
     bool PortClosed = true;
     QString PortName;
-    // The open line, created per port choice (a row of the COM table is a ComTableEntry).
-    std::unique_ptr<SerialLine> ComPort;
 
-    // Capture progress of the run being taken. Written by acquisition/recording.cpp:
-    // TakeRunSample and BeginRun, ProveLineBeforeRun for RunLineTrust, and
-    // StartRunClock for RunTiming's origin (its source of "now" is the steady
-    // clock; tests give their own).
+    // Where the line's capture of the run stands, as its latest report said.
+    // Written by BeginRun (recording.cpp, 0 at REC) and ApplyCapturedRecords
+    // (engine/line_values.cpp).
     // The capture period (counted from 1 at REC) of the run's last exchange; 0 before it.
     std::int64_t LastCapturePeriod = 0;
-    // The periods that passed before the run's record 0 (StartRunAtTrigger):
-    // a run started on a trigger counts its records from there; 0 at REC.
-    std::int64_t RecordPeriodOffset = 0;
-    // When that exchange's receive ended.
-    std::chrono::steady_clock::time_point LastReplyTaken{};
-    // What the run's exchanges showed of the line: whether the next reply can
-    // be taken as its own command's (line_trust.h).
-    LineTrust RunLineTrust;
-    // What the records' send times count from: the capture timer's origin.
-    RunClock RunTiming;
+    // What the records' send times count from: the capture clock's origin.
+    std::chrono::steady_clock::time_point RunOrigin{};
 
     // Sampling interval: IntervalMs alone when not 0, else minutes and seconds.
     // Written by params/duration.cpp: SetMinutes, SetSeconds, SetMilliseconds

@@ -76,7 +76,7 @@ public:
     void takeSentTimes(const lumetra::ModuleState& state)
     {
         const std::int64_t originNs =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(state.RunTiming.origin.time_since_epoch()).count();
+            std::chrono::duration_cast<std::chrono::nanoseconds>(state.RunOrigin.time_since_epoch()).count();
         captures.clear();
         for (int i = 1; i <= state.CurrentRun.count(); ++i)
             if (state.CurrentRun.sentUs(i) != lumetra::NoSentTime)

@@ -98,10 +98,11 @@ int main(int argc, char** argv)
                                QStringLiteral("--ch3"), QStringLiteral("const:128"),
                                QStringLiteral("--ch4"), QStringLiteral("seq")};
     ModuleState state;
+    ReplyBuffer reply{};
     auto monitorTick = [&](QtSerialLine& line) {
         return [&] {
             TestLink(line);
-            ReadLiveSample(line, state);
+            state.Samples[0] = ReadLiveSample(line);
         };
     };
 
@@ -123,12 +124,12 @@ int main(int argc, char** argv)
                  Summarise(Measure([&] {
                      if (TestLink(line).answered)
                          ++answered;
-                     ReadLiveSample(line, state);
+                     state.Samples[0] = ReadLiveSample(line);
                  })));
         out() << "  (the board was heard in " << answered << " of " << Repetitions << " ticks)" << Qt::endl;
 
         PrintRow(QStringLiteral("run-sample read, board answers"), QStringLiteral("2.6-4.1"),
-                 Summarise(Measure([&] { ReadRunSample(line, state); })));
+                 Summarise(Measure([&] { ReadRunSample(line, reply); })));
     }
     {
         BoardSim board(link);
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
         PrintRow(QStringLiteral("monitor tick, port open, no reply"), QStringLiteral("<=49"),
                  Summarise(Measure(monitorTick(line))));
         PrintRow(QStringLiteral("run-sample read, no reply"), QStringLiteral("~20"),
-                 Summarise(Measure([&] { ReadRunSample(line, state); })));
+                 Summarise(Measure([&] { ReadRunSample(line, reply); })));
     }
     {
         QtSerialLine line;

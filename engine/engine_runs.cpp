@@ -6,6 +6,7 @@
 #include "data_file.h"
 #include "line_worker.h"
 #include "notice_line.h"
+#include "record_interval.h"
 #include "recording.h"
 #include "run_list_text.h"
 #include "trigger_timeline.h"
@@ -41,7 +42,7 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at
 
     fileAwayOwnRun();
     stoppedGeneration_ = 0;
-    const int periodMs = BeginRun(state_, unit_, nowMsUtc);
+    const CapturePlan plan = BeginRun(state_, unit_, nowMsUtc);
     RunSetup setup;
     waitingForMoment_.clear();
     if (at && !trigger_.on) {
@@ -49,7 +50,7 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at
         TriggerPlan plan;
         plan.atSlot = 1;
         plan.description = at->description;
-        const qint64 intervalMs = state_.SlowMode ? qint64(state_.SecondsPerRecord) * 1000 : qint64(periodMs);
+        const qint64 intervalMs = RecordIntervalMs(state_.IntervalMs, state_.IntervalMin, state_.IntervalSec);
         setup.trigger = plan;
         setup.clockOrigin = at->firstRecord - std::chrono::milliseconds(intervalMs);
         waitingForTrigger_ = true;
@@ -65,7 +66,8 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at
         plan.level = PlaceLevel(trigger_, state_.CalFactor, unit_);
         plan.hysteresisSteps = trigger_.hysteresisSteps;
         plan.preTriggerRecords = trigger_.preTriggerRecords;
-        const qint64 intervalUs = state_.SlowMode ? qint64(state_.SecondsPerRecord) * 1000000 : qint64(periodMs) * 1000;
+        const qint64 intervalUs =
+            RecordIntervalMs(state_.IntervalMs, state_.IntervalMin, state_.IntervalSec) * 1000;
         plan.delaySlots = DelayPeriods(trigger_.delaySeconds, intervalUs);
         plan.description = TriggerDescription(trigger_, unit_, sep_);
         setup.trigger = plan;
@@ -80,10 +82,7 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at
     refreshTriggerNotice();
     setup.generation = ++runGeneration_;
     setup.run = state_.CurrentRun;
-    setup.recordCount = state_.RecordCount;
-    setup.slowMode = state_.SlowMode;
-    setup.secondsPerRecord = state_.SecondsPerRecord;
-    setup.periodMs = periodMs;
+    setup.plan = plan;
     if (!state_.PortClosed)
         ask([setup](LineWorker& line) { line.startRun(setup); });
     setPhase(phase());

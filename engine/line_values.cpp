@@ -35,7 +35,7 @@ void ApplyCapturedRecords(ModuleState& state, const RecordBatch& batch)
     state.SampleIndex = batch.sampleIndex;
     state.SlowTickCount = batch.slowTickCount;
     state.LastCapturePeriod = batch.lastCapturePeriod;
-    state.RunTiming.origin = batch.runOrigin;
+    state.RunOrigin = batch.runOrigin;
     if (batch.runComplete) {
         state.CurrentRun.finish(RunStanding::Ended, batch.last);
         state.SampleIndex = 0;

@@ -2,6 +2,7 @@
 // What crosses between the engine and the line thread: values only.
 
 #include "exchanges.h"
+#include "line_capture.h"
 #include "run.h"
 #include "sample_record.h"
 #include "serial_line.h"
@@ -38,10 +39,7 @@ struct PollReport {
 struct RunSetup {
     quint64 generation = 0;
     Run run;  // begun, record 0 the live record
-    int recordCount = 0;
-    bool slowMode = false;
-    int secondsPerRecord = 0;
-    int periodMs = 0;
+    CapturePlan plan;
     // The run waits for this trigger before its records begin.
     std::optional<TriggerPlan> trigger;
     // The capture clock counts from here rather than from now.

@@ -1,6 +1,6 @@
 #include "line_worker.h"
 
-#include "recording.h"
+#include "run_capture.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -92,8 +92,7 @@ void LineWorker::poll()
     PollReport report;
     watchReplyDelay();
     report.link = TestLink(*line_.ComPort);
-    ReadLiveSample(*line_.ComPort, line_);
-    report.live = line_.Samples[0];
+    report.live = ReadLiveSample(*line_.ComPort);
     replyDelay_.linkAnswered(report.link.answered);
     report.replyDelayMs = replyDelay_.delayMs();
     report.line = lineReport();
@@ -106,17 +105,7 @@ void LineWorker::startRun(const RunSetup& setup)
     if (!line_.ComPort || setup.generation <= cancelledThrough_.load())
         return;
     running_ = setup.generation;
-    line_.CurrentRun = setup.run;
-    line_.RecordCount = setup.recordCount;
-    line_.SlowMode = setup.slowMode;
-    line_.SecondsPerRecord = setup.secondsPerRecord;
-    line_.SampleIndex = 0;
-    line_.SlowTickCount = 0;
-    line_.LastCapturePeriod = 0;
-    line_.RecordPeriodOffset = 0;
-    line_.Recording = true;
-    line_.CaptureDone = false;
-    line_.RunLineTrust.restart();
+    BeginCapture(line_, setup.run, setup.plan);
     if (setup.trigger)
         trigger_.emplace(*setup.trigger);
     else
@@ -125,7 +114,7 @@ void LineWorker::startRun(const RunSetup& setup)
     ProveLineBeforeRun(line_, *line_.ComPort);
     const quint64 generation = setup.generation;
     const auto origin = clock_.start(
-        std::chrono::milliseconds(setup.periodMs),
+        std::chrono::milliseconds(setup.plan.periodMs),
         [this, generation](std::int64_t period) { capture(generation, period); }, setup.clockOrigin);
     StartRunClock(line_, origin);
 }
@@ -141,7 +130,7 @@ void LineWorker::stopRun()
     running_ = 0;
     trigger_.reset();
     clock_.stop();
-    line_.Recording = false;
+    EndCapture(line_);
 }
 
 void LineWorker::capture(quint64 generation, std::int64_t period)
@@ -219,10 +208,7 @@ void LineWorker::singleShot()
 {
     ShotReport report;
     if (line_.ComPort) {
-        ReadSingleShot(*line_.ComPort, line_);
-        report.channel1.reserve(SingleShotCount);
-        for (int i = 1; i <= SingleShotCount; ++i)
-            report.channel1.push_back(line_.Samples[std::size_t(i)].Ch1);
+        report.channel1 = ReadSingleShot(*line_.ComPort);
         line_.ComPort->purge();
     }
     send(replies_.shotTaken, std::move(report));

@@ -15,8 +15,8 @@
 #include "call_inbox.h"
 #include "capture_clock.h"
 #include "line_values.h"
-#include "module_state.h"
-#include "recording.h"
+#include "line_capture.h"
+#include "run_capture.h"
 #include "reply_delay.h"
 
 #include <QObject>
@@ -85,9 +85,9 @@ private:
     CallInbox* replyInbox_;
     Replies replies_;
     CallInbox* inbox_;  // a child: moves to the line thread with this worker
-    // The line and a run's capture progress (ComPort, the run being taken,
-    // SampleIndex, line trust, ...): this worker is their one writer.
-    ModuleState line_;
+    // The line and the capture of the run being taken: this worker is their
+    // one writer, and nothing else of the engine's state lives here.
+    LineCapture line_;
     ReplyDelayWatch replyDelay_;
     CaptureClock clock_{this};  // a child: moves to the line thread with this worker
     std::atomic<quint64> cancelledThrough_{0};

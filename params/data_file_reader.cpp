@@ -1,6 +1,7 @@
 #include "data_file_reader.h"
 
 #include "number_format.h"
+#include "record_interval.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,7 +21,6 @@ struct Texts {
     Q_DECLARE_TR_FUNCTIONS(DataFileReader)
 };
 
-constexpr qint64 MaxIntervalMs = (59 * 60 + 59) * 1000;
 const QByteArray FieldSeparator = QByteArrayLiteral("; ");
 
 struct Failure {

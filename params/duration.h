@@ -6,6 +6,7 @@
 // RecordCount (record-count up-down), TotalSeconds, RunDuration.
 
 #include "module_state.h"
+#include "record_interval.h"
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include "journal_notes.h"
 #include "journal_saved_entries.h"
+#include "record_interval.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -42,8 +43,6 @@ constexpr int UnitSize = 1;
 constexpr int EndSize = 1 + 2;
 constexpr int EntryOverhead = 1 + 1 + 2;  // kind, size, check
 
-// The longest interval the window offers: 59 min 59 s.
-constexpr qint64 MaxIntervalMs = (59 * 60 + 59) * 1000;
 constexpr qint64 MaxSecondsPerRecord = 59 * 60 + 59;
 
 class Payload {

@@ -3,6 +3,7 @@
 #include "calibration_file.h"
 #include "csv_export.h"
 #include "output_guard.h"
+#include "record_interval.h"
 #include "record_reasons.h"
 #include "start_time.h"
 #include "viewed_run.h"
@@ -161,7 +162,7 @@ std::optional<QString> Recorder::applySettings()
 qint64 Recorder::intervalMs() const
 {
     const RecordInterval& i = options_.interval;
-    return i.milliseconds > 0 ? i.milliseconds : qint64(i.minutes * 60 + i.seconds) * 1000;
+    return RecordIntervalMs(i.milliseconds, i.minutes, i.seconds);
 }
 
 void Recorder::watchStartTime()
@@ -365,9 +366,7 @@ RecordProgress Recorder::progress() const
     p.taken = std::min(state.CurrentRun.count(), p.count);
     p.marked = state.CurrentRun.recordsWithoutWholeReply();
     p.elapsedS = runClock_.isValid() ? runClock_.elapsed() / 1000 : 0;
-    const RecordInterval& i = options_.interval;
-    const qint64 intervalMs = i.milliseconds > 0 ? i.milliseconds : qint64(i.minutes * 60 + i.seconds) * 1000;
-    p.remainingS = qint64(p.count - p.taken) * intervalMs / 1000;
+    p.remainingS = qint64(p.count - p.taken) * intervalMs() / 1000;
     return p;
 }
 

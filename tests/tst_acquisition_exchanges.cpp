@@ -4,6 +4,7 @@
 
 #include "exchanges.h"
 #include "fake_serial_line.h"
+#include "recording.h"
 
 #include <QtTest>
 
@@ -59,9 +60,9 @@ std::array<int, 4> Channels(const SampleRecord& r)
     return {r.Ch1, r.Ch2, r.Ch3, r.Ch4};
 }
 
-std::array<int, 4> Reply(const ModuleState& s)
+std::array<int, 4> Reply(const ReplyBuffer& r)
 {
-    return {s.ReplyBuffer[0], s.ReplyBuffer[1], s.ReplyBuffer[2], s.ReplyBuffer[3]};
+    return {r[0], r[1], r[2], r[3]};
 }
 
 }  // namespace
@@ -70,7 +71,11 @@ class TestExchanges : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { state = std::make_unique<ModuleState>(); }
+    void init()
+    {
+        state = std::make_unique<ModuleState>();
+        reply = ReplyBuffer{};
+    }
 
     void boardBytes();
 
@@ -98,6 +103,7 @@ private slots:
 
 private:
     std::unique_ptr<ModuleState> state;
+    ReplyBuffer reply{};
 };
 
 // The one place where the board's bytes are written out as numbers: the
@@ -225,7 +231,7 @@ void TestExchanges::liveSampleSequenceAndStore()
     state->SampleIndex = 17;
     state->Samples[1] = {5, 6, 7, 8};
 
-    ReadLiveSample(line, *state);
+    TakeLiveRecord(*state, ReadLiveSample(line));
 
     const std::vector<std::pair<Op, int>> expected{
         {Op::Send, SampleCommand}, {Op::Pause, 5},       {Op::ReceiveByte, 2},
@@ -255,7 +261,7 @@ void TestExchanges::liveSampleWithoutBoardStoresZeros()
     state->Samples[0] = {9, 9, 9, 9};
 
     const LinkTestResult link = TestLink(line);
-    ReadLiveSample(line, *state);
+    TakeLiveRecord(*state, ReadLiveSample(line));
 
     QVERIFY(!link.answered);
     QCOMPARE(Channels(state->Samples[0]), (std::array<int, 4>{0, 0, 0, 0}));
@@ -268,7 +274,7 @@ void TestExchanges::liveSampleMissingByteIsZero()
     line.setBoard(StandardBoardReply, Bytes({10, 20, 30}));
     state->Samples[0] = {9, 9, 9, 9};
 
-    ReadLiveSample(line, *state);
+    TakeLiveRecord(*state, ReadLiveSample(line));
     QCOMPARE(Channels(state->Samples[0]), (std::array<int, 4>{10, 20, 30, 0}));
 }
 
@@ -278,9 +284,8 @@ void TestExchanges::runSampleSequence()
     line.open(QStringLiteral("COM1"));
     line.setBoard(StandardBoardReply, Bytes({1, 2, 3, 4}));
     line.calls.clear();
-    state->SampleIndex = 12;
 
-    const int received = ReadRunSample(line, *state);
+    const int received = ReadRunSample(line, reply);
 
     // The count is the value of a block receive; clearing the line before is
     // the capture step's part.
@@ -289,8 +294,7 @@ void TestExchanges::runSampleSequence()
     QCOMPARE(Sequence(line), expected);
     QCOMPARE(received, SampleReplySize);
     QCOMPARE(line.bufferTimeouts, std::vector<int>{18});
-    QCOMPARE(Reply(*state), (std::array<int, 4>{1, 2, 3, 4}));
-    QCOMPARE(state->SampleIndex, 12);  // the capture step decides the record
+    QCOMPARE(Reply(reply), (std::array<int, 4>{1, 2, 3, 4}));
 }
 
 void TestExchanges::runSampleKeepsPreviousBytes()
@@ -298,11 +302,11 @@ void TestExchanges::runSampleKeepsPreviousBytes()
     FakeSerialLine line;
     line.open(QStringLiteral("COM1"));
     line.setBoard(StandardBoardReply, Bytes({11, 22, 33, 44}));
-    ReadRunSample(line, *state);
+    ReadRunSample(line, reply);
 
     line.setBoard(StandardBoardReply, Bytes({55, 66}));
-    QCOMPARE(ReadRunSample(line, *state), 2);
-    QCOMPARE(Reply(*state), (std::array<int, 4>{55, 66, 33, 44}));
+    QCOMPARE(ReadRunSample(line, reply), 2);
+    QCOMPARE(Reply(reply), (std::array<int, 4>{55, 66, 33, 44}));
 }
 
 void TestExchanges::runSampleLeavesWhatFollowsTheReplyHeld()
@@ -312,8 +316,8 @@ void TestExchanges::runSampleLeavesWhatFollowsTheReplyHeld()
     line.open(QStringLiteral("COM1"));
     line.setBoard(StandardBoardReply, Bytes({1, 2, 3, 4, 5}));
 
-    QCOMPARE(ReadRunSample(line, *state), 4);
-    QCOMPARE(Reply(*state), (std::array<int, 4>{1, 2, 3, 4}));
+    QCOMPARE(ReadRunSample(line, reply), 4);
+    QCOMPARE(Reply(reply), (std::array<int, 4>{1, 2, 3, 4}));
     QCOMPARE(line.held, Bytes({5}));
 }
 
@@ -322,10 +326,10 @@ void TestExchanges::runSampleWithoutBoardKeepsBuffer()
     FakeSerialLine line;
     line.openSucceeds = false;
     line.open(QStringLiteral("COM1"));
-    state->ReplyBuffer = {7, 8, 9, 10};
+    reply = {7, 8, 9, 10};
 
-    ReadRunSample(line, *state);
-    QCOMPARE(Reply(*state), (std::array<int, 4>{7, 8, 9, 10}));
+    ReadRunSample(line, reply);
+    QCOMPARE(Reply(reply), (std::array<int, 4>{7, 8, 9, 10}));
 }
 
 void TestExchanges::singleShotSequence()
@@ -334,7 +338,7 @@ void TestExchanges::singleShotSequence()
     line.open(QStringLiteral("COM1"));
     line.calls.clear();
 
-    ReadSingleShot(line, *state);
+    StoreSingleShot(*state, ReadSingleShot(line));
 
     const auto seq = Sequence(line);
     QCOMPARE(int(seq.size()), 2 + SingleShotCount + 1);
@@ -363,7 +367,7 @@ void TestExchanges::singleShotStoresChannelOne()
     for (int k = 0; k <= 1001; ++k)
         state->Samples[static_cast<std::size_t>(k)] = {200, 201, 202, 203};
 
-    ReadSingleShot(line, *state);
+    StoreSingleShot(*state, ReadSingleShot(line));
 
     QCOMPARE(line.count(Op::ReceiveByte), SingleShotCount);
     for (int k = 1; k <= SingleShotCount; ++k) {
@@ -382,7 +386,7 @@ void TestExchanges::singleShotDiscardsSurplus()
     line.open(QStringLiteral("COM1"));
     line.board = BurstBoard(1003);
 
-    ReadSingleShot(line, *state);
+    StoreSingleShot(*state, ReadSingleShot(line));
     QVERIFY(line.held.isEmpty());
     QCOMPARE(int(state->Samples[1000].Ch1), 999 % 251 + 1);
 }

@@ -4,6 +4,7 @@
 // time-outs, is counted lost once, and is opened again only when asked.
 
 #include "event_waits.h"
+#include "module_state.h"
 #include "pty_line_fixture.h"
 
 #include <QElapsedTimer>
@@ -63,7 +64,7 @@ void TestLineLoss::missingDeviceActsAsFailedOpen()
     // A monitor tick on a closed line takes its pauses (26 ms) but no time-outs.
     clock.restart();
     const LinkTestResult link = TestLink(line);
-    ReadLiveSample(line, *state_);
+    state_->Samples[0] = ReadLiveSample(line);
     QVERIFY(clock.elapsed() < 200);
     QVERIFY(!link.answered);
     QCOMPARE(int(state_->Samples[0].Ch1), 0);
@@ -78,7 +79,7 @@ void TestLineLoss::deviceGoneDuringReceive()
 
     QtSerialLine line;
     OpenAsProgramDoes(line);
-    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
+    QVERIFY(MonitorTickSees(line, state_->Samples[0], true, {10, 20, 30, 40}));
 
     board->stop();
     line.sendByte(SampleCommand);
@@ -123,7 +124,7 @@ void TestLineLoss::reopensWhenBoardComesBack()
 
     QtSerialLine line;
     OpenAsProgramDoes(line);
-    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
+    QVERIFY(MonitorTickSees(line, state_->Samples[0], true, {10, 20, 30, 40}));
 
     board->stop();
     QVERIFY(!TestLink(line).answered);  // its reopen finds nothing
@@ -132,7 +133,7 @@ void TestLineLoss::reopensWhenBoardComesBack()
 
     board = startBoard({"--ch1", "const:11", "--ch2", "const:22", "--ch3", "const:33", "--ch4", "const:44"});
     QVERIFY(board);
-    QVERIFY(MonitorTickSees(line, *state_, true, {11, 22, 33, 44}));
+    QVERIFY(MonitorTickSees(line, state_->Samples[0], true, {11, 22, 33, 44}));
     QVERIFY(line.isOpen());
     QCOMPARE(line.lostCount(), 1);
 }
@@ -153,7 +154,7 @@ void TestLineLoss::recoverWaitsForInterval()
     QVERIFY(line.recover(0));
     QVERIFY(line.isOpen());
     QVERIFY(line.recover(60000));  // open already
-    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
+    QVERIFY(MonitorTickSees(line, state_->Samples[0], true, {10, 20, 30, 40}));
     QCOMPARE(line.lostCount(), 0);
 }
 

@@ -40,27 +40,29 @@ void TestRecording::fastRunWritesRecordsOneToCount()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 10);
-    QCOMPARE(BeginRun(*state, Unit::Volt, 0), 10);
+    const CapturePlan plan = BeginRun(*state, Unit::Volt, 0);
+    QCOMPARE(plan.periodMs, 10);
+    auto capture = Captured(*state, plan);
 
     for (int step = 1; step <= 9; ++step) {
-        QVERIFY2(!Step(*state, board.line), qPrintable(QString::number(step)));
-        QCOMPARE(state->SampleIndex, step);
+        QVERIFY2(!Step(*capture, board.line), qPrintable(QString::number(step)));
+        QCOMPARE(capture->SampleIndex, step);
     }
     QCOMPARE(board.line.count(FakeSerialLine::Op::Purge), 0);
-    QVERIFY(!state->CaptureDone);
+    QVERIFY(!capture->CaptureDone);
 
-    QVERIFY(Step(*state, board.line));
-    QCOMPARE(state->SampleIndex, 0);
-    QVERIFY(state->CaptureDone);
-    QVERIFY(state->Recording);
+    QVERIFY(Step(*capture, board.line));
+    QCOMPARE(capture->SampleIndex, 0);
+    QVERIFY(capture->CaptureDone);
+    QVERIFY(capture->Recording);
     QCOMPARE(board.line.count(FakeSerialLine::Op::Purge), 1);
     QCOMPARE(board.line.calls.back().op, FakeSerialLine::Op::Purge);
 
-    QVERIFY(IsUntouched(state->CurrentRun.record(0)));
+    QVERIFY(IsUntouched(capture->CurrentRun.record(0)));
     for (int k = 1; k <= 10; ++k)
-        QVERIFY2(WrittenBy(state->CurrentRun.record(k), k), qPrintable(QString::number(k)));
-    QCOMPARE(state->CurrentRun.count(), 10);
-    QCOMPARE(state->CurrentRun.standing(), RunStanding::Ended);
+        QVERIFY2(WrittenBy(capture->CurrentRun.record(k), k), qPrintable(QString::number(k)));
+    QCOMPARE(capture->CurrentRun.count(), 10);
+    QCOMPARE(capture->CurrentRun.standing(), RunStanding::Ended);
     QCOMPARE(board.line.values(FakeSerialLine::Op::Send), std::vector<int>(10, 0));
 }
 
@@ -90,29 +92,31 @@ void TestRecording::slowRunKeepsLastSampleOfEachPeriod()
     auto state = MakeState();
     BoardOnLine board;
     SetSlow(*state, minutes, seconds, recordCount);
-    QCOMPARE(BeginRun(*state, Unit::Volt, 0), 1000);
-    QVERIFY(state->SlowMode);
+    const CapturePlan plan = BeginRun(*state, Unit::Volt, 0);
+    QCOMPARE(plan.periodMs, 1000);
+    auto capture = Captured(*state, plan);
+    QVERIFY(capture->Plan.SlowMode);
 
     int tick = 0;
     bool ended = false;
     while (!ended && tick < endTick + 5) {
         ++tick;
-        ended = Step(*state, board.line);
-        QCOMPARE(state->SlowTickCount, tick);
+        ended = Step(*capture, board.line);
+        QCOMPARE(capture->SlowTickCount, tick);
     }
     QVERIFY(ended);
     QCOMPARE(tick, endTick);
-    QCOMPARE(state->SampleIndex, 0);
+    QCOMPARE(capture->SampleIndex, 0);
 
     for (int k = 0; k <= recordCount; ++k) {
-        const SampleRecord& r = state->CurrentRun.record(k);
+        const SampleRecord& r = capture->CurrentRun.record(k);
         const QByteArray where = "record " + QByteArray::number(k) + " holds " + QByteArray::number(WriterOf(r));
         if (keptTick[k] == 0)
             QVERIFY2(IsUntouched(r), where.constData());
         else
             QVERIFY2(WrittenBy(r, keptTick[k]), where.constData());
     }
-    QCOMPARE(state->CurrentRun.count(), recordCount);
+    QCOMPARE(capture->CurrentRun.count(), recordCount);
 }
 
 void TestRecording::longestRunEndsAtLastRecordOfStore()
@@ -120,20 +124,20 @@ void TestRecording::longestRunEndsAtLastRecordOfStore()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, MaxRecordCount);
-    BeginRun(*state, Unit::Volt, 0);
+    auto capture = BeginCaptured(*state);
 
     int steps = 0;
     bool ended = false;
     while (!ended && steps < MaxRecordCount + 10) {
         ++steps;
-        ended = Step(*state, board.line);
+        ended = Step(*capture, board.line);
     }
     QCOMPARE(steps, MaxRecordCount);
-    QVERIFY(WrittenBy(state->CurrentRun.record(MaxRecordCount), MaxRecordCount));
-    QVERIFY(WrittenBy(state->CurrentRun.record(MaxRecordCount - 1), MaxRecordCount - 1));
-    QVERIFY(IsUntouched(state->CurrentRun.record(0)));
-    QCOMPARE(state->SampleIndex, 0);
-    QCOMPARE(state->RecordCount, MaxRecordCount);
+    QVERIFY(WrittenBy(capture->CurrentRun.record(MaxRecordCount), MaxRecordCount));
+    QVERIFY(WrittenBy(capture->CurrentRun.record(MaxRecordCount - 1), MaxRecordCount - 1));
+    QVERIFY(IsUntouched(capture->CurrentRun.record(0)));
+    QCOMPARE(capture->SampleIndex, 0);
+    QCOMPARE(capture->Plan.RecordCount, MaxRecordCount);
 }
 
 void TestRecording::indexBeyondStoreIsNotWritten()
@@ -144,15 +148,15 @@ void TestRecording::indexBeyondStoreIsNotWritten()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, MaxRecordCount + 5);
-    BeginRun(*state, Unit::Volt, 0);
-    state->SampleIndex = MaxRecordCount;
-    state->LastCapturePeriod = MaxRecordCount;
+    auto capture = BeginCaptured(*state);
+    capture->SampleIndex = MaxRecordCount;
+    capture->LastCapturePeriod = MaxRecordCount;
 
-    QVERIFY(!Step(*state, board.line));
-    QCOMPARE(state->SampleIndex, MaxRecordCount + 1);
-    QCOMPARE(state->RecordCount, MaxRecordCount + 5);
-    QCOMPARE(state->CurrentRun.count(), 0);  // nothing stored past the run's last record
-    QCOMPARE(state->CurrentRun.axisCount(), MaxRecordCount);
+    QVERIFY(!Step(*capture, board.line));
+    QCOMPARE(capture->SampleIndex, MaxRecordCount + 1);
+    QCOMPARE(capture->Plan.RecordCount, MaxRecordCount + 5);
+    QCOMPARE(capture->CurrentRun.count(), 0);  // nothing stored past the run's last record
+    QCOMPARE(capture->CurrentRun.axisCount(), MaxRecordCount);
 }
 
 void TestRecording::missingBytesKeepPreviousValues()
@@ -160,25 +164,25 @@ void TestRecording::missingBytesKeepPreviousValues()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 300);
-    BeginRun(*state, Unit::Volt, 0);
+    auto capture = BeginCaptured(*state);
 
-    QVERIFY(!Step(*state, board.line));  // 1, 2, 3, 4
+    QVERIFY(!Step(*capture, board.line));  // 1, 2, 3, 4
     board.replyLength = 2;
-    QVERIFY(!Step(*state, board.line));  // 2, 3 only
+    QVERIFY(!Step(*capture, board.line));  // 2, 3 only
     board.replyLength = 0;
-    QVERIFY(!Step(*state, board.line));  // nothing
+    QVERIFY(!Step(*capture, board.line));  // nothing
 
-    const SampleRecord& second = state->CurrentRun.record(2);
+    const SampleRecord& second = capture->CurrentRun.record(2);
     QCOMPARE(int(second.Ch1), 2);
     QCOMPARE(int(second.Ch2), 3);
     QCOMPARE(int(second.Ch3), 3);
     QCOMPARE(int(second.Ch4), 4);
-    const SampleRecord& third = state->CurrentRun.record(3);
+    const SampleRecord& third = capture->CurrentRun.record(3);
     QCOMPARE(int(third.Ch1), 2);
     QCOMPARE(int(third.Ch2), 3);
     QCOMPARE(int(third.Ch3), 3);
     QCOMPARE(int(third.Ch4), 4);
-    QCOMPARE(state->SampleIndex, 3);
+    QCOMPARE(capture->SampleIndex, 3);
 }
 
 void TestRecording::lostLineIsRecoveredBeforeTheRequest()
@@ -187,18 +191,18 @@ void TestRecording::lostLineIsRecoveredBeforeTheRequest()
     BoardOnLine board;
     board.line.opened = false;  // the device went away
     SetFast(*state, 10, 300);
-    BeginRun(*state, Unit::Volt, 0);
+    auto capture = BeginCaptured(*state);
 
-    QVERIFY(!Step(*state, board.line));
+    QVERIFY(!Step(*capture, board.line));
     QCOMPARE(board.line.recoverAttempts, 1);
     QCOMPARE(board.line.values(FakeSerialLine::Op::Recover), std::vector<int>{RunRecoverIntervalMs});
     QCOMPARE(board.line.calls.front().op, FakeSerialLine::Op::Recover);
-    QVERIFY(WrittenBy(state->CurrentRun.record(1), 1));
+    QVERIFY(WrittenBy(capture->CurrentRun.record(1), 1));
 
     // A healthy line is not reopened.
-    QVERIFY(!Step(*state, board.line));
+    QVERIFY(!Step(*capture, board.line));
     QCOMPARE(board.line.recoverAttempts, 1);
-    QVERIFY(WrittenBy(state->CurrentRun.record(2), 2));
+    QVERIFY(WrittenBy(capture->CurrentRun.record(2), 2));
 }
 
 void TestRecording::stepAfterRunEndedLeavesStoreAlone_data()
@@ -215,26 +219,25 @@ void TestRecording::stepAfterRunEndedLeavesStoreAlone()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 10);
-    BeginRun(*state, Unit::Volt, 0);
+    auto capture = BeginCaptured(*state);
     const int steps = ending == 0 ? 10 : 4;
     for (int i = 0; i < steps; ++i)
-        Step(*state, board.line);
-    if (ending == 1)
-        EndRunEarly(*state);
-    if (ending == 2)
-        ReturnToMonitor(*state);
+        Step(*capture, board.line);
+    // STOP and MONITOR end the line's capture alike.
+    if (ending != 0)
+        EndCapture(*capture);
 
     const SampleStore before = state->Samples;
-    const Run runBefore = state->CurrentRun;
-    const int index = state->SampleIndex;
+    const Run runBefore = capture->CurrentRun;
+    const int index = capture->SampleIndex;
     const std::size_t callsBefore = board.line.calls.size();
 
-    QVERIFY(!Step(*state, board.line));
+    QVERIFY(!Step(*capture, board.line));
     QVERIFY(before == state->Samples);
-    QCOMPARE(state->CurrentRun.count(), runBefore.count());
+    QCOMPARE(capture->CurrentRun.count(), runBefore.count());
     QVERIFY(std::equal(runBefore.records(), runBefore.records() + runBefore.axisCount() + 1,
-                       state->CurrentRun.records()));
-    QCOMPARE(state->SampleIndex, index);
+                       capture->CurrentRun.records()));
+    QCOMPARE(capture->SampleIndex, index);
     QCOMPARE(board.line.calls.size(), callsBefore);
 }
 
@@ -267,27 +270,27 @@ void TestRecording::spoiledRepliesAreDroppedAndMarked()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 10);
-    BeginRun(*state, Unit::Volt, 0);
+    auto capture = BeginCaptured(*state);
     bool ended = false;
     for (int step = 1; step <= 10; ++step) {
         if (step == at)
             board.line.held.append(QByteArray(stray, char(99)));
         board.replyLength = step == at ? replyLength : 4;
-        ended = Step(*state, board.line);
+        ended = Step(*capture, board.line);
     }
     QVERIFY(ended);
 
-    QCOMPARE(Marked(*state, 10), marked);
-    QCOMPARE(RecordsWithoutWholeReply(*state), int(marked.size()));
+    QCOMPARE(Marked(*capture, 10), marked);
+    QCOMPARE(capture->CurrentRun.recordsWithoutWholeReply(), int(marked.size()));
     for (int k = 1; k <= 10; ++k) {
         if (marked.contains(k))
             continue;
-        QVERIFY2(WrittenBy(state->CurrentRun.record(k), k),
-                 qPrintable(QStringLiteral("record %1 holds %2").arg(k).arg(WriterOf(state->CurrentRun.record(k)))));
+        QVERIFY2(WrittenBy(capture->CurrentRun.record(k), k),
+                 qPrintable(QStringLiteral("record %1 holds %2").arg(k).arg(WriterOf(capture->CurrentRun.record(k)))));
     }
     // A short reply leaves the previous reply's bytes where its own did not come.
     if (replyLength < 4) {
-        const SampleRecord& r = state->CurrentRun.record(at);
+        const SampleRecord& r = capture->CurrentRun.record(at);
         const std::array<int, 4> got{r.Ch1, r.Ch2, r.Ch3, r.Ch4};
         for (int j = 0; j < 4; ++j)
             QCOMPARE(got[j], j < replyLength ? (at + j) % 256 : (at - 1 + j) % 256);
@@ -339,20 +342,20 @@ void TestRecording::periodsWithoutAnExchangeAreMarked()
     state->IntervalMs = ms;
     state->IntervalSec = seconds;
     state->RecordCount = 5;
-    BeginRun(*state, Unit::Volt, 0);
+    auto capture = BeginCaptured(*state);
     bool ended = false;
     for (int period : periods)
-        ended = TakeRunSample(*state, board.line, period).runComplete;
+        ended = TakeRunSample(*capture, board.line, period).runComplete;
     QVERIFY(ended);
     QCOMPARE(board.samplesAnswered, int(periods.size()));
 
-    QCOMPARE(Marked(*state, 5), marked);
+    QCOMPARE(Marked(*capture, 5), marked);
     for (int k = 1; k <= 5; ++k) {
         const QByteArray where = "record " + QByteArray::number(k);
         if (keptStep[k - 1] == 0)
-            QVERIFY2(IsZero(state->CurrentRun.record(k)), where.constData());
+            QVERIFY2(IsZero(capture->CurrentRun.record(k)), where.constData());
         else
-            QVERIFY2(WrittenBy(state->CurrentRun.record(k), keptStep[k - 1]), where.constData());
+            QVERIFY2(WrittenBy(capture->CurrentRun.record(k), keptStep[k - 1]), where.constData());
     }
 }
 
@@ -363,16 +366,16 @@ void TestRecording::runEndsAtItsLastPeriodWhateverWasMissed()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 300);
-    BeginRun(*state, Unit::Volt, 0);
-    QVERIFY(!TakeRunSample(*state, board.line, 1).runComplete);
-    QVERIFY(TakeRunSample(*state, board.line, 1000).runComplete);
-    QVERIFY(state->CaptureDone);
+    auto capture = BeginCaptured(*state);
+    QVERIFY(!TakeRunSample(*capture, board.line, 1).runComplete);
+    QVERIFY(TakeRunSample(*capture, board.line, 1000).runComplete);
+    QVERIFY(capture->CaptureDone);
     QCOMPARE(board.samplesAnswered, 2);
-    QVERIFY(WrittenBy(state->CurrentRun.record(1), 1));
-    QVERIFY(WrittenBy(state->CurrentRun.record(300), 2));
-    QVERIFY(WrittenBy(state->CurrentRun.record(150), 1));
-    QCOMPARE(state->CurrentRun.count(), 300);
-    QCOMPARE(RecordsWithoutWholeReply(*state), 298);
+    QVERIFY(WrittenBy(capture->CurrentRun.record(1), 1));
+    QVERIFY(WrittenBy(capture->CurrentRun.record(300), 2));
+    QVERIFY(WrittenBy(capture->CurrentRun.record(150), 1));
+    QCOMPARE(capture->CurrentRun.count(), 300);
+    QCOMPARE(capture->CurrentRun.recordsWithoutWholeReply(), 298);
 }
 
 void TestRecording::strayBytesAfterTheLastReplyMarkIt()
@@ -380,12 +383,12 @@ void TestRecording::strayBytesAfterTheLastReplyMarkIt()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 3);
-    BeginRun(*state, Unit::Volt, 0);
-    QVERIFY(!Step(*state, board.line));
-    QVERIFY(!Step(*state, board.line));
+    auto capture = BeginCaptured(*state);
+    QVERIFY(!Step(*capture, board.line));
+    QVERIFY(!Step(*capture, board.line));
     board.replyLength = 5;
-    QVERIFY(Step(*state, board.line));
-    QCOMPARE(Marked(*state, 3), QList<int>{3});
+    QVERIFY(Step(*capture, board.line));
+    QCOMPARE(Marked(*capture, 3), QList<int>{3});
     QVERIFY(board.line.held.isEmpty());
 }
 
@@ -468,7 +471,7 @@ void TestRecording::owedRepliesNeverPassForFreshOnes()
     board.keepWhileStopped = keepWhileStopped;
     board.longPauseBefore = longPauseBefore;
     SetFast(*state, 10, Records);
-    BeginRun(*state, Unit::Volt, 0);
+    auto capture = BeginCaptured(*state);
 
     std::vector<int> commandOf(Records + 1, 0);  // the sample command each record's exchange sent
     bool ended = false;
@@ -481,8 +484,8 @@ void TestRecording::owedRepliesNeverPassForFreshOnes()
         board.line.nowMs = std::max<qint64>(board.line.nowMs, period * 10);
         board.stopped = period > 20 && period <= 60;
         const int sentBefore = board.commands;
-        ended = TakeRunSample(*state, board.line, period).runComplete;
-        const int record = ended ? Records : state->SampleIndex;
+        ended = TakeRunSample(*capture, board.line, period).runComplete;
+        const int record = ended ? Records : capture->SampleIndex;
         if (board.commands > sentBefore)
             commandOf[std::size_t(record)] = board.commands;
         if (!board.owed.empty() || board.stopped)
@@ -490,11 +493,11 @@ void TestRecording::owedRepliesNeverPassForFreshOnes()
     }
 
     // Every record is its own command's reply or is marked.
-    const QList<int> marked = Marked(*state, Records);
+    const QList<int> marked = Marked(*capture, Records);
     for (int k = 1; k <= Records; ++k) {
         if (marked.contains(k))
             continue;
-        const SampleRecord& r = state->CurrentRun.record(k);
+        const SampleRecord& r = capture->CurrentRun.record(k);
         QVERIFY2(commandOf[std::size_t(k)] > 0 && WrittenBy(r, commandOf[std::size_t(k)]),
                  qPrintable(QStringLiteral("record %1 holds the reply to command %2, its own was %3")
                                 .arg(k).arg(WriterOf(r)).arg(commandOf[std::size_t(k)])));
@@ -508,7 +511,7 @@ void TestRecording::owedRepliesNeverPassForFreshOnes()
         QVERIFY2(!marked.contains(k), qPrintable(QStringLiteral("record %1 marked, the board caught up at %2")
                                                      .arg(k).arg(lastBehind)));
     QVERIFY2(marked.first() >= 20, qPrintable(QString::number(marked.first())));
-    QCOMPARE(RecordsWithoutWholeReply(*state), int(marked.size()));
+    QCOMPARE(capture->CurrentRun.recordsWithoutWholeReply(), int(marked.size()));
 }
 
 void TestRecording::aHealthyRunNeverWaitsForSilence()
@@ -520,22 +523,22 @@ void TestRecording::aHealthyRunNeverWaitsForSilence()
         auto state = MakeState();
         BoardOnLine board;
         SetFast(*state, 10, 50);
-        BeginRun(*state, Unit::Volt, 0);
+        auto capture = BeginCaptured(*state);
         if (provedAtRec) {
             board.line.held = QByteArray(3, char(9));  // the monitor's leftovers
-            ProveLineBeforeRun(*state, board.line);
+            ProveLineBeforeRun(*capture, board.line);
             QCOMPARE(board.line.calls.back().op, FakeSerialLine::Op::WaitForInput);
             QCOMPARE(board.line.calls.back().value, QuietProofMs);  // the leftovers just came
         }
         const std::size_t before = board.line.calls.size();
-        while (!Step(*state, board.line)) {
+        while (!Step(*capture, board.line)) {
         }
-        QCOMPARE(Marked(*state, 50), QList<int>{});
+        QCOMPARE(Marked(*capture, 50), QList<int>{});
         const auto waits = std::count_if(board.line.calls.begin() + before, board.line.calls.end(),
                                          [](const FakeSerialLine::Call& c) { return c.op == FakeSerialLine::Op::WaitForInput; });
         QCOMPARE(int(waits), 0);
         QCOMPARE(board.samplesAnswered, 50);
-        QVERIFY(WrittenBy(state->CurrentRun.record(1), 1));
+        QVERIFY(WrittenBy(capture->CurrentRun.record(1), 1));
     }
 }
 
@@ -544,23 +547,27 @@ void TestRecording::countCoversTheRunOnly()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 300);
-    BeginRun(*state, Unit::Volt, 0);
+    auto capture = BeginCaptured(*state);
     board.replyLength = 2;
-    QVERIFY(!Step(*state, board.line));  // an earlier run with a mark
+    QVERIFY(!Step(*capture, board.line));  // an earlier run with a mark
     board.replyLength = 4;
-    QCOMPARE(RecordsWithoutWholeReply(*state), 1);
-    EndRunEarly(*state);
-    BeginRun(*state, Unit::Volt, 0);
-    QCOMPARE(RecordsWithoutWholeReply(*state), 0);
+    QCOMPARE(capture->CurrentRun.recordsWithoutWholeReply(), 1);
+    EndCapture(*capture);
+    const CapturePlan again = BeginRun(*state, Unit::Volt, 0);
+    BeginCapture(*capture, state->CurrentRun, again);
+    QCOMPARE(capture->CurrentRun.recordsWithoutWholeReply(), 0);
 
     board.replyLength = 2;
-    QVERIFY(!Step(*state, board.line));  // record 1 short
+    QVERIFY(!Step(*capture, board.line));  // record 1 short
     board.replyLength = 4;
     for (int i = 0; i < 5; ++i)
-        QVERIFY(!Step(*state, board.line));
-    QVERIFY(!TakeRunSample(*state, board.line, 9).runComplete);  // 7 and 8 passed
-    QCOMPARE(RecordsWithoutWholeReply(*state), 3);
+        QVERIFY(!Step(*capture, board.line));
+    QVERIFY(!TakeRunSample(*capture, board.line, 9).runComplete);  // 7 and 8 passed
+    QCOMPARE(capture->CurrentRun.recordsWithoutWholeReply(), 3);
 
+    // The engine's run as the line's reports left it.
+    state->CurrentRun = capture->CurrentRun;
+    state->SampleIndex = capture->SampleIndex;
     EndRunEarly(*state);
     QCOMPARE(state->CurrentRun.count(), 9);
     QCOMPARE(RecordsWithoutWholeReply(*state), 3);

@@ -84,7 +84,7 @@ void TestRunChanges::beginRunSetsModeAndPeriod()
     state.IntervalMs = ms;
     state.IntervalMin = minutes;
     state.IntervalSec = seconds;
-    QCOMPARE(BeginRun(state, Unit::Volt, 0), period);
+    QCOMPARE(BeginRun(state, Unit::Volt, 0).periodMs, period);
     QCOMPARE(state.SlowMode, slow);
     QCOMPARE(state.SecondsPerRecord, secondsPerRecord);
 }
@@ -147,9 +147,9 @@ void TestRunChanges::endRunEarlyKeepsRecordsTaken()
     state->IntervalMs = ms;
     state->IntervalSec = seconds;
     state->RecordCount = 300;
-    BeginRun(*state, Unit::Volt, 0);
+    auto capture = BeginCaptured(*state);
     for (int i = 0; i < steps; ++i)
-        QVERIFY(!Step(*state, board.line));
+        QVERIFY(!StepReported(*state, *capture, board.line));
 
     EndRunEarly(*state);
     QCOMPARE(state->CurrentRun.count(), runLength);
@@ -171,9 +171,9 @@ void TestRunChanges::endRunEarlyAfterCompletionKeepsFullLength()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 10);
-    BeginRun(*state, Unit::Volt, 0);
+    auto capture = BeginCaptured(*state);
     int steps = 0;
-    while (!Step(*state, board.line) && steps < 20)
+    while (!StepReported(*state, *capture, board.line) && steps < 20)
         ++steps;
     QVERIFY(state->CaptureDone);
     QVERIFY(state->Recording);
@@ -223,8 +223,8 @@ void TestRunChanges::returnToMonitorClearsFirstTwoThousand()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 300);
-    BeginRun(*state, Unit::Volt, 0);
-    Step(*state, board.line);
+    auto capture = BeginCaptured(*state);
+    StepReported(*state, *capture, board.line);
 
     state->CaptureDone = true;  // ended, its end-of-run steps still to come
     ReturnToMonitor(*state);
@@ -245,8 +245,8 @@ void TestRunChanges::finishRunKeepsTheRunOnScreen()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 10);
-    BeginRun(*state, Unit::Volt, 0);
-    while (!Step(*state, board.line)) {
+    auto capture = BeginCaptured(*state);
+    while (!StepReported(*state, *capture, board.line)) {
     }
     QVERIFY(state->Recording && state->CaptureDone);
 
@@ -263,8 +263,8 @@ void TestRunChanges::showRunPutsAFinishedRunOnScreen()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 300);
-    BeginRun(*state, Unit::Volt, 0);
-    Step(*state, board.line);
+    auto capture = BeginCaptured(*state);
+    StepReported(*state, *capture, board.line);
     state->CaptureDone = true;  // its end-of-run steps still to come
 
     Run other;
@@ -295,8 +295,8 @@ void TestRunChanges::saveKeepsTheRun()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 3);
-    BeginRun(*state, Unit::Volt, 0);
-    while (!Step(*state, board.line)) {
+    auto capture = BeginCaptured(*state);
+    while (!StepReported(*state, *capture, board.line)) {
     }
     const Run before = state->CurrentRun;
     written ? RunSaved(*state, SavedFile::PathOnly(QStringLiteral("/tmp/x.txt"))) : SaveCancelled(*state);

@@ -22,17 +22,17 @@ void TestSendTimes::eachRecordKeepsWhenItsCommandWasSent()
     auto state = MakeState();
     BoardOnLine board;
     SetFast(*state, 10, 6);
-    BeginRun(*state, Unit::Volt, 0);
-    ProveLineBeforeRun(*state, board.line);
+    auto capture = BeginCaptured(*state);
+    ProveLineBeforeRun(*capture, board.line);
     // The run's clock is the line's: it starts at 0 ms, as the capture timer would.
-    StartRunClock(*state, RunClock::TimePoint{});
-    state->RunTiming.now = [&board] { return RunClock::TimePoint(std::chrono::milliseconds(board.line.nowMs)); };
+    StartRunClock(*capture, RunClock::TimePoint{});
+    capture->RunTiming.now = [&board] { return RunClock::TimePoint(std::chrono::milliseconds(board.line.nowMs)); };
 
     // Periods 3 and 4 pass without a step; each step comes a few ms after
     // its period was due, as a busy window hands it on.
     for (int period : {1, 2, 5, 6}) {
         board.line.nowMs = std::max<qint64>(board.line.nowMs, period * 10 + period % 4);
-        TakeRunSample(*state, board.line, period);
+        TakeRunSample(*capture, board.line, period);
     }
     std::vector<qint64> sentAtUs;
     for (const FakeSerialLine::Call& call : board.line.calls)
@@ -40,7 +40,7 @@ void TestSendTimes::eachRecordKeepsWhenItsCommandWasSent()
             sentAtUs.push_back(call.atMs * 1000);
     QCOMPARE(sentAtUs.size(), std::size_t(4));
 
-    const Run& run = state->CurrentRun;
+    const Run& run = capture->CurrentRun;
     QVERIFY(run.keptSentTimes());
     QCOMPARE(run.sentUs(1), sentAtUs[0]);
     QCOMPARE(run.sentUs(2), sentAtUs[1]);

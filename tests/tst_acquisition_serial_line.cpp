@@ -8,6 +8,7 @@
 
 #include "low_latency.h"
 #include "pty_line_fixture.h"
+#include "recording.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>
@@ -35,9 +36,9 @@ bool LinkTestSees(QtSerialLine& line, bool answered, LinkTestResult* last = null
     return false;
 }
 
-std::array<int, 4> Reply(const ModuleState& s)
+std::array<int, 4> Reply(const ReplyBuffer& r)
 {
-    return {s.ReplyBuffer[0], s.ReplyBuffer[1], s.ReplyBuffer[2], s.ReplyBuffer[3]};
+    return {r[0], r[1], r[2], r[3]};
 }
 
 }  // namespace
@@ -68,6 +69,7 @@ private:
 
     BoardLinks links_;
     std::unique_ptr<ModuleState> state_;
+    ReplyBuffer reply_{};
 };
 
 void TestSerialLine::initTestCase()
@@ -97,10 +99,9 @@ void TestSerialLine::monitorTickRoundTrip()
     QVERIFY(line.isOpen());
 
     LinkTestResult link;
-    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}, &link));
+    QVERIFY(MonitorTickSees(line, state_->Samples[0], true, {10, 20, 30, 40}, &link));
     QCOMPARE(int(link.answer), int(StandardBoardReply));
     QVERIFY(!link.singleShotBoard);
-    QCOMPARE(state_->SampleIndex, 0);
     QCOMPARE(line.lostCount(), 0);
 }
 
@@ -113,8 +114,8 @@ void TestSerialLine::runSamplesArriveInOrder()
     QtSerialLine line;
     OpenAsProgramDoes(line);
     for (int i = 0; i < 30; ++i) {
-        ReadRunSample(line, *state_);
-        QCOMPARE(Reply(*state_), (std::array<int, 4>{i, 2, i, 254}));
+        ReadRunSample(line, reply_);
+        QCOMPARE(Reply(reply_), (std::array<int, 4>{i, 2, i, 254}));
     }
 }
 
@@ -267,7 +268,7 @@ void TestSerialLine::singleShotBoard()
     ClearRecords(*state_, 0, SingleShotCount);
     QElapsedTimer clock;
     clock.start();
-    ReadSingleShot(line, *state_);
+    StoreSingleShot(*state_, ReadSingleShot(line));
     const qint64 took = clock.elapsed();
     QVERIFY2(took >= 900, "1000 readings at one per millisecond");
 
@@ -314,21 +315,21 @@ void TestSerialLine::lowLatencyAskedAtEveryOpen()
     QCOMPARE(asked.size(), 1);
     QVERIFY(asked[0] >= 0);
     QVERIFY(!line.lowLatency());
-    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
+    QVERIFY(MonitorTickSees(line, state_->Samples[0], true, {10, 20, 30, 40}));
 
     board->stop();
     QVERIFY(!TestLink(line).answered);  // lost; its reopen finds nothing and asks nothing
     QCOMPARE(asked.size(), 1);
     board = startBoard(ConstChannels);
     QVERIFY(board);
-    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
+    QVERIFY(MonitorTickSees(line, state_->Samples[0], true, {10, 20, 30, 40}));
     QCOMPARE(asked.size(), 2);
 
     // A driver that takes it: the line says so, and works the same.
     line.setLowLatencyRequest([](qintptr) { return true; });
     OpenAsProgramDoes(line);
     QVERIFY(line.lowLatency());
-    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
+    QVERIFY(MonitorTickSees(line, state_->Samples[0], true, {10, 20, 30, 40}));
 }
 
 void TestSerialLine::lowLatencyRefusedByAPseudoTerminal()
@@ -348,7 +349,7 @@ void TestSerialLine::lowLatencyRefusedByAPseudoTerminal()
     OpenAsProgramDoes(line);
     QVERIFY(line.isOpen());
     QVERIFY(!line.lowLatency());
-    QVERIFY(MonitorTickSees(line, *state_, true, {10, 20, 30, 40}));
+    QVERIFY(MonitorTickSees(line, state_->Samples[0], true, {10, 20, 30, 40}));
 }
 
 void TestSerialLine::runSampleFaults_data()
@@ -389,15 +390,15 @@ void TestSerialLine::runSampleFaults()
     OpenAsProgramDoes(line);
     QVERIFY(line.isOpen());
 
-    state_->ReplyBuffer = {1, 2, 3, 4};
-    ReadRunSample(line, *state_);
-    const std::array<int, 4> a = Reply(*state_);
+    reply_ = {1, 2, 3, 4};
+    ReadRunSample(line, reply_);
+    const std::array<int, 4> a = Reply(reply_);
     QCOMPARE(QList<int>(a.begin(), a.end()), first);
     line.pause(gapMs);
     // The capture step clears the line before each command.
     QCOMPARE(line.discardHeldInput(), strayBeforeSecond);
-    const int received = ReadRunSample(line, *state_);
-    const std::array<int, 4> b = Reply(*state_);
+    const int received = ReadRunSample(line, reply_);
+    const std::array<int, 4> b = Reply(reply_);
     QCOMPARE(QList<int>(b.begin(), b.end()), second);
     QCOMPARE(received, receivedBySecond);
 }

@@ -17,15 +17,15 @@ void OpenAsProgramDoes(QtSerialLine& line)
     line.setRts(true);
 }
 
-bool MonitorTickSees(QtSerialLine& line, ModuleState& state, bool answered, const std::array<int, 4>& channels,
+bool MonitorTickSees(QtSerialLine& line, SampleRecord& live, bool answered, const std::array<int, 4>& channels,
                      LinkTestResult* last)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const LinkTestResult link = TestLink(line);
-        ReadLiveSample(line, state);
+        live = ReadLiveSample(line);
         if (last)
             *last = link;
-        const SampleRecord& r = state.Samples[0];
+        const SampleRecord& r = live;
         if (link.answered == answered && std::array<int, 4>{r.Ch1, r.Ch2, r.Ch3, r.Ch4} == channels)
             return true;
     }

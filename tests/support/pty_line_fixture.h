@@ -26,7 +26,7 @@ extern const QStringList ConstChannels;
 void OpenAsProgramDoes(lumetra::QtSerialLine& line);
 
 // A monitor tick's exchanges, retried until the board was heard in time.
-bool MonitorTickSees(lumetra::QtSerialLine& line, lumetra::ModuleState& state, bool answered,
+bool MonitorTickSees(lumetra::QtSerialLine& line, lumetra::SampleRecord& live, bool answered,
                      const std::array<int, 4>& channels, lumetra::LinkTestResult* last = nullptr);
 
 // A fresh link path behind COM1 for each test function, and the board there.

@@ -4,8 +4,10 @@
 
 #include "counting_board.h"
 #include "fake_serial_line.h"
+#include "line_capture.h"
 #include "module_state.h"
 #include "recording.h"
+#include "run_capture.h"
 
 #include <QList>
 
@@ -13,6 +15,7 @@
 
 namespace recording_fixture {
 
+using lumetra::LineCapture;
 using lumetra::ModuleState;
 using lumetra::SampleRecord;
 
@@ -79,18 +82,48 @@ inline bool IsZero(const SampleRecord& r)
     return r.Ch1 == 0 && r.Ch2 == 0 && r.Ch3 == 0 && r.Ch4 == 0;
 }
 
-// A capture step for the period after the last one taken: a consumer that keeps up.
-inline bool Step(ModuleState& state, FakeSerialLine& line)
+// The run REC began on `state` as the line takes it by `plan`.
+inline std::unique_ptr<LineCapture> Captured(const ModuleState& state, const lumetra::CapturePlan& plan)
 {
-    return lumetra::TakeRunSample(state, line, state.LastCapturePeriod + 1).runComplete;
+    auto capture = std::make_unique<LineCapture>();
+    lumetra::BeginCapture(*capture, state.CurrentRun, plan);
+    return capture;
+}
+
+// REC on `state`, the run handed to a capture of its own as the engine hands
+// it to the line thread.
+inline std::unique_ptr<LineCapture> BeginCaptured(ModuleState& state, lumetra::Unit unit = lumetra::Unit::Volt)
+{
+    const lumetra::CapturePlan plan = lumetra::BeginRun(state, unit, 0);
+    return Captured(state, plan);
+}
+
+// A capture step for the period after the last one taken: a consumer that keeps up.
+inline bool Step(LineCapture& capture, FakeSerialLine& line)
+{
+    return lumetra::TakeRunSample(capture, line, capture.LastCapturePeriod + 1).runComplete;
+}
+
+// A capture step on the line, and the engine's state taking what the line
+// reported of it (the run, the cursor, the run's end), as the engine does.
+inline bool StepReported(ModuleState& state, LineCapture& capture, FakeSerialLine& line)
+{
+    const bool complete = Step(capture, line);
+    state.CurrentRun = capture.CurrentRun;
+    state.SampleIndex = capture.SampleIndex;
+    state.SlowTickCount = capture.SlowTickCount;
+    state.LastCapturePeriod = capture.LastCapturePeriod;
+    if (complete)
+        state.CaptureDone = true;
+    return complete;
 }
 
 // The records 1..last that are marked as holding no whole reply.
-inline QList<int> Marked(const ModuleState& state, int last)
+inline QList<int> Marked(const LineCapture& capture, int last)
 {
     QList<int> marked;
     for (int i = 1; i <= last; ++i)
-        if (!state.CurrentRun.wholeReply(i))
+        if (!capture.CurrentRun.wholeReply(i))
             marked << i;
     return marked;
 }
