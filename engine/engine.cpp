@@ -128,28 +128,18 @@ void Engine::ask(std::function<void(LineWorker&)> call)
     line->inbox().post([line, call = std::move(call)] { call(*line); });
 }
 
-RunPhase Engine::phase() const
+void Engine::enterPhase(RunPhase phase)
 {
-    if (shotOutstanding_)
-        return RunPhase::SingleShot;
-    if (state_.Recording && waitingForTrigger_)
-        return RunPhase::WaitingForTrigger;
-    if (state_.Recording && state_.CaptureDone)
-        return RunPhase::Ending;
-    if (state_.Recording)
-        return RunPhase::Recording;
-    if (state_.RunActive)
-        return RunPhase::Finished;
-    return state_.PortClosed ? RunPhase::NoPort : RunPhase::Monitoring;
+    const bool changed = phase != phase_;
+    phase_ = phase;
+    refreshShownRun();
+    if (changed)
+        emit phaseChanged(phase);
 }
 
-void Engine::setPhase(RunPhase phase)
+RunPhase Engine::livePhase() const
 {
-    refreshShownRun();
-    if (phase == phase_)
-        return;
-    phase_ = phase;
-    emit phaseChanged(phase);
+    return state_.PortClosed ? RunPhase::NoPort : RunPhase::Monitoring;
 }
 
 bool Engine::captureTimerRunning() const
@@ -193,7 +183,7 @@ QString Engine::start(const QString& calibrationFile, MissingCalibration missing
 
 void Engine::choosePort(const QString& portName, const QString& problem)
 {
-    closePort();
+    closeLine();
     portProblem_ = problem;
     state_.PortName = portName;
     state_.PortClosed = false;
@@ -205,10 +195,17 @@ void Engine::choosePort(const QString& portName, const QString& problem)
     refusal_.clear();
     refreshNotice();
     ask([portName](LineWorker& line) { line.open(portName); });
-    setPhase(phase());
+    enterPhase(phase_ == RunPhase::NoPort ? RunPhase::Monitoring : phase_);
 }
 
 void Engine::closePort()
+{
+    closeLine();
+    if (phase_ == RunPhase::Monitoring)
+        enterPhase(RunPhase::NoPort);
+}
+
+void Engine::closeLine()
 {
     if (state_.PortClosed)
         return;
@@ -401,7 +398,7 @@ void Engine::continueTick(const PollReport* poll)
     r.topOfRange = AtTopOfRange(shown);
     if (state_.AlarmMode)
         r.alarmLatched = CheckAlarms(state_, shown.Ch1, announcer_);
-    setPhase(phase());
+    enterPhase(r.endOfRun ? RunPhase::Finished : phase_);
     emit ticked(r);
 }
 

@@ -88,7 +88,8 @@ public:
 
     // Reads
     const ModuleState& state() const { return state_; }
-    RunPhase phase() const;
+    // Where the run stands; set at each transition, phaseChanged() says it.
+    RunPhase phase() const { return phase_; }
     Unit unit() const { return unit_; }
     QChar decimalSeparator() const { return sep_; }
     const RunKeeper& keeper() const { return *keeper_; }
@@ -284,7 +285,17 @@ signals:
     void linkAnnounced(const QString& phrase);
 
 private:
-    void setPhase(RunPhase phase);
+    // Every change of the phase goes through here.
+    void enterPhase(RunPhase phase);
+    // The live display's phase (MONITOR, STOP before the trigger, a run deleted).
+    RunPhase livePhase() const;
+    void closeLine();
+    // REC's steps: why it starts nothing (with its notice), the run waiting
+    // for its moment or its trigger, the run handed to the line thread.
+    std::optional<RecOutcome> refuseRec();
+    void waitForMoment(const StartAt& at, qint64 intervalMs, RunSetup& setup);
+    void waitForTrigger(qint64 intervalMs, RunSetup& setup);
+    void handRunToLine(RunSetup setup);
     void onSpeechFailed(const QString& reason);
     void onSpoke();
     void continueTick(const PollReport* poll);

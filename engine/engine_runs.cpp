@@ -19,6 +19,29 @@ namespace lumetra {
 
 Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at)
 {
+    if (const std::optional<RecOutcome> refused = refuseRec())
+        return *refused;
+    fileAwayOwnRun();
+    stoppedGeneration_ = 0;
+    RunSetup setup;
+    setup.plan = BeginRun(state_, unit_, nowMsUtc);
+    waitingForMoment_.clear();
+    const qint64 intervalMs = RecordIntervalMs(state_.IntervalMs, state_.IntervalMin, state_.IntervalSec);
+    if (at && !trigger_.on)
+        waitForMoment(*at, intervalMs, setup);
+    else if (trigger_.on)
+        waitForTrigger(intervalMs, setup);
+    else
+        journalRunBegun();
+    triggerOutcome_.clear();
+    refreshTriggerNotice();
+    handRunToLine(std::move(setup));
+    enterPhase(waitingForTrigger_ ? RunPhase::WaitingForTrigger : RunPhase::Recording);
+    return waitingForTrigger_ ? RecOutcome::WaitingForTrigger : RecOutcome::Started;
+}
+
+std::optional<Engine::RecOutcome> Engine::refuseRec()
+{
     if (state_.Recording)
         return RecOutcome::Ignored;
     if (!HasValidInterval(state_))
@@ -31,7 +54,6 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at
     refusal_.clear();
     setupNotice_.clear();  // the setup's word is past once a run begins
     refreshNotice();
-
     if (trigger_.on) {
         if (const std::optional<QString> problem = TriggerSettingProblem(trigger_, triggerContext())) {
             triggerOutcome_ = tr("REC startet nichts: ") + *problem;
@@ -39,54 +61,48 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at
             return RecOutcome::TriggerRefused;
         }
     }
+    return std::nullopt;
+}
 
-    fileAwayOwnRun();
-    stoppedGeneration_ = 0;
-    const CapturePlan plan = BeginRun(state_, unit_, nowMsUtc);
-    RunSetup setup;
-    waitingForMoment_.clear();
-    if (at && !trigger_.on) {
-        // The sample of slot 1, one interval after the clock's origin, is record 1.
-        TriggerPlan plan;
-        plan.atSlot = 1;
-        plan.description = at->description;
-        const qint64 intervalMs = RecordIntervalMs(state_.IntervalMs, state_.IntervalMin, state_.IntervalSec);
-        setup.trigger = plan;
-        setup.clockOrigin = at->firstRecord - std::chrono::milliseconds(intervalMs);
-        waitingForTrigger_ = true;
-        waitingForMoment_ = at->description;
-        latestWaiting_ = state_.Samples[0];
-        shownRun_ = ShownRun::None;
-        shownRunFile_.clear();
-    } else if (trigger_.on) {
-        // Nothing is kept until the trigger: STOP before it leaves no run.
-        TriggerPlan plan;
-        plan.channel = trigger_.channel;
-        plan.condition = trigger_.condition;
-        plan.level = PlaceLevel(trigger_, state_.CalFactor, unit_);
-        plan.hysteresisSteps = trigger_.hysteresisSteps;
-        plan.preTriggerRecords = trigger_.preTriggerRecords;
-        const qint64 intervalUs =
-            RecordIntervalMs(state_.IntervalMs, state_.IntervalMin, state_.IntervalSec) * 1000;
-        plan.delaySlots = DelayPeriods(trigger_.delaySeconds, intervalUs);
-        plan.description = TriggerDescription(trigger_, unit_, sep_);
-        setup.trigger = plan;
-        waitingForTrigger_ = true;
-        latestWaiting_ = state_.Samples[0];
-        waitingShown_ = latestWaiting_;
-        setShownRun(ShownRun::None, QString());
-    } else {
-        journalRunBegun();
-    }
-    triggerOutcome_.clear();
-    refreshTriggerNotice();
+void Engine::waitForMoment(const StartAt& at, qint64 intervalMs, RunSetup& setup)
+{
+    // The sample of slot 1, one interval after the clock's origin, is record 1.
+    TriggerPlan plan;
+    plan.atSlot = 1;
+    plan.description = at.description;
+    setup.trigger = plan;
+    setup.clockOrigin = at.firstRecord - std::chrono::milliseconds(intervalMs);
+    waitingForTrigger_ = true;
+    waitingForMoment_ = at.description;
+    latestWaiting_ = state_.Samples[0];
+    shownRun_ = ShownRun::None;
+    shownRunFile_.clear();
+}
+
+void Engine::waitForTrigger(qint64 intervalMs, RunSetup& setup)
+{
+    // Nothing is kept until the trigger: STOP before it leaves no run.
+    TriggerPlan plan;
+    plan.channel = trigger_.channel;
+    plan.condition = trigger_.condition;
+    plan.level = PlaceLevel(trigger_, state_.CalFactor, unit_);
+    plan.hysteresisSteps = trigger_.hysteresisSteps;
+    plan.preTriggerRecords = trigger_.preTriggerRecords;
+    plan.delaySlots = DelayPeriods(trigger_.delaySeconds, intervalMs * 1000);
+    plan.description = TriggerDescription(trigger_, unit_, sep_);
+    setup.trigger = plan;
+    waitingForTrigger_ = true;
+    latestWaiting_ = state_.Samples[0];
+    waitingShown_ = latestWaiting_;
+    setShownRun(ShownRun::None, QString());
+}
+
+void Engine::handRunToLine(RunSetup setup)
+{
     setup.generation = ++runGeneration_;
     setup.run = state_.CurrentRun;
-    setup.plan = plan;
     if (!state_.PortClosed)
-        ask([setup](LineWorker& line) { line.startRun(setup); });
-    setPhase(phase());
-    return waitingForTrigger_ ? RecOutcome::WaitingForTrigger : RecOutcome::Started;
+        ask([setup = std::move(setup)](LineWorker& line) { line.startRun(setup); });
 }
 
 void Engine::startNow()
@@ -147,7 +163,7 @@ void Engine::onTriggerCame(const RecordBatch& batch)
     triggerOutcome_ = PreTriggerShortText(batch.triggerRecord - 1, batch.triggerRecord - 1 + batch.preTriggerMissing);
     refreshTriggerNotice();
     journalRunBegun();
-    refreshShownRun();
+    enterPhase(RunPhase::Recording);
     emit triggered();
 }
 
@@ -191,7 +207,7 @@ void Engine::onRecords(const RecordBatch& batch)
     if (batch.first <= batch.last)
         emit recordsTaken(state_.CurrentRun.count());
     if (batch.runComplete) {
-        setPhase(phase());
+        enterPhase(RunPhase::Ending);
         emit runComplete();
     }
 }
@@ -209,7 +225,7 @@ bool Engine::stop()
                                                       : tr("STOP vor dem Start: keine Messung.");
         waitingForMoment_.clear();
         refreshTriggerNotice();
-        setPhase(phase());
+        enterPhase(livePhase());
         return true;
     }
     const bool wasDone = state_.CaptureDone;
@@ -220,7 +236,7 @@ bool Engine::stop()
     EndRunEarly(state_);
     if (!wasDone)
         keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
-    setPhase(phase());
+    enterPhase(RunPhase::Finished);
     return true;
 }
 
@@ -234,7 +250,7 @@ bool Engine::singleShot(qint64 nowMsUtc)
     journalRunBegun();
     shotOutstanding_ = true;
     shotWithoutBoard_ = linkMissing_;
-    setPhase(phase());
+    enterPhase(RunPhase::SingleShot);
     ask([](LineWorker& line) { line.singleShot(); });
     return true;
 }
@@ -251,7 +267,7 @@ void Engine::onShot(const ShotReport& report)
     noteJournalWrites();
     refusal_ = shotWithoutBoard_ ? SingleShotWithoutBoardNotice(state_.PortName) : QString();
     refreshNotice();
-    setPhase(phase());
+    enterPhase(RunPhase::Finished);
     emit singleShotDone();
 }
 
@@ -267,7 +283,7 @@ void Engine::monitor()
         triggerOutcome_.clear();
         refreshTriggerNotice();
         setShownRun(ShownRun::None, QString());
-        setPhase(phase());
+        enterPhase(livePhase());
         return;
     }
     const bool wasTaking = state_.Recording && !state_.CaptureDone;
@@ -283,7 +299,7 @@ void Engine::monitor()
         noteFiling(keeper_->fileAway());
     }
     setShownRun(ShownRun::None, QString());
-    setPhase(phase());
+    enterPhase(livePhase());
 }
 
 Written Engine::save(const QString& fileName, const std::function<void(int)>& progress)
@@ -407,7 +423,7 @@ void Engine::showRun(Run run, ShownRun source, const QString& file)
     else
         ShowRun(state_, state_.CurrentRun);
     setShownRun(source, file);
-    setPhase(phase());
+    enterPhase(RunPhase::Finished);
 }
 
 Written Engine::openKept(const QString& journalPath)
@@ -458,7 +474,7 @@ Written Engine::deleteShownRun()
     stoppedGeneration_ = 0;
     ReturnToMonitor(state_);
     setShownRun(ShownRun::None, QString());
-    setPhase(phase());
+    enterPhase(livePhase());
     return deleted;
 }
 
