@@ -175,7 +175,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // buildWindow's steps, in their order (the order the controls are made in).
     void buildWindow();
+    void buildFrame();
+    void buildReadouts();
+    void buildPlotAndPictures();
+    void buildClocks();
+    void buildNotices();
+    void buildSeparator();
+    void buildTimers();
+    void placeOnScreen();
     void buildMenus();
     void buildRunPanel();
     void buildParameterBox();

@@ -270,7 +270,16 @@ protected:
 
 private:
     void buildPlot();
+    // buildControls' steps, in the order the controls are made in.
     void buildControls();
+    void buildChannelBoxes(QHBoxLayout* channels);
+    void buildTimeAxisChoice(QHBoxLayout* channels);
+    QHBoxLayout* buildButtonRow();
+    void buildPanels();  // below_: the statistics, compare and fit panels; the readouts
+    void buildStatisticsTable(QWidget* panels);
+    void buildAnalysisPanels(QWidget* panels);
+    void buildRecordTable(QHBoxLayout* buttons);
+    void buildBody(QHBoxLayout* buttons);  // the plot with its readouts, then the side
     void addNoteButtons(QHBoxLayout* buttons);
     // The marker lines at their records on the time axis shown, and the name in the legend.
     void placeMarkers();
