@@ -33,6 +33,39 @@ namespace lumetra {
 // first records. The store holds MaxRecordCount + 1 records.
 using SampleStore = std::array<SampleRecord, MaxRecordCount + 1>;
 
+// The parts below are each written in one file, by the functions that take
+// them by non-const reference there; everyone else reads them as const.
+
+// Calibration. Written by params/calibration_file.cpp: CalFactor
+// (LoadCalibration at start, CalibrationClick), LastCalPosition
+// (CalibrationClick).
+struct Calibration {
+    double CalFactor = 0.01965;  // volts per converter count
+    int LastCalPosition = 100;
+};
+
+// Alarms and speech. Written by alarms/alarm_checks.cpp: AlarmMode
+// (SetAlarmThreshold, ClearAlarms), AlarmHi and AlarmLo (SetAlarmThreshold),
+// OverrangeActive and UnderrangeActive (LatchSpokenAlarm once the
+// announcement was spoken, ClearAlarms), LastSpoken (NoteSpokenValue once
+// the value was spoken).
+struct Alarms {
+    bool AlarmMode = false;
+    double AlarmHi = 5.0;  // volts
+    double AlarmLo = 0.0;  // volts
+    bool OverrangeActive = false;  // the HI alarm's latch, not the top-of-range lamp
+    bool UnderrangeActive = false;
+    QString LastSpoken;
+};
+
+// What the display tick's link test showed. Written by ApplyLinkResult
+// (engine/link_status.cpp).
+struct Link {
+    bool DemoMode = true;  // no board answers: channel 1 is simulated
+    int MonitorTickCount = 0;
+    bool LinkAnnounced = true;
+};
+
 struct ModuleState {
     // Written by acquisition, several steps each at its own moment and record
     // range, since the live record, the burst and the start-up contents all
@@ -60,8 +93,6 @@ struct ModuleState {
     // the up-down) and FinishSingleShot (recording.cpp: the burst's 1000);
     // SlowMode by the interval edits (params/duration.cpp) and BeginRun, which
     // applies the same rule again at REC.
-    // Written by ApplyLinkResult (engine/link_status.cpp): DemoMode,
-    // MonitorTickCount, LinkAnnounced.
     // Written by the port choice (Engine::choosePort and closePort,
     // engine/engine.cpp): PortName and PortClosed. The line itself is the
     // line thread's (line_capture.h).
@@ -73,9 +104,6 @@ struct ModuleState {
     bool SlowMode = false;
     int SecondsPerRecord = 0;
     int SlowTickCount = 0;
-    bool DemoMode = true;
-    int MonitorTickCount = 0;
-    bool LinkAnnounced = true;
     bool PortClosed = true;
     QString PortName;
 
@@ -103,23 +131,9 @@ struct ModuleState {
     // channel 1 follows. Written by StepMonitorTrace (demo_pattern.cpp).
     int MonitorX = 0;
 
-    // Calibration. Written by params/calibration_file.cpp: CalFactor
-    // (LoadCalibration at start, CalibrationClick), LastCalPosition
-    // (CalibrationClick).
-    double CalFactor = 0.01965;  // volts per converter count
-    int LastCalPosition = 100;
-
-    // Alarms and speech. Written by alarms/alarm_checks.cpp: AlarmMode
-    // (SetAlarmThreshold, ClearAlarms), AlarmHi and AlarmLo (SetAlarmThreshold),
-    // OverrangeActive and UnderrangeActive (LatchSpokenAlarm once the
-    // announcement was spoken, ClearAlarms), LastSpoken (NoteSpokenValue once
-    // the value was spoken).
-    bool AlarmMode = false;
-    double AlarmHi = 5.0;  // volts
-    double AlarmLo = 0.0;  // volts
-    bool OverrangeActive = false;  // the HI alarm's latch, not the top-of-range lamp
-    bool UnderrangeActive = false;
-    QString LastSpoken;
+    Calibration calibration;
+    Alarms alarms;
+    Link link;
 
     ModuleState();
     ~ModuleState();

@@ -44,7 +44,7 @@ CapturePlan BeginRun(ModuleState& state, Unit unit, qint64 startedMsUtc)
     start.plannedCount = state.RecordCount;
     start.intervalMs = state.IntervalMs;
     start.secondsPerRecord = state.SlowMode ? state.SecondsPerRecord : 0;
-    start.calFactor = state.CalFactor;
+    start.calFactor = state.calibration.CalFactor;
     start.unit = unit;
     start.startedMsUtc = startedMsUtc;
     state.CurrentRun.begin(start, state.Samples[0]);
@@ -79,7 +79,7 @@ void BeginSingleShot(ModuleState& state, Unit unit, qint64 startedMsUtc)
     start.kind = RunKind::SingleShot;
     start.plannedCount = SingleShotCount;
     start.intervalMs = state.IntervalMs;
-    start.calFactor = state.CalFactor;
+    start.calFactor = state.calibration.CalFactor;
     start.unit = unit;
     start.startedMsUtc = startedMsUtc;
     state.CurrentRun.begin(start, state.Samples[0]);
@@ -126,7 +126,7 @@ void ShowRun(ModuleState& state, Run run)
 
 void RunSettingsChanged(ModuleState& state, Unit unit)
 {
-    state.CurrentRun.setCalFactor(state.CalFactor);
+    state.CurrentRun.setCalFactor(state.calibration.CalFactor);
     state.CurrentRun.setUnit(unit);
 }
 

@@ -7,35 +7,35 @@ namespace lumetra {
 
 namespace {
 
-bool AlarmLatched(const ModuleState& state, AlarmSide side)
+bool AlarmLatched(const Alarms& alarms, AlarmSide side)
 {
-    return side == AlarmSide::Hi ? state.OverrangeActive : state.UnderrangeActive;
+    return side == AlarmSide::Hi ? alarms.OverrangeActive : alarms.UnderrangeActive;
 }
 
 // One alarm: announced when it trips and is not yet latched; it latches once
 // the announcement has been spoken.
-void CheckOne(ModuleState& state, AlarmSide side, bool tripped, Announcer& announcer)
+void CheckOne(Alarms& alarms, AlarmSide side, bool tripped, Announcer& announcer)
 {
-    if (!tripped || AlarmLatched(state, side))
+    if (!tripped || AlarmLatched(alarms, side))
         return;
     const bool hi = side == AlarmSide::Hi;
     announcer.announce(hi ? Announcer::Kind::Overrange : Announcer::Kind::Underrange,
                        {PhraseChannel1, hi ? PhraseOverrange : PhraseUnderrange},
-                       [&state, side] { LatchSpokenAlarm(state, side); });
+                       [&alarms, side] { LatchSpokenAlarm(alarms, side); });
 }
 
 }  // namespace
 
-void SetAlarmThreshold(ModuleState& state, AlarmSide side, double volts)
+void SetAlarmThreshold(Alarms& alarms, AlarmSide side, double volts)
 {
-    (side == AlarmSide::Hi ? state.AlarmHi : state.AlarmLo) = volts;
-    state.AlarmMode = true;
+    (side == AlarmSide::Hi ? alarms.AlarmHi : alarms.AlarmLo) = volts;
+    alarms.AlarmMode = true;
 }
 
-void LatchSpokenAlarm(ModuleState& state, AlarmSide side)
+void LatchSpokenAlarm(Alarms& alarms, AlarmSide side)
 {
-    if (state.AlarmMode)
-        (side == AlarmSide::Hi ? state.OverrangeActive : state.UnderrangeActive) = true;
+    if (alarms.AlarmMode)
+        (side == AlarmSide::Hi ? alarms.OverrangeActive : alarms.UnderrangeActive) = true;
 }
 
 bool AtTopOfRange(const SampleRecord& record)
@@ -44,29 +44,29 @@ bool AtTopOfRange(const SampleRecord& record)
            || record.Ch4 > TopOfRangeLimit;
 }
 
-bool CheckAlarms(ModuleState& state, int rawCh1, Announcer& announcer)
+bool CheckAlarms(Alarms& alarms, const Calibration& calibration, int rawCh1, Announcer& announcer)
 {
-    if (!state.AlarmMode)
+    if (!alarms.AlarmMode)
         return false;
-    const AlarmMarks beyond = CurrentAlarmMarks(state, rawCh1);
-    CheckOne(state, AlarmSide::Hi, beyond.overHi, announcer);
-    CheckOne(state, AlarmSide::Lo, beyond.underLo, announcer);
-    return state.OverrangeActive || state.UnderrangeActive;
+    const AlarmMarks beyond = CurrentAlarmMarks(alarms, calibration, rawCh1);
+    CheckOne(alarms, AlarmSide::Hi, beyond.overHi, announcer);
+    CheckOne(alarms, AlarmSide::Lo, beyond.underLo, announcer);
+    return alarms.OverrangeActive || alarms.UnderrangeActive;
 }
 
-void RepeatAlarms(const ModuleState& state, Announcer& announcer)
+void RepeatAlarms(const Alarms& alarms, Announcer& announcer)
 {
-    if (state.OverrangeActive)
+    if (alarms.OverrangeActive)
         announcer.announce(Announcer::Kind::Overrange, {PhraseChannel1, PhraseOverrange});
-    if (state.UnderrangeActive)
+    if (alarms.UnderrangeActive)
         announcer.announce(Announcer::Kind::Underrange, {PhraseChannel1, PhraseUnderrange});
 }
 
-void ClearAlarms(ModuleState& state, Announcer& announcer)
+void ClearAlarms(Alarms& alarms, Announcer& announcer)
 {
-    state.AlarmMode = false;
-    state.OverrangeActive = false;
-    state.UnderrangeActive = false;
+    alarms.AlarmMode = false;
+    alarms.OverrangeActive = false;
+    alarms.UnderrangeActive = false;
     announcer.dropAlarms();
 }
 
@@ -78,17 +78,17 @@ QString SpokenValueText(int rawCh1, double calFactor, QChar sep)
     return text;
 }
 
-void SpeakValue(ModuleState& state, int rawCh1, QChar sep, Announcer& announcer)
+void SpeakValue(Alarms& alarms, const Calibration& calibration, int rawCh1, QChar sep, Announcer& announcer)
 {
-    const QString text = SpokenValueText(rawCh1, state.CalFactor, sep);
-    if (text == state.LastSpoken || announcer.isBusy())
+    const QString text = SpokenValueText(rawCh1, calibration.CalFactor, sep);
+    if (text == alarms.LastSpoken || announcer.isBusy())
         return;
-    announcer.announce(Announcer::Kind::Value, {text}, [&state, text] { NoteSpokenValue(state, text); });
+    announcer.announce(Announcer::Kind::Value, {text}, [&alarms, text] { NoteSpokenValue(alarms, text); });
 }
 
-void NoteSpokenValue(ModuleState& state, const QString& text)
+void NoteSpokenValue(Alarms& alarms, const QString& text)
 {
-    state.LastSpoken = text;
+    alarms.LastSpoken = text;
 }
 
 }  // namespace lumetra

@@ -32,12 +32,12 @@ enum class AlarmSide { Hi, Lo };
 
 // A threshold typed in the alarm menu: AlarmHi or AlarmLo := volts, and the
 // alarms are on (AlarmMode).
-void SetAlarmThreshold(ModuleState& state, AlarmSide side, double volts);
+void SetAlarmThreshold(Alarms& alarms, AlarmSide side, double volts);
 
 // The spoken alarm announcement of that side was heard out: its latch
 // (OverrangeActive for HI, UnderrangeActive for LO) := true, unless "NO Alarm"
 // switched the alarms off meanwhile. CheckAlarms hands it to the announcer.
-void LatchSpokenAlarm(ModuleState& state, AlarmSide side);
+void LatchSpokenAlarm(Alarms& alarms, AlarmSide side);
 
 // Any channel above TopOfRangeLimit: the top-of-range lamp (Image7) lights.
 bool AtTopOfRange(const SampleRecord& record);
@@ -49,25 +49,25 @@ bool AtTopOfRange(const SampleRecord& record);
 // announcement is pending, so a failed one is tried at the next check.
 // Does nothing while AlarmMode is off. Returns true while an alarm is latched:
 // the repetition timer is to run.
-bool CheckAlarms(ModuleState& state, int rawCh1, Announcer& announcer);
+bool CheckAlarms(Alarms& alarms, const Calibration& calibration, int rawCh1, Announcer& announcer);
 
 // Timer2: repeats the announcements of the latched alarms; one still pending
 // from before is not queued again.
-void RepeatAlarms(const ModuleState& state, Announcer& announcer);
+void RepeatAlarms(const Alarms& alarms, Announcer& announcer);
 
 // "NO Alarm": AlarmMode, OverrangeActive, UnderrangeActive := false, and the
 // alarm phrases not yet spoken are dropped.
-void ClearAlarms(ModuleState& state, Announcer& announcer);
+void ClearAlarms(Alarms& alarms, Announcer& announcer);
 
 // Text of the spoken value: the volts text of channel 1 with '.' in place of the separator ("2.52").
 QString SpokenValueText(int rawCh1, double calFactor, QChar sep);
 
 // Speaks the value when it changed since LastSpoken and nothing waits or is
 // being spoken; LastSpoken takes the text once it has been spoken.
-void SpeakValue(ModuleState& state, int rawCh1, QChar sep, Announcer& announcer);
+void SpeakValue(Alarms& alarms, const Calibration& calibration, int rawCh1, QChar sep, Announcer& announcer);
 
 // The spoken value was heard out: LastSpoken := text. SpeakValue hands it to
 // the announcer.
-void NoteSpokenValue(ModuleState& state, const QString& text);
+void NoteSpokenValue(Alarms& alarms, const QString& text);
 
 }  // namespace lumetra

@@ -18,23 +18,23 @@ QString LimitText(double volts, Unit unit, QChar sep)
 
 }  // namespace
 
-AlarmMarks CurrentAlarmMarks(const ModuleState& state, int rawCh1)
+AlarmMarks CurrentAlarmMarks(const Alarms& alarms, const Calibration& calibration, int rawCh1)
 {
     AlarmMarks marks;
-    if (!state.AlarmMode)
+    if (!alarms.AlarmMode)
         return marks;
-    const double volts = rawCh1 * state.CalFactor;
-    marks.overHi = volts > state.AlarmHi;
-    marks.underLo = volts < state.AlarmLo;
+    const double volts = rawCh1 * calibration.CalFactor;
+    marks.overHi = volts > alarms.AlarmHi;
+    marks.underLo = volts < alarms.AlarmLo;
     return marks;
 }
 
-QString AlarmLimitsText(const ModuleState& state, Unit unit, QChar sep)
+QString AlarmLimitsText(const Alarms& alarms, Unit unit, QChar sep)
 {
-    if (!state.AlarmMode)
+    if (!alarms.AlarmMode)
         return QString();
-    return QStringLiteral("HI %1 \u00B7 LO %2").arg(LimitText(state.AlarmHi, unit, sep),
-                                                    LimitText(state.AlarmLo, unit, sep));
+    return QStringLiteral("HI %1 \u00B7 LO %2").arg(LimitText(alarms.AlarmHi, unit, sep),
+                                                    LimitText(alarms.AlarmLo, unit, sep));
 }
 
 QString AlarmMarkText(const AlarmMarks& marks)
@@ -58,12 +58,12 @@ QString AlarmMarkDescription(const AlarmMarks& marks)
     return QString();
 }
 
-QString AlarmLimitsDescription(const ModuleState& state, Unit unit, QChar sep)
+QString AlarmLimitsDescription(const Alarms& alarms, Unit unit, QChar sep)
 {
-    if (!state.AlarmMode)
+    if (!alarms.AlarmMode)
         return QString();
     return QCoreApplication::translate("AlarmDisplay", "Alarmgrenzen von Kanal 1: HI %1, LO %2")
-        .arg(LimitText(state.AlarmHi, unit, sep), LimitText(state.AlarmLo, unit, sep));
+        .arg(LimitText(alarms.AlarmHi, unit, sep), LimitText(alarms.AlarmLo, unit, sep));
 }
 
 }  // namespace lumetra

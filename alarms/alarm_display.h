@@ -25,18 +25,18 @@ struct AlarmMarks {
 };
 
 // The HI and LO checks for channel 1's raw reading, as CheckAlarms makes them.
-AlarmMarks CurrentAlarmMarks(const ModuleState& state, int rawCh1);
+AlarmMarks CurrentAlarmMarks(const Alarms& alarms, const Calibration& calibration, int rawCh1);
 
 // "HI 3,00 V · LO 1,00 V" in channel 1's unit as its readout shows it (on a
 // temperature scale "HI 30,0°C · LO 10,0°C"); empty while the alarms are off.
 // Both limits are in force once either was set.
-QString AlarmLimitsText(const ModuleState& state, Unit unit, QChar sep);
+QString AlarmLimitsText(const Alarms& alarms, Unit unit, QChar sep);
 
 // "▲ HI", "▼ LO", both, or empty.
 QString AlarmMarkText(const AlarmMarks& marks);
 
 // The same for a screen reader, in words: "Kanal 1 über HI", ... or empty.
 QString AlarmMarkDescription(const AlarmMarks& marks);
-QString AlarmLimitsDescription(const ModuleState& state, Unit unit, QChar sep);
+QString AlarmLimitsDescription(const Alarms& alarms, Unit unit, QChar sep);
 
 }  // namespace lumetra

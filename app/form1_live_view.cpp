@@ -45,7 +45,7 @@ void TForm1::LiveViewItemClick()
         return;
     }
     const qint64 tickUs = qint64(DisplayTickMs) * 1000;
-    liveView_ = new RunViewWindow(LiveRun(tickUs, state().CalFactor, unit()), sep_, ViewSeams{}, this);
+    liveView_ = new RunViewWindow(LiveRun(tickUs, state().calibration.CalFactor, unit()), sep_, ViewSeams{}, this);
     liveView_->setObjectName(QStringLiteral("LiveView"));
     liveView_->followLiveReadings(LiveSpanSeconds, LiveReadingsKept);
     liveClock_.start();
@@ -55,5 +55,5 @@ void TForm1::LiveViewItemClick()
 void TForm1::showLiveReading(const TickReport& report)
 {
     if (liveView_)
-        liveView_->takeLiveReading(report.shown, liveClock_.nsecsElapsed() / 1000, state().CalFactor, unit());
+        liveView_->takeLiveReading(report.shown, liveClock_.nsecsElapsed() / 1000, state().calibration.CalFactor, unit());
 }

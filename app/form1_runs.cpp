@@ -155,7 +155,7 @@ void TForm1::OpenDataFileClick()
         : ReadDataFile(bytes, fileName, modified);
     if (!cut && LooksLikeCsvExport(bytes)) {
         // A run's CSV export from the view opens as the run it came from.
-        const Parsed<Run> exported = ReadCsvExport(bytes, CsvFactors(state().CalFactor), modified);
+        const Parsed<Run> exported = ReadCsvExport(bytes, CsvFactors(state().calibration.CalFactor), modified);
         if (!exported) {
             reportError(tr("%1 ist ein CSV-Export, den Lumetra nicht lesen kann. Zeile %2: %3.")
                             .arg(QDir::toNativeSeparators(fileName))

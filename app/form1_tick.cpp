@@ -78,7 +78,7 @@ void TForm1::showRunClocks()
 
 void TForm1::showReadouts(const SampleRecord& record)
 {
-    const ReadoutTexts readouts = MakeReadouts(record, unit(), state().CalFactor, sep_);
+    const ReadoutTexts readouts = MakeReadouts(record, unit(), state().calibration.CalFactor, sep_);
     Label1->setText(readouts.labels[0]);
     Label2->setText(readouts.labels[1]);
     Label4->setText(readouts.labels[2]);

@@ -379,7 +379,7 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
         lumetra::TriggerSetting trigger;
         trigger.on = true;
         trigger.channel = 4;
-        trigger.level = lumetra::ShownValue(TriggerCode, form.state().CalFactor, lumetra::Unit::Volt);
+        trigger.level = lumetra::ShownValue(TriggerCode, form.state().calibration.CalFactor, lumetra::Unit::Volt);
         trigger.preTriggerRecords = PreTriggerRecords;
         ui.setTrigger(trigger);
     }

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     }
     state->RecordCount = MaxRecordCount;
     Run run;
-    run.begin(RunStart{RunKind::Timed, MaxRecordCount, 10, 0, state->CalFactor, Unit::Celsius50, 0}, state->Samples[0]);
+    run.begin(RunStart{RunKind::Timed, MaxRecordCount, 10, 0, state->calibration.CalFactor, Unit::Celsius50, 0}, state->Samples[0]);
     for (int i = 1; i <= MaxRecordCount; ++i)
         run.store(i, state->Samples[static_cast<std::size_t>(i)], true);
     run.finish(RunStanding::Ended, MaxRecordCount);
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         qsizetype length = 0;
         for (int i = 0; i <= MaxRecordCount; ++i)
             length += DataFileRecordLine(i, state->Samples[static_cast<std::size_t>(i)],
-                                         Unit::Celsius50, state->CalFactor, QLatin1Char(','))
+                                         Unit::Celsius50, state->calibration.CalFactor, QLatin1Char(','))
                           .size();
         formatMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (length == 0)

@@ -176,7 +176,7 @@ QString Engine::start(const QString& calibrationFile, MissingCalibration missing
     const QString shown = load.unusableText.isEmpty() ? QString() : tr(" („%1“)").arg(load.unusableText);
     return tr("Die Kalibrierdatei %1 ist nicht brauchbar: %2%3.\nLumetra rechnet mit dem eingebauten Faktor %4.")
         .arg(QDir::current().absoluteFilePath(calibrationFile), load.factor.why(), shown,
-             FormatFixed(state_.CalFactor, 5, sep_));
+             FormatFixed(state_.calibration.CalFactor, 5, sep_));
 }
 
 // ---- the port ----
@@ -360,7 +360,7 @@ void Engine::continueTick(const PollReport* poll)
         if (!linkMissing_)
             refusal_.clear();  // a board answers: what REC could not do is past
         showPortState(poll->line, poll->replyDelayMs);
-        const LinkDisplay shown = ApplyLinkResult(state_, poll->link, boardStarting_);
+        const LinkDisplay shown = ApplyLinkResult(state_.link, poll->link, boardStarting_);
         r.linkVisible = shown.labelVisible;
         if (!shown.announce.isEmpty()) {
             announcer_.announce(Announcer::Kind::Link, {shown.announce});
@@ -373,7 +373,7 @@ void Engine::continueTick(const PollReport* poll)
         // Without a board, record 0's channel 1 is the simulated signal at the
         // position the trace steps to.
         const int x = StepMonitorTrace(state_);
-        if (state_.DemoMode)
+        if (state_.link.DemoMode)
             SimulateLiveChannel1(state_, x);
         r.monitorStep = true;
         r.monitorX = x;
@@ -389,15 +389,15 @@ void Engine::continueTick(const PollReport* poll)
     // The end-of-run steps leave SampleIndex alone: every step below sees the shown record.
     const SampleRecord shown = shownRecord();
     r.shown = shown;
-    if (state_.MonitorTickCount % 2 == 0 && speakValue_ && !state_.Recording)
-        SpeakValue(state_, shown.Ch1, sep_, announcer_);
+    if (state_.link.MonitorTickCount % 2 == 0 && speakValue_ && !state_.Recording)
+        SpeakValue(state_.alarms, state_.calibration, shown.Ch1, sep_, announcer_);
     if (state_.CaptureDone) {
         FinishRun(state_);
         r.endOfRun = true;
     }
     r.topOfRange = AtTopOfRange(shown);
-    if (state_.AlarmMode)
-        r.alarmLatched = CheckAlarms(state_, shown.Ch1, announcer_);
+    if (state_.alarms.AlarmMode)
+        r.alarmLatched = CheckAlarms(state_.alarms, state_.calibration, shown.Ch1, announcer_);
     enterPhase(r.endOfRun ? RunPhase::Finished : phase_);
     emit ticked(r);
 }
@@ -428,8 +428,8 @@ void Engine::setUnit(Unit unit)
 
 void Engine::stepCalibration(int position)
 {
-    CalibrationClick(state_, position);
-    keeper_->factorChanged(state_.CalFactor);
+    CalibrationClick(state_.calibration, position);
+    keeper_->factorChanged(state_.calibration.CalFactor);
     followSettings();
 }
 
@@ -450,19 +450,19 @@ void Engine::followSettings()
 
 void Engine::setThreshold(AlarmSide side, double volts)
 {
-    SetAlarmThreshold(state_, side, volts);
+    SetAlarmThreshold(state_.alarms, side, volts);
     emit alarmsChanged();
 }
 
 void Engine::clearAlarms()
 {
-    ClearAlarms(state_, announcer_);
+    ClearAlarms(state_.alarms, announcer_);
     emit alarmsChanged();
 }
 
 void Engine::repeatAlarms()
 {
-    RepeatAlarms(state_, announcer_);
+    RepeatAlarms(state_.alarms, announcer_);
 }
 
 }  // namespace lumetra

@@ -113,9 +113,9 @@ public:
     // The HI/LO limits in force, as channel 1's readout shows values
     // (empty while the alarms are off), and whether the shown reading is
     // beyond them now.
-    QString alarmLimits() const { return AlarmLimitsText(state_, unit_, sep_); }
-    QString alarmLimitsDescription() const { return AlarmLimitsDescription(state_, unit_, sep_); }
-    AlarmMarks alarmMarks() const { return CurrentAlarmMarks(state_, shownRecord().Ch1); }
+    QString alarmLimits() const { return AlarmLimitsText(state_.alarms, unit_, sep_); }
+    QString alarmLimitsDescription() const { return AlarmLimitsDescription(state_.alarms, unit_, sep_); }
+    AlarmMarks alarmMarks() const { return CurrentAlarmMarks(state_.alarms, state_.calibration, shownRecord().Ch1); }
     // The port's part of it alone (why it did not open, the adapter's delay).
     const QString& portNotice() const { return portNotice_; }
     // The same as a value, for a client that words it in its own terms.

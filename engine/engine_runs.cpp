@@ -85,7 +85,7 @@ void Engine::waitForTrigger(qint64 intervalMs, RunSetup& setup)
     TriggerPlan plan;
     plan.channel = trigger_.channel;
     plan.condition = trigger_.condition;
-    plan.level = PlaceLevel(trigger_, state_.CalFactor, unit_);
+    plan.level = PlaceLevel(trigger_, state_.calibration.CalFactor, unit_);
     plan.hysteresisSteps = trigger_.hysteresisSteps;
     plan.preTriggerRecords = trigger_.preTriggerRecords;
     plan.delaySlots = DelayPeriods(trigger_.delaySeconds, intervalMs * 1000);
@@ -127,7 +127,7 @@ TriggerContext Engine::triggerContext() const
 {
     TriggerContext context;
     context.recordCount = state_.RecordCount;
-    context.calFactor = state_.CalFactor;
+    context.calFactor = state_.calibration.CalFactor;
     context.unitMenu = unit_;
     context.decimalSeparator = sep_;
     return context;
@@ -150,7 +150,7 @@ QString Engine::waitingText() const
     if (!waitingForMoment_.isEmpty())
         return tr("Warte auf den Start: %1").arg(waitingForMoment_);
     const Unit shownUnit = ShownUnitOfChannel(trigger_.channel, unit_);
-    const double now = ShownValue(ChannelCode(waitingShown_, trigger_.channel), state_.CalFactor, shownUnit);
+    const double now = ShownValue(ChannelCode(waitingShown_, trigger_.channel), state_.calibration.CalFactor, shownUnit);
     return tr("Warte auf Trigger: %1 (jetzt %2)")
         .arg(TriggerDescription(trigger_, unit_, sep_), LevelText(now, shownUnit, sep_));
 }

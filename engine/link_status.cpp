@@ -7,20 +7,20 @@ QString LinkCaption(const LinkTestResult& result)
     return result.answered ? LinkOkText : LinkMissingText;
 }
 
-LinkDisplay ApplyLinkResult(ModuleState& state, const LinkTestResult& result, bool boardStarting)
+LinkDisplay ApplyLinkResult(Link& link, const LinkTestResult& result, bool boardStarting)
 {
     LinkDisplay display;
-    ++state.MonitorTickCount;
+    ++link.MonitorTickCount;
 
     const bool missing = !result.answered;
-    state.DemoMode = missing;
-    display.labelVisible = missing ? state.MonitorTickCount % 2 == 0 : true;
+    link.DemoMode = missing;
+    display.labelVisible = missing ? link.MonitorTickCount % 2 == 0 : true;
 
-    if (missing && state.LinkAnnounced && !boardStarting) {
-        state.LinkAnnounced = false;
+    if (missing && link.LinkAnnounced && !boardStarting) {
+        link.LinkAnnounced = false;
         display.announce = QStringLiteral("missing interface");
-    } else if (!missing && !state.LinkAnnounced) {
-        state.LinkAnnounced = true;
+    } else if (!missing && !link.LinkAnnounced) {
+        link.LinkAnnounced = true;
         display.announce = QStringLiteral("interface connected");
     }
     return display;

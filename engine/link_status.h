@@ -29,6 +29,6 @@ struct LinkDisplay {
 // LinkAnnounced changed before the announcement is handed back. While the
 // board is restarting after its port was opened, a missing answer is no
 // lost link: it is not announced.
-LinkDisplay ApplyLinkResult(ModuleState& state, const LinkTestResult& result, bool boardStarting = false);
+LinkDisplay ApplyLinkResult(Link& link, const LinkTestResult& result, bool boardStarting = false);
 
 }  // namespace lumetra

@@ -117,7 +117,7 @@ Setup SetupOfEngine(const Engine& engine)
     s.recordCount = state.RecordCount;
     s.unit = SetupUnitOf(engine.unit());
     s.trigger = SetupTriggerOf(engine.trigger());
-    s.alarms = SetupAlarms{state.AlarmMode, state.AlarmHi, state.AlarmLo};
+    s.alarms = SetupAlarms{state.alarms.AlarmMode, state.alarms.AlarmHi, state.alarms.AlarmLo};
     s.speakChannel1 = engine.speakValue();
     return s;
 }

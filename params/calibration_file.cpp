@@ -50,7 +50,7 @@ CalibrationLoad Unusable(CalibrationTrouble trouble, const QString& why, const Q
 
 QByteArray CalibrationFileContents(const ModuleState& state, QChar sep)
 {
-    const QString text = FormatFixed(state.CalFactor, 5, sep) + QStringLiteral("\r\n")
+    const QString text = FormatFixed(state.calibration.CalFactor, 5, sep) + QStringLiteral("\r\n")
                          + QString::number(state.IntervalMs) + QStringLiteral("\r\n")
                          + QString::number(state.RecordCount) + QStringLiteral("\r\n");
     return text.toUtf8();
@@ -118,29 +118,29 @@ CalibrationLoad LoadCalibration(const QString& path, ModuleState& state, QChar s
         const bool created = missing == MissingCalibration::Create && SaveCalibration(path, state, sep).ok();
         // Whether or not it could be written, the factor is the built-in one as the
         // file would hold it.
-        const Parsed<double> asWritten = ParseFactor(FormatFixed(state.CalFactor, 5, sep));
+        const Parsed<double> asWritten = ParseFactor(FormatFixed(state.calibration.CalFactor, 5, sep));
         if (asWritten)
-            state.CalFactor = asWritten.value();
-        return CalibrationLoad{Parsed<double>::of(state.CalFactor), created, QString(), CalibrationTrouble::None, QString()};
+            state.calibration.CalFactor = asWritten.value();
+        return CalibrationLoad{Parsed<double>::of(state.calibration.CalFactor), created, QString(), CalibrationTrouble::None, QString()};
     }
     // A read error shows in QFile::error(), which QIODevice does not offer.
     CalibrationLoad load = ReadCalibration(file);
     if (file.error() != QFileDevice::NoError)
         return Unusable(CalibrationTrouble::Unreadable, SystemReason(file.errorString()));
     if (load.factor)
-        state.CalFactor = load.factor.value();
+        state.calibration.CalFactor = load.factor.value();
     return load;
 }
 
-void CalibrationClick(ModuleState& state, int position)
+void CalibrationClick(Calibration& calibration, int position)
 {
-    long double factor = state.CalFactor;
-    if (position < state.LastCalPosition)
+    long double factor = calibration.CalFactor;
+    if (position < calibration.LastCalPosition)
         factor -= CalibrationStep;
-    else if (position > state.LastCalPosition)
+    else if (position > calibration.LastCalPosition)
         factor += CalibrationStep;
-    state.CalFactor = static_cast<double>(factor);
-    state.LastCalPosition = position;
+    calibration.CalFactor = static_cast<double>(factor);
+    calibration.LastCalPosition = position;
 }
 
 Written SaveCalibration(const QString& path, const ModuleState& state, QChar sep)

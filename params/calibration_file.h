@@ -48,7 +48,7 @@ struct CalibrationLoad {
 // Start-up: make sure `path` exists (written with the built-in values and `sep`
 // when it cannot be opened; errors ignored), read line 1 and convert it.
 // A first line that is not a number leaves the state's factor and reports it.
-// A usable factor is also stored in state.CalFactor.
+// A usable factor is also stored in state.calibration.CalFactor.
 // `missing` LeaveAbsent reads only: a file that is not there is not written
 // and the built-in factor counts as the file would hold it (the recorder,
 // which never writes the window's calibration).
@@ -70,7 +70,7 @@ Parsed<double> ParseFactor(const QString& text);
 // One click on the calibration up-down that left it at `position`: lower than
 // the last position steps the factor down, higher steps it up, unchanged (an
 // end of the range) leaves it. Sum in extended precision.
-void CalibrationClick(ModuleState& state, int position);
+void CalibrationClick(Calibration& calibration, int position);
 
 // "ok": writes the file atomically.
 Written SaveCalibration(const QString& path, const ModuleState& state, QChar sep);

@@ -118,7 +118,7 @@ std::optional<QString> Recorder::startEngine()
     const QString file = named ? options_.calibration : CalibrationFileName;
     const QString problem = engine_->start(file, MissingCalibration::LeaveAbsent);
     if (!problem.isEmpty() && engine_->calibrationLoad()) {
-        const QString why = CalibrationReason(file, *engine_->calibrationLoad(), named, engine_->state().CalFactor);
+        const QString why = CalibrationReason(file, *engine_->calibrationLoad(), named, engine_->state().calibration.CalFactor);
         // A file named on purpose must be right; the working folder's is
         // taken as the window takes it.
         if (named)
@@ -399,7 +399,7 @@ void Recorder::showTriggerWait()
         return;
     if (options_.quiet || (waitLineClock_.isValid() && waitLineClock_.elapsed() < 1000))
         return;
-    const QString line = TriggerWaitLine(options_.trigger, options_.unit, engine_->state().CalFactor,
+    const QString line = TriggerWaitLine(options_.trigger, options_.unit, engine_->state().calibration.CalFactor,
                                          engine_->shownRecord());
     if (seams_.terminal) {
         seams_.writeError(QStringLiteral("\r") + line + QStringLiteral("\x1b[K"));

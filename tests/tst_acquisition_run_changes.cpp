@@ -99,7 +99,7 @@ void TestRunChanges::beginRunResetsCounters()
     state.Recording = false;
     state.RunActive = false;
     state.IntervalMs = 50;
-    state.CalFactor = 0.02;
+    state.calibration.CalFactor = 0.02;
     state.Samples[0] = SampleRecord{1, 2, 3, 4};
 
     BeginRun(state, Unit::Celsius50, 1234567);

@@ -115,135 +115,135 @@ void TestAlarmsChecks::firstCheck()
     QFETCH(int, raw);
     QFETCH(QStringList, spoken);
 
-    state->CalFactor = factor;
-    state->AlarmHi = hi;
-    state->AlarmLo = lo;
-    state->AlarmMode = true;
+    state->calibration.CalFactor = factor;
+    state->alarms.AlarmHi = hi;
+    state->alarms.AlarmLo = lo;
+    state->alarms.AlarmMode = true;
     FakeSpeaker speaker;
     Announcer announcer(&speaker);
 
-    const bool timer = CheckAlarms(*state, raw, announcer);
+    const bool timer = CheckAlarms(state->alarms, state->calibration, raw, announcer);
 
     QCOMPARE(speaker.spoken, spoken);
     QCOMPARE(timer, !spoken.isEmpty());
-    QCOMPARE(state->OverrangeActive, spoken == Overrange);
-    QCOMPARE(state->UnderrangeActive, spoken == Underrange);
+    QCOMPARE(state->alarms.OverrangeActive, spoken == Overrange);
+    QCOMPARE(state->alarms.UnderrangeActive, spoken == Underrange);
 }
 
 void TestAlarmsChecks::trippedAlarmIsAnnouncedOnceAndStaysLatched()
 {
-    state->AlarmHi = 3.0;
-    state->AlarmMode = true;
+    state->alarms.AlarmHi = 3.0;
+    state->alarms.AlarmMode = true;
     FakeSpeaker speaker;
     Announcer announcer(&speaker);
 
-    QVERIFY(!CheckAlarms(*state, 152, announcer));
-    QVERIFY(CheckAlarms(*state, 153, announcer));
-    QVERIFY(CheckAlarms(*state, 200, announcer));
-    QVERIFY(CheckAlarms(*state, 153, announcer));
+    QVERIFY(!CheckAlarms(state->alarms, state->calibration, 152, announcer));
+    QVERIFY(CheckAlarms(state->alarms, state->calibration, 153, announcer));
+    QVERIFY(CheckAlarms(state->alarms, state->calibration, 200, announcer));
+    QVERIFY(CheckAlarms(state->alarms, state->calibration, 153, announcer));
     QCOMPARE(speaker.spoken, Overrange);
 
     // Back in range: still latched (the repetition keeps running), nothing new said.
-    QVERIFY(CheckAlarms(*state, 100, announcer));
-    QVERIFY(state->OverrangeActive);
-    QVERIFY(CheckAlarms(*state, 160, announcer));
+    QVERIFY(CheckAlarms(state->alarms, state->calibration, 100, announcer));
+    QVERIFY(state->alarms.OverrangeActive);
+    QVERIFY(CheckAlarms(state->alarms, state->calibration, 160, announcer));
     QCOMPARE(speaker.spoken, Overrange);
 }
 
 void TestAlarmsChecks::nothingIsCheckedWithoutAlarmMode()
 {
-    state->AlarmHi = 3.0;
-    state->AlarmLo = 1.0;
+    state->alarms.AlarmHi = 3.0;
+    state->alarms.AlarmLo = 1.0;
     FakeSpeaker speaker;
     Announcer announcer(&speaker);
 
-    QVERIFY(!CheckAlarms(*state, 255, announcer));
-    QVERIFY(!CheckAlarms(*state, 0, announcer));
+    QVERIFY(!CheckAlarms(state->alarms, state->calibration, 255, announcer));
+    QVERIFY(!CheckAlarms(state->alarms, state->calibration, 0, announcer));
     QVERIFY(speaker.spoken.isEmpty());
-    QVERIFY(!state->OverrangeActive);
-    QVERIFY(!state->UnderrangeActive);
+    QVERIFY(!state->alarms.OverrangeActive);
+    QVERIFY(!state->alarms.UnderrangeActive);
 }
 
 void TestAlarmsChecks::bothTrippedRepeatSpeaksFourPhrases()
 {
-    state->AlarmHi = 3.0;
-    state->AlarmLo = 1.0;
-    state->AlarmMode = true;
+    state->alarms.AlarmHi = 3.0;
+    state->alarms.AlarmLo = 1.0;
+    state->alarms.AlarmMode = true;
     FakeSpeaker speaker;
     Announcer announcer(&speaker);
 
-    QVERIFY(CheckAlarms(*state, 153, announcer));
-    QVERIFY(CheckAlarms(*state, 50, announcer));
-    QVERIFY(state->OverrangeActive);
-    QVERIFY(state->UnderrangeActive);
+    QVERIFY(CheckAlarms(state->alarms, state->calibration, 153, announcer));
+    QVERIFY(CheckAlarms(state->alarms, state->calibration, 50, announcer));
+    QVERIFY(state->alarms.OverrangeActive);
+    QVERIFY(state->alarms.UnderrangeActive);
     QCOMPARE(speaker.spoken, Overrange + Underrange);
 
     speaker.spoken.clear();
-    RepeatAlarms(*state, announcer);
+    RepeatAlarms(state->alarms, announcer);
     QCOMPARE(speaker.spoken, (QStringList{"channel 1", "overrange", "channel 1", "underrange"}));
 
     // Only the latched one is repeated.
-    state->OverrangeActive = false;
+    state->alarms.OverrangeActive = false;
     speaker.spoken.clear();
-    RepeatAlarms(*state, announcer);
+    RepeatAlarms(state->alarms, announcer);
     QCOMPARE(speaker.spoken, Underrange);
 }
 
 void TestAlarmsChecks::noAlarmStopsRepetitionAndNewThresholdRearms()
 {
-    state->AlarmHi = 3.0;
-    state->AlarmLo = 1.0;
-    state->AlarmMode = true;
+    state->alarms.AlarmHi = 3.0;
+    state->alarms.AlarmLo = 1.0;
+    state->alarms.AlarmMode = true;
     FakeSpeaker speaker;
     Announcer announcer(&speaker);
-    CheckAlarms(*state, 153, announcer);
-    CheckAlarms(*state, 50, announcer);
+    CheckAlarms(state->alarms, state->calibration, 153, announcer);
+    CheckAlarms(state->alarms, state->calibration, 50, announcer);
 
-    ClearAlarms(*state, announcer);
-    QVERIFY(!state->AlarmMode);
-    QVERIFY(!state->OverrangeActive);
-    QVERIFY(!state->UnderrangeActive);
-    QCOMPARE(state->AlarmHi, 3.0);
-    QCOMPARE(state->AlarmLo, 1.0);
+    ClearAlarms(state->alarms, announcer);
+    QVERIFY(!state->alarms.AlarmMode);
+    QVERIFY(!state->alarms.OverrangeActive);
+    QVERIFY(!state->alarms.UnderrangeActive);
+    QCOMPARE(state->alarms.AlarmHi, 3.0);
+    QCOMPARE(state->alarms.AlarmLo, 1.0);
 
     speaker.spoken.clear();
-    RepeatAlarms(*state, announcer);
-    QVERIFY(!CheckAlarms(*state, 153, announcer));
+    RepeatAlarms(state->alarms, announcer);
+    QVERIFY(!CheckAlarms(state->alarms, state->calibration, 153, announcer));
     QVERIFY(speaker.spoken.isEmpty());
 
     // Setting a threshold again arms both checks; the condition still holds.
-    state->AlarmHi = 3.0;
-    state->AlarmMode = true;
-    QVERIFY(CheckAlarms(*state, 153, announcer));
+    state->alarms.AlarmHi = 3.0;
+    state->alarms.AlarmMode = true;
+    QVERIFY(CheckAlarms(state->alarms, state->calibration, 153, announcer));
     QCOMPARE(speaker.spoken, Overrange);
-    QVERIFY(!state->UnderrangeActive);
+    QVERIFY(!state->alarms.UnderrangeActive);
 }
 
 void TestAlarmsChecks::refusedAnnouncementIsRetriedAndLeavesTimerOff()
 {
-    state->AlarmHi = 3.0;
-    state->AlarmLo = 1.0;
-    state->AlarmMode = true;
+    state->alarms.AlarmHi = 3.0;
+    state->alarms.AlarmLo = 1.0;
+    state->alarms.AlarmMode = true;
     FakeSpeaker speaker;
     Announcer announcer(&speaker);
     speaker.failing = true;
 
-    QVERIFY(!CheckAlarms(*state, 153, announcer));
-    QVERIFY(!state->OverrangeActive);
-    QVERIFY(!CheckAlarms(*state, 153, announcer));
+    QVERIFY(!CheckAlarms(state->alarms, state->calibration, 153, announcer));
+    QVERIFY(!state->alarms.OverrangeActive);
+    QVERIFY(!CheckAlarms(state->alarms, state->calibration, 153, announcer));
     QCOMPARE(speaker.failures, 2);
 
     speaker.failing = false;
-    QVERIFY(CheckAlarms(*state, 153, announcer));
-    QVERIFY(state->OverrangeActive);
+    QVERIFY(CheckAlarms(state->alarms, state->calibration, 153, announcer));
+    QVERIFY(state->alarms.OverrangeActive);
     QCOMPARE(speaker.spoken, Overrange);
 
     // A refused LO announcement does not undo the latched HI alarm, which
     // still asks for the timer.
     speaker.failing = true;
-    state->AlarmLo = 4.0;
-    QVERIFY(CheckAlarms(*state, 153, announcer));
-    QVERIFY(!state->UnderrangeActive);
+    state->alarms.AlarmLo = 4.0;
+    QVERIFY(CheckAlarms(state->alarms, state->calibration, 153, announcer));
+    QVERIFY(!state->alarms.UnderrangeActive);
     QCOMPARE(speaker.failures, 3);
 }
 
@@ -252,59 +252,59 @@ void TestAlarmsChecks::refusedAnnouncementIsRetriedAndLeavesTimerOff()
 // again by the next check, and only once while it is pending.
 void TestAlarmsChecks::alarmLatchesOnlyWhenSpokenAndAFailureIsAskedForAgain()
 {
-    state->AlarmHi = 3.0;
-    state->AlarmMode = true;
+    state->alarms.AlarmHi = 3.0;
+    state->alarms.AlarmMode = true;
     FakeSpeaker speaker;
     speaker.holdPhrases = true;
     Announcer announcer(&speaker);
 
-    QVERIFY(!CheckAlarms(*state, 153, announcer));
-    QVERIFY(!CheckAlarms(*state, 153, announcer));
+    QVERIFY(!CheckAlarms(state->alarms, state->calibration, 153, announcer));
+    QVERIFY(!CheckAlarms(state->alarms, state->calibration, 153, announcer));
     QCOMPARE(speaker.spoken, QStringList{"channel 1"});
-    QVERIFY(!state->OverrangeActive);
+    QVERIFY(!state->alarms.OverrangeActive);
 
     speaker.failPending();  // "channel 1" fails while being spoken
     QVERIFY(!announcer.isBusy());
-    QVERIFY(!state->OverrangeActive);
-    QVERIFY(!CheckAlarms(*state, 153, announcer));
+    QVERIFY(!state->alarms.OverrangeActive);
+    QVERIFY(!CheckAlarms(state->alarms, state->calibration, 153, announcer));
     QCOMPARE(speaker.spoken, (QStringList{"channel 1", "channel 1"}));
 
     speaker.finishAll();
     QCOMPARE(speaker.spoken, (QStringList{"channel 1", "channel 1", "overrange"}));
-    QVERIFY(!state->OverrangeActive);
+    QVERIFY(!state->alarms.OverrangeActive);
     speaker.finishAll();
-    QVERIFY(state->OverrangeActive);
-    QVERIFY(CheckAlarms(*state, 100, announcer));  // latched, though back in range
+    QVERIFY(state->alarms.OverrangeActive);
+    QVERIFY(CheckAlarms(state->alarms, state->calibration, 100, announcer));  // latched, though back in range
     QCOMPARE(speaker.spoken.size(), 3);
 }
 
 void TestAlarmsChecks::noAlarmWhileTheTripIsSpokenLatchesNothing()
 {
-    state->AlarmHi = 3.0;
-    state->AlarmLo = 1.0;
-    state->AlarmMode = true;
+    state->alarms.AlarmHi = 3.0;
+    state->alarms.AlarmLo = 1.0;
+    state->alarms.AlarmMode = true;
     FakeSpeaker speaker;
     speaker.holdPhrases = true;
     Announcer announcer(&speaker);
-    CheckAlarms(*state, 153, announcer);
-    state->AlarmHi = 5.0;
-    CheckAlarms(*state, 10, announcer);
+    CheckAlarms(state->alarms, state->calibration, 153, announcer);
+    state->alarms.AlarmHi = 5.0;
+    CheckAlarms(state->alarms, state->calibration, 10, announcer);
     QCOMPARE(announcer.waitingPhrases(), (QStringList{"overrange", "channel 1", "underrange"}));
 
-    ClearAlarms(*state, announcer);
+    ClearAlarms(state->alarms, announcer);
     QVERIFY(announcer.waitingPhrases().isEmpty());
     speaker.finishAll();  // the phrase being spoken ends; nothing follows it
     QCOMPARE(speaker.spoken, QStringList{"channel 1"});
     QVERIFY(!announcer.isBusy());
 
     // Armed again, the alarm whose condition holds is announced at once.
-    state->AlarmMode = true;
-    state->AlarmHi = 3.0;
-    QVERIFY(!CheckAlarms(*state, 153, announcer));
+    state->alarms.AlarmMode = true;
+    state->alarms.AlarmHi = 3.0;
+    QVERIFY(!CheckAlarms(state->alarms, state->calibration, 153, announcer));
     speaker.finishAll();
     speaker.finishAll();
-    QVERIFY(state->OverrangeActive);
-    QVERIFY(!state->UnderrangeActive);
+    QVERIFY(state->alarms.OverrangeActive);
+    QVERIFY(!state->alarms.UnderrangeActive);
     QCOMPARE(speaker.spoken, (QStringList{"channel 1", "channel 1", "overrange"}));
 }
 
@@ -337,13 +337,13 @@ void TestAlarmsChecks::steadyValueIsSpokenOnce()
     FakeSpeaker speaker;
     Announcer announcer(&speaker);
     for (int tick = 0; tick < 4; ++tick)
-        SpeakValue(*state, 128, QChar(','), announcer);
+        SpeakValue(state->alarms, state->calibration, 128, QChar(','), announcer);
     QCOMPARE(speaker.spoken, QStringList{"2.52"});
-    QCOMPARE(state->LastSpoken, QStringLiteral("2.52"));
+    QCOMPARE(state->alarms.LastSpoken, QStringLiteral("2.52"));
 
-    SpeakValue(*state, 129, QChar(','), announcer);
-    SpeakValue(*state, 129, QChar(','), announcer);
-    SpeakValue(*state, 128, QChar(','), announcer);
+    SpeakValue(state->alarms, state->calibration, 129, QChar(','), announcer);
+    SpeakValue(state->alarms, state->calibration, 129, QChar(','), announcer);
+    SpeakValue(state->alarms, state->calibration, 128, QChar(','), announcer);
     QCOMPARE(speaker.spoken, (QStringList{"2.52", "2.53", "2.52"}));
 }
 
@@ -352,36 +352,36 @@ void TestAlarmsChecks::busySpeakerGetsNoValueUntilFree()
     FakeSpeaker speaker;
     speaker.holdPhrases = true;
     Announcer announcer(&speaker);
-    SpeakValue(*state, 128, QChar('.'), announcer);
+    SpeakValue(state->alarms, state->calibration, 128, QChar('.'), announcer);
     QVERIFY(speaker.isBusy());
 
-    SpeakValue(*state, 129, QChar('.'), announcer);
-    SpeakValue(*state, 130, QChar('.'), announcer);
+    SpeakValue(state->alarms, state->calibration, 129, QChar('.'), announcer);
+    SpeakValue(state->alarms, state->calibration, 130, QChar('.'), announcer);
     QCOMPARE(speaker.spoken, QStringList{"2.52"});
-    QVERIFY(state->LastSpoken.isEmpty());  // not spoken yet
+    QVERIFY(state->alarms.LastSpoken.isEmpty());  // not spoken yet
 
     speaker.finishAll();
-    QCOMPARE(state->LastSpoken, QStringLiteral("2.52"));
-    SpeakValue(*state, 130, QChar('.'), announcer);
+    QCOMPARE(state->alarms.LastSpoken, QStringLiteral("2.52"));
+    SpeakValue(state->alarms, state->calibration, 130, QChar('.'), announcer);
     speaker.finishAll();
     QCOMPARE(speaker.spoken, (QStringList{"2.52", "2.55"}));
-    QCOMPARE(state->LastSpoken, QStringLiteral("2.55"));
+    QCOMPARE(state->alarms.LastSpoken, QStringLiteral("2.55"));
 }
 
 void TestAlarmsChecks::refusedValueLeavesLastSpoken()
 {
     FakeSpeaker speaker;
     Announcer announcer(&speaker);
-    SpeakValue(*state, 128, QChar('.'), announcer);
+    SpeakValue(state->alarms, state->calibration, 128, QChar('.'), announcer);
     speaker.failing = true;
-    SpeakValue(*state, 129, QChar('.'), announcer);
-    QCOMPARE(state->LastSpoken, QStringLiteral("2.52"));
+    SpeakValue(state->alarms, state->calibration, 129, QChar('.'), announcer);
+    QCOMPARE(state->alarms.LastSpoken, QStringLiteral("2.52"));
     QCOMPARE(speaker.failures, 1);
 
     speaker.failing = false;
-    SpeakValue(*state, 129, QChar('.'), announcer);
+    SpeakValue(state->alarms, state->calibration, 129, QChar('.'), announcer);
     QCOMPARE(speaker.spoken, (QStringList{"2.52", "2.53"}));
-    QCOMPARE(state->LastSpoken, QStringLiteral("2.53"));
+    QCOMPARE(state->alarms.LastSpoken, QStringLiteral("2.53"));
 }
 
 void TestAlarmsChecks::valueThatFailsWhileSpokenIsSpokenAgain()
@@ -389,14 +389,14 @@ void TestAlarmsChecks::valueThatFailsWhileSpokenIsSpokenAgain()
     FakeSpeaker speaker;
     speaker.holdPhrases = true;
     Announcer announcer(&speaker);
-    SpeakValue(*state, 128, QChar('.'), announcer);
+    SpeakValue(state->alarms, state->calibration, 128, QChar('.'), announcer);
     speaker.failPending();
-    QVERIFY(state->LastSpoken.isEmpty());
+    QVERIFY(state->alarms.LastSpoken.isEmpty());
 
-    SpeakValue(*state, 128, QChar('.'), announcer);
+    SpeakValue(state->alarms, state->calibration, 128, QChar('.'), announcer);
     speaker.finishAll();
     QCOMPARE(speaker.spoken, (QStringList{"2.52", "2.52"}));
-    QCOMPARE(state->LastSpoken, QStringLiteral("2.52"));
+    QCOMPARE(state->alarms.LastSpoken, QStringLiteral("2.52"));
 }
 
 void TestAlarmsChecks::failureIsSaidOnceAndAgainWhenAskedFor()

@@ -39,10 +39,10 @@ private slots:
         QFETCH(int, raw);
         QFETCH(bool, overHi);
         QFETCH(bool, underLo);
-        state->AlarmMode = alarmMode;
-        state->AlarmHi = hi;
-        state->AlarmLo = lo;
-        const AlarmMarks marks = CurrentAlarmMarks(*state, raw);
+        state->alarms.AlarmMode = alarmMode;
+        state->alarms.AlarmHi = hi;
+        state->alarms.AlarmLo = lo;
+        const AlarmMarks marks = CurrentAlarmMarks(state->alarms, state->calibration, raw);
         QCOMPARE(marks.overHi, overHi);
         QCOMPARE(marks.underLo, underLo);
         QCOMPARE(marks.any(), overHi || underLo);
@@ -90,19 +90,19 @@ private slots:
         QFETCH(int, unit);
         QFETCH(QString, sep);
         QFETCH(QString, text);
-        state->AlarmMode = true;
-        state->AlarmHi = 3.0;
-        state->AlarmLo = 1.25;
-        QCOMPARE(AlarmLimitsText(*state, Unit(unit), sep.at(0)), text);
-        const QString description = AlarmLimitsDescription(*state, Unit(unit), sep.at(0));
+        state->alarms.AlarmMode = true;
+        state->alarms.AlarmHi = 3.0;
+        state->alarms.AlarmLo = 1.25;
+        QCOMPARE(AlarmLimitsText(state->alarms, Unit(unit), sep.at(0)), text);
+        const QString description = AlarmLimitsDescription(state->alarms, Unit(unit), sep.at(0));
         QVERIFY2(description.startsWith(QStringLiteral("Alarmgrenzen von Kanal 1: HI ")), qPrintable(description));
     }
 
     void noLimitsWhileAlarmsAreOff()
     {
-        state->AlarmHi = 3.0;  // kept by "NO Alarm", but not in force
-        QCOMPARE(AlarmLimitsText(*state, Unit::Volt, QLatin1Char(',')), QString());
-        QCOMPARE(AlarmLimitsDescription(*state, Unit::Volt, QLatin1Char(',')), QString());
+        state->alarms.AlarmHi = 3.0;  // kept by "NO Alarm", but not in force
+        QCOMPARE(AlarmLimitsText(state->alarms, Unit::Volt, QLatin1Char(',')), QString());
+        QCOMPARE(AlarmLimitsDescription(state->alarms, Unit::Volt, QLatin1Char(',')), QString());
     }
 
 private:

@@ -107,7 +107,7 @@ private slots:
         }
 
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.01965);
+        QCOMPARE(f.state().calibration.CalFactor, 0.01965);
         QTRY_COMPARE(f.prompts->errors.size(), 1);
         QVERIFY2(f.prompts->errors[0].contains(path), qPrintable(f.prompts->errors[0]));
         QVERIFY(f.prompts->errors[0].size() < 1000);
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(WriteBytes(path, "0.02500\r\n200\r\n300\r\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.01965);
+        QCOMPARE(f.state().calibration.CalFactor, 0.01965);
         QTRY_COMPARE(f.prompts->errors.size(), 1);
         QVERIFY(f.prompts->errors[0].contains(path));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(QDir().mkdir(path));
         QVERIFY(WriteBytes(path + QStringLiteral("/inside"), "kept"));
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.01965);
+        QCOMPARE(f.state().calibration.CalFactor, 0.01965);
         QTRY_COMPARE(f.prompts->errors.size(), 1);
         QVERIFY2(f.prompts->errors[0].contains(path), qPrintable(f.prompts->errors[0]));
         QTest::qWait(50);
@@ -178,7 +178,7 @@ private slots:
         if (readOnlyFolder)
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                       | QFileDevice::ExeOwner));
-        QCOMPARE(f.state().CalFactor, 0.01965);
+        QCOMPARE(f.state().calibration.CalFactor, 0.01965);
         QVERIFY2(f.prompts->errors.isEmpty(), qPrintable(f.prompts->errors.join(QLatin1Char('\n'))));
         if (!readOnlyFolder || RunningAsRoot()) {  // root writes into a read-only folder
             const QString sep = QLocale::system().decimalPoint();
@@ -210,9 +210,9 @@ private slots:
                 f.ui().setLo(QStringLiteral("0.5"));
                 QVERIFY(f.prompts->errors.isEmpty());
             }
-            const double hi = f.state().AlarmHi;
-            const double lo = f.state().AlarmLo;
-            const bool mode = f.state().AlarmMode;
+            const double hi = f.state().alarms.AlarmHi;
+            const double lo = f.state().alarms.AlarmLo;
+            const bool mode = f.state().alarms.AlarmMode;
             QCOMPARE(mode, armed);
             for (bool highAlarm : {true, false}) {
                 f.prompts->errors.clear();
@@ -221,9 +221,9 @@ private slots:
                 else
                     f.ui().setLo(text);
                 QCOMPARE(f.prompts->errors, QStringList{expected});
-                QCOMPARE(f.state().AlarmHi, hi);
-                QCOMPARE(f.state().AlarmLo, lo);
-                QCOMPARE(f.state().AlarmMode, mode);
+                QCOMPARE(f.state().alarms.AlarmHi, hi);
+                QCOMPARE(f.state().alarms.AlarmLo, lo);
+                QCOMPARE(f.state().alarms.AlarmMode, mode);
             }
         }
     }

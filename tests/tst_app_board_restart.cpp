@@ -109,7 +109,7 @@ private slots:
             ui.tick();
             QCOMPARE(ui.linkText(), lumetra::LinkMissingText);
             QCOMPARE(ui.notice().text, QStringLiteral("Die Platine startet neu …"));
-            QVERIFY(f.state().DemoMode);
+            QVERIFY(f.state().link.DemoMode);
         }
         QVERIFY(f.speaker->spoken.isEmpty());
 

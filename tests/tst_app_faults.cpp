@@ -137,12 +137,12 @@ private slots:
 
         QVERIFY(w.waitForLink(Missing, 3000));
         const int ticks = w.ticks;
-        const int polls = w.state().MonitorTickCount;
+        const int polls = w.state().link.MonitorTickCount;
         QTest::qWait(2000);
         QVERIFY2(w.ticks - ticks >= 4, "the display ticks go on");
-        QVERIFY(w.state().MonitorTickCount - polls >= 4);
+        QVERIFY(w.state().link.MonitorTickCount - polls >= 4);
         QCOMPARE(w.linkText(), Missing);
-        QVERIFY(w.state().DemoMode);
+        QVERIFY(w.state().link.DemoMode);
         QCOMPARE(w.line->lostCount(), 1);  // closed once, no flood
         QVERIFY2(w.prompts->errors.isEmpty(), qPrintable(w.prompts->errors.join(QLatin1Char('\n'))));
 
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(w.waitForLink(Ok, 3000));
         QTRY_COMPARE_WITH_TIMEOUT(ChannelsText(Channels(w.state().Samples[0])), QStringLiteral("{11, 22, 33, 44}"),
                                   3000);
-        QVERIFY(!w.state().DemoMode);
+        QVERIFY(!w.state().link.DemoMode);
         QCOMPARE(w.line->lostCount(), 1);
         QCOMPARE(w.linesMade, 1);
         QVERIFY(w.prompts->errors.isEmpty());
@@ -430,12 +430,12 @@ private slots:
         // memory must not grow by much more than that.
         const qint64 rssBefore = ResidentKiB();
         const int ticks = w.ticks;
-        const int polls = w.state().MonitorTickCount;
+        const int polls = w.state().link.MonitorTickCount;
         QTest::qWait(10000);
         const qint64 rssAfter = ResidentKiB();
         qInfo("garbage for 10 s: %d ticks, resident %lld KiB -> %lld KiB", w.ticks - ticks, rssBefore, rssAfter);
         QVERIFY2(w.ticks - ticks >= 20, "the display ticks go on");
-        QVERIFY(w.state().MonitorTickCount - polls >= 20);
+        QVERIFY(w.state().link.MonitorTickCount - polls >= 20);
         if (rssBefore > 0)
             QVERIFY2(rssAfter - rssBefore < 1536, qPrintable(QStringLiteral("memory grew by %1 KiB in 10 s")
                                                                  .arg(rssAfter - rssBefore)));
@@ -488,7 +488,7 @@ private slots:
         w.rec();
         // HI at 0.1 V: channel 1 counts up, so the alarm trips during the run.
         w.ui().setHi(QStringLiteral("0.1"));
-        QVERIFY(w.state().AlarmMode);
+        QVERIFY(w.state().alarms.AlarmMode);
         QVERIFY(w.waitFinished(15000));
         QVERIFY2(w.ticks - ticks >= 6, "the display ticks go on");
 

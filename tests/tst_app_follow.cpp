@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(view->run().count(), 0);
         QVERIFY(view->following());
 
-        const double factor = f.state().CalFactor;
+        const double factor = f.state().calibration.CalFactor;
         for (int step : {3, 7, 1, 14}) {
             const int taken = f.take(step);
             QCOMPARE(view->run().count(), taken);
@@ -212,7 +212,7 @@ private slots:
         RunViewWindow* view = f.recAndView(200);
         QVERIFY(view);
         // Channel 1 counts one step a record (10 ms): a straight line of that slope.
-        const double slope = f.state().CalFactor / 0.01;
+        const double slope = f.state().calibration.CalFactor / 0.01;
         for (int step : {20, 30}) {
             const int taken = f.take(step);
             view->openFit();  // the default: a line through channel 1 between the ends of the run
@@ -288,7 +288,7 @@ private slots:
             // The board's live sample of this tick, as channel 1's readout shows it.
             const int ch1 = f.state().Samples[0].Ch1;
             QCOMPARE(int(live->run().records.back().Ch1), ch1);
-            QVERIFY(std::abs(LastDrawn(*live).y() - ch1 * f.state().CalFactor) < 1e-9);
+            QVERIFY(std::abs(LastDrawn(*live).y() - ch1 * f.state().calibration.CalFactor) < 1e-9);
             QTest::keyClick(live, Qt::Key_End);
             const QString value = f.ui().text(Part::Readout1).trimmed();
             QVERIFY2(Readout(*live).contains(QStringLiteral("CH1 = ") + value),

@@ -136,7 +136,7 @@ private slots:
             a.ui().showCalibration();
             a.ui().stepCalibration(true);
             a.ui().stepCalibration(true);
-            QCOMPARE(a.state().CalFactor, 0.01975);
+            QCOMPARE(a.state().calibration.CalFactor, 0.01975);
             expected = a.saveBytesNow(out(QStringLiteral("expected.txt")));
             QVERIFY(expected.startsWith("Anzahl: 30 Intervall [ms]: 200 Kalibrierfaktor: 0"));
             a.ui().quit();  // "&Quit"

@@ -36,17 +36,17 @@ private slots:
         FormFixture f;
         WindowDriver ui = f.ui();
         ui.setHi(QStringLiteral(" 3.0 "));
-        QCOMPARE(f.state().AlarmHi, 3.0);
-        QVERIFY(f.state().AlarmMode);
+        QCOMPARE(f.state().alarms.AlarmHi, 3.0);
+        QVERIFY(f.state().alarms.AlarmMode);
 
         ui.noAlarm();
-        QVERIFY(!f.state().AlarmMode);
-        QCOMPARE(f.state().AlarmHi, 3.0);
+        QVERIFY(!f.state().alarms.AlarmMode);
+        QCOMPARE(f.state().alarms.AlarmHi, 3.0);
 
         ui.setLo(QStringLiteral("abc"));
         QCOMPARE(f.prompts->errors, QStringList{QStringLiteral("\"abc\" is an invalid float")});
-        QCOMPARE(f.state().AlarmLo, 0.0);
-        QVERIFY(!f.state().AlarmMode);
+        QCOMPARE(f.state().alarms.AlarmLo, 0.0);
+        QVERIFY(!f.state().alarms.AlarmMode);
 
         ui.askLo();  // cancelled: the empty text
         QCOMPARE(f.prompts->errors.last(), QStringLiteral("\"\" is an invalid float"));
@@ -100,7 +100,7 @@ private slots:
         });
         watch.start(50);
 
-        QTRY_VERIFY_WITH_TIMEOUT(f.state().OverrangeActive && f.state().UnderrangeActive, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.state().alarms.OverrangeActive && f.state().alarms.UnderrangeActive, 30000);
         QCOMPARE(slow->asked, (QStringList{"channel 1", "overrange", "channel 1", "underrange"}));
         QTRY_VERIFY(ui.isRepeatingAlarms());
 
@@ -137,7 +137,7 @@ private slots:
         // Said in the notice line, not in a box; it goes once a phrase is spoken.
         QTRY_VERIFY2(ui.notice().text.contains(QStringLiteral("Sprachausgabe nicht verfügbar (speaking failed).")),
                      qPrintable(ui.notice().text));
-        QVERIFY(!f.state().OverrangeActive);
+        QVERIFY(!f.state().alarms.OverrangeActive);
         QVERIFY(!ui.isRepeatingAlarms());
         ui.tick();
         QCOMPARE(f.speaker->spoken, (QStringList{"channel 1", "channel 1"}));
@@ -146,7 +146,7 @@ private slots:
 
         f.speaker->finishAll();
         f.speaker->finishAll();
-        QVERIFY(f.state().OverrangeActive);
+        QVERIFY(f.state().alarms.OverrangeActive);
         ui.tick();
         QVERIFY(ui.isRepeatingAlarms());
         QCOMPARE(f.speaker->spoken, (QStringList{"channel 1", "channel 1", "overrange"}));
@@ -195,7 +195,7 @@ private slots:
         f.prompts->realTextInput = false;
 
         QCOMPARE(modals, QStringList{QStringLiteral("QInputDialog")});
-        QCOMPARE(f.state().AlarmLo, 1.5);
+        QCOMPARE(f.state().alarms.AlarmLo, 1.5);
         QVERIFY2(ui.text(Part::AlarmLimits).contains(Localised(QStringLiteral("LO 1.50 V"))), qPrintable(ui.text(Part::AlarmLimits)));
         QVERIFY(f.speaker->failures >= failuresBefore + 2);
         QCOMPARE(ui.notice().text.count(QStringLiteral("Sprachausgabe")), 1);
@@ -244,7 +244,7 @@ private slots:
         ui.showCalibration();
         QCOMPARE(ui.position(Part::CalibrationUpDown), 97);
         ui.stepCalibration(true);
-        QVERIFY(qAbs(f.state().CalFactor - 0.01955) < 1e-12);
+        QVERIFY(qAbs(f.state().calibration.CalFactor - 0.01955) < 1e-12);
     }
 
     void calibrationStoreFailureKeepsTheBoxOpen()
@@ -259,7 +259,7 @@ private slots:
         ui.storeCalibration();
         QCOMPARE(f.prompts->errors.size(), 1);
         QVERIFY(ui.isShown(Part::CalibrationBox));
-        QVERIFY(qAbs(f.state().CalFactor - 0.01970) < 1e-12);
+        QVERIFY(qAbs(f.state().calibration.CalFactor - 0.01970) < 1e-12);
     }
 
     void infoBoxesAndLinks()

@@ -163,7 +163,7 @@ private slots:
 
         f.ui().tick();
         QCOMPARE(f.ui().linkText(), lumetra::LinkMissingText);
-        QVERIFY(f.state().DemoMode);
+        QVERIFY(f.state().link.DemoMode);
         QVERIFY(f.ui().notice().seen());
         QCOMPARE(f.ui().notice().text, text);
 

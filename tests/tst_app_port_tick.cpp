@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(ui.linkText(), QStringLiteral(" ? "));
         QVERIFY(!ui.isShown(Part::Link));  // odd tick count
         QCOMPARE(f.speaker->spoken, QStringList{"missing interface"});
-        QVERIFY(f.state().DemoMode);
+        QVERIFY(f.state().link.DemoMode);
         QVERIFY(ui.isEnabled(Part::SecondsUpDown));
         // The simulated channel 1 at trace position 6 went into record 0; the others are 0.
         QCOMPARE(int(f.state().Samples[0].Ch1), lumetra::SimulatedChannel1(6));
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(ui.linkText(), QStringLiteral(" OK "));
         QVERIFY(ui.isShown(Part::Link));
         QCOMPARE(f.speaker->spoken, (QStringList{"missing interface", "interface connected"}));
-        QVERIFY(!f.state().DemoMode);
+        QVERIFY(!f.state().link.DemoMode);
         QVERIFY(ui.isShown(Part::SingleShot));
         QCOMPARE(int(f.state().Samples[0].Ch1), 0x10);
 
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(ui.linkText(), QStringLiteral(" OK "));
         QVERIFY(f.speaker->spoken.isEmpty());
         QVERIFY(!ui.isChecked(Part::Stop));
-        QCOMPARE(f.state().MonitorTickCount, 1);
+        QCOMPARE(f.state().link.MonitorTickCount, 1);
     }
 
     void readoutsAndTitleFollowTheUnit()

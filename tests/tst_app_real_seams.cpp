@@ -42,7 +42,7 @@ private slots:
         // Only the fixed pauses: a failed open yields every receive at once.
         QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(ui.linkText(), QStringLiteral(" ? "));
-        QVERIFY(w.state().DemoMode);
+        QVERIFY(w.state().link.DemoMode);
         QVERIFY(prompts->errors.isEmpty());
         QDir::setCurrent(QDir::tempPath());
     }
@@ -82,7 +82,7 @@ private slots:
         // notice line, never in a box.
         QVERIFY2(f.prompts->errors.isEmpty(), qPrintable(f.prompts->errors.join(QLatin1Char('\n'))));
         QVERIFY(ui.notice().text.count(QStringLiteral("Sprachausgabe nicht verfügbar (")) <= 1);
-        QVERIFY(w.state().MonitorTickCount >= 12);  // the display tick's own timer runs as well while waiting
+        QVERIFY(w.state().link.MonitorTickCount >= 12);  // the display tick's own timer runs as well while waiting
     }
 };
 

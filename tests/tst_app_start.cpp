@@ -100,12 +100,12 @@ private slots:
 
         const lumetra::ModuleState& s = f.state();
         QVERIFY(s.PortClosed);
-        QVERIFY(s.DemoMode);
+        QVERIFY(s.link.DemoMode);
         QVERIFY(!s.Recording);
         QCOMPARE(s.IntervalMs, 200);
         QCOMPARE(s.RecordCount, 300);
         QCOMPARE(f.form->plot().PixelsPerRecord, 373.0 / 300);  // the next run's trace scale
-        QCOMPARE(s.CalFactor, 0.01965);
+        QCOMPARE(s.calibration.CalFactor, 0.01965);
     }
 
     void portList_data()
@@ -190,7 +190,7 @@ private slots:
         file.write(Localised("0.02000\r\n50\r\n1000\r\n").toLatin1());
         file.close();
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.02);
+        QCOMPARE(f.state().calibration.CalFactor, 0.02);
         QCOMPARE(f.state().IntervalMs, 200);
         QCOMPARE(f.state().RecordCount, 300);
         f.ui().chooseCom(1);
@@ -206,7 +206,7 @@ private slots:
         file.write("abc\r\n200\r\n300\r\n");
         file.close();
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.01965);
+        QCOMPARE(f.state().calibration.CalFactor, 0.01965);
         QTRY_COMPARE(f.prompts->errors.size(), 1);
         QVERIFY(f.prompts->errors.first().contains(QStringLiteral("REROR.cal")));
         QVERIFY(f.prompts->errors.first().contains(QStringLiteral("„abc“")));
@@ -231,7 +231,7 @@ private slots:
             l.setBoard(lumetra::StandardBoardReply, QByteArray("\xff\xff\xff\xff", 4));
         };
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.02035);
+        QCOMPARE(f.state().calibration.CalFactor, 0.02035);
         QTest::qWait(50);
         QVERIFY2(f.prompts->errors.isEmpty(), qPrintable(f.prompts->errors.join(u'\n')));
         f.ui().chooseCom(1);

@@ -272,7 +272,7 @@ private slots:
         f.board->ch1 = 100;
         f.ui().tick();
         QVERIFY(!f.ui().isShown(Part::AlarmMark));
-        QCOMPARE(f.state().OverrangeActive, !speechFails);  // the spoken alarm stays latched
+        QCOMPARE(f.state().alarms.OverrangeActive, !speechFails);  // the spoken alarm stays latched
 
         f.board->ch1 = 200;
         f.ui().tick();

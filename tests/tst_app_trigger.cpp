@@ -22,7 +22,7 @@ TriggerSetting RisingAboveCode(const BoardWindow& w, int code, int preTrigger)
     t.on = true;
     t.channel = 1;
     t.condition = TriggerCondition::RisesAbove;
-    t.level = ShownValue(code, w.state().CalFactor, Unit::Volt);
+    t.level = ShownValue(code, w.state().calibration.CalFactor, Unit::Volt);
     t.preTriggerRecords = preTrigger;
     return t;
 }

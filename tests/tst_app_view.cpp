@@ -72,7 +72,7 @@ private slots:
         } else {
             for (int c = 0; c < 4; ++c) {
                 const int counts[4] = {r60.Ch1, r60.Ch2, r60.Ch3, r60.Ch4};
-                expected += QStringLiteral("   CH%1 = %2 V").arg(c + 1).arg(Number(counts[c] * s.CalFactor, 2, sep));
+                expected += QStringLiteral("   CH%1 = %2 V").arg(c + 1).arg(Number(counts[c] * s.calibration.CalFactor, 2, sep));
             }
         }
         QCOMPARE(view->findChild<QLabel*>(QStringLiteral("Readout"))->text(), expected);
@@ -97,7 +97,7 @@ private slots:
                     continue;
                 const SampleRecord& r = s.CurrentRun.record(k);
                 const int counts[4] = {r.Ch1, r.Ch2, r.Ch3, r.Ch4};
-                const double v = counts[c] * s.CalFactor;
+                const double v = counts[c] * s.calibration.CalFactor;
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
                 sum += v;

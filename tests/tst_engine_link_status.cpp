@@ -33,21 +33,21 @@ class TestDisplayLinkStatus : public QObject {
 
     void runScript(const std::vector<Tick>& ticks)
     {
-        int count = state->MonitorTickCount;
+        int count = state->link.MonitorTickCount;
         for (std::size_t i = 0; i < ticks.size(); ++i) {
             const Tick& t = ticks[i];
             const QByteArray where = "tick " + QByteArray::number(int(i) + 1);
             const QString caption = LinkCaption(Answer(t.answer));
-            const LinkDisplay shown = ApplyLinkResult(*state, Answer(t.answer));
+            const LinkDisplay shown = ApplyLinkResult(state->link, Answer(t.answer));
             ++count;
             QVERIFY2(caption == QLatin1String(t.label), where);
             QVERIFY2(shown.labelVisible == t.visible, where);
             QVERIFY2(shown.announce == QLatin1String(t.announce), where + " announced " + shown.announce.toUtf8());
-            QVERIFY2(state->MonitorTickCount == count, where);
-            QVERIFY2(state->DemoMode == (caption == LinkMissingText), where);
+            QVERIFY2(state->link.MonitorTickCount == count, where);
+            QVERIFY2(state->link.DemoMode == (caption == LinkMissingText), where);
             // The flag tells which announcement was made last.
             if (!shown.announce.isEmpty())
-                QVERIFY2(state->LinkAnnounced == (caption == LinkOkText), where);
+                QVERIFY2(state->link.LinkAnnounced == (caption == LinkOkText), where);
         }
     }
 
@@ -97,8 +97,8 @@ private slots:
             {StandardBoardReply, " OK ", true, ""},
             {StandardBoardReply, " OK ", true, ""},
         });
-        QVERIFY(state->LinkAnnounced);
-        QVERIFY(!state->DemoMode);
+        QVERIFY(state->link.LinkAnnounced);
+        QVERIFY(!state->link.DemoMode);
     }
 
     void blinkFollowsTickParity()

@@ -99,7 +99,7 @@ struct TriggeredEngine {
 // engine's factor) counts as equal, so `code` itself does not fire.
 double LevelAtCode(const TriggeredEngine& e, int code)
 {
-    return ShownValue(code, e.state().CalFactor, Unit::Volt);
+    return ShownValue(code, e.state().calibration.CalFactor, Unit::Volt);
 }
 
 TriggerSetting Rising(double level, int preTrigger, int hysteresis = DefaultHysteresisSteps)

@@ -82,7 +82,7 @@ void TestParamsCalibration::fileContents()
     QFETCH(int, count);
     QFETCH(QChar, sep);
     QFETCH(QByteArray, expected);
-    state_->CalFactor = factor;
+    state_->calibration.CalFactor = factor;
     state_->IntervalMs = ms;
     state_->RecordCount = count;
     QCOMPARE(CalibrationFileContents(*state_, sep), expected);
@@ -156,18 +156,18 @@ void TestParamsCalibration::missingFileIsCreated()
     QVERIFY(load.created);
     QVERIFY2(load.factor, qPrintable(load.factor.why()));
     QCOMPARE(load.factor.value(), 0.01965);
-    QCOMPARE(state_->CalFactor, 0.01965);
+    QCOMPARE(state_->calibration.CalFactor, 0.01965);
     QCOMPARE(ReadAll(calPath()), expected);
     QCOMPARE(Entries(dir_->path()), QStringList{CalibrationFileName});
     // A full-scale count reads 5.01 V with it.
-    QCOMPARE(FormatFixed(255 * state_->CalFactor, 2, sep), QStringLiteral("5") + sep + "01");
+    QCOMPARE(FormatFixed(255 * state_->calibration.CalFactor, 2, sep), QStringLiteral("5") + sep + "01");
 
     // The next start finds the file and does not write it again.
     ModuleState next;
     const CalibrationLoad again = LoadCalibration(calPath(), next, sep);
     QVERIFY(!again.created);
     QVERIFY2(again.factor, qPrintable(again.factor.why()));
-    QCOMPARE(next.CalFactor, 0.01965);
+    QCOMPARE(next.calibration.CalFactor, 0.01965);
 }
 
 void TestParamsCalibration::onlyTheFirstLineIsApplied_data()
@@ -199,7 +199,7 @@ void TestParamsCalibration::onlyTheFirstLineIsApplied()
     QVERIFY(!load.created);
     QVERIFY2(load.factor, qPrintable(load.factor.why()));
     QCOMPARE(load.factor.value(), factor);
-    QCOMPARE(state_->CalFactor, factor);
+    QCOMPARE(state_->calibration.CalFactor, factor);
     QCOMPARE(state_->IntervalMs, 200);
     QCOMPARE(state_->RecordCount, 300);
     QCOMPARE(ReadAll(calPath()), contents);
@@ -241,7 +241,7 @@ void TestParamsCalibration::unusableFirstLineKeepsFactorAndFile()
     QVERIFY(!load.created);
     QCOMPARE(load.unusableText, shown);
     QCOMPARE(load.factor.why(), reason);
-    QCOMPARE(state_->CalFactor, 0.01965);
+    QCOMPARE(state_->calibration.CalFactor, 0.01965);
     QCOMPARE(ReadAll(calPath()), contents);
 }
 
@@ -254,7 +254,7 @@ void TestParamsCalibration::hugeSingleLineIsNotANumber()
     const CalibrationLoad load = LoadCalibration(calPath(), *state_, QChar('.'));
     QVERIFY(!load.factor);
     QCOMPARE(load.unusableText, QStringLiteral("0.") + QString(58, QLatin1Char('1')) + QChar(0x2026));
-    QCOMPARE(state_->CalFactor, 0.01965);
+    QCOMPARE(state_->calibration.CalFactor, 0.01965);
     QCOMPARE(QFileInfo(calPath()).size(), qint64(contents.size()));
 }
 
@@ -266,7 +266,7 @@ void TestParamsCalibration::folderByThatNameIsLeftAlone()
     const CalibrationLoad load = LoadCalibration(calPath(), *state_, QChar('.'));
     QVERIFY(!load.factor);
     QVERIFY(!load.created);
-    QCOMPARE(state_->CalFactor, 0.01965);
+    QCOMPARE(state_->calibration.CalFactor, 0.01965);
     QVERIFY(QFileInfo(calPath()).isDir());
     QCOMPARE(ReadAll(calPath() + QStringLiteral("/inside.txt")), QByteArray("keep"));
 }
@@ -288,7 +288,7 @@ void TestParamsCalibration::unreadableFileIsLeftAlone()
     const CalibrationLoad load = LoadCalibration(calPath(), *state_, QChar('.'));
     QVERIFY(!load.factor);
     QVERIFY(!load.created);
-    QCOMPARE(state_->CalFactor, 0.01965);
+    QCOMPARE(state_->calibration.CalFactor, 0.01965);
     QFile::setPermissions(calPath(), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(ReadAll(calPath()), contents);
 }
@@ -298,13 +298,13 @@ void TestParamsCalibration::missingFileThatCannotBeCreated()
     // A folder that cannot exist because its name is a regular file.
     QVERIFY(WriteBytes(dir_->filePath(QStringLiteral("file.txt")), "x"));
     const QString path = dir_->filePath(QStringLiteral("file.txt/") + CalibrationFileName);
-    state_->CalFactor = 0.0196512345;
+    state_->calibration.CalFactor = 0.0196512345;
 
     const CalibrationLoad load = LoadCalibration(path, *state_, QChar(','));
     QVERIFY(!load.created);
     // The built-in factor as the file would have held it.
     QCOMPARE(load.factor.value(), 0.01965);
-    QCOMPARE(state_->CalFactor, 0.01965);
+    QCOMPARE(state_->calibration.CalFactor, 0.01965);
     QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("file.txt")});
 }
 
@@ -318,7 +318,7 @@ void TestParamsCalibration::missingFileInReadOnlyFolder()
     const CalibrationLoad load = LoadCalibration(calPath(), *state_, QChar('.'));
     QVERIFY(!load.created);
     QVERIFY2(load.factor, qPrintable(load.factor.why()));
-    QCOMPARE(state_->CalFactor, 0.01965);
+    QCOMPARE(state_->calibration.CalFactor, 0.01965);
     QVERIFY(Entries(dir_->path()).isEmpty());
 }
 
@@ -350,16 +350,16 @@ void TestParamsCalibration::clicksStepTheFactor()
     QFETCH(QString, factor);
     QFETCH(int, lastPosition);
     for (int p : positions)
-        CalibrationClick(*state_, p);
-    QCOMPARE(FormatFixed(state_->CalFactor, 5, QChar('.')), factor);
-    QCOMPARE(state_->LastCalPosition, lastPosition);
+        CalibrationClick(state_->calibration, p);
+    QCOMPARE(FormatFixed(state_->calibration.CalFactor, 5, QChar('.')), factor);
+    QCOMPARE(state_->calibration.LastCalPosition, lastPosition);
 }
 
 void TestParamsCalibration::threeStepsDownThenStore()
 {
     for (int p : {99, 98, 97})
-        CalibrationClick(*state_, p);
-    QCOMPARE(state_->LastCalPosition, 97);
+        CalibrationClick(state_->calibration, p);
+    QCOMPARE(state_->calibration.LastCalPosition, 97);
     VERIFY_WRITTEN(SaveCalibration(calPath(), *state_, QChar(',')));
     QCOMPARE(ReadAll(calPath()), QByteArray("0,01950\r\n200\r\n300\r\n"));
     VERIFY_WRITTEN(SaveCalibration(calPath(), *state_, QChar('.')));
@@ -394,7 +394,7 @@ void TestParamsCalibration::storedFactorReadsBack()
     QFETCH(QChar, writtenWith);
     QFETCH(QChar, readWith);
     for (int p = 101; p <= 137; ++p)
-        CalibrationClick(*state_, p);
+        CalibrationClick(state_->calibration, p);
     VERIFY_WRITTEN(SaveCalibration(calPath(), *state_, writtenWith));
     QCOMPARE(ReadAll(calPath()).left(7), (QStringLiteral("0") + writtenWith + QStringLiteral("02150")).toLatin1());
 
@@ -402,7 +402,7 @@ void TestParamsCalibration::storedFactorReadsBack()
     const CalibrationLoad load = LoadCalibration(calPath(), next, readWith);
     QVERIFY2(load.factor, qPrintable(load.factor.why()));
     QVERIFY(!load.created);
-    QCOMPARE(next.CalFactor, 0.0215);
+    QCOMPARE(next.calibration.CalFactor, 0.0215);
     // Stored again, it takes the separator in force now.
     VERIFY_WRITTEN(SaveCalibration(calPath(), next, readWith));
     QCOMPARE(ReadAll(calPath()), (QStringLiteral("0") + readWith + QStringLiteral("02150\r\n200\r\n300\r\n")).toLatin1());

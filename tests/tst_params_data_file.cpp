@@ -18,7 +18,7 @@ namespace {
 Run RunOf(const ModuleState& s, int count, Unit unit)
 {
     Run run;
-    run.begin(RunStart{RunKind::Timed, count, s.IntervalMs, 0, s.CalFactor, unit, 0}, s.Samples[0]);
+    run.begin(RunStart{RunKind::Timed, count, s.IntervalMs, 0, s.calibration.CalFactor, unit, 0}, s.Samples[0]);
     for (int i = 1; i <= count; ++i)
         run.store(i, s.Samples[static_cast<std::size_t>(i)], true);
     run.finish(RunStanding::Ended, count);
@@ -146,7 +146,7 @@ void TestParamsDataFile::wholeSmallRun()
     s.Samples[3] = SampleRecord{255, 255, 255, 255};
     s.Samples[4] = SampleRecord{99, 99, 99, 99};  // beyond the run: not written
     s.IntervalMs = 200;
-    s.CalFactor = 0.01965;
+    s.calibration.CalFactor = 0.01965;
     s.RecordCount = 3;
 
     const QString path = dir_->filePath(QStringLiteral("run.txt"));

@@ -37,7 +37,7 @@ QString Why(const RecorderOutcome& o)
 bool WriteCalibration(const QString& path, double factor)
 {
     ModuleState state;
-    state.CalFactor = factor;
+    state.calibration.CalFactor = factor;
     return WriteBytes(path, CalibrationFileContents(state, SystemDecimalSeparator()));
 }
 
@@ -66,7 +66,7 @@ private slots:
         QVERIFY(WriteCalibration(w.folder.filePath(CalibrationFileName), Factor));
         w.make();
         QVERIFY(w.chooseComAndWaitForLink(1));
-        QCOMPARE(w.state().CalFactor, Factor);
+        QCOMPARE(w.state().calibration.CalFactor, Factor);
         w.ui().chooseUnit(Unit::Celsius100);
         w.setIntervalMs(20);
         w.setRecordCount(50);

@@ -23,7 +23,7 @@ class DataFileRun {
 
 QList<double> CsvFactors(double inForce)
 {
-    const double builtIn = ModuleState{}.CalFactor;
+    const double builtIn = Calibration{}.CalFactor;
     return inForce == builtIn ? QList<double>{builtIn} : QList<double>{inForce, builtIn};
 }
 
