@@ -36,6 +36,22 @@ using SampleStore = std::array<SampleRecord, MaxRecordCount + 1>;
 // The parts below are each written in one file, by the functions that take
 // them by non-const reference there; everyone else reads them as const.
 
+// The measurement parameters. Written by params/duration.cpp: the interval
+// (IntervalMs alone when not 0, else minutes and seconds; SetMinutes,
+// SetSeconds, SetMilliseconds), RecordCount (the up-down, and the burst's
+// 1000 after a single shot), SlowMode (the interval edits, and the same rule
+// again at REC), the planned duration (UpdatePlannedDuration: RunDuration in
+// days, TotalSeconds).
+struct Interval {
+    int IntervalMs = 200;
+    int IntervalSec = 0;
+    int IntervalMin = 0;
+    int RecordCount = 300;
+    bool SlowMode = false;
+    double RunDuration = 0.0;
+    double TotalSeconds = 0.0;
+};
+
 // Calibration. Written by params/calibration_file.cpp: CalFactor
 // (LoadCalibration at start, CalibrationClick), LastCalPosition
 // (CalibrationClick).
@@ -89,19 +105,14 @@ struct ModuleState {
     // Two writers, each a step of its own: SampleIndex and SlowTickCount by
     // recording.cpp (0 at REC, and the live record sets SampleIndex to 0) and
     // by ApplyCapturedRecords (engine/line_values.cpp) as the line reports its
-    // cursor; RecordCount by SetRecordCountAndDuration (params/duration.cpp,
-    // the up-down) and FinishSingleShot (recording.cpp: the burst's 1000);
-    // SlowMode by the interval edits (params/duration.cpp) and BeginRun, which
-    // applies the same rule again at REC.
+    // cursor.
     // Written by the port choice (Engine::choosePort and closePort,
     // engine/engine.cpp): PortName and PortClosed. The line itself is the
     // line thread's (line_capture.h).
     int SampleIndex = 0;
-    int RecordCount = 300;
     bool Recording = false;
     bool RunActive = false;
     bool CaptureDone = false;
-    bool SlowMode = false;
     int SecondsPerRecord = 0;
     int SlowTickCount = 0;
     bool PortClosed = true;
@@ -115,17 +126,7 @@ struct ModuleState {
     // What the records' send times count from: the capture clock's origin.
     std::chrono::steady_clock::time_point RunOrigin{};
 
-    // Sampling interval: IntervalMs alone when not 0, else minutes and seconds.
-    // Written by params/duration.cpp: SetMinutes, SetSeconds, SetMilliseconds
-    // (IntervalMs := 0 when whole seconds are set).
-    int IntervalMs = 200;
-    int IntervalSec = 0;
-    int IntervalMin = 0;
-
-    // The planned run duration. Written by UpdatePlannedDuration
-    // (params/duration.cpp): RunDuration (days), TotalSeconds.
-    double RunDuration = 0.0;
-    double TotalSeconds = 0.0;
+    Interval interval;
 
     // Where the monitor trace stands (its pixel column), which the simulated
     // channel 1 follows. Written by StepMonitorTrace (demo_pattern.cpp).

@@ -26,34 +26,36 @@ const SampleRecord& ShownRecord(const ModuleState& state)
 
 bool HasValidInterval(const ModuleState& state)
 {
-    return state.IntervalMs != 0 || state.IntervalMin != 0 || state.IntervalSec != 0;
+    return state.interval.IntervalMs != 0 || state.interval.IntervalMin != 0 || state.interval.IntervalSec != 0;
 }
 
 CapturePlan BeginRun(ModuleState& state, Unit unit, qint64 startedMsUtc)
 {
+    // Slow mode without milliseconds (REC applies the interval's rule again
+    // before, params/duration.h).
+    const bool slow = state.interval.IntervalMs == 0;
     state.Recording = true;
-    if (state.IntervalMs == 0)
-        state.SecondsPerRecord = state.IntervalMin * 60 + state.IntervalSec;
-    state.SlowMode = (state.IntervalMs == 0);
+    if (slow)
+        state.SecondsPerRecord = state.interval.IntervalMin * 60 + state.interval.IntervalSec;
     state.CaptureDone = false;
     state.RunActive = true;
     state.SampleIndex = 0;
     state.SlowTickCount = 0;
     RunStart start;
     start.kind = RunKind::Timed;
-    start.plannedCount = state.RecordCount;
-    start.intervalMs = state.IntervalMs;
-    start.secondsPerRecord = state.SlowMode ? state.SecondsPerRecord : 0;
+    start.plannedCount = state.interval.RecordCount;
+    start.intervalMs = state.interval.IntervalMs;
+    start.secondsPerRecord = slow ? state.SecondsPerRecord : 0;
     start.calFactor = state.calibration.CalFactor;
     start.unit = unit;
     start.startedMsUtc = startedMsUtc;
     state.CurrentRun.begin(start, state.Samples[0]);
     state.LastCapturePeriod = 0;
     CapturePlan plan;
-    plan.RecordCount = state.RecordCount;
-    plan.SlowMode = state.SlowMode;
+    plan.RecordCount = state.interval.RecordCount;
+    plan.SlowMode = slow;
     plan.SecondsPerRecord = state.SecondsPerRecord;
-    plan.periodMs = state.SlowMode ? SlowModePeriodMs : state.IntervalMs;
+    plan.periodMs = slow ? SlowModePeriodMs : state.interval.IntervalMs;
     return plan;
 }
 
@@ -63,7 +65,7 @@ void EndRunEarly(ModuleState& state)
     // SampleIndex is back at 0); otherwise the last record written ends it.
     if (!state.CaptureDone)
         state.CurrentRun.finish(RunStanding::Stopped,
-                                std::max(0, std::min({state.SampleIndex, state.RecordCount, MaxRecordCount})));
+                                std::max(0, std::min({state.SampleIndex, state.interval.RecordCount, MaxRecordCount})));
     state.SampleIndex = 0;
     state.CaptureDone = true;
     state.Recording = false;
@@ -78,7 +80,7 @@ void BeginSingleShot(ModuleState& state, Unit unit, qint64 startedMsUtc)
     RunStart start;
     start.kind = RunKind::SingleShot;
     start.plannedCount = SingleShotCount;
-    start.intervalMs = state.IntervalMs;
+    start.intervalMs = state.interval.IntervalMs;
     start.calFactor = state.calibration.CalFactor;
     start.unit = unit;
     start.startedMsUtc = startedMsUtc;
@@ -91,7 +93,6 @@ void FinishSingleShot(ModuleState& state)
     for (int i = 1; i <= SingleShotCount; ++i)
         state.CurrentRun.store(i, state.Samples[static_cast<std::size_t>(i)], true);
     state.CurrentRun.finish(RunStanding::Ended, SingleShotCount);
-    state.RecordCount = SingleShotCount;
     state.RunActive = true;
     state.Recording = false;
 }
@@ -107,7 +108,7 @@ void ReturnToMonitor(ModuleState& state)
     ClearRecords(state, 0, MonitorClearLast);
     // A run still being taken ends here with what it holds.
     if (state.Recording && !state.CaptureDone && !state.CurrentRun.isEmpty())
-        state.CurrentRun.finish(RunStanding::Stopped, std::min(state.SampleIndex, state.RecordCount));
+        state.CurrentRun.finish(RunStanding::Stopped, std::min(state.SampleIndex, state.interval.RecordCount));
     state.Recording = false;
     state.RunActive = false;
     // An ended run whose end-of-run steps are still pending is over as well:

@@ -5,9 +5,9 @@
 //
 // State written here: CurrentRun (the engine's copy, which takes the line's
 // records through engine/line_values.h), SampleIndex and SlowTickCount at REC,
-// Recording, RunActive, CaptureDone, SlowMode at REC, SecondsPerRecord,
-// RecordCount at a single shot, and the store records the single shot and
-// MONITOR clear.
+// Recording, RunActive, CaptureDone, SecondsPerRecord, and the store records
+// the single shot and MONITOR clear. The interval is params/duration.cpp's
+// alone: REC and the single shot read it.
 
 #include "line_capture.h"
 #include "module_state.h"
@@ -27,8 +27,8 @@ const SampleRecord& ShownRecord(const ModuleState& state);
 // The interval has no valid value (all three parts 0): REC does nothing.
 bool HasValidInterval(const ModuleState& state);
 
-// State changes of REC steps 4 to 6 and 10: Recording, SlowMode,
-// SecondsPerRecord, CaptureDone, RunActive, SampleIndex, SlowTickCount, and a
+// State changes of REC steps 4 to 6 and 10 (the slow-mode rule applied
+// before, params/duration.h): Recording, SecondsPerRecord, CaptureDone, RunActive, SampleIndex, SlowTickCount, and a
 // new CurrentRun of RecordCount records at the interval, factor and `unit` in
 // force, record 0 the live record. Returns how the line is to take it
 // (BeginCapture, line_capture.h), with the capture period in milliseconds.
@@ -40,8 +40,8 @@ void EndRunEarly(ModuleState& state);
 
 // State changes of the single shot before the burst (Recording, CaptureDone,
 // store records 0..1000 cleared, a new single-shot CurrentRun) and after it
-// (the burst becomes the run's records 1..1000, RecordCount := 1000,
-// RunActive, Recording false).
+// (the burst becomes the run's records 1..1000, RunActive, Recording false;
+// the record count follows through TakeSingleShotCount, params/duration.h).
 void BeginSingleShot(ModuleState& state, Unit unit, qint64 startedMsUtc);
 void FinishSingleShot(ModuleState& state);
 

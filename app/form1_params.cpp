@@ -41,7 +41,7 @@ void TForm1::UpDown4Click()
 {
     const QString duration = engine_->setRecordCount(UpDown4->position());
     SetPlotScale(canvas_, state());
-    StaticText8->setText(QString::number(state().RecordCount));
+    StaticText8->setText(QString::number(state().interval.RecordCount));
     StaticText7->setText(duration);
 }
 

@@ -97,10 +97,10 @@ void TForm1::SelectPort()
     refreshPlot();
 
     GroupBox1->show();
-    UpDown2->setPosition(state().IntervalMs);
-    UpDown4->setPosition(state().RecordCount);
-    StaticText6->setText(QString::number(state().IntervalMs));
-    StaticText8->setText(QString::number(state().RecordCount));
+    UpDown2->setPosition(state().interval.IntervalMs);
+    UpDown4->setPosition(state().interval.RecordCount);
+    StaticText6->setText(QString::number(state().interval.IntervalMs));
+    StaticText8->setText(QString::number(state().interval.RecordCount));
     ShowDuration();
 }
 

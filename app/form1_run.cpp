@@ -44,7 +44,7 @@ void TForm1::SpeedButton3Click()
 
 void TForm1::showRunStarted()
 {
-    ProgressBar1->setRange(0, state().RecordCount);
+    ProgressBar1->setRange(0, state().interval.RecordCount);
     ProgressBar1->show();
     ProgressBar1->setValue(0);
     showRunUnderWay(128, QStringLiteral("MESSUNG LÄUFT"));

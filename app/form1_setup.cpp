@@ -86,11 +86,11 @@ void TForm1::applySetup(const Setup& setup, const QString& path)
 {
     if (setup.interval) {
         // A part that stays as it is is not clicked: its field keeps its text.
-        if (setup.interval->minutes != state().IntervalMin) {
+        if (setup.interval->minutes != state().interval.IntervalMin) {
             UpDown3->setPosition(setup.interval->minutes);
             UpDown3Click();
         }
-        if (setup.interval->seconds != state().IntervalSec) {
+        if (setup.interval->seconds != state().interval.IntervalSec) {
             UpDown1->setPosition(setup.interval->seconds);
             UpDown1Click();
         }

@@ -338,7 +338,7 @@ bool RunScenario(Scenario scenario, const QTemporaryDir& dir)
     }
     ui.setIntervalMs(PeriodMs);
     ui.setRecordCount(Records);
-    if (form.state().IntervalMs != PeriodMs || form.state().RecordCount != Records) {
+    if (form.state().interval.IntervalMs != PeriodMs || form.state().interval.RecordCount != Records) {
         out() << "the up-downs did not set 10 ms and 2000 records" << Qt::endl;
         return false;
     }

@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
 
     auto state = std::make_unique<ModuleState>();
-    state->RecordCount = MaxRecordCount;
+    state->interval.RecordCount = MaxRecordCount;
     // No run on screen: the store's records over the record count, the same drawing.
     PlotCanvas canvas;
 

@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     ui.setIntervalMs(10);
     ui.setRecordCount(lumetra::MaxRecordCount);
     ui.rec();
-    if (!form.state().Recording || form.state().RecordCount != lumetra::MaxRecordCount) {
+    if (!form.state().Recording || form.state().interval.RecordCount != lumetra::MaxRecordCount) {
         out() << "bench_memory: REC did not start a 32000-record run" << Qt::endl;
         return 1;
     }

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         state->Samples[static_cast<std::size_t>(i)] =
             SampleRecord{v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v / 2), 200};
     }
-    state->RecordCount = MaxRecordCount;
+    state->interval.RecordCount = MaxRecordCount;
     Run run;
     run.begin(RunStart{RunKind::Timed, MaxRecordCount, 10, 0, state->calibration.CalFactor, Unit::Celsius50, 0}, state->Samples[0]);
     for (int i = 1; i <= MaxRecordCount; ++i)

@@ -38,14 +38,14 @@ void StartRunClocks(RunClocks& clocks, double nowDays)
 RunClockTexts UpdateRunClocks(RunClocks& clocks, const ModuleState& state, double nowDays)
 {
     RunClockTexts texts;
-    if (!state.SlowMode) {
+    if (!state.interval.SlowMode) {
         clocks.ElapsedTime = nowDays - clocks.StartTime;
         texts.elapsed = TimeOfDayText(clocks.ElapsedTime);
-        texts.remaining = TimeOfDayText(state.RunDuration - clocks.ElapsedTime);
+        texts.remaining = TimeOfDayText(state.interval.RunDuration - clocks.ElapsedTime);
     } else if (state.SlowTickCount != clocks.LastShownTick) {
         clocks.LastShownTick = state.SlowTickCount;
         texts.elapsed = ClockText(state.SlowTickCount);
-        clocks.RemainingSeconds = static_cast<int>(std::trunc(state.TotalSeconds - state.SlowTickCount));
+        clocks.RemainingSeconds = static_cast<int>(std::trunc(state.interval.TotalSeconds - state.SlowTickCount));
         texts.remaining = ClockText(clocks.RemainingSeconds);
     }
     return texts;

@@ -195,8 +195,8 @@ QString PlotHeader(const ModuleState& state, Unit unit)
     // the up-downs say now (a data file, a run opened again).
     const Run& run = state.CurrentRun;
     const bool showRun = state.RunActive && !run.isEmpty();
-    const int records = showRun ? run.axisCount() : state.RecordCount;
-    const int intervalMs = showRun ? run.intervalMs() : state.IntervalMs;
+    const int records = showRun ? run.axisCount() : state.interval.RecordCount;
+    const int intervalMs = showRun ? run.intervalMs() : state.interval.IntervalMs;
     const long long seconds = static_cast<long long>(std::nearbyint(intervalMs * 0.001 * records));
     return HeaderPrefix(unit) + QString::number(records) + QStringLiteral("   ABTAST: ")
            + QString::number(intervalMs) + QStringLiteral(" [ms]   DAUER: ")
@@ -214,7 +214,7 @@ void RepaintPlot(PlotCanvas& canvas, const ModuleState& state, const QColor& bac
     // The run on screen, or without one what the store holds over the record count.
     const Run& run = state.CurrentRun;
     const bool showRun = state.RunActive && !run.isEmpty();
-    const int axis = std::clamp(showRun ? run.axisCount() : state.RecordCount, 1, MaxRecordCount);
+    const int axis = std::clamp(showRun ? run.axisCount() : state.interval.RecordCount, 1, MaxRecordCount);
     const int length = showRun ? std::clamp(run.count(), 0, axis) : axis;
     const SampleRecord* records = showRun ? run.records() : state.Samples.data();
 
@@ -228,7 +228,7 @@ void RepaintPlot(PlotCanvas& canvas, const ModuleState& state, const QColor& bac
 
 void SetPlotScale(PlotCanvas& canvas, const ModuleState& state)
 {
-    canvas.PixelsPerRecord = static_cast<double>(PlotWidth) / std::clamp(state.RecordCount, 1, MaxRecordCount);
+    canvas.PixelsPerRecord = static_cast<double>(PlotWidth) / std::clamp(state.interval.RecordCount, 1, MaxRecordCount);
 }
 
 void MonitorTraceStep(PlotCanvas& canvas, const ModuleState& state, int monitorX, const SampleRecord& live,

@@ -367,7 +367,7 @@ void Engine::continueTick(const PollReport* poll)
             emit linkAnnounced(shown.announce);
         }
     }
-    if (state_.Recording && !waitingForTrigger_ && state_.SampleIndex < state_.RecordCount)
+    if (state_.Recording && !waitingForTrigger_ && state_.SampleIndex < state_.interval.RecordCount)
         r.progress = state_.SampleIndex;
     if (!state_.Recording && !state_.RunActive) {
         // Without a board, record 0's channel 1 is the simulated signal at the
@@ -404,18 +404,18 @@ void Engine::continueTick(const PollReport* poll)
 
 // ---- parameters ----
 
-IntervalView Engine::setMinutes(int position) { return SetMinutes(state_, position); }
-IntervalView Engine::setSeconds(int position) { return SetSeconds(state_, position); }
-IntervalView Engine::setMilliseconds(int position) { return SetMilliseconds(state_, position); }
+IntervalView Engine::setMinutes(int position) { return SetMinutes(state_.interval, position); }
+IntervalView Engine::setSeconds(int position) { return SetSeconds(state_.interval, position); }
+IntervalView Engine::setMilliseconds(int position) { return SetMilliseconds(state_.interval, position); }
 
 QString Engine::setRecordCount(int position)
 {
-    return SetRecordCountAndDuration(state_, position);
+    return SetRecordCountAndDuration(state_.interval, position);
 }
 
 QString Engine::plannedDuration()
 {
-    return UpdatePlannedDuration(state_);
+    return UpdatePlannedDuration(state_.interval);
 }
 
 void Engine::setUnit(Unit unit)

@@ -23,10 +23,11 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at
         return *refused;
     fileAwayOwnRun();
     stoppedGeneration_ = 0;
+    ApplySlowModeRule(state_.interval);
     RunSetup setup;
     setup.plan = BeginRun(state_, unit_, nowMsUtc);
     waitingForMoment_.clear();
-    const qint64 intervalMs = RecordIntervalMs(state_.IntervalMs, state_.IntervalMin, state_.IntervalSec);
+    const qint64 intervalMs = RecordIntervalMs(state_.interval.IntervalMs, state_.interval.IntervalMin, state_.interval.IntervalSec);
     if (at && !trigger_.on)
         waitForMoment(*at, intervalMs, setup);
     else if (trigger_.on)
@@ -126,7 +127,7 @@ std::optional<QString> Engine::setTrigger(const TriggerSetting& setting)
 TriggerContext Engine::triggerContext() const
 {
     TriggerContext context;
-    context.recordCount = state_.RecordCount;
+    context.recordCount = state_.interval.RecordCount;
     context.calFactor = state_.calibration.CalFactor;
     context.unitMenu = unit_;
     context.decimalSeparator = sep_;
@@ -262,6 +263,7 @@ void Engine::onShot(const ShotReport& report)
     shotOutstanding_ = false;
     StoreSingleShot(state_, report.channel1);
     FinishSingleShot(state_);
+    TakeSingleShotCount(state_.interval);
     keeper_->recordsTaken(state_.CurrentRun, 1, state_.CurrentRun.count());
     keeper_->runEnded(RunStanding::Ended, state_.CurrentRun.count());
     noteJournalWrites();

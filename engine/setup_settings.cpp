@@ -113,8 +113,8 @@ Setup SetupOfEngine(const Engine& engine)
 {
     const ModuleState& state = engine.state();
     Setup s;
-    s.interval = SetupInterval{state.IntervalMin, state.IntervalSec, state.IntervalMs};
-    s.recordCount = state.RecordCount;
+    s.interval = SetupInterval{state.interval.IntervalMin, state.interval.IntervalSec, state.interval.IntervalMs};
+    s.recordCount = state.interval.RecordCount;
     s.unit = SetupUnitOf(engine.unit());
     s.trigger = SetupTriggerOf(engine.trigger());
     s.alarms = SetupAlarms{state.alarms.AlarmMode, state.alarms.AlarmHi, state.alarms.AlarmLo};

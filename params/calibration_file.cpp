@@ -51,8 +51,8 @@ CalibrationLoad Unusable(CalibrationTrouble trouble, const QString& why, const Q
 QByteArray CalibrationFileContents(const ModuleState& state, QChar sep)
 {
     const QString text = FormatFixed(state.calibration.CalFactor, 5, sep) + QStringLiteral("\r\n")
-                         + QString::number(state.IntervalMs) + QStringLiteral("\r\n")
-                         + QString::number(state.RecordCount) + QStringLiteral("\r\n");
+                         + QString::number(state.interval.IntervalMs) + QStringLiteral("\r\n")
+                         + QString::number(state.interval.RecordCount) + QStringLiteral("\r\n");
     return text.toUtf8();
 }
 

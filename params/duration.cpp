@@ -1,6 +1,7 @@
 #include "duration.h"
 
 #include "clock_format.h"
+#include "protocol.h"
 
 #include <cmath>
 
@@ -27,73 +28,83 @@ long long PlannedSeconds(int intervalMs, int intervalMin, int intervalSec, int r
     return static_cast<long long>(std::nearbyint(total));
 }
 
-QString UpdatePlannedDuration(ModuleState& state)
+QString UpdatePlannedDuration(Interval& interval)
 {
     const long long t =
-        PlannedSeconds(state.IntervalMs, state.IntervalMin, state.IntervalSec, state.RecordCount);
-    if (!state.SlowMode)
-        state.RunDuration = static_cast<double>(t + 1) / 86400.0;
-    state.TotalSeconds = static_cast<double>(t);
+        PlannedSeconds(interval.IntervalMs, interval.IntervalMin, interval.IntervalSec, interval.RecordCount);
+    if (!interval.SlowMode)
+        interval.RunDuration = static_cast<double>(t + 1) / 86400.0;
+    interval.TotalSeconds = static_cast<double>(t);
     return DurationText(t);
 }
 
 namespace {
 
 // The common tail of the minutes and seconds handlers.
-IntervalView AfterWholeSecondsChanged(ModuleState& state)
+IntervalView AfterWholeSecondsChanged(Interval& interval)
 {
     IntervalView view;
     view.changed = true;
-    if (state.IntervalSec > 0 || state.IntervalMin > 0)
-        state.IntervalMs = 0;
-    if (state.IntervalMs == 0) {
+    if (interval.IntervalSec > 0 || interval.IntervalMin > 0)
+        interval.IntervalMs = 0;
+    if (interval.IntervalMs == 0) {
         view.millisecondsText = QStringLiteral("000");
-        state.SlowMode = true;
+        interval.SlowMode = true;
     }
-    view.millisecondsEnabled = state.IntervalSec == 0 && state.IntervalMin == 0;
-    view.durationText = UpdatePlannedDuration(state);
+    view.millisecondsEnabled = interval.IntervalSec == 0 && interval.IntervalMin == 0;
+    view.durationText = UpdatePlannedDuration(interval);
     return view;
 }
 
 }  // namespace
 
-IntervalView SetMinutes(ModuleState& state, int position)
+IntervalView SetMinutes(Interval& interval, int position)
 {
-    state.IntervalMin = position;
+    interval.IntervalMin = position;
     const QString text = QString::number(position);
-    IntervalView view = AfterWholeSecondsChanged(state);
+    IntervalView view = AfterWholeSecondsChanged(interval);
     view.minutesText = text;
     return view;
 }
 
-IntervalView SetSeconds(ModuleState& state, int position)
+IntervalView SetSeconds(Interval& interval, int position)
 {
-    state.IntervalSec = position;
+    interval.IntervalSec = position;
     const QString text = QString::number(position);
-    IntervalView view = AfterWholeSecondsChanged(state);
+    IntervalView view = AfterWholeSecondsChanged(interval);
     view.secondsText = text;
     return view;
 }
 
-IntervalView SetMilliseconds(ModuleState& state, int position)
+IntervalView SetMilliseconds(Interval& interval, int position)
 {
     IntervalView view;
-    if (state.IntervalMin > 0 || state.IntervalSec > 0) {
+    if (interval.IntervalMin > 0 || interval.IntervalSec > 0) {
         view.millisecondsEnabled = false;
         return view;
     }
     view.changed = true;
-    state.IntervalMs = position;
+    interval.IntervalMs = position;
     view.millisecondsText = QString::number(position);
-    state.SlowMode = false;
-    view.durationText = UpdatePlannedDuration(state);
+    interval.SlowMode = false;
+    view.durationText = UpdatePlannedDuration(interval);
     return view;
 }
 
-QString SetRecordCountAndDuration(ModuleState& state, int position)
+QString SetRecordCountAndDuration(Interval& interval, int position)
 {
-    state.RecordCount = position;
-    return UpdatePlannedDuration(state);
+    interval.RecordCount = position;
+    return UpdatePlannedDuration(interval);
+}
+
+void ApplySlowModeRule(Interval& interval)
+{
+    interval.SlowMode = interval.IntervalMs == 0;
+}
+
+void TakeSingleShotCount(Interval& interval)
+{
+    interval.RecordCount = SingleShotCount;
 }
 
 }  // namespace lumetra

@@ -16,7 +16,7 @@ namespace lumetra {
 // in 80-bit extended precision, rounded to nearest, ties to even. Sets
 // TotalSeconds, and RunDuration ((T + 1) / 86400 days) while SlowMode is false.
 // Returns the text "MESSDAUER: hh:mm:ss" for StaticText7.
-QString UpdatePlannedDuration(ModuleState& state);
+QString UpdatePlannedDuration(Interval& interval);
 
 // The duration computation alone.
 long long PlannedSeconds(int intervalMs, int intervalMin, int intervalSec, int recordCount);
@@ -31,12 +31,18 @@ struct IntervalView {
     QString durationText;          // StaticText7
 };
 
-IntervalView SetMinutes(ModuleState& state, int position);      // UpDown3
-IntervalView SetSeconds(ModuleState& state, int position);      // UpDown1
-IntervalView SetMilliseconds(ModuleState& state, int position); // UpDown2
+IntervalView SetMinutes(Interval& interval, int position);      // UpDown3
+IntervalView SetSeconds(Interval& interval, int position);      // UpDown1
+IntervalView SetMilliseconds(Interval& interval, int position); // UpDown2
+
+// REC applies the interval's rule once more: slow mode without milliseconds.
+void ApplySlowModeRule(Interval& interval);
+
+// After a single shot the record count is the burst's.
+void TakeSingleShotCount(Interval& interval);
 
 // UpDown4: RecordCount and the planned duration; returns the duration text.
 // The caller sets the plot's scale right after (display/plot.h, SetPlotScale).
-QString SetRecordCountAndDuration(ModuleState& state, int position);
+QString SetRecordCountAndDuration(Interval& interval, int position);
 
 }  // namespace lumetra

@@ -339,9 +339,9 @@ void TestRecording::periodsWithoutAnExchangeAreMarked()
 
     auto state = MakeState();
     BoardOnLine board;
-    state->IntervalMs = ms;
-    state->IntervalSec = seconds;
-    state->RecordCount = 5;
+    state->interval.IntervalMs = ms;
+    state->interval.IntervalSec = seconds;
+    state->interval.RecordCount = 5;
     auto capture = BeginCaptured(*state);
     bool ended = false;
     for (int period : periods)

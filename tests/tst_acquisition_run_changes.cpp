@@ -47,9 +47,9 @@ void TestRunChanges::hasValidInterval()
     QFETCH(int, seconds);
     QFETCH(bool, valid);
     ModuleState state;
-    state.IntervalMs = ms;
-    state.IntervalMin = minutes;
-    state.IntervalSec = seconds;
+    state.interval.IntervalMs = ms;
+    state.interval.IntervalMin = minutes;
+    state.interval.IntervalSec = seconds;
     QCOMPARE(HasValidInterval(state), valid);
 }
 
@@ -80,25 +80,26 @@ void TestRunChanges::beginRunSetsModeAndPeriod()
 
     ModuleState state;
     state.SecondsPerRecord = 7;
-    state.SlowMode = !slow;
-    state.IntervalMs = ms;
-    state.IntervalMin = minutes;
-    state.IntervalSec = seconds;
-    QCOMPARE(BeginRun(state, Unit::Volt, 0).periodMs, period);
-    QCOMPARE(state.SlowMode, slow);
+    state.interval.SlowMode = !slow;
+    state.interval.IntervalMs = ms;
+    state.interval.IntervalMin = minutes;
+    state.interval.IntervalSec = seconds;
+    const CapturePlan plan = BeginRun(state, Unit::Volt, 0);
+    QCOMPARE(plan.periodMs, period);
+    QCOMPARE(plan.SlowMode, slow);
     QCOMPARE(state.SecondsPerRecord, secondsPerRecord);
 }
 
 void TestRunChanges::beginRunResetsCounters()
 {
     ModuleState state;
-    state.RecordCount = 1234;
+    state.interval.RecordCount = 1234;
     state.SampleIndex = 55;
     state.SlowTickCount = 9;
     state.CaptureDone = true;
     state.Recording = false;
     state.RunActive = false;
-    state.IntervalMs = 50;
+    state.interval.IntervalMs = 50;
     state.calibration.CalFactor = 0.02;
     state.Samples[0] = SampleRecord{1, 2, 3, 4};
 
@@ -144,9 +145,9 @@ void TestRunChanges::endRunEarlyKeepsRecordsTaken()
 
     auto state = MakeState();
     BoardOnLine board;
-    state->IntervalMs = ms;
-    state->IntervalSec = seconds;
-    state->RecordCount = 300;
+    state->interval.IntervalMs = ms;
+    state->interval.IntervalSec = seconds;
+    state->interval.RecordCount = 300;
     auto capture = BeginCaptured(*state);
     for (int i = 0; i < steps; ++i)
         QVERIFY(!StepReported(*state, *capture, board.line));
@@ -159,7 +160,7 @@ void TestRunChanges::endRunEarlyKeepsRecordsTaken()
     QVERIFY(state->CaptureDone);
     QVERIFY(!state->Recording);
     QVERIFY(state->RunActive);
-    QCOMPARE(state->RecordCount, 300);
+    QCOMPARE(state->interval.RecordCount, 300);
     // The records taken stay; STOP does not purge the line.
     if (runLength > 0)
         QVERIFY(!IsUntouched(state->CurrentRun.record(runLength)));
@@ -190,7 +191,7 @@ void TestRunChanges::endRunEarlyAfterCompletionKeepsFullLength()
 void TestRunChanges::singleShotStateChanges()
 {
     auto state = MakeState();
-    state->RecordCount = 300;
+    state->interval.RecordCount = 300;
     state->CaptureDone = true;
     state->Recording = false;
     state->RunActive = false;
@@ -202,12 +203,11 @@ void TestRunChanges::singleShotStateChanges()
     for (int k = 0; k <= 1000; ++k)
         QVERIFY2(IsZero(state->Samples[k]), qPrintable(QString::number(k)));
     QVERIFY(IsUntouched(state->Samples[1001]));
-    QCOMPARE(state->RecordCount, 300);
+    QCOMPARE(state->interval.RecordCount, 300);
 
     for (int k = 1; k <= 1000; ++k)
         state->Samples[std::size_t(k)].Ch1 = std::uint8_t(k % 200);  // the burst
     FinishSingleShot(*state);
-    QCOMPARE(state->RecordCount, 1000);
     QCOMPARE(state->CurrentRun.kind(), RunKind::SingleShot);
     QCOMPARE(state->CurrentRun.count(), 1000);
     QCOMPARE(state->CurrentRun.axisCount(), 1000);

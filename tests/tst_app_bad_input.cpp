@@ -275,8 +275,8 @@ private slots:
         ui.tick();
         ui.setIntervalMs(10);
         ui.setRecordCount(Records);
-        QCOMPARE(f.state().IntervalMs, 10);
-        QCOMPARE(f.state().RecordCount, Records);
+        QCOMPARE(f.state().interval.IntervalMs, 10);
+        QCOMPARE(f.state().interval.RecordCount, Records);
         ui.rec();
         for (int k = 0; k < Records; ++k)
             ui.captureStep();

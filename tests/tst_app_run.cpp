@@ -305,7 +305,7 @@ private slots:
         for (int k : {1, 2, 500, 1000})
             QCOMPARE(int(f.state().CurrentRun.record(k).Ch1), k % 200);
         QCOMPARE(int(f.state().CurrentRun.record(1).Ch2), 0);
-        QCOMPARE(f.state().RecordCount, 1000);
+        QCOMPARE(f.state().interval.RecordCount, 1000);
         QCOMPARE(w.plot().PixelsPerRecord, 373.0 / 1000);
         QCOMPARE(f.state().CurrentRun.count(), 1000);
         QCOMPARE(f.state().CurrentRun.kind(), lumetra::RunKind::SingleShot);
@@ -335,7 +335,7 @@ private slots:
 
         for (int k = 0; k < 20; ++k)
             ui.stepRecordCount(true);
-        QCOMPARE(f.state().RecordCount, 500);
+        QCOMPARE(f.state().interval.RecordCount, 500);
         ui.chooseCom(1);
         ui.tick();
         ui.rec();

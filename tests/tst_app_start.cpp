@@ -102,8 +102,8 @@ private slots:
         QVERIFY(s.PortClosed);
         QVERIFY(s.link.DemoMode);
         QVERIFY(!s.Recording);
-        QCOMPARE(s.IntervalMs, 200);
-        QCOMPARE(s.RecordCount, 300);
+        QCOMPARE(s.interval.IntervalMs, 200);
+        QCOMPARE(s.interval.RecordCount, 300);
         QCOMPARE(f.form->plot().PixelsPerRecord, 373.0 / 300);  // the next run's trace scale
         QCOMPARE(s.calibration.CalFactor, 0.01965);
     }
@@ -191,8 +191,8 @@ private slots:
         file.close();
         f.make();
         QCOMPARE(f.state().calibration.CalFactor, 0.02);
-        QCOMPARE(f.state().IntervalMs, 200);
-        QCOMPARE(f.state().RecordCount, 300);
+        QCOMPARE(f.state().interval.IntervalMs, 200);
+        QCOMPARE(f.state().interval.RecordCount, 300);
         f.ui().chooseCom(1);
         QCOMPARE(f.ui().text(Part::Milliseconds), QStringLiteral("200"));
         QCOMPARE(f.ui().text(Part::RecordCount), QStringLiteral("300"));

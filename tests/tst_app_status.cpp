@@ -383,8 +383,8 @@ private slots:
 
         // The header strip as a frame of 32000 records at 10 ms draws it.
         auto reference = std::make_unique<lumetra::ModuleState>();
-        reference->RecordCount = 32000;
-        reference->IntervalMs = 10;
+        reference->interval.RecordCount = 32000;
+        reference->interval.IntervalMs = 10;
         lumetra::PlotCanvas expected;
         lumetra::RepaintPlot(expected, *reference, lumetra::FinishedColour, false);
         const QRect header(0, 0, lumetra::PlotWidth, 20);

@@ -82,9 +82,9 @@ private slots:
         QVERIFY2(ms < 12000, qPrintable(QString::number(ms)));
         // Each step ran the handler: the count, the duration and the state agree.
         QVERIFY(RunEventLoopPasses(2));
-        QCOMPARE(w.shownCount(), w.state().RecordCount);
-        QCOMPARE(w.ui().position(Part::RecordCountUpDown), w.state().RecordCount);
-        QCOMPARE(w.ui().text(Part::Duration), DurationAt200Ms(w.state().RecordCount));
+        QCOMPARE(w.shownCount(), w.state().interval.RecordCount);
+        QCOMPARE(w.ui().position(Part::RecordCountUpDown), w.state().interval.RecordCount);
+        QCOMPARE(w.ui().text(Part::Duration), DurationAt200Ms(w.state().interval.RecordCount));
     }
 
     // On a clock of the test's own: the step grows from 10 to 50 to 200 records.
@@ -103,7 +103,7 @@ private slots:
         }
         w.ui().releaseArrow(Part::RecordCountUpDown, true);
         QCOMPARE(steps, (QList<int>{10, 50, 200}));
-        QCOMPARE(w.ui().text(Part::Duration), DurationAt200Ms(w.state().RecordCount));
+        QCOMPARE(w.ui().text(Part::Duration), DurationAt200Ms(w.state().interval.RecordCount));
     }
 
     void aHeldKeySpeedsUpToo()
@@ -163,13 +163,13 @@ private slots:
         QCOMPARE(w.ui().text(Part::Milliseconds), QStringLiteral("10"));
         w.ui().pressKey(Part::MillisecondsUpDown, Qt::Key_End);
         QCOMPARE(w.ui().text(Part::Milliseconds), QStringLiteral("990"));
-        QCOMPARE(w.state().IntervalMs, 990);
+        QCOMPARE(w.state().interval.IntervalMs, 990);
 
         // The minutes' End: 59 minutes, and the milliseconds give way as a click would make them.
         w.ui().pressKey(Part::MinutesUpDown, Qt::Key_End);
         QCOMPARE(w.ui().text(Part::Minutes), QStringLiteral("59"));
         QCOMPARE(w.ui().text(Part::Milliseconds), QStringLiteral("000"));
-        QVERIFY(w.state().SlowMode);
+        QVERIFY(w.state().interval.SlowMode);
         QVERIFY(!w.ui().isEnabled(Part::MillisecondsUpDown));
     }
 };

@@ -199,8 +199,8 @@ private slots:
         QFETCH(int, records);
         QFETCH(int, intervalMs);
         QFETCH(QString, expected);
-        state->RecordCount = records;
-        state->IntervalMs = intervalMs;
+        state->interval.RecordCount = records;
+        state->interval.IntervalMs = intervalMs;
         QCOMPARE(PlotHeader(*state, Unit(unit)), expected);
     }
 
@@ -208,8 +208,8 @@ private slots:
     // up-downs; once it leaves the screen (RunActive false) the up-downs count again.
     void headerFollowsTheRunOnScreen()
     {
-        state->RecordCount = 300;
-        state->IntervalMs = 200;
+        state->interval.RecordCount = 300;
+        state->interval.IntervalMs = 200;
         Run file;
         file.begin(RunStart{RunKind::Timed, 32000, 10, 0, 0.01965, Unit::Volt, 0}, SampleRecord{});
         file.store(32000, SampleRecord{}, true);
@@ -226,8 +226,8 @@ private slots:
     // is the strip of a frame drawn with 32000 records at 10 ms.
     void drawnHeaderIsTheRunsOwn()
     {
-        state->RecordCount = 300;
-        state->IntervalMs = 200;
+        state->interval.RecordCount = 300;
+        state->interval.IntervalMs = 200;
         Fill(*state, 0, 2000, {10, 10, 10, 10});  // traces low, clear of the header
         ShowAsRun(*state, 2000, 2000);
         PlotCanvas shown;
@@ -235,14 +235,14 @@ private slots:
 
         auto expected = std::make_unique<ModuleState>();
         Fill(*expected, 0, 2000, {10, 10, 10, 10});
-        expected->RecordCount = 2000;
-        expected->IntervalMs = 200;
+        expected->interval.RecordCount = 2000;
+        expected->interval.IntervalMs = 200;
         PlotCanvas reference;
         RepaintPlot(reference, *expected, QColor(221, 255, 221), true);
         const QRect strip(0, 0, PlotWidth, 20);
         QCOMPARE(shown.image.copy(strip), reference.image.copy(strip));
 
-        expected->RecordCount = 300;
+        expected->interval.RecordCount = 300;
         PlotCanvas wrong;
         RepaintPlot(wrong, *expected, QColor(221, 255, 221), false);
         QVERIFY(shown.image.copy(strip) != wrong.image.copy(strip));
@@ -460,7 +460,7 @@ private slots:
 
     void storedTraceColoursAndRows()
     {
-        state->RecordCount = 300;
+        state->interval.RecordCount = 300;
         Fill(*state, 0, 300, {255, 100, 150, 0});
         RepaintPlot(*canvas, *state, FinishedColour, true);
 
@@ -474,7 +474,7 @@ private slots:
 
     void channel4DrawnLast()
     {
-        state->RecordCount = 300;
+        state->interval.RecordCount = 300;
         Fill(*state, 0, 300, {120, 120, 120, 120});
         RepaintPlot(*canvas, *state, FinishedColour, true);
         QCOMPARE(At(*canvas, 200, 135), StoredGreen);
@@ -508,7 +508,7 @@ private slots:
                 }
                 SetChannel(state->Samples[static_cast<std::size_t>(i)], c, v);
             }
-        state->RecordCount = records;
+        state->interval.RecordCount = records;
 
         PlotCanvas reference;
         RepaintPlot(reference, *state, FinishedColour, false);
@@ -547,7 +547,7 @@ private slots:
         QFETCH(int, axis);
         QFETCH(int, length);
         QFETCH(int, lastX);
-        state->RecordCount = recordCount;
+        state->interval.RecordCount = recordCount;
         Fill(*state, 0, MaxRecordCount, {100, 100, 100, 100});
         if (axis > 0)
             ShowAsRun(*state, axis, length);

@@ -83,8 +83,8 @@ void TestParamsCalibration::fileContents()
     QFETCH(QChar, sep);
     QFETCH(QByteArray, expected);
     state_->calibration.CalFactor = factor;
-    state_->IntervalMs = ms;
-    state_->RecordCount = count;
+    state_->interval.IntervalMs = ms;
+    state_->interval.RecordCount = count;
     QCOMPARE(CalibrationFileContents(*state_, sep), expected);
 }
 
@@ -200,8 +200,8 @@ void TestParamsCalibration::onlyTheFirstLineIsApplied()
     QVERIFY2(load.factor, qPrintable(load.factor.why()));
     QCOMPARE(load.factor.value(), factor);
     QCOMPARE(state_->calibration.CalFactor, factor);
-    QCOMPARE(state_->IntervalMs, 200);
-    QCOMPARE(state_->RecordCount, 300);
+    QCOMPARE(state_->interval.IntervalMs, 200);
+    QCOMPARE(state_->interval.RecordCount, 300);
     QCOMPARE(ReadAll(calPath()), contents);
 }
 
@@ -368,9 +368,9 @@ void TestParamsCalibration::threeStepsDownThenStore()
 
 void TestParamsCalibration::storeWithIntervalInSeconds()
 {
-    state_->IntervalMs = 0;
-    state_->IntervalSec = 1;
-    state_->RecordCount = 1000;
+    state_->interval.IntervalMs = 0;
+    state_->interval.IntervalSec = 1;
+    state_->interval.RecordCount = 1000;
     VERIFY_WRITTEN(SaveCalibration(calPath(), *state_, QChar('.')));
     const QList<QByteArray> lines = ReadAll(calPath()).split('\n');
     QCOMPARE(lines.size(), 4);

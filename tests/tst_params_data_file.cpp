@@ -18,7 +18,7 @@ namespace {
 Run RunOf(const ModuleState& s, int count, Unit unit)
 {
     Run run;
-    run.begin(RunStart{RunKind::Timed, count, s.IntervalMs, 0, s.calibration.CalFactor, unit, 0}, s.Samples[0]);
+    run.begin(RunStart{RunKind::Timed, count, s.interval.IntervalMs, 0, s.calibration.CalFactor, unit, 0}, s.Samples[0]);
     for (int i = 1; i <= count; ++i)
         run.store(i, s.Samples[static_cast<std::size_t>(i)], true);
     run.finish(RunStanding::Ended, count);
@@ -145,9 +145,9 @@ void TestParamsDataFile::wholeSmallRun()
     s.Samples[2] = SampleRecord{1, 2, 3, 4};
     s.Samples[3] = SampleRecord{255, 255, 255, 255};
     s.Samples[4] = SampleRecord{99, 99, 99, 99};  // beyond the run: not written
-    s.IntervalMs = 200;
+    s.interval.IntervalMs = 200;
     s.calibration.CalFactor = 0.01965;
-    s.RecordCount = 3;
+    s.interval.RecordCount = 3;
 
     const QString path = dir_->filePath(QStringLiteral("run.txt"));
     QList<int> progress;
@@ -164,7 +164,7 @@ void TestParamsDataFile::wholeSmallRun()
 void TestParamsDataFile::headerAndLinesFollowTheGivenCount()
 {
     // The planned count says 300; the run really holds 40 records.
-    state_->RecordCount = 300;
+    state_->interval.RecordCount = 300;
     const QString path = dir_->filePath(QStringLiteral("short.txt"));
     VERIFY_WRITTEN(WriteDataFile(path, RunOf(*state_, 40, Unit::Volt), state_->Samples[0], QChar('.')));
 

@@ -46,18 +46,18 @@ inline std::unique_ptr<ModuleState> MakeState()
 
 inline void SetFast(ModuleState& state, int intervalMs, int recordCount)
 {
-    state.IntervalMs = intervalMs;
-    state.IntervalMin = 0;
-    state.IntervalSec = 0;
-    state.RecordCount = recordCount;
+    state.interval.IntervalMs = intervalMs;
+    state.interval.IntervalMin = 0;
+    state.interval.IntervalSec = 0;
+    state.interval.RecordCount = recordCount;
 }
 
 inline void SetSlow(ModuleState& state, int minutes, int seconds, int recordCount)
 {
-    state.IntervalMs = 0;
-    state.IntervalMin = minutes;
-    state.IntervalSec = seconds;
-    state.RecordCount = recordCount;
+    state.interval.IntervalMs = 0;
+    state.interval.IntervalMin = minutes;
+    state.interval.IntervalSec = seconds;
+    state.interval.RecordCount = recordCount;
 }
 
 // Ch1 of a record written by capture step n.

@@ -66,7 +66,7 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
 {
     w.setIntervalMs(intervalMs);
     w.setRecordCount(records);
-    if (w.state().IntervalMs != intervalMs || w.state().RecordCount != records)
+    if (w.state().interval.IntervalMs != intervalMs || w.state().interval.RecordCount != records)
         return QStringLiteral("the up-downs did not set %1 ms and %2 records").arg(intervalMs).arg(records);
 
     const QList<LoggedCommand> before = w.board.commands();

@@ -120,7 +120,7 @@ int main(int argc, char* argv[])
         poll.stop();
         ui.setIntervalMs(intervalMs);
         ui.setRecordCount(records);
-        if (form.state().IntervalMs != intervalMs || form.state().RecordCount != records) {
+        if (form.state().interval.IntervalMs != intervalMs || form.state().interval.RecordCount != records) {
             Say(QStringLiteral("failed: the up-downs did not take the interval and the count"));
             QApplication::exit(1);
             return;
