@@ -3,6 +3,7 @@
 #include "form1.h"
 
 #include "clock_text.h"
+#include "dialog_folders.h"
 #include "plot.h"
 #include "recording.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTimer>
 
 using namespace lumetra;
@@ -184,14 +184,13 @@ void TForm1::showMonitoring()
 
 QString TForm1::askDataFileName(bool leftOver)
 {
-    // An existing folder only: the dialog takes the last part of a missing one
-    // as a file name and would offer to save onto it.
-    QString initialFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (initialFolder.isEmpty() || !QFileInfo(initialFolder).isDir())
-        initialFolder = QDir::homePath();
-    const QString fileName = seams_.prompts->saveFileName(this, initialFolder);
+    // Where a data file was last saved or opened; an existing folder only:
+    // the dialog takes the last part of a missing one as a file name and
+    // would offer to save onto it.
+    const QString fileName = seams_.prompts->saveFileName(this, LastFolder(FileKind::DataFile));
     if (fileName.isEmpty())
         return fileName;
+    RememberFolder(FileKind::DataFile, fileName);
     // The dialog asked about the file; this asks about the run in it.
     const QString question = engine_->replaceQuestion(fileName, leftOver);
     if (!question.isEmpty() && !seams_.prompts->confirmReplace(this, question))

@@ -7,6 +7,7 @@
 #include "csv_import.h"
 #include "data_file_run.h"
 #include "data_file_reader.h"
+#include "dialog_folders.h"
 #include "run_list_text.h"
 #include "run_keeper.h"
 
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -132,12 +132,10 @@ void TForm1::OpenDataFileClick()
 {
     if (state().Recording)
         return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    const QString fileName = seams_.prompts->openFileName(this, folder);
+    const QString fileName = seams_.prompts->openFileName(this, LastFolder(FileKind::DataFile));
     if (fileName.isEmpty())
         return;
+    RememberFolder(FileKind::DataFile, fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         reportError(tr("%1 lässt sich nicht öffnen: %2.")
