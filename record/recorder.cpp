@@ -330,6 +330,7 @@ void Recorder::beginRun()
         return;
     case Engine::RecOutcome::Ignored:
     case Engine::RecOutcome::NoInterval:
+    case Engine::RecOutcome::LetGoFirst:
     case Engine::RecOutcome::TriggerRefused:
         // The settings were judged at start(): this would be a fault of ours.
         finish(RecordExit::Usage, QStringLiteral("The run could not be started with these settings."));
