@@ -1,7 +1,9 @@
 // The display tick as the window shows it: the engine polls the board (on
 // the line thread) and runs the tick's steps; the window draws what they did,
-// in the same order: link, progress, traces, clocks, readouts, the end of a
-// run, the top-of-range lamp and the alarm repetition.
+// in the same order: the up-downs back after a run, link, STOP released,
+// progress, traces, clocks, readouts, the end of a run, the top-of-range lamp
+// and the alarm repetition. The phase the tick leaves is shown before its
+// report (showPhase).
 #include "form1.h"
 
 #include "clock_text.h"
