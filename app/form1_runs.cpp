@@ -99,13 +99,9 @@ void TForm1::DeleteShownRunClick()
 void TForm1::showNoRunOnScreen()
 {
     if (engine_->portChosen()) {
-        showMonitoring();
+        drawMonitorFrame();
         return;
     }
-    StaticText1->hide();
-    StaticText2->hide();
-    ProgressBar1->hide();
-    SpeedButton5->setEnabled(false);
     Panel1->hide();
     Label3->show();
     ClearPlot(canvas_);
@@ -190,20 +186,11 @@ void TForm1::showFinishedRun()
     Panel1->show();
     Image3->show();
     SpeedButton5->show();
-    Image4->hide();
-    Image5->hide();
-    Image6->show();
-    setRunButtonDown(SpeedButton3, false);
-    setRunButtonDown(SpeedButton6, false);
-    ProgressBar1->hide();
-    ProgressBar1->setValue(0);
     StaticText1->setText(clocks.elapsed);
     StaticText2->setText(clocks.remaining);
-    StaticText1->show();
-    StaticText2->show();
-    SpeedButton4->setEnabled(false);
-    SpeedButton5->setEnabled(true);
-    setRunButtonDown(SpeedButton5, false);
+    // Over a finished run the phase stays Finished, but the lamps and
+    // buttons are this run's now.
+    showPhase(engine_->phase());
     DrawFrame(FinishedColour, true);
     showRecordsWithoutReply();
 }

@@ -113,7 +113,7 @@ private slots:
         QVERIFY(Consecutive(e.state().CurrentRun));
         QVERIFY(!e.engine->captureTimerRunning());
 
-        QVERIFY(e.engine->singleShot(QDateTime::currentMSecsSinceEpoch()));
+        QCOMPARE(e.engine->singleShot(QDateTime::currentMSecsSinceEpoch()), Engine::ShotOutcome::Started);
         QCOMPARE(e.engine->phase(), RunPhase::SingleShot);
         QVERIFY(RunUntil([&] { return e.shots == 1; }, 5000));
         QCOMPARE(e.state().CurrentRun.count(), SingleShotCount);
@@ -151,7 +151,7 @@ private slots:
         e.setRun(2000);
         QCOMPARE(e.engine->rec(QDateTime::currentMSecsSinceEpoch()), Engine::RecOutcome::Started);
         QVERIFY(RunUntil([&] { return e.state().SampleIndex >= 5; }, 5000));
-        QVERIFY(e.engine->stop());
+        QCOMPARE(e.engine->stop(), Engine::StopOutcome::Stopped);
         const int kept = e.state().CurrentRun.count();
         QCOMPARE(e.state().CurrentRun.standing(), RunStanding::Stopped);
         // Two polls there and back: any step queued before STOP has come back by then.
@@ -175,7 +175,7 @@ private slots:
             e.engine->CaptureSample(period);
         e.engine->tick();
         e.engine->monitor();
-        QVERIFY(e.engine->singleShot(QDateTime::currentMSecsSinceEpoch()));
+        QCOMPARE(e.engine->singleShot(QDateTime::currentMSecsSinceEpoch()), Engine::ShotOutcome::Started);
         QCOMPARE(e.phases, (QList<RunPhase>{RunPhase::Monitoring, RunPhase::Recording, RunPhase::Ending,
                                             RunPhase::Finished, RunPhase::Monitoring, RunPhase::SingleShot,
                                             RunPhase::Finished}));
