@@ -3,7 +3,7 @@
 // known voltages read as the right codes and volts, a sine read back within
 // one step, the single shot paced a millisecond a reading, and the restart
 // when the port is opened, with and without the USB identifiers of an Uno.
-#include "avrboard_process.h"
+#include "avrboard_window.h"
 #include "event_waits.h"
 #include "form_fixture.h"
 #include "link_status.h"

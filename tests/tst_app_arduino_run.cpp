@@ -3,7 +3,7 @@
 // waiting for an Uno that restarts when its port is opened, and through
 // "lumetra record" as the user starts it. No record may be marked: every
 // reply comes whole and in time.
-#include "avrboard_process.h"
+#include "avrboard_window.h"
 #include "event_waits.h"
 #include "number_format.h"
 #include "record_exit.h"
