@@ -21,10 +21,16 @@ void RecordTableModel::setRun(const ViewedRun* run)
 {
     beginResetModel();
     run_ = run;
-    columns_ = run ? RecordColumns(*run) : std::vector<RecordColumn>{};
+    columns_ = run ? RecordColumns(*run, extra_) : std::vector<RecordColumn>{};
     rows_ = run ? run->count() : 0;
     unit_ = run ? run->unit : Unit::Volt;
     endResetModel();
+}
+
+void RecordTableModel::setExtraColumns(std::vector<RecordColumn> extra)
+{
+    extra_ = std::move(extra);
+    setRun(run_);
 }
 
 void RecordTableModel::followRun()

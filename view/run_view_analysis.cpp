@@ -78,11 +78,15 @@ void RunViewWindow::fitNow()
         from = keys_[static_cast<std::size_t>(fixed_)];
         to = keys_[static_cast<std::size_t>(cursor_)];
     }
-    const FitPoints points = FitPointsBetween(run, keys, axis_, channel, run_.unit, from, to);
+    // In the channel's quantity, as its converted trace and the readouts show it.
+    const FitPoints points = FitPointsBetween(run, keys, axis_, channel, run_.unit, from, to,
+                                              quantities_.channels[static_cast<std::size_t>(channel)]);
     fit_ = FitCurve(fitPanel_->model(), points.seconds, points.values);
     FitSubject subject;
     subject.channel = channel;
     subject.unit = ChannelUnit(run_.unit, channel);
+    subject.name = seriesName(channel);
+    subject.ownUnit = seriesUnit(channel);
     subject.runName = runName(index);
     subject.from = from;
     subject.to = to;
@@ -107,7 +111,7 @@ void RunViewWindow::drawFit(const std::vector<double>& seconds)
         plot_->replot();
         return;
     }
-    fitGraph_->setValueAxis(valueAxisOf(fitPanel_->channel()));
+    fitGraph_->setValueAxis(seriesAxis(std::clamp(fitPanel_->channel(), 0, ViewChannels - 1)));
     const int n = std::clamp(static_cast<int>(seconds.size()), LeastCurvePoints, MostCurvePoints);
     const double from = seconds.front();
     const double step = (seconds.back() - from) / (n - 1);

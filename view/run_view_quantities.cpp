@@ -110,6 +110,7 @@ void RunViewWindow::restoreQuantities()
         addCalculatedChannel(c, kept->constants);
     quantities_.constants = kept->constants;
     seams_.keepQuantities = keepWas;
+    showQuantitiesChanged();
 }
 
 void RunViewWindow::openFormula()
@@ -175,6 +176,7 @@ QString RunViewWindow::addCalculatedChannel(const CalculatedChannel& channel,
     if (seams_.keepQuantities)
         seams_.keepQuantities(QuantitiesBytes(quantities_));
     showCalculus();
+    showQuantitiesChanged();
     panelsChanged();
     plot_->replot();
     return {};
@@ -194,6 +196,7 @@ void RunViewWindow::fillCalculated()
     }
     showCalculatedNotes();
     showConvertedGraphs();
+    showQuantityColumns();
 }
 
 void RunViewWindow::showCalculatedSeries(Calculated& c)
@@ -253,16 +256,12 @@ QString RunViewWindow::seriesUnit(int series) const
 
 void RunViewWindow::showCalculatedReadout()
 {
-    const bool converted = std::any_of(convertedGraphs_.begin(), convertedGraphs_.end(), [](QCPGraph* g) { return g; });
-    if ((calculated_.empty() && !converted) || cursor_ < 0) {
+    // The converted channels read in the readout line above, with the others.
+    if (calculated_.empty() || cursor_ < 0) {
         quantityPanel_->showValues({});
         return;
     }
     QStringList parts;
-    for (int ch = 0; ch < ViewChannels; ++ch)
-        if (convertedGraphs_[std::size_t(ch)])
-            parts << QuantityValueText(seriesName(ch), channelSeries_[std::size_t(ch)][std::size_t(cursor_)],
-                                       QuantityDecimals(quantities_, run_, ch), seriesUnit(ch), sep_);
     for (const Calculated& c : calculated_)
         parts << QuantityValueText(c.channel.name, c.series.values[static_cast<std::size_t>(cursor_)], c.decimals,
                                    c.channel.unit, sep_);

@@ -99,10 +99,10 @@ void RunViewWindow::refreshSeriesChoices()
         xChoice_->addItems(names);
         xChoice_->setCurrentIndex(std::max(0, was));
     }
-    // Calculated channels can be fitted over x.
+    // Each channel by its name; calculated channels can be fitted over x.
     QStringList fitted;
     for (int s = 0; s < (xSeries_ >= 0 ? static_cast<int>(names.size()) : ViewChannels); ++s)
-        fitted << (s < ViewChannels ? ChannelTitle(s) : names[s]);
+        fitted << names[s];
     fitPanel_->setChannelNames(fitted);
 }
 

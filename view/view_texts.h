@@ -32,13 +32,18 @@ QString TimeText(double seconds, const TimeFormat& format, QChar sep);
 // "Datensatz 20   t = 0,20 s   CH1 = 0,39 V   CH2 = 3,93 V   CH3 = 0,79 V   CH4 = 0,14 V"
 // with record i's time on `axis`; a record without a whole reply says so in
 // place of its values, a measured time its period did not have says "t = –".
-QString RecordReadout(const ViewedRun& run, int i, TimeAxis axis, const TimeFormat& time, QChar sep);
+// A channel with a quantity of its own reads in it, with its reading after
+// it where it converts: "Temperatur = 23 °C (CH1 = 0,73 V)".
+QString RecordReadout(const ViewedRun& run, int i, TimeAxis axis, const TimeFormat& time, QChar sep,
+                      const std::array<ChannelQuantity, ViewChannels>& quantities = {});
 
 // "Δ zu Datensatz 10:   Δt = 0,10 s   ΔCH1 = 0,20 V (2,000 V/s)   ..."
 // on the axis whose record times are `axisSeconds` (AxisSeconds); slopes
 // stay per second whatever the unit of Δt.
+// In each channel's quantity: "ΔTemperatur = 20 °C (200,0 °C/s)".
 QString DifferenceReadout(const ViewedRun& run, const std::vector<double>& axisSeconds, int fixed, int moving,
-                          const TimeFormat& time, QChar sep);
+                          const TimeFormat& time, QChar sep,
+                          const std::array<ChannelQuantity, ViewChannels>& quantities = {});
 
 // Decimals of the statistics: one more than a reading has (3 for volts, 2
 // for degrees), the same for minimum, maximum, mean and deviation, so that
@@ -48,6 +53,8 @@ int StatsDecimals(Unit unit);
 // One row of the statistics table: minimum, maximum, mean and standard
 // deviation of `channel` with its unit; "–" where there is no number.
 QStringList StatsRow(const ChannelStats& stats, Unit unit, QChar sep);
+// The same in a unit of the user's (empty: bare numbers) with `decimals`.
+QStringList StatsRow(const ChannelStats& stats, const QString& unit, int decimals, QChar sep);
 
 // The heading of the statistics table: "Datensätze 140 bis 160: N = 19 mit
 // vollständiger Antwort (2 ohne)"; records 0-based, in either order.
