@@ -330,17 +330,13 @@ void RunViewWindow::showCalculus()
 
 std::vector<CsvColumn> RunViewWindow::calculatedColumns() const
 {
-    std::vector<CsvColumn> columns;
+    std::vector<CsvColumn> columns = QuantityCsvColumns(quantities_, run_);
     // Calculated channels over the planned times, as the file's time column.
     FormulaInputs inputs;
     inputs.t = AxisSeconds(run_, TimeAxis::Planned);
     for (int c = 0; c < ViewChannels; ++c)
         inputs.channels[static_cast<std::size_t>(c)] = channelSeries_[static_cast<std::size_t>(c)];
     inputs.constants = quantities_.constants;
-    for (int ch = 0; ch < ViewChannels; ++ch)
-        if (convertedGraphs_[std::size_t(ch)])
-            columns.push_back({TitleWithUnit(seriesName(ch), seriesUnit(ch)), channelSeries_[std::size_t(ch)],
-                               QuantityDecimals(quantities_, run_, ch) + 1});
     for (const Calculated& c : calculated_) {
         const FormulaSeries planned = EvaluateFormula(c.channel.formula, inputs, c.channel.derivativePoints);
         columns.push_back({TitleWithUnit(c.channel.name, c.channel.unit), planned.values, c.decimals + 1});
