@@ -90,6 +90,7 @@ private slots:
     void readoutsAndStatisticsInTheQuantity();
     void fitsInTheQuantity();
     void tableAndExportInTheQuantity();
+    void followedRunReadsItsNewRecordsInTheQuantity();
 };
 
 void TestViewQuantityReadouts::readoutsAndStatisticsInTheQuantity()
@@ -199,6 +200,57 @@ void TestViewQuantityReadouts::tableAndExportInTheQuantity()
     const Parsed<Run> read = ReadCsvExport(bytes, CsvFactors(Factor));
     QVERIFY2(read, qPrintable(read.why()));
     QCOMPARE(read.value().count(), Records);
+}
+
+void TestViewQuantityReadouts::followedRunReadsItsNewRecordsInTheQuantity()
+{
+    // A run still being taken: 50 records when the view opens, 150 more after
+    // its channel was converted and a calculated channel made.
+    Run run;
+    RunStart start;
+    start.plannedCount = Records;
+    start.intervalMs = 10;
+    start.calFactor = Factor;
+    run.begin(start, SampleRecord{});
+    run.setCalFactor(Factor);
+    auto take = [&](int from, int to) {
+        for (int k = from; k <= to; ++k)
+            run.store(k, SampleRecord{std::uint8_t(k), std::uint8_t(k / 2), 50, 200}, true, qint64(k) * 10'000);
+    };
+    take(1, 50);
+    RunViewWindow view(ViewedRunOf(run), QLatin1Char(','));
+    view.setAttribute(Qt::WA_DeleteOnClose, false);
+    view.followRun();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.showTable(true);
+    RecordTableModel* model = view.recordTableModel();
+    take(51, 60);
+    view.takeGrownRun(run);
+    QCOMPARE(model->rowCount(), 60);  // the table grows with the run
+    std::array<ChannelQuantity, ConvertedChannels> channels{};
+    channels[0] = {QStringLiteral("Temperatur"), QStringLiteral("°C"), A, B};
+    view.setChannelQuantities(channels);
+    QCOMPARE(view.addCalculatedChannel({QStringLiteral("K"), QStringLiteral("K"), QStringLiteral("CH1 + 273.15"), 5}, {}),
+             QString());
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    take(61, Records);
+    view.takeGrownRun(run);
+    QCOMPARE(view.run().count(), Records);
+    QTest::keyClick(&view, Qt::Key_End);
+    QCOMPARE(view.cursorRecord(), Records - 1);
+    QVERIFY2(Readout(view)->text().contains(QStringLiteral("Temperatur = %1 °C").arg(FormatFixed(Celsius(Records), 0, QLatin1Char(',')))),
+             qPrintable(Readout(view)->text()));
+    QCOMPARE(view.calculatedValues(0).size(), std::size_t(Records));
+    QVERIFY(std::abs(view.calculatedValues(0).back() - (Celsius(Records) + 273.15)) < 1e-9);
+    QCOMPARE(view.convertedGraph(0)->dataCount(), Records);
+    // The table's rows taken since read in the quantity too, and it kept its place.
+    QCOMPARE(model->rowCount(), Records);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(model->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Temperatur [°C]"));
+    QCOMPARE(model->data(model->index(Records - 1, 7)).toString(), FormatFixed(Celsius(Records), 0, QLatin1Char(',')));
+    QCOMPARE(model->data(model->index(Records - 1, 8)).toString(),
+             FormatFixed(Celsius(Records) + 273.15, 0, QLatin1Char(',')));
 }
 
 QTEST_MAIN(TestViewQuantityReadouts)

@@ -22,7 +22,8 @@ public:
     // come as inserted, anything else resets the table.
     void followRun();
     // Columns after the run's channels (RecordColumns): its channels in
-    // their quantities and the calculated ones. The table is shown anew.
+    // their quantities and the calculated ones. The table is shown anew
+    // unless only their values changed.
     void setExtraColumns(std::vector<RecordColumn> extra);
 
     const std::vector<RecordColumn>& columns() const { return columns_; }
