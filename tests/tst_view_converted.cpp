@@ -217,6 +217,17 @@ void TestViewConverted::readoutsInTheQuantity()
     QVERIFY2(diff.contains(want), qPrintable(diff + QStringLiteral(" | ") + want));
     QVERIFY(Near(DifferenceBetween(run, keys, i, j, quantities.channels).values[0].value(),
                  q.a * (run.records[std::size_t(j)].Ch1 - run.records[std::size_t(i)].Ch1) * Factor));
+
+    // A run compared, read at the cursor in the same quantity.
+    const RunValuesAt other{QStringLiteral("2"), {1.25, std::nullopt, 2.0, 3.0}};
+    const QString compared =
+        CompareReadoutText(0.2, time, {other}, {true, true, false, false}, run, quantities.channels, QLatin1Char(','));
+    QVERIFY2(compared.contains(QStringLiteral("Messung 2:   ") + shownName + QStringLiteral(" = ")
+                               + Number(q.a * 1.25 + q.b, decimals) + QLatin1Char(' ') + shownUnit
+                               + QStringLiteral("   CH2 = –")),
+             qPrintable(compared));
+    if (!converts)
+        QCOMPARE(compared, CompareReadoutText(0.2, time, {other}, {true, true, false, false}, Unit::Volt, QLatin1Char(',')));
 }
 
 void TestViewConverted::linearFitsInTheQuantity_data()

@@ -482,7 +482,7 @@ void RunViewWindow::showCompareReadout()
         values.push_back(at);
     }
     comparePanel_->setReadout(
-        CompareReadoutText(t, shownTimeFormat(), values, channels, run_.unit, sep_));
+        CompareReadoutText(t, shownTimeFormat(), values, channels, run_, quantities_.channels, sep_));
 }
 
 }  // namespace lumetra

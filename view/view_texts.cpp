@@ -168,6 +168,15 @@ QString StatsHeading(int first, int last, int count)
 QString CompareReadoutText(double seconds, const TimeFormat& time, const std::vector<RunValuesAt>& runs,
                            const std::array<bool, ViewChannels>& channels, Unit shownUnit, QChar sep)
 {
+    ViewedRun shown;
+    shown.unit = shownUnit;
+    return CompareReadoutText(seconds, time, runs, channels, shown, {}, sep);
+}
+
+QString CompareReadoutText(double seconds, const TimeFormat& time, const std::vector<RunValuesAt>& runs,
+                           const std::array<bool, ViewChannels>& channels, const ViewedRun& shownRun,
+                           const std::array<ChannelQuantity, ViewChannels>& quantities, QChar sep)
+{
     QString text = ViewTexts::tr("Am Cursor, t = %1:").arg(TimeText(seconds, time, sep));
     for (const RunValuesAt& run : runs) {
         text += Gap + ViewTexts::tr("Messung %1:").arg(run.name);
@@ -175,8 +184,11 @@ QString CompareReadoutText(double seconds, const TimeFormat& time, const std::ve
             const auto k = static_cast<std::size_t>(c);
             if (!channels[k])
                 continue;
-            text += Gap + ChannelTitle(c) + QStringLiteral(" = ");
-            text += run.values[k] ? ValueText(*run.values[k], ChannelUnit(shownUnit, c), sep) : NoNumber;
+            const ShownChannel shown = Shown(shownRun, c, quantities);
+            text += Gap + shown.name + QStringLiteral(" = ");
+            text += run.values[k] ? WithUnit(FormatFixed(Converted(quantities[k], *run.values[k]), shown.decimals, sep),
+                                             shown.unit)
+                                  : NoNumber;
         }
     }
     return text;

@@ -73,6 +73,11 @@ struct RunValuesAt {
 // for the channels shown, in the units `shownUnit` gives them.
 QString CompareReadoutText(double seconds, const TimeFormat& time, const std::vector<RunValuesAt>& runs,
                            const std::array<bool, ViewChannels>& channels, Unit shownUnit, QChar sep);
+// The same with each channel in its quantity, named and written as on `shownRun`
+// (the run the view was opened with): "Messung 2: Temperatur = 23 °C".
+QString CompareReadoutText(double seconds, const TimeFormat& time, const std::vector<RunValuesAt>& runs,
+                           const std::array<bool, ViewChannels>& channels, const ViewedRun& shownRun,
+                           const std::array<ChannelQuantity, ViewChannels>& quantities, QChar sep);
 
 // "ΔCH1 = Messung 2 − Messung 1 zwischen den Cursorn:   Mittelwert = 0,012 V
 // Standardabweichung = 0,034 V   größtes |Δ| = -0,105 V bei t = 1,230 s   N = 98"
