@@ -91,6 +91,7 @@ private slots:
     void fitsInTheQuantity();
     void tableAndExportInTheQuantity();
     void followedRunReadsItsNewRecordsInTheQuantity();
+    void runsComparedInTheQuantity();
 };
 
 void TestViewQuantityReadouts::readoutsAndStatisticsInTheQuantity()
@@ -251,6 +252,31 @@ void TestViewQuantityReadouts::followedRunReadsItsNewRecordsInTheQuantity()
     QCOMPARE(model->data(model->index(Records - 1, 7)).toString(), FormatFixed(Celsius(Records), 0, QLatin1Char(',')));
     QCOMPARE(model->data(model->index(Records - 1, 8)).toString(),
              FormatFixed(Celsius(Records) + 273.15, 0, QLatin1Char(',')));
+}
+
+void TestViewQuantityReadouts::runsComparedInTheQuantity()
+{
+    // A second run 11 counts above the first on CH1: 11 · 19,65 mV · 100 = 21,615 °C apart.
+    View v;
+    ViewedRun higher = RampRun();
+    for (SampleRecord& r : higher.records)
+        r.Ch1 = std::uint8_t(r.Ch1 + 11);
+    higher.whole.assign(higher.whole.size(), true);
+    QVERIFY(v.window->addRun(higher));
+    v.convertFirstChannel(QStringLiteral("Temperatur"), QStringLiteral("°C"), QStringLiteral("100"),
+                          QStringLiteral("-50"));
+    v.window->showDifference(0, 1, 0);
+    const double apart = A * (11 * Factor);
+    for (double d : v.window->differenceTrace().values)
+        QVERIFY(std::isnan(d) || std::abs(d - apart) < 1e-9);
+    QCOMPARE(v.window->differenceGraph()->valueAxis()->label(), QStringLiteral("ΔTemperatur [°C]"));
+    const QString stats = Label(*v.window, "DifferenceStats")->text();
+    QVERIFY2(stats.startsWith(QStringLiteral("ΔTemperatur = Messung 2 − Messung 1 über die ganze Messung:")), qPrintable(stats));
+    QVERIFY2(stats.contains(QStringLiteral("Mittelwert = 21,6 °C")), qPrintable(stats));
+    MoveOverRecord(*v.window, 101);
+    const QString compared = CompareReadout(*v.window)->text();
+    QVERIFY2(compared.contains(QStringLiteral("Messung 2:   Temperatur = %1 °C").arg(FormatFixed(Celsius(112), 0, QLatin1Char(',')))),
+             qPrintable(compared));
 }
 
 QTEST_MAIN(TestViewQuantityReadouts)

@@ -47,6 +47,8 @@ void RunViewWindow::showQuantitiesChanged()
     showQuantityColumns();
     showReadout();
     showStatistics();
+    updateDifference();
+    showCompareReadout();
     if (!fitPanel_->isHidden())
         fitNow();
 }

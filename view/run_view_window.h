@@ -439,8 +439,8 @@ private:
     void showCalculatedNotes();
     void showConvertedGraphs();
     // After the channels' quantities or the calculated channels changed: the
-    // readouts, the statistics, the table's columns and a fit shown
-    // (run_view_table.cpp).
+    // readouts, the statistics, the table's columns, the difference of runs
+    // compared and a fit shown (run_view_table.cpp).
     void showQuantitiesChanged();
     void showQuantityColumns();
     std::array<QCPGraph*, ViewChannels> convertedGraphs_{};

@@ -197,19 +197,23 @@ QString CompareReadoutText(double seconds, const TimeFormat& time, const std::ve
 QString DifferenceStatsText(const DifferenceStats& stats, int channel, const QString& b, const QString& a,
                             Unit unit, bool betweenCursors, const TimeFormat& time, QChar sep)
 {
-    const QString difference = QStringLiteral("Δ") + ChannelTitle(channel);
+    return DifferenceStatsText(stats, ChannelTitle(channel), UnitSymbol(unit), StatsDecimals(unit), b, a,
+                               betweenCursors, time, sep);
+}
+
+QString DifferenceStatsText(const DifferenceStats& stats, const QString& name, const QString& unit, int decimals,
+                            const QString& b, const QString& a, bool betweenCursors, const TimeFormat& time, QChar sep)
+{
+    const QString difference = QStringLiteral("Δ") + name;
     QString text = betweenCursors ? ViewTexts::tr("%1 = Messung %2 − Messung %3 zwischen den Cursorn:").arg(difference, b, a)
                                   : ViewTexts::tr("%1 = Messung %2 − Messung %3 über die ganze Messung:").arg(difference, b, a);
     if (stats.count == 0)
         return text + Gap + ViewTexts::tr("keine Zeitpunkte, an denen beide Messungen Werte haben");
     // As the statistics table.
-    const int decimals = StatsDecimals(unit);
-    const QString symbol = QLatin1Char(' ') + UnitSymbol(unit);
-    text += Gap + ViewTexts::tr("Mittelwert = %1").arg(FormatFixed(stats.mean, decimals, sep) + symbol);
-    text += Gap + ViewTexts::tr("Standardabweichung = %1")
-                      .arg(stats.deviation ? FormatFixed(*stats.deviation, decimals, sep) + symbol : NoNumber);
-    text += Gap + ViewTexts::tr("größtes |Δ| = %1 bei t = %2")
-                      .arg(FormatFixed(stats.largest, decimals, sep) + symbol, TimeText(stats.largestAt, time, sep));
+    auto number = [&](double v) { return WithUnit(FormatFixed(v, decimals, sep), unit); };
+    text += Gap + ViewTexts::tr("Mittelwert = %1").arg(number(stats.mean));
+    text += Gap + ViewTexts::tr("Standardabweichung = %1").arg(stats.deviation ? number(*stats.deviation) : NoNumber);
+    text += Gap + ViewTexts::tr("größtes |Δ| = %1 bei t = %2").arg(number(stats.largest), TimeText(stats.largestAt, time, sep));
     text += Gap + QStringLiteral("N = ") + QString::number(stats.count);
     return text;
 }

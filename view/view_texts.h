@@ -84,6 +84,9 @@ QString CompareReadoutText(double seconds, const TimeFormat& time, const std::ve
 // (over the whole overlap when `betweenCursors` is false).
 QString DifferenceStatsText(const DifferenceStats& stats, int channel, const QString& b, const QString& a,
                             Unit unit, bool betweenCursors, const TimeFormat& time, QChar sep);
+// The same for a channel in its quantity: its name ("Temperatur"), unit and decimals.
+QString DifferenceStatsText(const DifferenceStats& stats, const QString& name, const QString& unit, int decimals,
+                            const QString& b, const QString& a, bool betweenCursors, const TimeFormat& time, QChar sep);
 
 // Column and row titles of the statistics table.
 QStringList StatsColumnTitles();
