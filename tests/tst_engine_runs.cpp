@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(e.engine->rec(Now()), Engine::RecOutcome::Started);
         QVERIFY(RunUntil([&] { return e.recordsTaken >= 8; }, 10000));
         if (ending == Ending::Stop)
-            QVERIFY(e.engine->stop());
+            QCOMPARE(e.engine->stop(), Engine::StopOutcome::Stopped);
         else
             e.engine->monitor();
         QCOMPARE(e.engine->phase(), phase);
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(runs[0].summary.recordCount, kept);
         QCOMPARE(runs[0].summary.standing, RunStanding::Stopped);
         // Nothing is running any more: STOP has nothing to stop.
-        QVERIFY(!e.engine->stop());
+        QCOMPARE(e.engine->stop(), Engine::StopOutcome::NotRecording);
     }
 
     // The single shot on the line thread: its burst is the run, refused
@@ -203,9 +203,9 @@ private slots:
         QVERIFY(f.connect());
         QVERIFY(f.ticks.last().singleShotBoard);
         f.phases.clear();
-        QVERIFY(f.engine->singleShot(Now()));
+        QCOMPARE(f.engine->singleShot(Now()), Engine::ShotOutcome::Started);
         QCOMPARE(f.engine->phase(), RunPhase::SingleShot);
-        QVERIFY(!f.engine->singleShot(Now()));  // its burst has not come back yet
+        QCOMPARE(f.engine->singleShot(Now()), Engine::ShotOutcome::Refused);  // its burst has not come back yet
         QVERIFY(RunUntil([&] { return f.shots == 1; }, 5000));
         QCOMPARE(f.engine->phase(), RunPhase::Finished);
         QCOMPARE(f.phases, (QList<RunPhase>{RunPhase::SingleShot, RunPhase::Finished}));
@@ -217,9 +217,9 @@ private slots:
 
         f.setRun(100);
         QCOMPARE(f.engine->rec(Now()), Engine::RecOutcome::Started);
-        QVERIFY(!f.engine->singleShot(Now()));  // not while a run records
+        QCOMPARE(f.engine->singleShot(Now()), Engine::ShotOutcome::Refused);  // not while a run records
         QCOMPARE(f.engine->phase(), RunPhase::Recording);
-        QVERIFY(f.engine->stop());
+        QCOMPARE(f.engine->stop(), Engine::StopOutcome::Stopped);
     }
 
     // The trigger on the line thread: the counting board's channel 1 is a
@@ -245,8 +245,6 @@ private slots:
         QVERIFY(Consecutive(e.run()));
         QVERIFY(e.tick());
         QCOMPARE(e.engine->phase(), RunPhase::Finished);
-        QEXPECT_FAIL("", "the engine works its phase out when asked and says no change when the trigger comes",
-                     Continue);
         QCOMPARE(e.phases, (QList<RunPhase>{RunPhase::WaitingForTrigger, RunPhase::Recording, RunPhase::Ending,
                                             RunPhase::Finished}));
     }
@@ -277,7 +275,7 @@ private slots:
         const int armedAt = e.samplesAnswered.load();
         QVERIFY(e.waitForSamples(armedAt + 8));
         if (action == QLatin1String("stop")) {
-            QVERIFY(e.engine->stop());
+            QCOMPARE(e.engine->stop(), Engine::StopOutcome::NoRun);
         } else if (action == QLatin1String("monitor")) {
             e.engine->monitor();
         } else {
@@ -320,7 +318,7 @@ private slots:
         e.recordsTaken = 0;
         QCOMPARE(e.engine->rec(Now()), Engine::RecOutcome::Started);
         QVERIFY(RunUntil([&] { return e.recordsTaken >= 6; }, 10000));
-        QVERIFY(e.engine->stop());
+        QCOMPARE(e.engine->stop(), Engine::StopOutcome::Stopped);
         QVERIFY(LineSettled(e));
         taken << e.run();
 
@@ -332,7 +330,7 @@ private slots:
         QVERIFY(LineSettled(e));
         taken << beforeMonitor;
 
-        QVERIFY(e.engine->singleShot(Now()));
+        QCOMPARE(e.engine->singleShot(Now()), Engine::ShotOutcome::Started);
         QVERIFY(RunUntil([&] { return e.shots == 1; }, 5000));
         taken << e.run();
 
@@ -353,7 +351,7 @@ private slots:
         e.setRun(100);
         QCOMPARE(e.engine->rec(Now()), Engine::RecOutcome::Started);
         QVERIFY(!e.engine->openKept(runs[1].path).ok());
-        QVERIFY(e.engine->stop());
+        QCOMPARE(e.engine->stop(), Engine::StopOutcome::Stopped);
     }
 };
 
