@@ -287,6 +287,10 @@ public:
     // The counts channel `channel`'s readout (1..4, in volts) stands for at
     // `factor`, exact as SavedFile::counts is; fatal for a readout in °C.
     int readoutCount(int channel, double factor) const;
+    std::array<int, 4> readoutCounts(double factor) const;  // all four, channel 1 first
+    // The records the plot says took no whole reply (its notice, as a screen
+    // reader is told it): 0 when it says nothing.
+    int recordsWithoutReplyShown() const;
     // SAVE with `path` as the dialog's answer, then the file as written there.
     SavedFile saveAndRead(const QString& path);
 

@@ -97,6 +97,23 @@ int WindowDriver::readoutCount(int channel, double factor) const
     return CountsAt(Decimal(shown, "a readout"), factor);
 }
 
+std::array<int, 4> WindowDriver::readoutCounts(double factor) const
+{
+    return {readoutCount(1, factor), readoutCount(2, factor), readoutCount(3, factor), readoutCount(4, factor)};
+}
+
+int WindowDriver::recordsWithoutReplyShown() const
+{
+    const QString notice = plotDescription();
+    if (notice.isEmpty())
+        return 0;
+    static const QRegularExpression Count(QStringLiteral("^(\\d+) DATENS(ÄTZE|ATZ) OHNE VOLLSTÄNDIGE ANTWORT$"));
+    const QRegularExpressionMatch m = Count.match(notice);
+    if (!m.hasMatch())
+        qFatal("WindowDriver: the plot says something else: %s", qPrintable(notice));
+    return m.captured(1).toInt();
+}
+
 WindowDriver::SavedFile WindowDriver::saveAndRead(const QString& path)
 {
     save(path);
