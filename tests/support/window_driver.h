@@ -12,6 +12,7 @@
 // greyed, as the tests that use them need. A control that the window lacks is
 // a fatal error naming it.
 
+#include "run.h"
 #include "trigger_setting.h"
 #include "units.h"
 
@@ -26,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class FakePrompts;
 class QAction;
@@ -259,6 +261,9 @@ public:
     // Pops "&Datei" up and chooses "Messung &benennen…" when it is enabled;
     // its dialog takes the labels queued in the prompts. Whether it was enabled.
     bool nameRun();
+    // The name and note "Messung &benennen…" shows for the run on screen, its
+    // dialog left unchanged with "OK"; nothing while the item is greyed.
+    std::optional<lumetra::RunLabel> shownLabel();
     void pressMarkerKey();     // the key M, to the window as a user types it
     void pressMarkerAccelerator();  // Alt+M ("&Markierung"), to where the keyboard is
     void clickMarkerButton();  // "&Markierung"
