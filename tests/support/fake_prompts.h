@@ -101,10 +101,12 @@ public:
     QList<lumetra::RunLabel> labelAnswers;
     bool cancelLabel = false;
     QList<lumetra::LabelAsked> labelAsked;  // when each naming dialog came
+    QList<lumetra::RunLabel> labelShown;    // what each naming dialog showed
     std::optional<lumetra::RunLabel> askRunLabel(QWidget*, const lumetra::RunLabel& current,
                                                  lumetra::LabelAsked when) override
     {
         labelAsked << when;
+        labelShown << current;
         if (cancelLabel) {
             cancelLabel = false;
             return std::nullopt;
