@@ -17,9 +17,9 @@
 
 namespace lumetra {
 
-Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at)
+Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at, LetGo letGo)
 {
-    if (const std::optional<RecOutcome> refused = refuseRec())
+    if (const std::optional<RecOutcome> refused = refuseRec(letGo))
         return *refused;
     fileAwayOwnRun();
     stoppedGeneration_ = 0;
@@ -41,7 +41,7 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at
     return waitingForTrigger_ ? RecOutcome::WaitingForTrigger : RecOutcome::Started;
 }
 
-std::optional<Engine::RecOutcome> Engine::refuseRec()
+std::optional<Engine::RecOutcome> Engine::refuseRec(LetGo letGo)
 {
     if (state_.Recording)
         return RecOutcome::Ignored;
@@ -52,6 +52,8 @@ std::optional<Engine::RecOutcome> Engine::refuseRec()
         refreshNotice();
         return RecOutcome::LinkMissing;
     }
+    if (letGo == LetGo::AskFirst && !letGoQuestion().isEmpty())
+        return RecOutcome::LetGoFirst;
     refusal_.clear();
     setupNotice_.clear();  // the setup's word is past once a run begins
     refreshNotice();
@@ -213,10 +215,10 @@ void Engine::onRecords(const RecordBatch& batch)
     }
 }
 
-bool Engine::stop()
+Engine::StopOutcome Engine::stop()
 {
     if (!state_.Recording)
-        return false;
+        return StopOutcome::NotRecording;
     if (waitingForTrigger_) {
         line_->cancelRun(runGeneration_++);
         ask([](LineWorker& line) { line.stopRun(); });
@@ -227,7 +229,7 @@ bool Engine::stop()
         waitingForMoment_.clear();
         refreshTriggerNotice();
         enterPhase(livePhase());
-        return true;
+        return StopOutcome::NoRun;
     }
     const bool wasDone = state_.CaptureDone;
     // At once: no exchange starts after STOP, not even one already asked for.
@@ -238,13 +240,15 @@ bool Engine::stop()
     if (!wasDone)
         keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
     enterPhase(RunPhase::Finished);
-    return true;
+    return StopOutcome::Stopped;
 }
 
-bool Engine::singleShot(qint64 nowMsUtc)
+Engine::ShotOutcome Engine::singleShot(qint64 nowMsUtc, LetGo letGo)
 {
     if (state_.Recording || state_.PortClosed || shotOutstanding_)
-        return false;
+        return ShotOutcome::Refused;
+    if (letGo == LetGo::AskFirst && !letGoQuestion().isEmpty())
+        return ShotOutcome::LetGoFirst;
     fileAwayOwnRun();
     stoppedGeneration_ = 0;
     BeginSingleShot(state_, unit_, nowMsUtc);
@@ -253,7 +257,7 @@ bool Engine::singleShot(qint64 nowMsUtc)
     shotWithoutBoard_ = linkMissing_;
     enterPhase(RunPhase::SingleShot);
     ask([](LineWorker& line) { line.singleShot(); });
-    return true;
+    return ShotOutcome::Started;
 }
 
 void Engine::onShot(const ShotReport& report)

@@ -21,6 +21,10 @@ public:
     // The run shown grew (more records) or was replaced in place: new rows
     // come as inserted, anything else resets the table.
     void followRun();
+    // Columns after the run's channels (RecordColumns): its channels in
+    // their quantities and the calculated ones. The table is shown anew
+    // unless only their values changed.
+    void setExtraColumns(std::vector<RecordColumn> extra);
 
     const std::vector<RecordColumn>& columns() const { return columns_; }
 
@@ -36,6 +40,7 @@ public:
 private:
     const ViewedRun* run_ = nullptr;
     QChar sep_;
+    std::vector<RecordColumn> extra_;
     std::vector<RecordColumn> columns_;
     int rows_ = 0;
     Unit unit_ = Unit::Volt;

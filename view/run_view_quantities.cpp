@@ -110,6 +110,7 @@ void RunViewWindow::restoreQuantities()
         addCalculatedChannel(c, kept->constants);
     quantities_.constants = kept->constants;
     seams_.keepQuantities = keepWas;
+    showQuantitiesChanged();
 }
 
 void RunViewWindow::openFormula()
@@ -175,6 +176,7 @@ QString RunViewWindow::addCalculatedChannel(const CalculatedChannel& channel,
     if (seams_.keepQuantities)
         seams_.keepQuantities(QuantitiesBytes(quantities_));
     showCalculus();
+    showQuantitiesChanged();
     panelsChanged();
     plot_->replot();
     return {};
@@ -194,6 +196,7 @@ void RunViewWindow::fillCalculated()
     }
     showCalculatedNotes();
     showConvertedGraphs();
+    showQuantityColumns();
 }
 
 void RunViewWindow::showCalculatedSeries(Calculated& c)
@@ -253,16 +256,12 @@ QString RunViewWindow::seriesUnit(int series) const
 
 void RunViewWindow::showCalculatedReadout()
 {
-    const bool converted = std::any_of(convertedGraphs_.begin(), convertedGraphs_.end(), [](QCPGraph* g) { return g; });
-    if ((calculated_.empty() && !converted) || cursor_ < 0) {
+    // The converted channels read in the readout line above, with the others.
+    if (calculated_.empty() || cursor_ < 0) {
         quantityPanel_->showValues({});
         return;
     }
     QStringList parts;
-    for (int ch = 0; ch < ViewChannels; ++ch)
-        if (convertedGraphs_[std::size_t(ch)])
-            parts << QuantityValueText(seriesName(ch), channelSeries_[std::size_t(ch)][std::size_t(cursor_)],
-                                       QuantityDecimals(quantities_, run_, ch), seriesUnit(ch), sep_);
     for (const Calculated& c : calculated_)
         parts << QuantityValueText(c.channel.name, c.series.values[static_cast<std::size_t>(cursor_)], c.decimals,
                                    c.channel.unit, sep_);
@@ -331,17 +330,13 @@ void RunViewWindow::showCalculus()
 
 std::vector<CsvColumn> RunViewWindow::calculatedColumns() const
 {
-    std::vector<CsvColumn> columns;
+    std::vector<CsvColumn> columns = QuantityCsvColumns(quantities_, run_);
     // Calculated channels over the planned times, as the file's time column.
     FormulaInputs inputs;
     inputs.t = AxisSeconds(run_, TimeAxis::Planned);
     for (int c = 0; c < ViewChannels; ++c)
         inputs.channels[static_cast<std::size_t>(c)] = channelSeries_[static_cast<std::size_t>(c)];
     inputs.constants = quantities_.constants;
-    for (int ch = 0; ch < ViewChannels; ++ch)
-        if (convertedGraphs_[std::size_t(ch)])
-            columns.push_back({TitleWithUnit(seriesName(ch), seriesUnit(ch)), channelSeries_[std::size_t(ch)],
-                               QuantityDecimals(quantities_, run_, ch) + 1});
     for (const Calculated& c : calculated_) {
         const FormulaSeries planned = EvaluateFormula(c.channel.formula, inputs, c.channel.derivativePoints);
         columns.push_back({TitleWithUnit(c.channel.name, c.channel.unit), planned.values, c.decimals + 1});

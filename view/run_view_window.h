@@ -447,6 +447,11 @@ private:
     void showCalculatedSeries(Calculated& c);
     void showCalculatedNotes();
     void showConvertedGraphs();
+    // After the channels' quantities or the calculated channels changed: the
+    // readouts, the statistics, the table's columns, the difference of runs
+    // compared and a fit shown (run_view_table.cpp).
+    void showQuantitiesChanged();
+    void showQuantityColumns();
     std::array<QCPGraph*, ViewChannels> convertedGraphs_{};
     std::array<QCPAxis*, ViewChannels> convertedAxes_{};
     QPushButton* channelsButton_ = nullptr;
