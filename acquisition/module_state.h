@@ -7,18 +7,18 @@
 // only through values: RunSetup in, RecordBatch and the other replies out
 // (engine/line_values.h). Tests make their own.
 //
-// Who writes what: every group below names, for each field, the functions
-// that write it and their files ("written by"); everyone else takes the state
-// as const and only reads. acquisition/ writes the store and the run, params/
-// the interval, duration and calibration, engine/ the link fields and the
-// port, alarms/ the alarm fields. The store and three fields have writers in
-// more than one file, each for a reason given at the field.
+// Who writes what: the interval, the calibration, the alarms and the link
+// are parts of their own (below), each taken by non-const reference only by
+// the functions of its one file. The rest names, for each field, the
+// functions that write it and their files ("written by"); everyone else
+// takes the state as const and only reads. The store, the run and the
+// cursor have writers in more than one file, each for a reason given at the
+// field.
 // The run itself is one value, CurrentRun (run.h); restoring a journal or
 // reading a data file gives a Run of its own, never touches this state.
 
 #include "run.h"
 #include "sample_record.h"
-
 
 #include <QString>
 
