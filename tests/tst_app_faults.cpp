@@ -431,12 +431,12 @@ private slots:
         // memory must not grow by much more than that.
         const qint64 rssBefore = ResidentKiB();
         const int ticks = w.ticks;
-        const int polls = w.state().MonitorTickCount;
+        const int polls = w.board.count(lumetra::SampleCommand);  // what the board was asked
         QTest::qWait(10000);
         const qint64 rssAfter = ResidentKiB();
         qInfo("garbage for 10 s: %d ticks, resident %lld KiB -> %lld KiB", w.ticks - ticks, rssBefore, rssAfter);
         QVERIFY2(w.ticks - ticks >= 20, "the display ticks go on");
-        QVERIFY(w.state().MonitorTickCount - polls >= 20);
+        QVERIFY(w.board.count(lumetra::SampleCommand) - polls >= 20);
         if (rssBefore > 0)
             QVERIFY2(rssAfter - rssBefore < 1536, qPrintable(QStringLiteral("memory grew by %1 KiB in 10 s")
                                                                  .arg(rssAfter - rssBefore)));

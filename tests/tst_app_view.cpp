@@ -188,14 +188,13 @@ private slots:
 
         // After each display tick the view holds what the window took, and
         // draws the newest record where its time is.
-        const ModuleState& s = w.state();
         int ticks = 0, mismatches = 0, lastSeen = 0;
         bool grew = true;
         const QMetaObject::Connection watch = w.ui().onTick(view, [&] {
-            if (!s.Recording)
+            if (!w.ui().isChecked(Part::Rec))
                 return;
             ++ticks;
-            const int n = s.CurrentRun.count();
+            const int n = w.ui().runStatusCount();  // what the window took, as its status line says
             grew = grew && n >= lastSeen;
             lastSeen = n;
             const auto data = view->plot()->graph(0)->data();
@@ -211,15 +210,19 @@ private slots:
 
         // The whole run, record by record, as the board gave it.
         QVERIFY(RunUntil([&] { return view->run().count() == 500; }, 2000));
-        const ViewedRun whole = ViewedRunOf(s.CurrentRun);
-        for (int i = 0; i < 500; ++i) {
-            const SampleRecord& a = view->run().records[std::size_t(i)];
-            const SampleRecord& b = whole.records[std::size_t(i)];
-            QVERIFY2(a.Ch1 == b.Ch1 && a.Ch2 == b.Ch2 && a.Ch3 == b.Ch3 && a.Ch4 == b.Ch4, qPrintable(QString::number(i)));
-        }
-        QCOMPARE(view->run().whole, whole.whole);
         QCOMPARE(view->shownTo(), 5.0);
         QCOMPARE(view->plot()->graph(0)->data()->size(), 500);
+        const ViewedRun followed = view->run();
+        const WindowDriver::SavedFile file = w.ui().saveAndRead(w.folder.filePath(QStringLiteral("followed.txt")));
+        QVERIFY2(file.ok(), qPrintable(file.why));
+        QCOMPARE(file.count(), 500);
+        for (int i = 0; i < 500; ++i)
+            QVERIFY2(Channels(followed.records[std::size_t(i)]) == file.counts(i + 1), qPrintable(QString::number(i + 1)));
+        // Its marks as a view opened on the run now has them.
+        QVERIFY(w.ui().isViewRunEnabled());
+        w.ui().viewRun();
+        QVERIFY(w.form->runView());
+        QCOMPARE(followed.whole, w.form->runView()->run().whole);
     }
 
     void theLiveViewShowsTheBoardsReadings()
@@ -239,9 +242,9 @@ private slots:
         const QMetaObject::Connection watch = w.ui().onTick(live, [&] {
             ++ticks;
             const ViewedRun& readings = live->run();
-            const SampleRecord& shown = w.state().Samples[0];
+            const int shown = w.ui().readoutCount(1, 0.01965);  // the built-in factor
             const SampleRecord& newest = readings.records.back();
-            if (newest.Ch1 != shown.Ch1 || newest.Ch2 != 200 || newest.Ch4 != 7)
+            if (newest.Ch1 != shown || newest.Ch2 != 200 || newest.Ch4 != 7)
                 ++wrong;
             if (readings.count() >= 2 && std::uint8_t(newest.Ch1 - readings.records[readings.records.size() - 2].Ch1) != 1)
                 ++wrong;

@@ -120,14 +120,16 @@ int main(int argc, char* argv[])
         poll.stop();
         ui.setIntervalMs(intervalMs);
         ui.setRecordCount(records);
-        if (form.state().IntervalMs != intervalMs || form.state().RecordCount != records) {
+        if (ui.text(WindowDriver::Part::Milliseconds) != QString::number(intervalMs)
+            || ui.text(WindowDriver::Part::RecordCount) != QString::number(records)) {
             Say(QStringLiteral("failed: the up-downs did not take the interval and the count"));
             QApplication::exit(1);
             return;
         }
         const qint64 recNs = MonotonicNs();
         ui.rec();
-        Say(form.state().Recording ? QStringLiteral("REC %1").arg(recNs) : QStringLiteral("failed: REC did not start"));
+        Say(ui.isEnabled(WindowDriver::Part::Stop) ? QStringLiteral("REC %1").arg(recNs)
+                                                   : QStringLiteral("failed: REC did not start"));
     });
     poll.start(50);
     return QApplication::exec();
