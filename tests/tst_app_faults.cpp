@@ -143,7 +143,9 @@ private slots:
         QVERIFY2(w.ticks - ticks >= 4, "the display ticks go on");
         QVERIFY(w.state().MonitorTickCount - polls >= 4);
         QCOMPARE(w.linkText(), Missing);
-        QVERIFY(w.state().DemoMode);
+        // The readouts show the simulation, not the board's last reading: channels 2 to 4 at 0.
+        const std::array<int, 4> shown = w.ui().readoutCounts(0.01965);
+        QCOMPARE((std::array<int, 3>{shown[1], shown[2], shown[3]}), (std::array<int, 3>{0, 0, 0}));
         QCOMPARE(w.line->lostCount(), 1);  // closed once, no flood
         QVERIFY2(w.prompts->errors.isEmpty(), qPrintable(w.prompts->errors.join(QLatin1Char('\n'))));
 
