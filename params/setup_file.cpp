@@ -26,6 +26,9 @@ constexpr int MaxRecords = 32000;
 constexpr int MaxHysteresis = 20;
 constexpr double MaxDelaySeconds = 3600.0;
 constexpr int MaxTextLength = 4000;
+// As the run view takes them (series_calculus.h).
+constexpr int LeastDerivativePoints = 3;
+constexpr int MostDerivativePoints = 51;
 
 const char* const UnitNames[] = {"V", "50C", "100C"};
 const char* const TimeAxisNames[] = {"planned", "measured"};
@@ -297,6 +300,39 @@ std::optional<QList<SetupCalculated>> ReadCalculated(FieldReader& r, const QJson
         c.name = r.text(*o, QStringLiteral("name"), field + QStringLiteral(".name")).value_or(QString());
         c.unit = r.text(*o, QStringLiteral("unit"), field + QStringLiteral(".unit")).value_or(QString());
         c.formula = r.text(*o, QStringLiteral("formula"), field + QStringLiteral(".formula")).value_or(QString());
+        const QString pointsField = field + QStringLiteral(".derivativePoints");
+        if (const std::optional<int> points = r.whole(*o, QStringLiteral("derivativePoints"), pointsField,
+                                                      LeastDerivativePoints, MostDerivativePoints)) {
+            if (*points % 2 == 0)
+                r.refuse(pointsField, Texts::tr("%1 ist gerade: eine ungerade Zahl von 3 bis 51").arg(*points),
+                         QStringLiteral("%1 is even: an odd number from 3 to 51").arg(*points));
+            c.derivativePoints = *points;
+        }
+        list.append(c);
+    }
+    if (r.problems.size() > before)
+        return std::nullopt;
+    return list;
+}
+
+std::optional<QList<SetupConstant>> ReadConstants(FieldReader& r, const QJsonObject& root)
+{
+    const std::optional<QJsonArray> a = Array(r, root, QStringLiteral("constants"), MaxSetupConstants);
+    if (!a)
+        return std::nullopt;
+    const int before = int(r.problems.size());
+    QList<SetupConstant> list;
+    for (int i = 0; i < a->size(); ++i) {
+        const QString field = QStringLiteral("constants[%1]").arg(i);
+        const std::optional<QJsonObject> o = Entry(r, a->at(i), field);
+        if (!o)
+            continue;
+        SetupConstant c;
+        c.name = r.text(*o, QStringLiteral("name"), field + QStringLiteral(".name")).value_or(QString());
+        c.value = r.number(*o, QStringLiteral("value"), field + QStringLiteral(".value")).value_or(0.0);
+        if (c.name.isEmpty())
+            r.refuse(field + QStringLiteral(".name"), Texts::tr("fehlt: eine Konstante braucht einen Namen"),
+                     QStringLiteral("is missing: a constant needs a name"));
         list.append(c);
     }
     if (r.problems.size() > before)
@@ -313,6 +349,11 @@ std::optional<SetupView> ReadView(FieldReader& r, const QJsonObject& root)
     SetupView v;
     v.timeAxis = SetupTimeAxis(r.choice(*o, QStringLiteral("timeAxis"), QStringLiteral("view.timeAxis"), TimeAxisNames).value_or(0));
     v.xChannel = r.whole(*o, QStringLiteral("xChannel"), QStringLiteral("view.xChannel"), 0, SetupChannelCount).value_or(0);
+    v.xCalculated = r.whole(*o, QStringLiteral("xCalculated"), QStringLiteral("view.xCalculated"), 0, MaxCalculatedChannels)
+                        .value_or(0);
+    if (v.xChannel != 0 && v.xCalculated != 0)
+        r.refuse(QStringLiteral("view"), Texts::tr("nimmt entweder xChannel oder xCalculated, nicht beides"),
+                 QStringLiteral("takes either xChannel or xCalculated, not both"));
     v.fitModel = SetupFitModel(r.choice(*o, QStringLiteral("fitModel"), QStringLiteral("view.fitModel"), FitModelNames).value_or(0));
     if (r.problems.size() > before)
         return std::nullopt;
@@ -418,7 +459,13 @@ SetupRead ParseSetup(const QByteArray& bytes)
     s.port = ReadPort(r, root);
     s.channels = ReadChannels(r, root);
     s.calculated = ReadCalculated(r, root);
+    s.constants = ReadConstants(r, root);
     s.view = ReadView(r, root);
+    // Without its calculated channels the file means those already there.
+    if (s.view && s.calculated && s.view->xCalculated > int(s.calculated->size()))
+        r.refuse(QStringLiteral("view.xCalculated"),
+                 Texts::tr("%1 nennt keinen der berechneten Kanäle der Datei").arg(s.view->xCalculated),
+                 QStringLiteral("%1 names none of the file's calculated channels").arg(s.view->xCalculated));
     read.problems = r.problems;
     if (read.problems.isEmpty())
         read.setup = s;
@@ -490,14 +537,24 @@ QByteArray SetupJson(const Setup& s)
         for (const SetupCalculated& c : *s.calculated)
             a.append(QJsonObject{{QStringLiteral("name"), c.name},
                                  {QStringLiteral("unit"), c.unit},
-                                 {QStringLiteral("formula"), c.formula}});
+                                 {QStringLiteral("formula"), c.formula},
+                                 {QStringLiteral("derivativePoints"), c.derivativePoints}});
         root.insert(QStringLiteral("calculated"), a);
     }
-    if (s.view)
-        root.insert(QStringLiteral("view"),
-                    QJsonObject{{QStringLiteral("timeAxis"), QLatin1String(TimeAxisNames[int(s.view->timeAxis)])},
-                                {QStringLiteral("xChannel"), s.view->xChannel},
-                                {QStringLiteral("fitModel"), QLatin1String(FitModelNames[int(s.view->fitModel)])}});
+    if (s.constants) {
+        QJsonArray a;
+        for (const SetupConstant& c : *s.constants)
+            a.append(QJsonObject{{QStringLiteral("name"), c.name}, {QStringLiteral("value"), c.value}});
+        root.insert(QStringLiteral("constants"), a);
+    }
+    if (s.view) {
+        QJsonObject view{{QStringLiteral("timeAxis"), QLatin1String(TimeAxisNames[int(s.view->timeAxis)])},
+                         {QStringLiteral("xChannel"), s.view->xChannel},
+                         {QStringLiteral("fitModel"), QLatin1String(FitModelNames[int(s.view->fitModel)])}};
+        if (s.view->xCalculated != 0)
+            view.insert(QStringLiteral("xCalculated"), s.view->xCalculated);
+        root.insert(QStringLiteral("view"), view);
+    }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
