@@ -1,5 +1,7 @@
 #include "setup_file.h"
 
+#include "setup_channels.h"
+#include "setup_fields.h"
 #include "whole_file.h"
 
 #include <QCoreApplication>
@@ -15,130 +17,17 @@
 
 namespace lumetra {
 
-namespace {
+using namespace setup_fields;
 
-// The context of this file's texts for translation.
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(SetupFile)
-};
+namespace {
 
 constexpr int MaxRecords = 32000;
 constexpr int MaxHysteresis = 20;
 constexpr double MaxDelaySeconds = 3600.0;
-constexpr int MaxTextLength = 4000;
-// As the run view takes them (series_calculus.h).
-constexpr int LeastDerivativePoints = 3;
-constexpr int MostDerivativePoints = 51;
 
 const char* const UnitNames[] = {"V", "50C", "100C"};
 const char* const TimeAxisNames[] = {"planned", "measured"};
 const char* const FitModelNames[] = {"linear", "proportional", "quadratic", "exponential", "sine"};
-
-// Collects the problems of one file, each with the field it is in.
-class FieldReader {
-public:
-    QList<SetupProblem> problems;
-
-    void refuse(const QString& field, const QString& german, const QString& english)
-    {
-        problems.append(SetupProblem{field, german, english});
-    }
-
-    std::optional<QJsonObject> object(const QJsonObject& in, const QString& key, const QString& field)
-    {
-        if (!in.contains(key))
-            return std::nullopt;
-        if (!in.value(key).isObject()) {
-            refuse(field, Texts::tr("muss eine Gruppe { … } sein"), QStringLiteral("must be a group { ... }"));
-            return std::nullopt;
-        }
-        return in.value(key).toObject();
-    }
-
-    std::optional<bool> boolean(const QJsonObject& in, const QString& key, const QString& field)
-    {
-        const QJsonValue v = in.value(key);
-        if (v.isUndefined())
-            return std::nullopt;
-        if (!v.isBool()) {
-            refuse(field, Texts::tr("muss true oder false sein"), QStringLiteral("must be true or false"));
-            return std::nullopt;
-        }
-        return v.toBool();
-    }
-
-    // A whole number from `low` to `high`, a multiple of `step`.
-    std::optional<int> whole(const QJsonObject& in, const QString& key, const QString& field, int low, int high,
-                             int step = 1)
-    {
-        const QJsonValue v = in.value(key);
-        if (v.isUndefined())
-            return std::nullopt;
-        const double d = v.toDouble(std::nan(""));
-        if (!v.isDouble() || !std::isfinite(d) || d != std::floor(d)) {
-            refuse(field, Texts::tr("muss eine ganze Zahl sein"), QStringLiteral("must be a whole number"));
-            return std::nullopt;
-        }
-        if (d < low || d > high || (int(d) % step) != 0) {
-            const QString stepGerman = step > 1 ? Texts::tr(" in Schritten von %1").arg(step) : QString();
-            const QString stepEnglish = step > 1 ? QStringLiteral(" in steps of %1").arg(step) : QString();
-            refuse(field, Texts::tr("%1 liegt nicht zwischen %2 und %3%4").arg(NumberText(d)).arg(low).arg(high).arg(stepGerman),
-                   QStringLiteral("%1 is not from %2 to %3%4").arg(NumberText(d)).arg(low).arg(high).arg(stepEnglish));
-            return std::nullopt;
-        }
-        return int(d);
-    }
-
-    std::optional<double> number(const QJsonObject& in, const QString& key, const QString& field)
-    {
-        const QJsonValue v = in.value(key);
-        if (v.isUndefined())
-            return std::nullopt;
-        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
-            refuse(field, Texts::tr("muss eine Zahl sein"), QStringLiteral("must be a number"));
-            return std::nullopt;
-        }
-        return v.toDouble();
-    }
-
-    std::optional<QString> text(const QJsonObject& in, const QString& key, const QString& field)
-    {
-        const QJsonValue v = in.value(key);
-        if (v.isUndefined())
-            return std::nullopt;
-        if (!v.isString()) {
-            refuse(field, Texts::tr("muss ein Text in Anführungszeichen sein"), QStringLiteral("must be a quoted text"));
-            return std::nullopt;
-        }
-        if (v.toString().size() > MaxTextLength) {
-            refuse(field, Texts::tr("ist länger als %1 Zeichen").arg(MaxTextLength),
-                   QStringLiteral("is longer than %1 characters").arg(MaxTextLength));
-            return std::nullopt;
-        }
-        return v.toString();
-    }
-
-    // One of `names`, as its index.
-    template <std::size_t N>
-    std::optional<int> choice(const QJsonObject& in, const QString& key, const QString& field,
-                              const char* const (&names)[N])
-    {
-        const std::optional<QString> t = text(in, key, field);
-        if (!t)
-            return std::nullopt;
-        QStringList allowed;
-        for (std::size_t i = 0; i < N; ++i) {
-            if (*t == QLatin1String(names[i]))
-                return int(i);
-            allowed << QStringLiteral("\"%1\"").arg(QLatin1String(names[i]));
-        }
-        refuse(field, Texts::tr("„%1“ ist keiner von %2").arg(*t, allowed.join(QStringLiteral(", "))),
-               QStringLiteral("'%1' is none of %2").arg(*t, allowed.join(QStringLiteral(", "))));
-        return std::nullopt;
-    }
-
-    static QString NumberText(double d) { return QString::number(d, 'g', 12); }
-};
 
 std::optional<SetupInterval> ReadInterval(FieldReader& r, const QJsonObject& root)
 {
@@ -233,111 +122,6 @@ std::optional<SetupPort> ReadPort(FieldReader& r, const QJsonObject& root)
     if (p.com.isEmpty() && p.device.isEmpty())
         return std::nullopt;
     return p;
-}
-
-std::optional<QJsonArray> Array(FieldReader& r, const QJsonObject& root, const QString& key, int most)
-{
-    if (!root.contains(key))
-        return std::nullopt;
-    if (!root.value(key).isArray()) {
-        r.refuse(key, Texts::tr("muss eine Liste [ … ] sein"), QStringLiteral("must be a list [ ... ]"));
-        return std::nullopt;
-    }
-    const QJsonArray a = root.value(key).toArray();
-    if (a.size() > most) {
-        r.refuse(key, Texts::tr("hat %1 Einträge, höchstens %2 gehen").arg(a.size()).arg(most),
-                 QStringLiteral("has %1 entries, at most %2 are taken").arg(a.size()).arg(most));
-        return std::nullopt;
-    }
-    return a;
-}
-
-std::optional<QJsonObject> Entry(FieldReader& r, const QJsonValue& v, const QString& field)
-{
-    if (!v.isObject()) {
-        r.refuse(field, Texts::tr("muss eine Gruppe { … } sein"), QStringLiteral("must be a group { ... }"));
-        return std::nullopt;
-    }
-    return v.toObject();
-}
-
-std::optional<QList<SetupChannel>> ReadChannels(FieldReader& r, const QJsonObject& root)
-{
-    const std::optional<QJsonArray> a = Array(r, root, QStringLiteral("channels"), SetupChannelCount);
-    if (!a)
-        return std::nullopt;
-    const int before = int(r.problems.size());
-    QList<SetupChannel> channels(SetupChannelCount);
-    for (int i = 0; i < a->size(); ++i) {
-        const QString field = QStringLiteral("channels[%1]").arg(i);
-        const std::optional<QJsonObject> o = Entry(r, a->at(i), field);
-        if (!o)
-            continue;
-        SetupChannel& c = channels[i];
-        c.name = r.text(*o, QStringLiteral("name"), field + QStringLiteral(".name")).value_or(QString());
-        c.unit = r.text(*o, QStringLiteral("unit"), field + QStringLiteral(".unit")).value_or(QString());
-        c.factor = r.number(*o, QStringLiteral("factor"), field + QStringLiteral(".factor")).value_or(1.0);
-        c.offset = r.number(*o, QStringLiteral("offset"), field + QStringLiteral(".offset")).value_or(0.0);
-    }
-    if (r.problems.size() > before)
-        return std::nullopt;
-    return channels;
-}
-
-std::optional<QList<SetupCalculated>> ReadCalculated(FieldReader& r, const QJsonObject& root)
-{
-    const std::optional<QJsonArray> a = Array(r, root, QStringLiteral("calculated"), MaxCalculatedChannels);
-    if (!a)
-        return std::nullopt;
-    const int before = int(r.problems.size());
-    QList<SetupCalculated> list;
-    for (int i = 0; i < a->size(); ++i) {
-        const QString field = QStringLiteral("calculated[%1]").arg(i);
-        const std::optional<QJsonObject> o = Entry(r, a->at(i), field);
-        if (!o)
-            continue;
-        SetupCalculated c;
-        c.name = r.text(*o, QStringLiteral("name"), field + QStringLiteral(".name")).value_or(QString());
-        c.unit = r.text(*o, QStringLiteral("unit"), field + QStringLiteral(".unit")).value_or(QString());
-        c.formula = r.text(*o, QStringLiteral("formula"), field + QStringLiteral(".formula")).value_or(QString());
-        const QString pointsField = field + QStringLiteral(".derivativePoints");
-        if (const std::optional<int> points = r.whole(*o, QStringLiteral("derivativePoints"), pointsField,
-                                                      LeastDerivativePoints, MostDerivativePoints)) {
-            if (*points % 2 == 0)
-                r.refuse(pointsField, Texts::tr("%1 ist gerade: eine ungerade Zahl von 3 bis 51").arg(*points),
-                         QStringLiteral("%1 is even: an odd number from 3 to 51").arg(*points));
-            c.derivativePoints = *points;
-        }
-        list.append(c);
-    }
-    if (r.problems.size() > before)
-        return std::nullopt;
-    return list;
-}
-
-std::optional<QList<SetupConstant>> ReadConstants(FieldReader& r, const QJsonObject& root)
-{
-    const std::optional<QJsonArray> a = Array(r, root, QStringLiteral("constants"), MaxSetupConstants);
-    if (!a)
-        return std::nullopt;
-    const int before = int(r.problems.size());
-    QList<SetupConstant> list;
-    for (int i = 0; i < a->size(); ++i) {
-        const QString field = QStringLiteral("constants[%1]").arg(i);
-        const std::optional<QJsonObject> o = Entry(r, a->at(i), field);
-        if (!o)
-            continue;
-        SetupConstant c;
-        c.name = r.text(*o, QStringLiteral("name"), field + QStringLiteral(".name")).value_or(QString());
-        c.value = r.number(*o, QStringLiteral("value"), field + QStringLiteral(".value")).value_or(0.0);
-        if (c.name.isEmpty())
-            r.refuse(field + QStringLiteral(".name"), Texts::tr("fehlt: eine Konstante braucht einen Namen"),
-                     QStringLiteral("is missing: a constant needs a name"));
-        list.append(c);
-    }
-    if (r.problems.size() > before)
-        return std::nullopt;
-    return list;
 }
 
 std::optional<SetupView> ReadView(FieldReader& r, const QJsonObject& root)
@@ -523,30 +307,7 @@ QByteArray SetupJson(const Setup& s)
             port.insert(QStringLiteral("device"), s.port->device);
         root.insert(QStringLiteral("port"), port);
     }
-    if (s.channels) {
-        QJsonArray a;
-        for (const SetupChannel& c : *s.channels)
-            a.append(QJsonObject{{QStringLiteral("name"), c.name},
-                                 {QStringLiteral("unit"), c.unit},
-                                 {QStringLiteral("factor"), c.factor},
-                                 {QStringLiteral("offset"), c.offset}});
-        root.insert(QStringLiteral("channels"), a);
-    }
-    if (s.calculated) {
-        QJsonArray a;
-        for (const SetupCalculated& c : *s.calculated)
-            a.append(QJsonObject{{QStringLiteral("name"), c.name},
-                                 {QStringLiteral("unit"), c.unit},
-                                 {QStringLiteral("formula"), c.formula},
-                                 {QStringLiteral("derivativePoints"), c.derivativePoints}});
-        root.insert(QStringLiteral("calculated"), a);
-    }
-    if (s.constants) {
-        QJsonArray a;
-        for (const SetupConstant& c : *s.constants)
-            a.append(QJsonObject{{QStringLiteral("name"), c.name}, {QStringLiteral("value"), c.value}});
-        root.insert(QStringLiteral("constants"), a);
-    }
+    InsertChannelGroups(root, s);
     if (s.view) {
         QJsonObject view{{QStringLiteral("timeAxis"), QLatin1String(TimeAxisNames[int(s.view->timeAxis)])},
                          {QStringLiteral("xChannel"), s.view->xChannel},

@@ -146,6 +146,7 @@ private slots:
                  QString());
         const QString journal = w.form->runKeeper().journalPath();
         QVERIFY(RunUntil([&] { return InJournal(journal) && InJournal(journal)->calculated.size() == 2; }, 5000));
+        QCOMPARE(InJournal(journal)->calculated[0].name, gone);  // its characters through the journal
 
         // "Rechenkanal…", the channel chosen, "Entfernen": no box asks.
         auto remove = [&](RunViewWindow* in, const QString& caption) {
