@@ -1,13 +1,14 @@
 // Removing a calculated channel in the run view as a user does it: in the
 // "Rechenkanal…" dialog, "&Vorhandene Rechenkanäle:" and "Entfe&rnen". The
 // channel goes from the plot, its axis, the readout under the cursor, the
-// choices of the tangent, the area and the x axis, the export and what the
+// choices of the tangent, the area and the x axis, the table, the export and what the
 // run keeps; the others stay as they were, the x axis on the same channel
 // (or back on time when it was the one removed), and no box asks anything.
 #include "folders.h"
 #include "formula_dialog.h"
 #include "quantities_bytes.h"
 #include "quantity_panel.h"
+#include "record_table_model.h"
 #include "run_view_window.h"
 #include "view_mouse.h"
 
@@ -115,6 +116,21 @@ struct View {
         return fields;
     }
 
+    // The table's column titled `title`, -1 when none.
+    int tableColumn(const QString& title) const
+    {
+        const RecordTableModel* model = window->recordTableModel();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == title)
+                return c;
+        return -1;
+    }
+    QString tableCell(int record, int column) const
+    {
+        const RecordTableModel* model = window->recordTableModel();
+        return model->data(model->index(record - 1, column)).toString();
+    }
+
     QStringList seriesChoices(const char* name) const
     {
         QStringList items;
@@ -177,6 +193,13 @@ void TestViewRemoveChannel::removedFromEverything()
     QVERIFY(v.window->tangent().valid && v.window->area().valid);
     QCOMPARE(v.window->areaGraph()->valueAxis()->label(), IName + QStringLiteral(" [µA]"));
     QVERIFY(v.window->findChild<QLabel*>(QStringLiteral("CalculatedReadout"))->text().contains(IName));
+    // In the table: record 120 holds 120 counts, 2,4 V, 24000 µA through 100 Ω; record 50 none.
+    v.window->showTable(true);
+    const int column = v.tableColumn(IName + QStringLiteral(" [µA]"));
+    QVERIFY(column > 0);
+    QCOMPARE(v.tableCell(120, column).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 24000.0);
+    QCOMPARE(v.tableCell(50, column), QStringLiteral("–"));
+    const int columns = v.window->recordTableModel()->columnCount();
     v.kept.clear();
 
     FormulaDialog* dialog = v.remove(IName + QStringLiteral(" [µA]"));
@@ -205,6 +228,9 @@ void TestViewRemoveChannel::removedFromEverything()
     QVERIFY2(!titles.join(QLatin1Char('|')).contains(QStringLiteral("I „R“")), qPrintable(titles.join('|')));
     QVERIFY(titles.contains(QStringLiteral("P [W]")));
     QVERIFY(titles.contains(QStringLiteral("Ω [kΩ]")));
+    QCOMPARE(v.tableColumn(IName + QStringLiteral(" [µA]")), -1);
+    QCOMPARE(v.window->recordTableModel()->columnCount(), columns - 1);
+    QVERIFY(v.tableColumn(QStringLiteral("P [W]")) > 0);
     QVERIFY(!v.seriesChoices("XAxis").contains(IName));
     QVERIFY(v.seriesChoices("XAxis").contains(QStringLiteral("Ω")));
     // The tangent and the area were taken of it: now of the first channel, on its axis.

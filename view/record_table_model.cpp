@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace lumetra {
 
@@ -22,9 +23,17 @@ void RecordTableModel::setRun(const ViewedRun* run)
     beginResetModel();
     run_ = run;
     columns_ = run ? RecordColumns(*run) : std::vector<RecordColumn>{};
+    if (run)
+        columns_.insert(columns_.end(), extra_.begin(), extra_.end());
     rows_ = run ? run->count() : 0;
     unit_ = run ? run->unit : Unit::Volt;
     endResetModel();
+}
+
+void RecordTableModel::setExtraColumns(std::vector<RecordColumn> columns)
+{
+    extra_ = std::move(columns);
+    setRun(run_);
 }
 
 void RecordTableModel::followRun()

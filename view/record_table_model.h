@@ -22,6 +22,9 @@ public:
     // come as inserted, anything else resets the table.
     void followRun();
 
+    // Columns after the run's own (the calculated channels), in their order;
+    // they stay when the run is set again.
+    void setExtraColumns(std::vector<RecordColumn> columns);
     const std::vector<RecordColumn>& columns() const { return columns_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -37,6 +40,7 @@ private:
     const ViewedRun* run_ = nullptr;
     QChar sep_;
     std::vector<RecordColumn> columns_;
+    std::vector<RecordColumn> extra_;
     int rows_ = 0;
     Unit unit_ = Unit::Volt;
 };

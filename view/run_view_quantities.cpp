@@ -8,7 +8,9 @@
 #include "quantity_panel.h"
 #include "quantities_bytes.h"
 #include "quantity_texts.h"
+#include "number_format.h"
 #include "readout_label.h"
+#include "record_table_model.h"
 #include "run_journal.h"
 #include "run_quantities.h"
 #include "series_span.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace lumetra {
@@ -162,6 +165,7 @@ bool RunViewWindow::removeCalculatedChannel(int index)
     if (xSeries_ >= 0)
         drawXY();
     showCalculatedNotes();
+    showCalculatedInTable();
     if (seams_.keepQuantities)
         seams_.keepQuantities(QuantitiesBytes(quantities_));
     showCalculus();
@@ -218,6 +222,7 @@ QString RunViewWindow::addCalculatedChannel(const CalculatedChannel& channel,
     calculated_.push_back(std::move(made));
     showCalculatedSeries(calculated_.back());
     showCalculatedNotes();
+    showCalculatedInTable();
 
     refreshSeriesChoices();
     if (xSeries_ >= 0)
@@ -243,6 +248,7 @@ void RunViewWindow::fillCalculated()
         showCalculatedSeries(c);
     }
     showCalculatedNotes();
+    showCalculatedInTable();
     showConvertedGraphs();
 }
 
@@ -263,6 +269,26 @@ void RunViewWindow::showCalculatedNotes()
             notes << c.channel.name + QStringLiteral(": ") + sentence;
     }
     quantityPanel_->showNotes(notes.join(QLatin1Char('\n')));
+}
+
+void RunViewWindow::showCalculatedInTable()
+{
+    // Over the planned times, as the export has them; the run's own columns first.
+    std::vector<RecordColumn> columns;
+    const FormulaInputs inputs = FormulaInputsOf(quantities_, run_, AxisSeconds(run_, TimeAxis::Planned));
+    for (const Calculated& c : calculated_) {
+        auto values = std::make_shared<const std::vector<double>>(
+            EvaluateFormula(c.channel.formula, inputs, c.channel.derivativePoints).values);
+        const int decimals = c.decimals + 1;
+        columns.push_back({TitleWithUnit(c.channel.name, c.channel.unit), true,
+                           [values, decimals](const ViewedRun&, int i, QChar sep) {
+                               const auto k = static_cast<std::size_t>(i);
+                               return k < values->size() && std::isfinite((*values)[k])
+                                          ? FormatFixed((*values)[k], decimals, sep)
+                                          : QString();
+                           }});
+    }
+    tableModel_->setExtraColumns(std::move(columns));
 }
 
 const std::vector<double>& RunViewWindow::calculatedValues(int index) const

@@ -441,6 +441,7 @@ private:
     std::vector<Calculated> calculated_;
     void showCalculatedSeries(Calculated& c);
     void showCalculatedNotes();
+    void showCalculatedInTable();
     void showConvertedGraphs();
     std::array<QCPGraph*, ViewChannels> convertedGraphs_{};
     std::array<QCPAxis*, ViewChannels> convertedAxes_{};
