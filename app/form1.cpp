@@ -56,9 +56,10 @@ TForm1::TForm1(FormSeams seams, QWidget* parent)
 
     connect(engine_.get(), &Engine::ticked, this, &TForm1::showTick);
     connect(engine_.get(), &Engine::noticeChanged, this, &TForm1::showNotice);
-    connect(engine_.get(), &Engine::runComplete, this, &TForm1::showRunComplete);
     connect(engine_.get(), &Engine::singleShotDone, this, &TForm1::showSingleShotDone);
-    connect(engine_.get(), &Engine::triggered, this, &TForm1::showTriggered);
+    connect(engine_.get(), &Engine::triggered, this, &TForm1::showRunStarted);
+    connect(engine_.get(), &Engine::phaseChanged, this, &TForm1::showPhase);
+    showPhase(engine_->phase());
     FormCreate();
 }
 

@@ -175,7 +175,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // buildWindow's steps, in their order (the order the controls are made in).
     void buildWindow();
+    void buildFrame();
+    void buildReadouts();
+    void buildPlotAndPictures();
+    void buildClocks();
+    void buildNotices();
+    void buildSeparator();
+    void buildTimers();
+    void placeOnScreen();
     void buildMenus();
     void buildRunPanel();
     void buildParameterBox();
@@ -190,6 +199,16 @@ private:
     void reportError(const QString& text);
     void setThreshold(bool hi);
     // What the engine says.
+    // The run phase on screen: lamps, the run buttons (enabled, held down),
+    // "Jetzt starten", "Markierung", the progress bar, the clocks, the wait
+    // cursor and Timer1 (form1_phase.cpp). The engine's phaseChanged calls
+    // it; so do the handlers whose action leaves the phase as it was while
+    // the screen must show it again (MONITOR while monitoring, a run opened
+    // over a finished one, a port chosen).
+    void showPhase(lumetra::RunPhase phase);
+    // Yellow, red or green, the other two put out.
+    enum class RunLamp { Monitoring, Recording, Finished };
+    void showLamp(RunLamp lit);
     void showTick(const lumetra::TickReport& report);
     void showNotice(const QString& text);
     void showShownRun(const QString& text);
@@ -197,15 +216,14 @@ private:
     void showAlarms();
     // Beside channel 1's readout, or below the calibration box while it is open.
     void placeAlarmLabels();
-    void showRunComplete();
-    void showRunStarted();
-    void showWaitingForTrigger();
-    void showRunUnderWay(int noticeX, const QString& notice);
-    void showTriggered();
-    void showMonitoring();
+    // What REC's answer shows beyond the phase.
+    void showRecOutcome(lumetra::Engine::RecOutcome outcome);
+    // The plot of a run under way, waiting for its trigger or not, with `notice`.
+    void drawRunFrame(int noticeX, const QString& notice);
+    void showRunStarted();  // the plot and the clocks of a run whose records begin
+    void drawMonitorFrame();  // the live display's empty plot
     void showSingleShotDone();
     // The display tick's steps the window shows, in their order.
-    void enableParameterControls();
     void showLink(const lumetra::TickReport& report);
     void showRunClocks();
     void showReadouts(const lumetra::SampleRecord& record);
@@ -264,6 +282,7 @@ private:
     std::unique_ptr<lumetra::Engine> engine_;  // at construction; the state is its own
     lumetra::PlotCanvas canvas_;  // drawn on by display/plot.h's functions alone
     lumetra::RunClocks clocks_;   // REC starts them, the display tick moves them
+    lumetra::RunPhase shownPhase_ = lumetra::RunPhase::NoPort;  // showPhase
     QChar sep_;                   // FormCreate
     QString calibrationProblem_;  // FormCreate; showCalibrationProblem clears it
     lumetra::SimulatedBoard simulation_;  // runs while "&Simulation" is the port; by the port choice and closing

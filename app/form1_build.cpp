@@ -151,6 +151,26 @@ QString MainWindowTitle()
 
 void TForm1::buildWindow()
 {
+    buildFrame();
+    buildReadouts();
+    buildPlotAndPictures();
+    buildClocks();
+    buildNotices();
+    buildRunPanel();
+    buildParameterBox();
+    buildCalibrationBox();
+    buildMenus();
+    buildRunViewEntry();
+    buildNotesControls();
+    buildSetupItems();
+    buildStatusLabels();
+    buildSeparator();
+    buildTimers();
+    placeOnScreen();
+}
+
+void TForm1::buildFrame()
+{
     setWindowTitle(MainWindowTitle());
     setWindowIcon(QIcon(pictures::WindowIcon()));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -163,7 +183,10 @@ void TForm1::buildWindow()
     setColours(central, clBlack, &FormColour);
     setCentralWidget(central);
     central->setToolTip(QStringLiteral("bitte zuerst einen COM-Port auswählen"));
+}
 
+void TForm1::buildReadouts()
+{
     Label1 = readout(central, "Label1", 0, clWhite);
     Label2 = readout(central, "Label2", 96, clRed);
     Label4 = readout(central, "Label4", 192, clBlue);
@@ -171,7 +194,10 @@ void TForm1::buildWindow()
 
     Label3 = place(new QLabel(central), "Label3", 96, 48, 10, 10);
     setColours(Label3, clBlack);
+}
 
+void TForm1::buildPlotAndPictures()
+{
     Image3 = place(new PlotView(&canvas_.image, central), "Image3", 8, 272, 373, 256);
 
     Image1 = place(new EventLabel(central), "Image1", 408, 400, 113, 89);
@@ -190,6 +216,12 @@ void TForm1::buildWindow()
     Image2->setPixmap(pictures::MinimalCircuit());
     Image2->hide();
 
+    connect(Image2, &EventLabel::entered, this, &TForm1::Image2Click);
+    connect(Label10, &EventLabel::clicked, this, &TForm1::Label10Click);
+}
+
+void TForm1::buildClocks()
+{
     StaticText2 = clock(central, "StaticText2", 8, clMaroon);
     StaticText1 = clock(central, "StaticText1", 221, clGreen);
 
@@ -197,7 +229,10 @@ void TForm1::buildWindow()
     ProgressBar1->setRange(0, 2000);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
+}
 
+void TForm1::buildNotices()
+{
     // Over the plot's top right corner while REC waits for its trigger.
     StartNowButton = place(new QPushButton(tr("&Jetzt starten"), central), "StartNowButton", 251, 276, 126, 26);
     StartNowButton->setToolTip(tr("den Lauf ohne Trigger beginnen"));
@@ -214,16 +249,10 @@ void TForm1::buildWindow()
     setColours(PortNotice, clMaroon, &clYellow);
     PortNotice->setAccessibleName(tr("Hinweis"));
     PortNotice->hide();
+}
 
-    buildRunPanel();
-    buildParameterBox();
-    buildCalibrationBox();
-    buildMenus();
-    buildRunViewEntry();
-    buildNotesControls();
-    buildSetupItems();
-    buildStatusLabels();
-
+void TForm1::buildSeparator()
+{
     // Drawn with each frame of the plot: between the left-hand controls and the readouts.
     SeparatorLine = place(new QFrame(central), "SeparatorLine", 404, 0, 2, 541);
     SeparatorLine->setAutoFillBackground(true);
@@ -231,20 +260,23 @@ void TForm1::buildWindow()
     separatorPalette.setColor(QPalette::Window, GridColour);
     SeparatorLine->setPalette(separatorPalette);
     SeparatorLine->hide();
+}
 
+void TForm1::buildTimers()
+{
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(DisplayTickMs);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(AlarmRepeatMs);
-
-    connect(Image2, &EventLabel::entered, this, &TForm1::Image2Click);
-    connect(Label10, &EventLabel::clicked, this, &TForm1::Label10Click);
-    connect(Label11, &EventLabel::clicked, this, &TForm1::Label11Click);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+}
 
+// As small as its controls allow, in the middle of the main screen.
+void TForm1::placeOnScreen()
+{
     adjustSize();
     setFixedSize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -296,6 +328,7 @@ void TForm1::buildRunPanel()
     setColours(Label11, clFuchsia);
     Label11->setToolTip(QStringLiteral("click to reset"));
     Label11->setEnabled(false);
+    connect(Label11, &EventLabel::clicked, this, &TForm1::Label11Click);
 
     Image4 = lamp(Panel1, "Image4", 309, 46, clYellow, true);
     Image5 = lamp(Panel1, "Image5", 47, 46, clRed, false);

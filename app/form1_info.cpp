@@ -41,7 +41,6 @@ void TForm1::MenuItem24Click()
 
 void TForm1::MenuItem5Click()
 {
-    Timer1->stop();
     engine_->closePort();
-    close();
+    close();  // closing stops the display tick
 }

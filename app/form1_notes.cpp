@@ -36,8 +36,6 @@ void TForm1::buildNotesControls()
     connect(MarkerButton, &QPushButton::clicked, this, &TForm1::MarkerButtonClick);
     auto* key = new QShortcut(QKeySequence(Qt::Key_M), this);
     connect(key, &QShortcut::activated, this, &TForm1::MarkerButtonClick);
-    connect(engine_.get(), &Engine::phaseChanged, this,
-            [this](RunPhase phase) { MarkerButton->setEnabled(phase == RunPhase::Recording); });
 
     MarkerTextBar = new QWidget(central);
     MarkerTextBar->setObjectName(QStringLiteral("MarkerTextBar"));

@@ -69,7 +69,9 @@ void TForm1::chooseComPort(int n)
 // working state.
 void TForm1::SelectPort()
 {
-    Timer1->start(DisplayTickMs);
+    // The phase may stay as it was (a finished run shown before any port was
+    // chosen): the display tick and REC and MONITOR follow the port as well.
+    showPhase(engine_->phase());
 
     MenuItem23->setEnabled(true);
     for (QLabel* readout : {Label1, Label2, Label4, Label5})
@@ -80,10 +82,8 @@ void TForm1::SelectPort()
     Label8->show();
 
     SpeedButton6->show();
-    SpeedButton6->setEnabled(true);
     setRunButtonDown(SpeedButton6, true);
     SpeedButton3->show();
-    SpeedButton3->setEnabled(true);
     SpeedButton4->show();
     SpeedButton5->show();
 

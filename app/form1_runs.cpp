@@ -7,6 +7,7 @@
 #include "csv_import.h"
 #include "data_file_run.h"
 #include "data_file_reader.h"
+#include "dialog_folders.h"
 #include "run_list_text.h"
 #include "run_keeper.h"
 
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -99,13 +99,9 @@ void TForm1::DeleteShownRunClick()
 void TForm1::showNoRunOnScreen()
 {
     if (engine_->portChosen()) {
-        showMonitoring();
+        drawMonitorFrame();
         return;
     }
-    StaticText1->hide();
-    StaticText2->hide();
-    ProgressBar1->hide();
-    SpeedButton5->setEnabled(false);
     Panel1->hide();
     Label3->show();
     ClearPlot(canvas_);
@@ -132,12 +128,10 @@ void TForm1::OpenDataFileClick()
 {
     if (state().Recording)
         return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    const QString fileName = seams_.prompts->openFileName(this, folder);
+    const QString fileName = seams_.prompts->openFileName(this, LastFolder(FileKind::DataFile));
     if (fileName.isEmpty())
         return;
+    RememberFolder(FileKind::DataFile, fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         reportError(tr("%1 lässt sich nicht öffnen: %2.")
@@ -192,20 +186,11 @@ void TForm1::showFinishedRun()
     Panel1->show();
     Image3->show();
     SpeedButton5->show();
-    Image4->hide();
-    Image5->hide();
-    Image6->show();
-    setRunButtonDown(SpeedButton3, false);
-    setRunButtonDown(SpeedButton6, false);
-    ProgressBar1->hide();
-    ProgressBar1->setValue(0);
     StaticText1->setText(clocks.elapsed);
     StaticText2->setText(clocks.remaining);
-    StaticText1->show();
-    StaticText2->show();
-    SpeedButton4->setEnabled(false);
-    SpeedButton5->setEnabled(true);
-    setRunButtonDown(SpeedButton5, false);
+    // Over a finished run the phase stays Finished, but the lamps and
+    // buttons are this run's now.
+    showPhase(engine_->phase());
     DrawFrame(FinishedColour, true);
     showRecordsWithoutReply();
 }

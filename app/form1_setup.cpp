@@ -4,6 +4,7 @@
 // refuses; what it set and could not set goes to the notice line.
 #include "form1.h"
 
+#include "dialog_folders.h"
 #include "quantities_bytes.h"
 #include "run_view_window.h"
 #include "setup_quantities.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 using namespace lumetra;
 
@@ -28,12 +28,6 @@ int ComNumber(const QString& name)
     static const QRegularExpression com(QStringLiteral("^COM([1-8])$"));
     const QRegularExpressionMatch m = com.match(name);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-QString DocumentsFolder()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 }  // namespace
@@ -58,9 +52,11 @@ void TForm1::OpenSetupClick()
 {
     if (state().Recording)
         return;
-    const QString path = seams_.prompts->openFileName(this, DocumentsFolder());
-    if (!path.isEmpty())
-        OpenSetupFile(path);
+    const QString path = seams_.prompts->openFileName(this, LastFolder(FileKind::Setup));
+    if (path.isEmpty())
+        return;
+    RememberFolder(FileKind::Setup, path);
+    OpenSetupFile(path);
 }
 
 void TForm1::OpenSetupFile(const QString& path)
@@ -199,9 +195,10 @@ void TForm1::presetViewChoices(RunViewWindow& view) const
 
 void TForm1::SaveSetupClick()
 {
-    const QString path = seams_.prompts->saveFileName(this, DocumentsFolder());
+    const QString path = seams_.prompts->saveFileName(this, LastFolder(FileKind::Setup));
     if (path.isEmpty())
         return;
+    RememberFolder(FileKind::Setup, path);
     Setup setup = SetupOfEngine(*engine_);
     // What this window does not set itself comes back as the setup opened last had it.
     setup.title = openedSetup_.title.isEmpty() ? QFileInfo(path).completeBaseName() : openedSetup_.title;

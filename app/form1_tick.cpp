@@ -1,7 +1,9 @@
 // The display tick as the window shows it: the engine polls the board (on
 // the line thread) and runs the tick's steps; the window draws what they did,
-// in the same order: link, progress, traces, clocks, readouts, the end of a
-// run, the top-of-range lamp and the alarm repetition.
+// in the same order: the up-downs back after a run, link, STOP released,
+// progress, traces, clocks, readouts, the end of a run, the top-of-range lamp
+// and the alarm repetition. The phase the tick leaves is shown before its
+// report (showPhase).
 #include "form1.h"
 
 #include "clock_text.h"
@@ -19,16 +21,18 @@ using namespace lumetra;
 
 void TForm1::Timer1Timer()
 {
-    if (!state().Recording)
-        enableParameterControls();
     engine_->tick();
 }
 
 void TForm1::showTick(const TickReport& r)
 {
+    if (r.parametersFree)
+        for (UpDown* ud : {UpDown1, UpDown2, UpDown3, UpDown4})
+            ud->setEnabled(true);
     if (r.polled)
         showLink(r);
-    setRunButtonDown(SpeedButton4, false);  // STOP stays down one tick at most
+    if (r.stopReleased)
+        setRunButtonDown(SpeedButton4, false);
     if (r.progress >= 0)
         ProgressBar1->setValue(r.progress);
     if (r.monitorStep) {
@@ -49,13 +53,6 @@ void TForm1::showTick(const TickReport& r)
         lightTopOfRangeLamp();
     if (r.alarmLatched && !Timer2->isActive())
         Timer2->start();
-}
-
-void TForm1::enableParameterControls()
-{
-    // REC disabled them; they come back with the first tick after the run.
-    for (UpDown* ud : {UpDown1, UpDown2, UpDown3, UpDown4})
-        ud->setEnabled(true);
 }
 
 void TForm1::showLink(const TickReport& r)
@@ -92,14 +89,12 @@ void TForm1::lightTopOfRangeLamp()
     Label11->setEnabled(true);
 }
 
+// The phase (Finished) released REC, hid the progress bar and enabled SAVE.
 void TForm1::endOfRunSteps()
 {
-    setRunButtonDown(SpeedButton3, false);
-    ProgressBar1->hide();
-    SpeedButton5->setEnabled(true);
     DrawFrame(FinishedColour, true);
     showRecordsWithoutReply();
-    SpeedButton4->setEnabled(false);
+    SpeedButton4->setEnabled(false);  // STOP's answer kept it until this tick
 }
 
 void TForm1::showRecordsWithoutReply()

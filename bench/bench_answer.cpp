@@ -17,9 +17,9 @@
 
 #include "bench_support.h"
 
+#include "window_driver.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QPushButton>
 
 #include <array>
 #include <atomic>
@@ -32,37 +32,11 @@ namespace {
 constexpr std::int64_t ProbePeriodNs = 1000000;
 constexpr double TargetMs = 16.0;
 
-// What the user does and sees that the harness does not offer yet; the only
-// place here that names the window's controls.
-namespace user {
-
-bool singleShotOffered(const TForm1& form)
-{
-    return form.SpeedButton1->isVisible();
-}
-
-void singleShot(TForm1& form)
-{
-    form.SpeedButton1->click();
-}
-
-void monitor(TForm1& form)
-{
-    form.SpeedButton6->click();
-}
-
-QString portNotice(const TForm1& form)
-{
-    return form.PortNotice->isVisible() ? form.PortNotice->text() : QString();
-}
-
 // The wait cursor shows while a single shot takes its burst.
-bool waitCursorShown()
+bool WaitCursorShown()
 {
     return QApplication::overrideCursor() != nullptr;
 }
-
-}  // namespace user
 
 class ProbeEvent final : public QEvent {
 public:
@@ -216,7 +190,8 @@ int main(int argc, char** argv)
     RealLineWindow window;
     window.make(std::make_unique<SilentSpeaker>());
     window.form->show();
-    TForm1& form = *window.form;
+    // The window's controls as the user meets them.
+    WindowDriver ui = window.ui();
 
     const auto probeType = static_cast<QEvent::Type>(QEvent::registerEventType());
     ProbeReceiver receiver(probeType);
@@ -259,8 +234,9 @@ int main(int argc, char** argv)
     begin(QStringLiteral("adapter delay measured (replies held 16 ms)"));
     RunFor(phaseMs);
     end();
-    phases.back().note = user::portNotice(form).isEmpty() ? QStringLiteral("the window named no delay")
-                                                          : QStringLiteral("the window said: ") + user::portNotice(form);
+    const WindowDriver::NoticeLine notice = ui.notice();
+    phases.back().note = !notice.seen() ? QStringLiteral("the window named no delay")
+                                        : QStringLiteral("the window said: ") + notice.text;
 
     if (!window.chooseComAndWaitForLink(1))
         return fail("the link to COM1 did not come back");
@@ -273,10 +249,10 @@ int main(int argc, char** argv)
     end();
     phases.back().note = finished ? QStringLiteral("%1 records taken").arg(phaseSeconds * 100)
                                   : QStringLiteral("the run did not finish");
-    user::monitor(form);
+    ui.monitor();
 
     window.chooseCom(3);
-    if (!window.waitForLink(lumetra::LinkOkText) || !RunUntil([&] { return user::singleShotOffered(form); }, 5000))
+    if (!window.waitForLink(lumetra::LinkOkText) || !RunUntil([&] { return ui.isVisible(WindowDriver::Part::SingleShot); }, 5000))
         return fail("the single shot was not offered on COM3");
     // Each shot takes about a second (1000 bytes at one a millisecond); the
     // monitoring between the shots is left out of the phase.
@@ -286,8 +262,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < shots; ++i) {
         RunFor(700);
         const std::int64_t from = MonotonicNs();
-        user::singleShot(form);
-        RunUntil([] { return !user::waitCursorShown(); }, 10000);
+        ui.singleShot();
+        RunUntil([] { return !WaitCursorShown(); }, 10000);
         phases.back().spans.push_back({from, MonotonicNs()});
         shotMs.push_back(static_cast<double>(phases.back().spans.back().toNs - from) / 1e6);
     }

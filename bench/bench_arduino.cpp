@@ -8,7 +8,7 @@
 //    reference loop (absolute-deadline clock_nanosleep, write the command,
 //    read four bytes) on a second emulated board.
 
-#include "avrboard_process.h"
+#include "avrboard_window.h"
 #include "bench_support.h"
 #include "exchange_loop.h"
 

@@ -351,6 +351,8 @@ void Engine::onPolled(const PollReport& report)
 void Engine::continueTick(const PollReport* poll)
 {
     TickReport r;
+    r.parametersFree = !state_.Recording;
+    r.stopReleased = true;
     if (poll && !state_.Recording) {
         TakeLiveRecord(state_, poll->live);
         r.polled = true;

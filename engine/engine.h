@@ -76,6 +76,13 @@ struct TickReport {
     bool endOfRun = false;       // the run ended: the finished run on screen
     bool topOfRange = false;     // a reading at the top of the range
     bool alarmLatched = false;   // the repetition timer is to run
+    // The interval and record-count up-downs work again: no run recorded as
+    // the tick began. REC takes them away; the tick that ends a run still
+    // finds it recording, so they come back with the tick after it.
+    bool parametersFree = false;
+    // STOP shows released: every tick lets it up, so a STOP holds it down one
+    // tick at most.
+    bool stopReleased = false;
 };
 
 class Engine : public QObject {
@@ -156,7 +163,16 @@ public:
     void tick();
 
     // Runs
-    enum class RecOutcome { Ignored, NoInterval, LinkMissing, TriggerRefused, Started, WaitingForTrigger };
+    // What REC did. Ignored: a run records already. NoInterval: all interval
+    // parts are 0; nothing changes. LinkMissing and TriggerRefused: nothing
+    // starts, though REC got past the interval (the window shows the red lamp
+    // alone). LetGoFirst: only with LetGo::AskFirst, the run on screen is to be
+    // let go first (letGoQuestion()); nothing changed.
+    enum class RecOutcome { Ignored, NoInterval, LinkMissing, LetGoFirst, TriggerRefused, Started, WaitingForTrigger };
+    // Whether REC and the single shot may let the run on screen go as they
+    // begin. AskFirst: they answer LetGoFirst while letGoQuestion() asks
+    // something, and come again with Granted once the user let it go.
+    enum class LetGo { AskFirst, Granted };
     // A run that begins at a given moment: its first record is the sample
     // taken then, on the capture clock, and until then it waits as for a
     // trigger (STOP leaves no run). REC must come at least one interval and
@@ -166,16 +182,22 @@ public:
         QString description;  // the moment in words, as the run notes it
     };
     // REC. The window asks before an unsaved run kept only in memory goes.
-    RecOutcome rec(qint64 nowMsUtc, const std::optional<StartAt>& at = std::nullopt);
+    RecOutcome rec(qint64 nowMsUtc, const std::optional<StartAt>& at = std::nullopt, LetGo letGo = LetGo::Granted);
     // One capture step for `period` (a scripted line's tests stand in for the timer).
     void CaptureSample(std::int64_t period);
-    // STOP; false when no run records. While the run waits for its trigger
-    // it ends with no run: back to the live display.
-    bool stop();
+    // What STOP did. NotRecording: nothing. NoRun: the run waited for its
+    // trigger and ends with no run, back to the live display. Stopped: the
+    // run ended with what it holds; the next tick ends it on screen (until
+    // then STOP stays enabled, as the run's own end leaves it).
+    enum class StopOutcome { NotRecording, NoRun, Stopped };
+    StopOutcome stop();
     // "Jetzt starten": the run waiting for its trigger starts with its next sample.
     void startNow();
-    // The single shot: true when it began; singleShotDone() when the burst is in.
-    bool singleShot(qint64 nowMsUtc);
+    // The single shot; singleShotDone() when the burst is in. Refused while a
+    // run records, a burst is under way or no port is chosen; LetGoFirst as
+    // for REC.
+    enum class ShotOutcome { Refused, LetGoFirst, Started };
+    ShotOutcome singleShot(qint64 nowMsUtc, LetGo letGo = LetGo::Granted);
     // MONITOR
     void monitor();
     // SAVE of the run on screen to `fileName`; progress gets record numbers.

@@ -16,7 +16,7 @@
 
 namespace lumetra {
 
-Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at)
+Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at, LetGo letGo)
 {
     if (state_.Recording)
         return RecOutcome::Ignored;
@@ -27,6 +27,8 @@ Engine::RecOutcome Engine::rec(qint64 nowMsUtc, const std::optional<StartAt>& at
         refreshNotice();
         return RecOutcome::LinkMissing;
     }
+    if (letGo == LetGo::AskFirst && !letGoQuestion().isEmpty())
+        return RecOutcome::LetGoFirst;
     refusal_.clear();
     setupNotice_.clear();  // the setup's word is past once a run begins
     refreshNotice();
@@ -148,7 +150,7 @@ void Engine::onTriggerCame(const RecordBatch& batch)
     triggerOutcome_ = PreTriggerShortText(batch.triggerRecord - 1, batch.triggerRecord - 1 + batch.preTriggerMissing);
     refreshTriggerNotice();
     journalRunBegun();
-    refreshShownRun();
+    setPhase(phase());
     emit triggered();
 }
 
@@ -197,10 +199,10 @@ void Engine::onRecords(const RecordBatch& batch)
     }
 }
 
-bool Engine::stop()
+Engine::StopOutcome Engine::stop()
 {
     if (!state_.Recording)
-        return false;
+        return StopOutcome::NotRecording;
     if (waitingForTrigger_) {
         line_->cancelRun(runGeneration_++);
         ask([](LineWorker& line) { line.stopRun(); });
@@ -211,7 +213,7 @@ bool Engine::stop()
         waitingForMoment_.clear();
         refreshTriggerNotice();
         setPhase(phase());
-        return true;
+        return StopOutcome::NoRun;
     }
     const bool wasDone = state_.CaptureDone;
     // At once: no exchange starts after STOP, not even one already asked for.
@@ -222,13 +224,15 @@ bool Engine::stop()
     if (!wasDone)
         keeper_->runEnded(RunStanding::Stopped, state_.CurrentRun.count());
     setPhase(phase());
-    return true;
+    return StopOutcome::Stopped;
 }
 
-bool Engine::singleShot(qint64 nowMsUtc)
+Engine::ShotOutcome Engine::singleShot(qint64 nowMsUtc, LetGo letGo)
 {
     if (state_.Recording || state_.PortClosed || shotOutstanding_)
-        return false;
+        return ShotOutcome::Refused;
+    if (letGo == LetGo::AskFirst && !letGoQuestion().isEmpty())
+        return ShotOutcome::LetGoFirst;
     fileAwayOwnRun();
     stoppedGeneration_ = 0;
     BeginSingleShot(state_, unit_, nowMsUtc);
@@ -237,7 +241,7 @@ bool Engine::singleShot(qint64 nowMsUtc)
     shotWithoutBoard_ = linkMissing_;
     setPhase(phase());
     ask([](LineWorker& line) { line.singleShot(); });
-    return true;
+    return ShotOutcome::Started;
 }
 
 void Engine::onShot(const ShotReport& report)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace lumetra {
@@ -41,6 +42,160 @@ bool LooksLikeValue(const QByteArray& text, char sep)
     return true;
 }
 
+// The lines of the file, without their ends (CR LF or LF).
+QList<QByteArray> SplitLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();  // the last line's end
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// What the first line says.
+struct Head {
+    int count = 0;
+    qint64 intervalMs = 0;
+    QChar separator;
+    double factor = 0.0;
+    QString factorText;  // as the file writes it
+};
+
+std::optional<Failure> ReadHead(const QByteArray& line, Head& head)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^Anzahl: (\\d{1,5}) Intervall \\[ms\\]: (\\d{1,7}) Kalibrierfaktor: (-?\\d{1,9})([.,])(\\d{5})$"));
+    const QRegularExpressionMatch h = pattern.match(QString::fromLatin1(line));
+    if (!h.hasMatch())
+        return Failure{1,
+                       Texts::tr("sie ist nicht der Kopf einer Messdatendatei "
+                                 "(„Anzahl: ... Intervall [ms]: ... Kalibrierfaktor: ...“)")};
+    head.count = h.captured(1).toInt();
+    head.intervalMs = h.captured(2).toLongLong();
+    head.separator = h.captured(4).at(0);
+    head.factor = (h.captured(3) + QLatin1Char('.') + h.captured(5)).toDouble();
+    head.factorText = h.captured(3) + head.separator + h.captured(5);
+    if (head.count < 1 || head.count > MaxRecordCount)
+        return Failure{1, Texts::tr("die Anzahl %1 liegt nicht zwischen 1 und %2").arg(head.count).arg(MaxRecordCount)};
+    if (head.intervalMs > MaxIntervalMs)
+        return Failure{1, Texts::tr("das Intervall %1 ms ist länger als 59 min 59 s").arg(head.intervalMs)};
+    return std::nullopt;
+}
+
+// The head, then records 0..count, one a line.
+std::optional<Failure> CheckLineCount(int lines, int count)
+{
+    if (lines < count + 2)
+        return Failure{lines + 1,
+                       Texts::tr("die Datei endet nach Datensatz %1; der Kopf kündigt %2 an").arg(lines - 2).arg(count)};
+    if (lines > count + 2)
+        return Failure{count + 3,
+                       Texts::tr("die Datei enthält mehr Datensätze als die %1, die der Kopf ankündigt").arg(count)};
+    return std::nullopt;
+}
+
+// Each record's four values as written, and its readings (channel 1's once
+// its unit is found).
+struct Fields {
+    explicit Fields(int count) : values(std::size_t(count) + 1), records(std::size_t(count) + 1) {}
+    std::vector<std::array<QByteArray, 4>> values;
+    std::vector<SampleRecord> records;
+};
+
+// Record i's line (line i + 2 of the file): its number, four values, and the
+// readings behind channels 2 to 4.
+std::optional<Failure> ReadRecordLine(int i, const QByteArray& line, const Head& head, Fields& fields)
+{
+    const int lineNo = i + 2;
+    const char sepChar = char(head.separator.unicode());
+    const QList<QByteArray> parts = line.split(';');
+    if (parts.size() != 5)
+        return Failure{lineNo, Texts::tr("sie enthält keine Datensatznummer mit vier Werten, getrennt durch „; “")};
+    if (parts[0] != QByteArray::number(i).rightJustified(4, ' '))
+        return Failure{lineNo, Texts::tr("hier wurde Datensatz %1 erwartet").arg(i)};
+    std::array<QByteArray, 4>& v = fields.values[std::size_t(i)];
+    for (int c = 0; c < 4; ++c) {
+        const QByteArray& field = parts[c + 1];
+        if (!field.startsWith(' ') || !LooksLikeValue(field.mid(1), sepChar))
+            return Failure{lineNo, Texts::tr("Wert %1 ist keine Zahl mit zwei Nachkommastellen und „%2“")
+                                       .arg(c + 1)
+                                       .arg(head.separator)};
+        v[std::size_t(c)] = field.mid(1);
+    }
+    SampleRecord& r = fields.records[std::size_t(i)];
+    std::uint8_t* channels[3] = {&r.Ch2, &r.Ch3, &r.Ch4};
+    for (int c = 1; c < 4; ++c) {
+        const int reading = ReadingFor(v[std::size_t(c)], head.factor, Unit::Volt, head.separator);
+        if (reading < 0)
+            return Failure{lineNo, Texts::tr("Wert %1 kann mit dem Faktor %2 nicht gemessen worden sein")
+                                       .arg(c + 1)
+                                       .arg(head.factorText)};
+        *channels[c - 1] = std::uint8_t(reading);
+    }
+    return std::nullopt;
+}
+
+// Fields first; channel 1 waits for its unit.
+std::optional<Failure> ReadRecordLines(const QList<QByteArray>& lines, const Head& head, Fields& fields)
+{
+    for (int i = 0; i <= head.count; ++i) {
+        if (std::optional<Failure> f = ReadRecordLine(i, lines[i + 1], head, fields))
+            return f;
+    }
+    return std::nullopt;
+}
+
+// The first unit under which every channel-1 value is one a reading gives,
+// with those readings; else the line where the unit that went furthest broke.
+std::optional<Failure> FindChannel1(const Head& head, Fields& fields, Unit& found)
+{
+    Failure furthest{0, QString()};
+    for (Unit unit : {Unit::Volt, Unit::Celsius50, Unit::Celsius100}) {
+        int i = 0;
+        for (; i <= head.count; ++i) {
+            const int reading = ReadingFor(fields.values[std::size_t(i)][0], head.factor, unit, head.separator);
+            if (reading < 0)
+                break;
+            fields.records[std::size_t(i)].Ch1 = std::uint8_t(reading);
+        }
+        if (i > head.count) {
+            found = unit;
+            return std::nullopt;
+        }
+        if (i + 2 > furthest.line)
+            furthest = {i + 2,
+                        Texts::tr("Wert 1 kann mit dem Faktor %1 weder in Volt noch in Grad "
+                                  "gemessen worden sein")
+                            .arg(head.factorText)};
+    }
+    return furthest;
+}
+
+// The finished run the file holds, saved in exactly these bytes.
+Run RunOf(const Head& head, const std::vector<SampleRecord>& records, Unit unit, const QString& path,
+          const QByteArray& bytes, qint64 startedMsUtc)
+{
+    RunStart start;
+    start.kind = RunKind::Timed;
+    start.plannedCount = head.count;
+    start.intervalMs = int(head.intervalMs);
+    start.calFactor = head.factor;
+    start.unit = unit;
+    start.startedMsUtc = startedMsUtc;
+    Run run;
+    run.begin(start, records[0]);
+    for (int i = 1; i <= head.count; ++i)
+        run.store(i, records[std::size_t(i)], true);
+    run.finish(RunStanding::Ended, head.count);
+    // The file holds exactly these bytes: a run read from it counts as saved there.
+    run.setSaved(SavedFile{path, bytes.size(), startedMsUtc,
+                           QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)});
+    return run;
+}
+
 }  // namespace
 
 int ReadingFor(const QByteArray& text, double factor, Unit unit, QChar sep)
@@ -60,115 +215,26 @@ int ReadingFor(const QByteArray& text, double factor, Unit unit, QChar sep)
     return int(reading);
 }
 
-
 Parsed<DataFileContents> ReadDataFile(const QByteArray& bytes, const QString& path, qint64 startedMsUtc)
 {
-    auto fail = [](int line, const QString& problem) { return Parsed<DataFileContents>::failedAt(line, problem); };
+    auto fail = [](const Failure& f) { return Parsed<DataFileContents>::failedAt(f.line, f.problem); };
 
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();  // the last line's end
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
+    const QList<QByteArray> lines = SplitLines(bytes);
     if (lines.isEmpty())
-        return fail(1, Texts::tr("die Datei ist leer"));
-
-    static const QRegularExpression header(QStringLiteral(
-        "^Anzahl: (\\d{1,5}) Intervall \\[ms\\]: (\\d{1,7}) Kalibrierfaktor: (-?\\d{1,9})([.,])(\\d{5})$"));
-    const QRegularExpressionMatch h = header.match(QString::fromLatin1(lines[0]));
-    if (!h.hasMatch())
-        return fail(1,
-                    Texts::tr("sie ist nicht der Kopf einer Messdatendatei "
-                              "(„Anzahl: ... Intervall [ms]: ... Kalibrierfaktor: ...“)"));
-    const int count = h.captured(1).toInt();
-    const qint64 interval = h.captured(2).toLongLong();
-    const QChar sep = h.captured(4).at(0);
-    const double factor = (h.captured(3) + QLatin1Char('.') + h.captured(5)).toDouble();
-    if (count < 1 || count > MaxRecordCount)
-        return fail(1, Texts::tr("die Anzahl %1 liegt nicht zwischen 1 und %2").arg(count).arg(MaxRecordCount));
-    if (interval > MaxIntervalMs)
-        return fail(1, Texts::tr("das Intervall %1 ms ist länger als 59 min 59 s").arg(interval));
-    if (lines.size() < count + 2)
-        return fail(
-            static_cast<int>(lines.size()) + 1,
-            Texts::tr("die Datei endet nach Datensatz %1; der Kopf kündigt %2 an").arg(lines.size() - 2).arg(count));
-    if (lines.size() > count + 2)
-        return fail(count + 3, Texts::tr("die Datei enthält mehr Datensätze als die %1, die der Kopf ankündigt").arg(count));
-
-    // Fields first; channel 1 waits for its unit.
-    const char sepChar = char(sep.unicode());
-    std::vector<std::array<QByteArray, 4>> values(std::size_t(count) + 1);
-    std::vector<SampleRecord> records(std::size_t(count) + 1);
-    for (int i = 0; i <= count; ++i) {
-        const int lineNo = i + 2;
-        const QList<QByteArray> fields = lines[i + 1].split(';');
-        if (fields.size() != 5)
-            return fail(lineNo,
-                        Texts::tr("sie enthält keine Datensatznummer mit vier Werten, getrennt durch „; “"));
-        if (fields[0] != QByteArray::number(i).rightJustified(4, ' '))
-            return fail(lineNo, Texts::tr("hier wurde Datensatz %1 erwartet").arg(i));
-        std::array<QByteArray, 4>& v = values[std::size_t(i)];
-        for (int c = 0; c < 4; ++c) {
-            const QByteArray& field = fields[c + 1];
-            if (!field.startsWith(' ') || !LooksLikeValue(field.mid(1), sepChar))
-                return fail(lineNo,
-                            Texts::tr("Wert %1 ist keine Zahl mit zwei Nachkommastellen und „%2“").arg(c + 1).arg(sep));
-            v[std::size_t(c)] = field.mid(1);
-        }
-        SampleRecord& r = records[std::size_t(i)];
-        std::uint8_t* channels[3] = {&r.Ch2, &r.Ch3, &r.Ch4};
-        for (int c = 1; c < 4; ++c) {
-            const int reading = ReadingFor(v[std::size_t(c)], factor, Unit::Volt, sep);
-            if (reading < 0)
-                return fail(lineNo,
-                            Texts::tr("Wert %1 kann mit dem Faktor %2 nicht gemessen worden sein")
-                                .arg(c + 1)
-                                .arg(h.captured(3) + sep + h.captured(5)));
-            *channels[c - 1] = std::uint8_t(reading);
-        }
-    }
-
-    Failure furthest{0, QString()};
-    std::optional<Unit> found;
-    for (Unit unit : {Unit::Volt, Unit::Celsius50, Unit::Celsius100}) {
-        int i = 0;
-        for (; i <= count; ++i) {
-            const int reading = ReadingFor(values[std::size_t(i)][0], factor, unit, sep);
-            if (reading < 0)
-                break;
-            records[std::size_t(i)].Ch1 = std::uint8_t(reading);
-        }
-        if (i > count) {
-            found = unit;
-            break;
-        }
-        if (i + 2 > furthest.line)
-            furthest = {i + 2,
-                        Texts::tr("Wert 1 kann mit dem Faktor %1 weder in Volt noch in Grad "
-                                  "gemessen worden sein")
-                            .arg(h.captured(3) + sep + h.captured(5))};
-    }
-    if (!found)
-        return fail(furthest.line, furthest.problem);
-
-    RunStart start;
-    start.kind = RunKind::Timed;
-    start.plannedCount = count;
-    start.intervalMs = int(interval);
-    start.calFactor = factor;
-    start.unit = *found;
-    start.startedMsUtc = startedMsUtc;
-    Run run;
-    run.begin(start, records[0]);
-    for (int i = 1; i <= count; ++i)
-        run.store(i, records[std::size_t(i)], true);
-    run.finish(RunStanding::Ended, count);
-    // The file holds exactly these bytes: a run read from it counts as saved there.
-    run.setSaved(SavedFile{path, bytes.size(), startedMsUtc,
-                           QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)});
-    return Parsed<DataFileContents>::of(DataFileContents{std::move(run), sep});
+        return fail({1, Texts::tr("die Datei ist leer")});
+    Head head;
+    if (const std::optional<Failure> f = ReadHead(lines[0], head))
+        return fail(*f);
+    if (const std::optional<Failure> f = CheckLineCount(int(lines.size()), head.count))
+        return fail(*f);
+    Fields fields(head.count);
+    if (const std::optional<Failure> f = ReadRecordLines(lines, head, fields))
+        return fail(*f);
+    Unit unit = Unit::Volt;
+    if (const std::optional<Failure> f = FindChannel1(head, fields, unit))
+        return fail(*f);
+    return Parsed<DataFileContents>::of(
+        DataFileContents{RunOf(head, fields.records, unit, path, bytes, startedMsUtc), head.separator});
 }
 
 }  // namespace lumetra

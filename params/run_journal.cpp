@@ -1,7 +1,6 @@
 #include "run_journal.h"
 
-#include "journal_notes.h"
-#include "journal_saved_entries.h"
+#include "journal_entry_readers.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -19,32 +18,8 @@ struct Texts {
     Q_DECLARE_TR_FUNCTIONS(RunJournal)
 };
 
-constexpr char KindBegin = 'B';
-constexpr char KindRecord = 'R';
-constexpr char KindMark = 'M';
-constexpr char KindLive = 'L';
-constexpr char KindFactor = 'F';
-constexpr char KindUnit = 'U';
-constexpr char KindEnd = 'E';
-constexpr char KindSaved = 'S';
-constexpr char KindTrigger = 'T';
-constexpr char KindQuantities = 'Q';
 constexpr int QuantitiesChunk = 253;
 constexpr int MaxPayload = 255;
-
-constexpr int BeginSize = 1 + 2 + 4 + 4 + 8 + 1 + 8;
-constexpr int UntimedRecordSize = 2 + 4;
-constexpr int RecordSize = UntimedRecordSize + 8;
-constexpr int MarkSize = 2;
-constexpr int LiveSize = 4;
-constexpr int FactorSize = 8;
-constexpr int UnitSize = 1;
-constexpr int EndSize = 1 + 2;
-constexpr int EntryOverhead = 1 + 1 + 2;  // kind, size, check
-
-// The longest interval the window offers: 59 min 59 s.
-constexpr qint64 MaxIntervalMs = (59 * 60 + 59) * 1000;
-constexpr qint64 MaxSecondsPerRecord = 59 * 60 + 59;
 
 class Payload {
 public:
@@ -77,124 +52,64 @@ private:
     QByteArray bytes_;
 };
 
-// Reads a payload front to back; the caller has checked its size.
-class Cursor {
-public:
-    explicit Cursor(const char* p) : p_(reinterpret_cast<const uchar*>(p)) {}
-    quint8 u8() { return *p_++; }
-    quint16 u16() { return take<quint16>(); }
-    quint32 u32() { return take<quint32>(); }
-    qint64 i64() { return take<qint64>(); }
-    double f64()
-    {
-        const quint64 bits = take<quint64>();
-        double v = 0.0;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
+// Why the head refuses the bytes; empty when they are a journal of a
+// version this reader knows.
+QString RefusedHead(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return Texts::tr("die Datei ist leer");
+    if (bytes.size() < RunJournalHeadSize || !bytes.startsWith(RunJournalMagic))
+        return Texts::tr("die Datei ist kein Messjournal");
+    const quint16 version = qFromLittleEndian<quint16>(bytes.constData() + RunJournalMagic.size());
+    if (version < OldestRunJournalVersion || version > RunJournalVersion)
+        return Texts::tr("die Formatversion %1 ist unbekannt").arg(version);
+    return {};
+}
+
+// Reads the entries after the head into `soFar` up to the first damage:
+// what it is, empty when there is none.
+QString ReadEntries(const QByteArray& bytes, JournalReadingSoFar& soFar)
+{
+    const char* const data = bytes.constData();
+    const qsizetype total = bytes.size();
+    for (qsizetype at = RunJournalHeadSize; at < total;) {
+        const FramedEntry entry = FrameEntryAt(data, total, at);
+        if (entry.is == FramedEntry::Is::CutOff)
+            return Texts::tr("die Datei endet mitten in einem Eintrag");
+        if (entry.is == FramedEntry::Is::Unreadable)
+            return Texts::tr("ein Eintrag ist unlesbar");
+        if (!ReadJournalEntry(soFar, entry))
+            return Texts::tr("ein Eintrag ergibt keinen Sinn");
+        at += entry.length();
     }
-    SampleRecord channels()
-    {
-        SampleRecord r;
-        r.Ch1 = u8();
-        r.Ch2 = u8();
-        r.Ch3 = u8();
-        r.Ch4 = u8();
-        return r;
-    }
-
-private:
-    template <typename T>
-    T take()
-    {
-        const T v = qFromLittleEndian<T>(p_);
-        p_ += sizeof(T);
-        return v;
-    }
-    const uchar* p_;
-};
-
-bool ValidUnit(quint8 u)
-{
-    return u <= quint8(Unit::Celsius100);
+    return {};
 }
 
-// A calibration factor a journal can hold: a finite number (the window lets
-// the user trim it anywhere; the data file formats whatever it is).
-bool ValidFactor(double f)
-{
-    return std::isfinite(f);
-}
-
-int ExpectedSize(char kind)
-{
-    switch (kind) {
-    case KindBegin: return BeginSize;
-    case KindRecord: return RecordSize;
-    case KindMark: return MarkSize;
-    case KindLive: return LiveSize;
-    case KindFactor: return FactorSize;
-    case KindUnit: return UnitSize;
-    case KindEnd: return EndSize;
-    default: return -1;
-    }
-}
-
-bool KnownKind(char kind)
-{
-    return ExpectedSize(kind) >= 0 || kind == KindSaved || kind == KindTrigger || kind == KindWritten
-           || kind == KindWrittenPath || kind == JournalKindLabel || kind == JournalKindMarker
-           || kind == JournalKindUnmarked;
-}
-
-// Kinds whose payload size varies: the size byte alone bounds it. A record
-// has its time from version 2 on.
-bool SizeFits(char kind, int size)
-{
-    if (kind == KindSaved)
-        return size >= 1;
-    if (kind == KindTrigger)
-        return size >= 2;
-    if (kind == KindWritten)
-        return size > WrittenFactsSize;
-    if (kind == KindWrittenPath)
-        return size >= 1;
-    if (kind == KindQuantities)
-        return size >= 2;
-    if (kind == KindRecord && size == UntimedRecordSize)
-        return true;
-    if (kind == JournalKindLabel)
-        return LabelPartSizeFits(size);
-    if (kind == JournalKindMarker)
-        return MarkerSizeFits(size);
-    if (kind == JournalKindUnmarked)
-        return UnmarkedSizeFits(size);
-    if (!KnownKind(kind))
-        return true;  // a later kind: skipped whole
-    return ExpectedSize(kind) == size;
-}
-
-// The whole entry at `at` of data[0..total): its length, or 0 when it is cut
-// off, fails its check or has the wrong size for its kind.
+// The length of the whole entry at `at` of data[0..total), 0 when there is none.
 int WholeEntryAt(const char* data, qsizetype total, qsizetype at)
 {
-    if (total - at < EntryOverhead)
-        return 0;
-    const char kind = data[at];
-    const int size = quint8(data[at + 1]);
-    if (total - at < EntryOverhead + size || !SizeFits(kind, size))
-        return 0;
-    const quint16 check = qFromLittleEndian<quint16>(data + at + 2 + size);
-    if (qChecksum(QByteArrayView(data + at, 2 + size)) != check)
-        return 0;
-    return EntryOverhead + size;
+    const FramedEntry entry = FrameEntryAt(data, total, at);
+    return entry.is == FramedEntry::Is::Whole ? entry.length() : 0;
 }
 
-// Records 0..size-1, the new ones zero, whole and without a time.
-void GrowTo(JournalReading& reading, std::size_t size)
+// The earliest offset of `tail` from which whole entries lead exactly to its
+// end, -1 when none does; a chance match of a check inside a record rarely
+// chains on.
+qsizetype FirstChainedEntry(const QByteArray& tail)
 {
-    reading.records.resize(size);
-    reading.withoutWholeReply.resize(size);
-    reading.sentUs.resize(size, NoSentTime);
+    const char* data = tail.constData();
+    const qsizetype total = tail.size();
+    std::vector<char> reachesEnd(std::size_t(total) + 1, 0);
+    reachesEnd[std::size_t(total)] = 1;
+    qsizetype first = -1;
+    for (qsizetype at = total - 1; at >= 0; --at) {
+        const int length = WholeEntryAt(data, total, at);
+        if (length > 0 && reachesEnd[std::size_t(at + length)]) {
+            reachesEnd[std::size_t(at)] = 1;
+            first = at;
+        }
+    }
+    return first;
 }
 
 }  // namespace
@@ -338,161 +253,14 @@ QByteArray JournalQuantitiesEntries(const QByteArray& bytes)
 Salvaged<JournalReading> ReadRunJournal(const QByteArray& bytes)
 {
     using Reading = Salvaged<JournalReading>;
-    if (bytes.isEmpty())
-        return Reading::failed(Texts::tr("die Datei ist leer"));
-    if (bytes.size() < RunJournalHeadSize || !bytes.startsWith(RunJournalMagic))
-        return Reading::failed(Texts::tr("die Datei ist kein Messjournal"));
-    const quint16 version = qFromLittleEndian<quint16>(bytes.constData() + RunJournalMagic.size());
-    if (version < OldestRunJournalVersion || version > RunJournalVersion)
-        return Reading::failed(Texts::tr("die Formatversion %1 ist unbekannt").arg(version));
-
-    JournalReading reading;
-    LabelParts labelParts;
-    MarkerEntries markerEntries;
-    QByteArray quantitiesSoFar;  // the chunks of the set being read
-    int quantitiesNext = 0;      // the chunk it needs next; 0: none begun
-
-    const char* const data = bytes.constData();
-    const qsizetype total = bytes.size();
-    qsizetype at = RunJournalHeadSize;
-    bool begun = false;
-    QString damage;
-    SavedEntryCollector saved;
-    while (at < total) {
-        if (total - at < EntryOverhead) {
-            damage = Texts::tr("die Datei endet mitten in einem Eintrag");
-            break;
-        }
-        const char kind = data[at];
-        const int size = quint8(data[at + 1]);
-        if (total - at < EntryOverhead + size) {
-            damage = Texts::tr("die Datei endet mitten in einem Eintrag");
-            break;
-        }
-        const quint16 check = qFromLittleEndian<quint16>(data + at + 2 + size);
-        if (qChecksum(QByteArrayView(data + at, 2 + size)) != check || !SizeFits(kind, size)) {
-            damage = Texts::tr("ein Eintrag ist unlesbar");
-            break;
-        }
-        Cursor c(data + at + 2);
-        bool sound = true;
-        if (kind != KindWrittenPath && kind != KindWritten)
-            saved.other();
-        if (!begun) {
-            sound = kind == KindBegin;
-            if (sound) {
-                JournalBegin& b = reading.begin;
-                const quint8 runKind = c.u8();
-                b.plannedCount = c.u16();
-                const quint32 interval = c.u32();
-                const quint32 seconds = c.u32();
-                b.calFactor = c.f64();
-                const quint8 unit = c.u8();
-                b.startedMsUtc = c.i64();
-                sound = runKind <= quint8(JournalRunKind::SingleShot) && b.plannedCount >= 1
-                        && b.plannedCount <= MaxRecordCount && interval <= MaxIntervalMs
-                        && seconds <= MaxSecondsPerRecord && ValidFactor(b.calFactor) && ValidUnit(unit);
-                if (sound) {
-                    b.kind = JournalRunKind(runKind);
-                    b.intervalMs = int(interval);
-                    b.secondsPerRecord = int(seconds);
-                    b.unit = Unit(unit);
-                    reading.calFactor = b.calFactor;
-                    reading.unit = b.unit;
-                    begun = true;
-                }
-            }
-        } else if (kind == KindRecord) {
-            const int index = c.u16();
-            const SampleRecord r = c.channels();
-            const qint64 sentUs = size == RecordSize ? c.i64() : NoSentTime;
-            sound = index <= reading.begin.plannedCount && sentUs >= NoSentTime;
-            if (sound) {
-                if (std::size_t(index) >= reading.records.size())
-                    GrowTo(reading, std::size_t(index) + 1);
-                reading.records[std::size_t(index)] = r;
-                reading.withoutWholeReply[std::size_t(index)] = false;
-                reading.sentUs[std::size_t(index)] = sentUs;
-                reading.recordCount = std::max(reading.recordCount, index);
-                if (index == 0)
-                    reading.record0Known = true;
-            }
-        } else if (kind == KindMark) {
-            const int index = c.u16();
-            // Only a record the journal already holds can be marked.
-            sound = std::size_t(index) < reading.records.size();
-            if (sound)
-                reading.withoutWholeReply[std::size_t(index)] = true;
-        } else if (kind == KindLive) {
-            const SampleRecord r = c.channels();
-            if (reading.records.empty())
-                GrowTo(reading, 1);
-            reading.records[0] = r;
-            reading.record0Known = true;
-        } else if (kind == KindFactor) {
-            const double f = c.f64();
-            sound = ValidFactor(f);
-            if (sound)
-                reading.calFactor = f;
-        } else if (kind == KindUnit) {
-            const quint8 u = c.u8();
-            sound = ValidUnit(u);
-            if (sound)
-                reading.unit = Unit(u);
-        } else if (kind == KindEnd) {
-            const quint8 how = c.u8();
-            const int records = c.u16();
-            sound = (how == 1 || how == 2) && records <= reading.begin.plannedCount;
-            if (sound)
-                reading.standing = how == 2 ? RunStanding::Stopped : RunStanding::Ended;
-        } else if (kind == KindSaved) {
-            saved.oldSaved(data + at + 2, size);
-        } else if (kind == KindWritten) {
-            sound = saved.written(data + at + 2, size);
-        } else if (kind == KindWrittenPath) {
-            sound = saved.morePath(data + at + 2, size);
-        } else if (kind == KindTrigger) {
-            const int record = c.u16();
-            sound = record >= 1 && record <= reading.begin.plannedCount;
-            if (sound)
-                reading.trigger = RunTrigger{record, QString::fromUtf8(data + at + 4, size - 2)};
-        } else if (kind == KindQuantities) {
-            const int index = c.u8();
-            const int count = c.u8();
-            sound = count >= 1 && index < count && (index == 0 || index == quantitiesNext);
-            if (sound) {
-                if (index == 0)
-                    quantitiesSoFar.clear();
-                quantitiesSoFar.append(data + at + 4, size - 2);
-                quantitiesNext = index + 1;
-                if (quantitiesNext == count) {
-                    reading.quantities = quantitiesSoFar;
-                    quantitiesNext = 0;
-                }
-            }
-        } else if (kind == JournalKindLabel) {
-            sound = labelParts.take(data + at + 2, size) == LabelParts::Took::Sound;
-            if (const std::optional<RunLabel> label = labelParts.takeFinished())
-                reading.label = *label;
-        } else if (kind == JournalKindMarker) {
-            sound = markerEntries.takeMarker(data + at + 2, size, reading.begin.plannedCount);
-        } else if (kind == JournalKindUnmarked) {
-            sound = markerEntries.takeUnmarked(data + at + 2, size, reading.begin.plannedCount);
-        } else if (!KnownKind(kind)) {
-            // A later Lumetra's entry: passed over.
-        } else {
-            sound = false;  // a second begin
-        }
-        if (!sound) {
-            damage = Texts::tr("ein Eintrag ergibt keinen Sinn");
-            break;
-        }
-        at += EntryOverhead + size;
-    }
-    reading.saved = saved.saved();
-
-    reading.markers = markerEntries.markers();
-    if (!begun)
+    if (const QString refused = RefusedHead(bytes); !refused.isEmpty())
+        return Reading::failed(refused);
+    JournalReadingSoFar soFar;
+    const QString damage = ReadEntries(bytes, soFar);
+    JournalReading& reading = soFar.reading;
+    reading.saved = soFar.saved.saved();
+    reading.markers = soFar.markerEntries.markers();
+    if (!soFar.begun)
         return Reading::failed(damage.isEmpty() ? Texts::tr("die Datei enthält keine Messung") : damage);
     if (damage.isEmpty())
         return Reading::whole(std::move(reading));
@@ -562,33 +330,22 @@ JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
         return summary;
     summary.begin = start.value().begin;
 
-    // The earliest offset of the tail from which whole entries lead exactly
-    // to its end; a chance match of a check inside a record rarely chains on.
-    const char* data = tail.constData();
-    const qsizetype total = tail.size();
-    std::vector<char> reachesEnd(std::size_t(total) + 1, 0);
-    reachesEnd[std::size_t(total)] = 1;
-    qsizetype first = -1;
-    for (qsizetype at = total - 1; at >= 0; --at) {
-        const int length = WholeEntryAt(data, total, at);
-        if (length > 0 && reachesEnd[std::size_t(at + length)]) {
-            reachesEnd[std::size_t(at)] = 1;
-            first = at;
-        }
-    }
+    const qsizetype first = FirstChainedEntry(tail);
     if (first < 0)
         return summary;
+    const char* data = tail.constData();
+    const qsizetype total = tail.size();
     bool ended = false;
     LabelParts labelParts;
     SavedEntryCollector saved;
     for (qsizetype at = first; at < total;) {
-        const int length = WholeEntryAt(data, total, at);
-        const char kind = data[at];
-        const int size = length - EntryOverhead;
-        Cursor c(data + at + 2);
+        // Whole: the chain leads through it.
+        const FramedEntry entry = FrameEntryAt(data, total, at);
+        const char kind = entry.kind;
         if (kind != KindWrittenPath && kind != KindWritten)
             saved.other();
         if (kind == KindEnd) {
+            JournalCursor c(entry.payload);
             const quint8 how = c.u8();
             const int records = c.u16();
             if ((how == 1 || how == 2) && records <= summary.begin.plannedCount) {
@@ -597,19 +354,19 @@ JournalSummary SummarizeJournal(const QByteArray& head, const QByteArray& tail)
                 summary.recordCount = records;
             }
         } else if (kind == KindSaved) {
-            saved.oldSaved(data + at + 2, size);
+            saved.oldSaved(entry.payload, entry.size);
         } else if (kind == KindWritten) {
-            if (!saved.written(data + at + 2, size))
+            if (!saved.written(entry.payload, entry.size))
                 return summary;  // senseless: the whole reading says so
-        } else if (kind == KindWrittenPath && !saved.morePath(data + at + 2, size)) {
+        } else if (kind == KindWrittenPath && !saved.morePath(entry.payload, entry.size)) {
             ended = false;  // the tail starts inside a path: read the journal whole
         } else if (kind == JournalKindLabel) {
-            if (labelParts.take(data + at + 2, length - EntryOverhead) == LabelParts::Took::Senseless)
+            if (labelParts.take(entry.payload, entry.size) == LabelParts::Took::Senseless)
                 return summary;
             if (const std::optional<RunLabel> label = labelParts.takeFinished())
                 summary.label = *label;
         }
-        at += length;
+        at += entry.length();
     }
     summary.saved = saved.saved();
     // A label that began before the tail may be the run's last: read it whole.

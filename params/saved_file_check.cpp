@@ -5,6 +5,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
 
 namespace lumetra {
 
@@ -36,8 +41,43 @@ SavedFileState SizeCheck(const SavedFile& saved, QFileInfo& info)
     return SavedFileState::Holds;
 }
 
+std::atomic<qint64> checksumReads{0};
+
+// What the checksum said of touched files, with the time each showed then:
+// the status line asks three times a second, and a file touched but not
+// changed in size is read once for each time it shows, not at every ask.
+// Any thread may check.
+struct Verdict {
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+    QByteArray sha256;
+    SavedFileState state = SavedFileState::Changed;
+};
+std::mutex verdictsLock;
+QHash<QString, Verdict> verdicts;
+constexpr int VerdictLimit = 256;
+
+std::optional<SavedFileState> KnownVerdict(const SavedFile& saved, qint64 modifiedMs)
+{
+    const std::lock_guard<std::mutex> hold(verdictsLock);
+    const auto it = verdicts.constFind(saved.path);
+    if (it == verdicts.constEnd() || it->size != saved.size || it->modifiedMs != modifiedMs
+        || it->sha256 != saved.sha256)
+        return std::nullopt;
+    return it->state;
+}
+
+void NoteVerdict(const SavedFile& saved, qint64 modifiedMs, SavedFileState state)
+{
+    const std::lock_guard<std::mutex> hold(verdictsLock);
+    if (verdicts.size() >= VerdictLimit && !verdicts.contains(saved.path))
+        verdicts.clear();
+    verdicts.insert(saved.path, Verdict{saved.size, modifiedMs, saved.sha256, state});
+}
+
 SavedFileState ChecksumCheck(const SavedFile& saved)
 {
+    ++checksumReads;
     QFile file(saved.path);
     if (!file.open(QIODevice::ReadOnly))
         return file.exists() ? SavedFileState::Unreadable : SavedFileState::Missing;
@@ -60,10 +100,17 @@ SavedFileState QuickCheck(const SavedFile& saved)
     const SavedFileState sized = SizeCheck(saved, info);
     if (sized != SavedFileState::Holds)
         return sized;
-    if (ModifiedMs(info) == saved.modifiedMs)
+    const qint64 modified = ModifiedMs(info);
+    if (modified == saved.modifiedMs)
         return SavedFileState::Holds;
-    // Touched, or copied back: the contents decide.
-    return ChecksumCheck(saved);
+    if (const std::optional<SavedFileState> known = KnownVerdict(saved, modified))
+        return *known;
+    // Touched, or copied back: the contents decide. A file that cannot be
+    // read now may be readable at the next ask.
+    const SavedFileState read = ChecksumCheck(saved);
+    if (read == SavedFileState::Holds || read == SavedFileState::Changed)
+        NoteVerdict(saved, modified, read);
+    return read;
 }
 
 SavedFileState FullCheck(const SavedFile& saved)
@@ -71,6 +118,11 @@ SavedFileState FullCheck(const SavedFile& saved)
     QFileInfo info;
     const SavedFileState sized = SizeCheck(saved, info);
     return sized == SavedFileState::Holds ? ChecksumCheck(saved) : sized;
+}
+
+qint64 ChecksumReads()
+{
+    return checksumReads.load();
 }
 
 QString SavedFileRemark(SavedFileState state)

@@ -25,10 +25,14 @@ enum class SavedFileState {
 SavedFile NoteSavedFile(const QString& path, qint64 size, const QByteArray& sha256);
 
 // For a list: the file's size and modification time; only where the time
-// moved but the size did not is the file read for its checksum.
+// moved but the size did not is the file read for its checksum, once for
+// each time it shows.
 SavedFileState QuickCheck(const SavedFile& saved);
 // Before a deletion: size and checksum, always read.
 SavedFileState FullCheck(const SavedFile& saved);
+
+// How many files were read for their checksum so far (tests and figures).
+qint64 ChecksumReads();
 
 // Counts as saved for deleting and pruning.
 inline bool StillSaved(SavedFileState state) { return state == SavedFileState::Holds; }

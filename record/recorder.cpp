@@ -330,6 +330,7 @@ void Recorder::beginRun()
         return;
     case Engine::RecOutcome::Ignored:
     case Engine::RecOutcome::NoInterval:
+    case Engine::RecOutcome::LetGoFirst:
     case Engine::RecOutcome::TriggerRefused:
         // The settings were judged at start(): this would be a fault of ours.
         finish(RecordExit::Usage, QStringLiteral("The run could not be started with these settings."));
@@ -434,13 +435,11 @@ void Recorder::stop()
         finish(RecordExit::StoppedEarly, QStringLiteral("Stopped before the start time: no run."));
         return;
     case Stage::Running:
-        if (engine_->waitingForTrigger()) {
-            engine_->stop();
+        // A run that ended by itself meanwhile is closed all the same.
+        if (engine_->stop() == Engine::StopOutcome::NoRun) {
             finish(RecordExit::StoppedEarly, QStringLiteral("Stopped before the trigger: no run was taken."));
             return;
         }
-        if (engine_->state().Recording)
-            engine_->stop();
         beginClosing(true);
         return;
     case Stage::Closing:

@@ -3,7 +3,7 @@
 // known voltages read as the right codes and volts, a sine read back within
 // one step, the single shot paced a millisecond a reading, and the restart
 // when the port is opened, with and without the USB identifiers of an Uno.
-#include "avrboard_process.h"
+#include "avrboard_window.h"
 #include "event_waits.h"
 #include "form_fixture.h"
 #include "link_status.h"
@@ -31,10 +31,11 @@ QStringList Inputs(const QString& a0, int a1 = 2500, int a2 = 20, int a3 = 5000)
             QStringLiteral("--a3"), QStringLiteral("const:%1").arg(a3)};
 }
 
+// The status line names the single shot, taken whole.
 bool ShotIsIn(const RealLineWindow& w)
 {
-    return w.form->engine().phase() == lumetra::RunPhase::Finished
-           && w.state().CurrentRun.kind() == lumetra::RunKind::SingleShot && w.state().CurrentRun.count() == 1000;
+    const WindowDriver ui = w.ui();
+    return ui.description(Part::RunStatus).startsWith(QStringLiteral("Einzelmessung vom ")) && ui.runStatusCount() == 1000;
 }
 
 }  // namespace
@@ -59,11 +60,7 @@ private slots:
         QVERIFY(w.chooseComAndWaitForLink(1, 10000));
         QVERIFY(w.ui().isShown(Part::SingleShot));
         QVERIFY(w.waitTicks(2));
-        const lumetra::SampleRecord live = w.state().Samples[0];
-        QCOMPARE(int(live.Ch1), 51);
-        QCOMPARE(int(live.Ch2), 127);
-        QCOMPARE(int(live.Ch3), 1);
-        QCOMPARE(int(live.Ch4), 255);
+        QCOMPARE(w.ui().readoutCounts(0.01965), (std::array<int, 4>{51, 127, 1, 255}));
         QCOMPARE(w.ui().readout(1), Localised("1.00 V"));
         QCOMPARE(w.ui().readout(2), Localised("2.50 V"));
         QCOMPARE(w.ui().readout(4), Localised("5.01 V"));
@@ -86,9 +83,10 @@ private slots:
         const qsizetype deliveredBefore = w.board.delivered().size();
         w.rec();
         QVERIFY(w.waitFinished(30000));
-        const lumetra::Run& run = w.state().CurrentRun;
+        QCOMPARE(w.ui().recordsWithoutReplyShown(), 0);
+        const WindowDriver::SavedFile run = w.ui().saveAndRead(w.folder.filePath(QStringLiteral("sine.txt")));
+        QVERIFY2(run.ok(), qPrintable(run.why));
         QCOMPARE(run.count(), Records);
-        QCOMPARE(run.recordsWithoutWholeReply(), 0);
         QCOMPARE(RunCommands(w.board.commands(), before).size(), Records);
         // The run's commands as they reached the chip: up to the next identify.
         QList<qint64> atChip;
@@ -103,10 +101,10 @@ private slots:
         for (int k = 1; k <= Records; ++k) {
             const double ms = double(atChip[k - 1] + SampleAfterCommandNs) / 1e6;
             const int expected = CodeOf(int(std::lround(2500 + 2000 * std::sin(2 * Pi * ms / 2000))));
-            const int got = run.record(k).Ch1;
+            const int got = run.counts(k)[0];
             QVERIFY2(std::abs(got - expected) <= 1,
                      qPrintable(QStringLiteral("record %1: %2, the input gives %3").arg(k).arg(got).arg(expected)));
-            QCOMPARE(int(run.record(k).Ch2), 127);
+            QCOMPARE(run.counts(k)[1], 127);
             low = std::min(low, got);
             high = std::max(high, got);
         }
@@ -128,12 +126,14 @@ private slots:
         QVERIFY(RunUntil([&w] { return ShotIsIn(w); }, 10000));
         // A reading that came later than the single shot waits for (5 ms, a
         // busy machine's doing) reads 0 in the middle of the ramp: it is left out.
-        const lumetra::Run& run = w.state().CurrentRun;
+        const WindowDriver::SavedFile run = w.ui().saveAndRead(w.folder.filePath(QStringLiteral("shot.txt")));
+        QVERIFY2(run.ok(), qPrintable(run.why));
+        QCOMPARE(run.count(), 1000);
         QList<int> readings;
         int late = 0;
         for (int k = 1; k <= 1000; ++k) {
-            const int v = run.record(k).Ch1;
-            const bool between = k > 1 && k < 1000 && run.record(k - 1).Ch1 > 8 && run.record(k + 1).Ch1 > 8;
+            const int v = run.counts(k)[0];
+            const bool between = k > 1 && k < 1000 && run.counts(k - 1)[0] > 8 && run.counts(k + 1)[0] > 8;
             if (v == 0 && between)
                 ++late;
             else

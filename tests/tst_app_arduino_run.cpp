@@ -3,7 +3,7 @@
 // waiting for an Uno that restarts when its port is opened, and through
 // "lumetra record" as the user starts it. No record may be marked: every
 // reply comes whole and in time.
-#include "avrboard_process.h"
+#include "avrboard_window.h"
 #include "event_waits.h"
 #include "number_format.h"
 #include "record_exit.h"
@@ -63,12 +63,13 @@ private slots:
         const qsizetype before = w.board.commands().size();
         w.rec();
         QVERIFY(w.waitFinished(Records * 10 + 30000));
-        const lumetra::Run& run = w.state().CurrentRun;
-        QCOMPARE(run.count(), Records);
-        QCOMPARE(run.recordsWithoutWholeReply(), 0);
+        QCOMPARE(w.ui().recordsWithoutReplyShown(), 0);
         QCOMPARE(RunCommands(w.board.commands(), before).size(), Records);
+        const WindowDriver::SavedFile run = w.ui().saveAndRead(w.folder.filePath(QStringLiteral("constants.txt")));
+        QVERIFY2(run.ok(), qPrintable(run.why));
+        QCOMPARE(run.count(), Records);
         for (int k = 1; k <= Records; ++k)
-            QCOMPARE(Channels(run.record(k)), Codes);
+            QCOMPARE(run.counts(k), Codes);
     }
 
     // The recorder opens the port of an Uno, which restarts for 1.5 s: longer

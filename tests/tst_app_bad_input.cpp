@@ -107,15 +107,16 @@ private slots:
         }
 
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.01965);
         QTRY_COMPARE(f.prompts->errors.size(), 1);
         QVERIFY2(f.prompts->errors[0].contains(path), qPrintable(f.prompts->errors[0]));
         QVERIFY(f.prompts->errors[0].size() < 1000);
         QTest::qWait(50);
         QCOMPARE(f.prompts->errors.size(), 1);  // exactly one message
+        QCOMPARE(f.factorInForce(), 0.01965);
+        QCOMPARE(f.prompts->errors.size(), 1);
         QVERIFY(Contents(path) == contents);
         QCOMPARE(QFileInfo(path).lastModified(), modified);
-        QCOMPARE(Entries(f.folder.path()), QStringList{QStringLiteral("REROR.cal")});
+        QCOMPARE(Entries(f.folder.path()), (QStringList{QStringLiteral("REROR.cal"), QStringLiteral("factor.txt")}));
 
         // The window works with the built-in factor: a count of 255 reads 5.01 V.
         f.configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\xff\xff\xff\xff", 4)); };
@@ -135,9 +136,9 @@ private slots:
         QVERIFY(WriteBytes(path, "0.02500\r\n200\r\n300\r\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.01965);
         QTRY_COMPARE(f.prompts->errors.size(), 1);
         QVERIFY(f.prompts->errors[0].contains(path));
+        QCOMPARE(f.factorInForce(), 0.01965);
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(Contents(path), QByteArray("0.02500\r\n200\r\n300\r\n"));
     }
@@ -149,11 +150,11 @@ private slots:
         QVERIFY(QDir().mkdir(path));
         QVERIFY(WriteBytes(path + QStringLiteral("/inside"), "kept"));
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.01965);
         QTRY_COMPARE(f.prompts->errors.size(), 1);
         QVERIFY2(f.prompts->errors[0].contains(path), qPrintable(f.prompts->errors[0]));
         QTest::qWait(50);
         QCOMPARE(f.prompts->errors.size(), 1);
+        QCOMPARE(f.factorInForce(), 0.01965);
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(Entries(path), QStringList{QStringLiteral("inside")});
         QCOMPARE(Contents(path + QStringLiteral("/inside")), QByteArray("kept"));
@@ -178,7 +179,7 @@ private slots:
         if (readOnlyFolder)
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                       | QFileDevice::ExeOwner));
-        QCOMPARE(f.state().CalFactor, 0.01965);
+        QCOMPARE(f.factorInForce(), 0.01965);
         QVERIFY2(f.prompts->errors.isEmpty(), qPrintable(f.prompts->errors.join(QLatin1Char('\n'))));
         if (!readOnlyFolder || RunningAsRoot()) {  // root writes into a read-only folder
             const QString sep = QLocale::system().decimalPoint();
@@ -202,18 +203,21 @@ private slots:
         f.ui().chooseCom(1);
         const QString expected = QLatin1Char('"') + text + QStringLiteral("\" is an invalid float");
 
-        // Before any threshold was set, and after both were.
+        // Before any threshold was set, and after both were. The limits in
+        // force are shown beside channel 1's readout while an alarm is set.
+        const QChar sep = f.form->decimalSeparator();
         for (bool armed : {false, true}) {
             if (armed) {
                 f.prompts->errors.clear();
-                f.ui().setHi(QStringLiteral("4.5"));
+                // LO alone first: HI is still the built-in 5 V the bad texts left alone.
                 f.ui().setLo(QStringLiteral("0.5"));
+                QCOMPARE(f.ui().text(Part::AlarmLimits), QStringLiteral("HI 5.00 V\nLO 0.50 V").replace(QLatin1Char('.'), sep));
+                f.ui().setHi(QStringLiteral("4.5"));
                 QVERIFY(f.prompts->errors.isEmpty());
             }
-            const double hi = f.state().AlarmHi;
-            const double lo = f.state().AlarmLo;
-            const bool mode = f.state().AlarmMode;
-            QCOMPARE(mode, armed);
+            const QString limits = f.ui().text(Part::AlarmLimits);
+            QCOMPARE(limits, armed ? QStringLiteral("HI 4.50 V\nLO 0.50 V").replace(QLatin1Char('.'), sep) : QString());
+            QCOMPARE(f.ui().isShown(Part::AlarmLimits), armed);
             for (bool highAlarm : {true, false}) {
                 f.prompts->errors.clear();
                 if (highAlarm)
@@ -221,9 +225,8 @@ private slots:
                 else
                     f.ui().setLo(text);
                 QCOMPARE(f.prompts->errors, QStringList{expected});
-                QCOMPARE(f.state().AlarmHi, hi);
-                QCOMPARE(f.state().AlarmLo, lo);
-                QCOMPARE(f.state().AlarmMode, mode);
+                QCOMPARE(f.ui().text(Part::AlarmLimits), limits);
+                QCOMPARE(f.ui().isShown(Part::AlarmLimits), armed);
             }
         }
     }
@@ -275,15 +278,14 @@ private slots:
         ui.tick();
         ui.setIntervalMs(10);
         ui.setRecordCount(Records);
-        QCOMPARE(f.state().IntervalMs, 10);
-        QCOMPARE(f.state().RecordCount, Records);
+        QCOMPARE(ui.text(Part::Milliseconds), QStringLiteral("10"));
+        QCOMPARE(ui.text(Part::RecordCount), QStringLiteral("32000"));
         ui.rec();
         for (int k = 0; k < Records; ++k)
             ui.captureStep();
         ui.tick();
-        QVERIFY(!f.state().Recording && f.state().RunActive && ui.isEnabled(Part::Save));
-        const lumetra::Run& taken = f.state().CurrentRun;
-        const std::vector<lumetra::SampleRecord> run(taken.records(), taken.records() + Records + 1);
+        QVERIFY(!ui.isChecked(Part::Rec) && ui.isEnabled(Part::Save));
+        QCOMPARE(ui.runStatusCount(), Records);
 
         ui.save(path);
         if (where == QStringLiteral("read-only"))
@@ -301,14 +303,9 @@ private slots:
         }
         QVERIFY(ui.isEnabled(Part::Save));
         QVERIFY(!ui.isChecked(Part::Save));
-        for (int i = 1; i <= Records; ++i) {
-            const auto& a = f.state().CurrentRun.record(i);
-            const auto& b = run[std::size_t(i)];
-            if (a.Ch1 != b.Ch1 || a.Ch2 != b.Ch2 || a.Ch3 != b.Ch3 || a.Ch4 != b.Ch4)
-                QFAIL(qPrintable(QStringLiteral("record %1 changed").arg(i)));
-        }
 
-        // Saved again to a good place, the whole run is there.
+        // Saved again to a good place, the whole run is there as it was taken:
+        // record k answered sample command k + 1 (the tick before REC took the first).
         const QString good = f.folder.filePath(QStringLiteral("good.txt"));
         ui.save(good);
         QCOMPARE(f.prompts->errors.size(), 1);
@@ -319,7 +316,8 @@ private slots:
         const QChar sep = w.decimalSeparator();
         QCOMPARE(lines[0], QStringLiteral("Anzahl: 32000 Intervall [ms]: 10 Kalibrierfaktor: 0") + sep + QStringLiteral("01965"));
         for (int i = 1; i <= Records; ++i) {
-            const QString expected = ExpectedRecordLine(i, Channels(run[std::size_t(i)]), 0.01965, sep);
+            const std::array<int, 4> counting{(i + 1) % 256, (i + 2) % 256, (i + 3) % 256, (i + 4) % 256};
+            const QString expected = ExpectedRecordLine(i, counting, 0.01965, sep);
             if (lines[i + 1] != expected)
                 QFAIL(qPrintable(QStringLiteral("line %1 is \"%2\", expected \"%3\"")
                                      .arg(i + 2).arg(lines[i + 1], expected)));

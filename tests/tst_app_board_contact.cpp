@@ -64,7 +64,7 @@ private slots:
         holder.reset();  // the other program lets go
         QVERIFY(w.waitForLink(lumetra::LinkOkText));
         QVERIFY(!w.ui().notice().seen());
-        QCOMPARE(int(w.state().Samples[0].Ch1), 100);
+        QCOMPARE(w.ui().readoutCount(1, 0.01965), 100);
     }
 
     // The board's line gone while chosen (pulled out): not present, until it
@@ -149,7 +149,7 @@ private slots:
         const qint64 first = w.form->simulatedBoard().pid();
         QVERIFY(first > 0);
         QVERIFY(w.waitForLink(lumetra::LinkOkText, 3000));
-        QVERIFY(RunUntil([&] { return w.state().Samples[0].Ch3 == 128; }, 3000));  // its steady channel 3
+        QVERIFY(RunUntil([&] { return w.ui().readout(3).endsWith(QStringLiteral(" V")) && w.ui().readoutCount(3, 0.01965) == 128; }, 3000));  // its steady channel 3
         QVERIFY(w.ui().readout(3) != QStringLiteral("-,-- V"));
         QVERIFY(!w.ui().notice().seen());
 

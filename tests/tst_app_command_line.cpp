@@ -228,7 +228,7 @@ private slots:
         while (ui.linkText() != QLatin1String(" OK ") && clock.elapsed() < 5000)
             QTest::qWait(20);
         QCOMPARE(ui.linkText(), QStringLiteral(" OK "));
-        QTRY_COMPARE_WITH_TIMEOUT(form->state().Samples[0].Ch1, std::uint8_t(100), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui.readoutCount(1, 0.01965), 100, 5000);
 
         form.reset();
         board.stop();

@@ -7,6 +7,7 @@
 #include "board_window.h"
 #include "box_answer.h"
 #include "form_fixture.h"
+#include "run_view_window.h"
 #include "run_journal.h"
 #include "run_keeper.h"
 
@@ -325,7 +326,10 @@ private slots:
         const QStringList listed = next.ui().recentRuns();
         QVERIFY2(!listed.isEmpty() && listed[0].startsWith(name + QStringLiteral("   ")), qPrintable(listed.join('\n')));
         next.ui().openRecentRun(0);
-        QCOMPARE(next.state().CurrentRun.markers(), expected);
+        QVERIFY(next.ui().isViewRunEnabled());
+        next.ui().viewRun();
+        QVERIFY(next.form->runView());
+        QCOMPARE(next.form->runView()->run().markers, expected);
     }
 
     // Two programs at once: one keeps the journal, the other says it keeps

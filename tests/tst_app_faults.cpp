@@ -19,6 +19,7 @@
 #include <thread>
 
 using lumetra::SampleRecord;
+using Part = WindowDriver::Part;
 
 namespace {
 
@@ -149,9 +150,8 @@ private slots:
         // Plugged in again at the same place: the link test reopens the line.
         QVERIFY(w.board.start({"--ch1", "const:11", "--ch2", "const:22", "--ch3", "const:33", "--ch4", "const:44"}));
         QVERIFY(w.waitForLink(Ok, 3000));
-        QTRY_COMPARE_WITH_TIMEOUT(ChannelsText(Channels(w.state().Samples[0])), QStringLiteral("{11, 22, 33, 44}"),
-                                  3000);
-        QVERIFY(!w.state().DemoMode);
+        // The board's readings, not the simulation's.
+        QTRY_COMPARE_WITH_TIMEOUT(ChannelsText(w.ui().readoutCounts(0.01965)), QStringLiteral("{11, 22, 33, 44}"), 3000);
         QCOMPARE(w.line->lostCount(), 1);
         QCOMPARE(w.linesMade, 1);
         QVERIFY(w.prompts->errors.isEmpty());
@@ -188,9 +188,9 @@ private slots:
         runClock.start();
         const qint64 recNs = MonotonicNs();
         w.rec();
-        QVERIFY(w.state().Recording);
+        QVERIFY(w.ui().isEnabled(Part::Stop));
         if (killed) {
-            QVERIFY(RunUntil([&] { return w.state().SampleIndex >= 80; }, 5000));
+            QVERIFY(RunUntil([&] { return w.ui().runStatusCount() >= 80; }, 5000));
             w.board.kill();  // the device node goes with it
         } else {
             QVERIFY(RunUntil([&] { return !w.board.running(); }, 5000));
@@ -198,7 +198,9 @@ private slots:
         const int oldReplies = int(RunCommands(w.board.commands(), before.size()).size());
 
         RunFor(1500);  // unplugged; the capture goes on
-        QVERIFY(w.state().Recording);
+        QVERIFY(w.ui().isEnabled(Part::Stop));
+        QVERIFY2(w.ui().description(Part::RunStatus).contains(QStringLiteral(" läuft: ")),
+                 qPrintable(w.ui().description(Part::RunStatus)));
         QVERIFY(w.board.start(PredictableSignals));  // plugged in again
         QVERIFY(w.waitFinished(15000));
         const qint64 took = runClock.elapsed();
@@ -260,7 +262,7 @@ private slots:
                                                  MarksAllowed::AtMost(60));
         stall.join();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-        QVERIFY2(lumetra::RecordsWithoutWholeReply(w.state()) >= 1, "the stall left records without a reply");
+        QVERIFY2(w.ui().recordsWithoutReplyShown() >= 1, "the stall left records without a reply");
         QCOMPARE(w.line->lostCount(), 0);
         QVERIFY(w.prompts->errors.isEmpty());
         QVERIFY(w.waitForLink(Ok, 3000));
@@ -290,14 +292,14 @@ private slots:
         w.setIntervalMs(10);
         w.setRecordCount(600);
         w.rec();
-        QVERIFY(RunUntil([&] { return w.state().SampleIndex >= 50; }, 5000));
+        QVERIFY(RunUntil([&] { return w.ui().runStatusCount() >= 50; }, 5000));
 
         w.board.kill();  // its link goes with it
         QVERIFY(QFile::link(deadDevice, w.link));
         opens.take();
         RunFor(3000);
         const int duringRun = opens.take();
-        QVERIFY(w.state().Recording);
+        QVERIFY(w.ui().isEnabled(Part::Stop));
         QVERIFY2(duringRun >= 2 && duringRun <= 4,
                  qPrintable(QStringLiteral("%1 reopen attempts in 3 s of a run").arg(duringRun)));
 
@@ -346,7 +348,7 @@ private slots:
         int good = 0;
         for (int t = 0; t < 6; ++t) {
             QVERIFY(w.waitTicks(1));
-            const std::array<int, 4> r = Channels(w.state().Samples[0]);
+            const std::array<int, 4> r = w.ui().readoutCounts(0.01965);
             const bool ok = w.linkText() == Ok && QList<int>(r.begin(), r.end()) == live;
             good += ok ? 1 : 0;
             seen << w.linkText() + ChannelsText(r);
@@ -407,12 +409,11 @@ private slots:
         }
         QVERIFY2(off.size() <= 1, qPrintable(off.join(QLatin1Char(' '))));
         // A late byte on a clean board may also mark the record before it.
-        const int marks = lumetra::RecordsWithoutWholeReply(w.state());
+        const int marks = w.ui().recordsWithoutReplyShown();
         if (marked || off.isEmpty())
             QCOMPARE(marks, marked ? Records : 0);
         else
             QVERIFY2(marks <= 2, qPrintable(QString::number(marks)));
-        QCOMPARE(w.ui().plotDescription(), lumetra::WithoutReplyNotice(marks));
         // The end of the run purged the line; monitoring goes on as before.
         QVERIFY(w.waitForLink(Ok, 3000));
         QVERIFY(w.prompts->errors.isEmpty());
@@ -445,8 +446,7 @@ private slots:
         // A board that behaves again is heard at once: reopening drops the backlog.
         QVERIFY(w.board.start(ConstSignals));
         QVERIFY(w.waitForLink(Ok, 3000));
-        QTRY_COMPARE_WITH_TIMEOUT(ChannelsText(Channels(w.state().Samples[0])), QStringLiteral("{10, 20, 30, 40}"),
-                                  3000);
+        QTRY_COMPARE_WITH_TIMEOUT(ChannelsText(w.ui().readoutCounts(0.01965)), QStringLiteral("{10, 20, 30, 40}"), 3000);
     }
 
     void speakerTrouble_data()
@@ -488,7 +488,7 @@ private slots:
         w.rec();
         // HI at 0.1 V: channel 1 counts up, so the alarm trips during the run.
         w.ui().setHi(QStringLiteral("0.1"));
-        QVERIFY(w.state().AlarmMode);
+        QVERIFY(w.ui().isShown(Part::AlarmLimits));
         QVERIFY(w.waitFinished(15000));
         QVERIFY2(w.ticks - ticks >= 6, "the display ticks go on");
 

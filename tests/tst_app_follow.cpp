@@ -43,14 +43,14 @@ struct CountingFixture : FormFixture {
         return form->runView();
     }
 
-    // `n` capture steps, then the display tick that shows them. Returns the
-    // records taken now.
+    // `n` capture steps (fewer once the run has all), then the display tick
+    // that shows them. Returns the records taken now, as the status line says.
     int take(int n)
     {
-        for (int k = 0; k < n && !state().CaptureDone; ++k)
+        for (int k = 0; k < n && !ui().isShown(WindowDriver::Part::FinishedLamp); ++k)
             ui().captureStep();
         ui().tick();
-        return state().CurrentRun.count();
+        return ui().runStatusCount();
     }
 };
 
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(view->run().count(), 0);
         QVERIFY(view->following());
 
-        const double factor = f.state().CalFactor;
+        const double factor = 0.01965;  // the built-in factor: no calibration file here
         for (int step : {3, 7, 1, 14}) {
             const int taken = f.take(step);
             QCOMPARE(view->run().count(), taken);
@@ -131,18 +131,23 @@ private slots:
         QVERIFY2(Readout(*view).startsWith(newest.arg(later)), qPrintable(Readout(*view)));
 
         // Taken to the end: the view holds the run as one opened now would.
-        for (int k = 0; k < 40 && f.state().Recording; ++k)
+        for (int k = 0; k < 40 && f.ui().isChecked(Part::Rec); ++k)
             f.take(5);
-        QVERIFY(!f.state().Recording);
+        QVERIFY(!f.ui().isChecked(Part::Rec) && f.ui().isEnabled(Part::Save));
         QCOMPARE(view->run().count(), 40);
         QCOMPARE(view->shownTo(), 0.4);
-        const ViewedRun whole = ViewedRunOf(f.state().CurrentRun);
-        for (int i = 0; i < 40; ++i)
-            QCOMPARE(int(view->run().records[std::size_t(i)].Ch1), int(whole.records[std::size_t(i)].Ch1));
-        QCOMPARE(view->run().whole, whole.whole);
-        QCOMPARE(view->run().measuredUs, whole.measuredUs);
         QCOMPARE(view->plot()->graph(0)->data()->size(), 40);
         QCOMPARE(LastDrawn(*view).x(), 0.4);
+        const ViewedRun followed = view->run();
+        QVERIFY(f.ui().isViewRunEnabled());
+        f.ui().viewRun();  // one view at a time: this one takes its place
+        QVERIFY(f.form->runView());
+        const ViewedRun whole = f.form->runView()->run();
+        QCOMPARE(whole.count(), 40);
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(int(followed.records[std::size_t(i)].Ch1), int(whole.records[std::size_t(i)].Ch1));
+        QCOMPARE(followed.whole, whole.whole);
+        QCOMPARE(followed.measuredUs, whole.measuredUs);
     }
 
     void aZoomOrAFixedCursorHoldsTheRangeUntilTheWholeRun()
@@ -212,7 +217,7 @@ private slots:
         RunViewWindow* view = f.recAndView(200);
         QVERIFY(view);
         // Channel 1 counts one step a record (10 ms): a straight line of that slope.
-        const double slope = f.state().CalFactor / 0.01;
+        const double slope = 0.01965 / 0.01;  // the built-in factor: no calibration file here
         for (int step : {20, 30}) {
             const int taken = f.take(step);
             view->openFit();  // the default: a line through channel 1 between the ends of the run
@@ -239,13 +244,18 @@ private slots:
         QCOMPARE(view->plot()->graph(2)->valueAxis(), view->plot()->yAxis2);
         QCOMPARE(view->plot()->graph(0)->name(), QStringLiteral("CH1 [°C]"));
         // Every point drawn anew, the first one as well: a fresh view of the run draws the same.
-        RunViewWindow fresh(ViewedRunOf(f.state().CurrentRun), f.form->decimalSeparator());
-        QCOMPARE(fresh.run().count(), taken);
-        const auto drawn = view->plot()->graph(0)->data();
-        const auto freshDrawn = fresh.plot()->graph(0)->data();
-        QCOMPARE(drawn->size(), freshDrawn->size());
-        for (int i = 0; i < drawn->size(); ++i)
-            QCOMPARE((drawn->constBegin() + i)->value, (freshDrawn->constBegin() + i)->value);
+        QList<double> drawn;
+        for (const auto& point : *view->plot()->graph(0)->data())
+            drawn << point.value;
+        QVERIFY(f.ui().isViewRunEnabled());
+        f.ui().viewRun();  // one view at a time: the fresh one takes its place
+        RunViewWindow* fresh = f.form->runView();
+        QVERIFY(fresh);
+        QCOMPARE(fresh->run().count(), taken);
+        QList<double> freshDrawn;
+        for (const auto& point : *fresh->plot()->graph(0)->data())
+            freshDrawn << point.value;
+        QCOMPARE(drawn, freshDrawn);
     }
 
     void aLaterRunLeavesTheViewAlone()
@@ -286,9 +296,9 @@ private slots:
             f.ui().tick();
             QCOMPARE(live->run().count(), k);
             // The board's live sample of this tick, as channel 1's readout shows it.
-            const int ch1 = f.state().Samples[0].Ch1;
+            const int ch1 = f.ui().readoutCount(1, 0.01965);  // the built-in factor
             QCOMPARE(int(live->run().records.back().Ch1), ch1);
-            QVERIFY(std::abs(LastDrawn(*live).y() - ch1 * f.state().CalFactor) < 1e-9);
+            QVERIFY(std::abs(LastDrawn(*live).y() - ch1 * 0.01965) < 1e-9);
             QTest::keyClick(live, Qt::Key_End);
             const QString value = f.ui().text(Part::Readout1).trimmed();
             QVERIFY2(Readout(*live).contains(QStringLiteral("CH1 = ") + value),

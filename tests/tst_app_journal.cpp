@@ -410,7 +410,7 @@ private slots:
         QVERIFY2(a.prompts->errors[0].contains(QStringLiteral("Lumetra führt kein Messjournal")), qPrintable(a.prompts->errors[0]));
         a.connect();
         a.finishedRun(10);
-        QCOMPARE(a.state().CurrentRun.count(), 10);
+        QCOMPARE(a.ui().runStatusCount(), 10);
         QCOMPARE(a.prompts->errors.size(), 1);
     }
 

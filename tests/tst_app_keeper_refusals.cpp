@@ -5,6 +5,7 @@
 // question whose first answer saves it. The notice line says what failed,
 // where, and what to do.
 #include "kept_fixture.h"
+#include "record_lines.h"
 #include "privileges.h"
 #include "run_journal.h"
 #include "run_keeper.h"
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace lumetra;
+using Part = WindowDriver::Part;
 
 namespace {
 
@@ -100,7 +102,7 @@ private slots:
         QCOMPARE(f.prompts->letGoTexts.size(), 1);
         QVERIFY2(f.prompts->letGoTexts[0].contains(QStringLiteral("(15 Datensätze)")), qPrintable(f.prompts->letGoTexts[0]));
         QVERIFY(f.showsFinishedRun());  // kept on screen
-        QCOMPARE(f.state().CurrentRun.count(), 15);
+        QCOMPARE(f.ui().runStatusCount(), 15);
 
         const QString secondFile = f.folder.filePath(QStringLiteral("second.txt"));
         f.prompts->letGoAnswers << LetGoAnswer::Save;
@@ -108,7 +110,7 @@ private slots:
         f.ui().monitor();
         QCOMPARE(f.prompts->letGoTexts.size(), 2);
         QCOMPARE(ReadAll(secondFile), second);
-        QVERIFY(!f.state().RunActive);  // monitoring now
+        QCOMPARE(f.ui().text(Part::RunStatus), QStringLiteral("Live-Anzeige: keine Messung auf dem Bildschirm"));
 
         const QStringList listed = f.listed();
         QCOMPARE(listed.size(), 1);
@@ -131,8 +133,8 @@ private slots:
             QSKIP("No small filesystem can be mounted here (needs root)");
         KeptFixture f(true, small);
         f.run(6000);
-        QCOMPARE(f.state().CurrentRun.count(), 6000);
-        QVERIFY(!f.state().Recording);
+        QCOMPARE(f.ui().runStatusCount(), 6000);
+        QVERIFY(!f.ui().isChecked(Part::Rec) && f.ui().isEnabled(Part::Save));
         const QString notice = Notice(f.ui());
         QVERIFY2(notice.contains(QStringLiteral("Das Messjournal ist ausgefallen")), qPrintable(notice));
         QVERIFY2(notice.contains(QDir::toNativeSeparators(QDir(small).filePath(RunJournalFileName))),
@@ -143,8 +145,10 @@ private slots:
         QVERIFY2(journaled && !journaled.isDamaged(), qPrintable(journaled.why()));
         const int held = journaled.value().recordCount;
         QVERIFY2(held > 0 && held < 6000, qPrintable(QString::number(held)));
+        // As taken: record k answered the counting board's sample command k + 1.
         for (int i = 1; i <= held; ++i)
-            QVERIFY(journaled.value().records[std::size_t(i)] == f.state().CurrentRun.record(i));
+            QCOMPARE(Channels(journaled.value().records[std::size_t(i)]),
+                     (std::array<int, 4>{(i + 1) % 256, (i + 2) % 256, (i + 3) % 256, (i + 4) % 256}));
 
         const QByteArray expected = f.saveNow(QStringLiteral("expected.txt"));
         const QString elsewhere = outside.filePath(QStringLiteral("elsewhere.txt"));
@@ -156,7 +160,7 @@ private slots:
         QVERIFY2(f.prompts->letGoTexts[0].contains(QStringLiteral("(6000 Datensätze)")),
                  qPrintable(f.prompts->letGoTexts[0]));
         QCOMPARE(ReadAll(elsewhere), expected);
-        QVERIFY(f.state().Recording);
+        QVERIFY(f.ui().isChecked(Part::Rec) && f.ui().isEnabled(Part::Stop));
         f.ui().stop();
     }
 };

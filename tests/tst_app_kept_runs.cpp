@@ -55,7 +55,7 @@ private slots:
         const QString rightAfter = w.folder.filePath(QStringLiteral("right-after.txt"));
         QVERIFY(WriteDataFile(rightAfter, w.state().CurrentRun, w.state().Samples[0], w.form->decimalSeparator()).ok());
         w.ui().monitor();
-        QVERIFY(!w.state().RunActive);
+        QCOMPARE(w.ui().description(Part::RunStatus), QStringLiteral("Live-Anzeige: keine Messung auf dem Bildschirm"));
         QVERIFY(!w.ui().isEnabled(Part::Save));
 
         const QStringList items = w.ui().recentRuns();
@@ -64,7 +64,8 @@ private slots:
         QVERIFY2(items[0].contains(QStringLiteral("20 ms")), qPrintable(items[0]));
         QVERIFY2(items[0].endsWith(QStringLiteral("nicht gespeichert")), qPrintable(items[0]));
         w.ui().openRecentRun(0);
-        QVERIFY(w.state().RunActive && !w.state().Recording);
+        QVERIFY(w.ui().isEnabled(Part::Save) && !w.ui().isChecked(Part::Rec) && !w.ui().isEnabled(Part::Stop));
+        QCOMPARE(w.ui().runStatusCount(), 40);
         QCOMPARE(PlotPixel(*w.form), Finished);
         QVERIFY(w.waitTicks(2));  // the readouts stay live; the run stays on screen
         QCOMPARE(PlotPixel(*w.form), Finished);
@@ -85,7 +86,7 @@ private slots:
         f.run(20);
         const QByteArray first = f.saveNow(QStringLiteral("first.txt"));
         f.run(30, 12, true);  // stopped after 12
-        QCOMPARE(f.state().CurrentRun.count(), 12);
+        QCOMPARE(f.ui().runStatusCount(), 12);
         const QByteArray stopped = f.saveNow(QStringLiteral("stopped.txt"));
         f.ui().singleShot();  // the single shot
         f.ui().tick();  // the live record moves on
@@ -123,7 +124,7 @@ private slots:
         QVERIFY(!f.ui().isOpenDataFileEnabled());
         f.ui().openDataFile(QStringLiteral("/nowhere"));
         QCOMPARE(f.prompts->openDialogs, 0);
-        QVERIFY(f.state().Recording);
+        QVERIFY(f.ui().isChecked(Part::Rec) && f.ui().isEnabled(Part::Stop));
         f.ui().stop();
         QVERIFY(f.ui().isOpenDataFileEnabled());
     }
@@ -149,7 +150,7 @@ private slots:
         f.openFile(path);
         QVERIFY(f.prompts->errors.isEmpty());
         QVERIFY(f.showsFinishedRun());
-        QCOMPARE(f.state().CurrentRun.count(), 30);
+        QCOMPARE(f.ui().runStatusCount(), 30);
         QStringList expected = DataLines(ReadAll(path));
         const QByteArray saved = f.save(QStringLiteral("saved-again.txt"));
         QStringList got = DataLines(saved);
@@ -184,17 +185,17 @@ private slots:
         const QString path = f.folder.filePath(QStringLiteral("bad.txt"));
         QVERIFY(WriteBytes(path, bytes));
         const QImage plot = f.form->plot().image;
-        const Run before = f.state().CurrentRun;
+        const QString status = f.ui().description(Part::RunStatus);
+        QCOMPARE(f.ui().runStatusCount(), 10);
         const QStringList listed = f.listed();
 
         f.openFile(path);
         QCOMPARE(f.prompts->errors.size(), 1);
         QVERIFY2(f.prompts->errors[0].contains(said), qPrintable(f.prompts->errors[0]));
         QVERIFY2(f.prompts->errors[0].contains(QDir::toNativeSeparators(path)), qPrintable(f.prompts->errors[0]));
-        QCOMPARE(f.form->plot().image, plot);
-        QCOMPARE(f.state().CurrentRun.count(), before.count());
-        QVERIFY(std::equal(before.records(), before.records() + 11, f.state().CurrentRun.records()));
-        QVERIFY(f.state().RunActive && f.ui().isEnabled(Part::Save));
+        QCOMPARE(f.form->plot().image, plot);  // the run's records, drawn as before
+        QCOMPARE(f.ui().description(Part::RunStatus), status);
+        QVERIFY(f.ui().isEnabled(Part::Save));
         QCOMPARE(f.listed(), listed);
         // SAVE still writes the window's own run, live record and all.
         f.opened = false;
@@ -233,7 +234,7 @@ private slots:
         QCOMPARE(f.listed().size(), 3);
 
         f.openListed(1);  // the 20 records
-        QCOMPARE(f.state().CurrentRun.count(), 20);
+        QCOMPARE(f.ui().runStatusCount(), 20);
         f.prompts->confirmAnswers << false;
         f.ui().deleteShownRun();
         QCOMPARE(f.prompts->confirmTexts.size(), 1);

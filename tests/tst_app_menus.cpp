@@ -35,21 +35,25 @@ private slots:
     {
         FormFixture f;
         WindowDriver ui = f.ui();
+        // The limits in force stand beside channel 1's readout while an alarm is set.
         ui.setHi(QStringLiteral(" 3.0 "));
-        QCOMPARE(f.state().AlarmHi, 3.0);
-        QVERIFY(f.state().AlarmMode);
+        QCOMPARE(ui.text(Part::AlarmLimits), Localised(QStringLiteral("HI 3.00 V\nLO 0.00 V")));
+        QVERIFY(ui.isShown(Part::AlarmLimits));
 
         ui.noAlarm();
-        QVERIFY(!f.state().AlarmMode);
-        QCOMPARE(f.state().AlarmHi, 3.0);
+        QVERIFY(!ui.isShown(Part::AlarmLimits));
 
         ui.setLo(QStringLiteral("abc"));
         QCOMPARE(f.prompts->errors, QStringList{QStringLiteral("\"abc\" is an invalid float")});
-        QCOMPARE(f.state().AlarmLo, 0.0);
-        QVERIFY(!f.state().AlarmMode);
+        QVERIFY(!ui.isShown(Part::AlarmLimits));
 
         ui.askLo();  // cancelled: the empty text
         QCOMPARE(f.prompts->errors.last(), QStringLiteral("\"\" is an invalid float"));
+        QVERIFY(!ui.isShown(Part::AlarmLimits));
+
+        // HI outlived NO Alarm and the refused LO texts.
+        ui.setLo(QStringLiteral("0.5"));
+        QCOMPARE(ui.text(Part::AlarmLimits), Localised(QStringLiteral("HI 3.00 V\nLO 0.50 V")));
     }
 
     void alarmTripsOnceAndRepeats()
@@ -100,7 +104,8 @@ private slots:
         });
         watch.start(50);
 
-        QTRY_VERIFY_WITH_TIMEOUT(f.state().OverrangeActive && f.state().UnderrangeActive, 30000);
+        // Both alarms announced: the four phrases asked for and spoken.
+        QTRY_VERIFY_WITH_TIMEOUT(slow->asked.size() == 4 && waitingSpeech().isEmpty() && !slow->isBusy(), 30000);
         QCOMPARE(slow->asked, (QStringList{"channel 1", "overrange", "channel 1", "underrange"}));
         QTRY_VERIFY(ui.isRepeatingAlarms());
 
@@ -137,8 +142,7 @@ private slots:
         // Said in the notice line, not in a box; it goes once a phrase is spoken.
         QTRY_VERIFY2(ui.notice().text.contains(QStringLiteral("Sprachausgabe nicht verfügbar (speaking failed).")),
                      qPrintable(ui.notice().text));
-        QVERIFY(!f.state().OverrangeActive);
-        QVERIFY(!ui.isRepeatingAlarms());
+        QVERIFY(!ui.isRepeatingAlarms());  // not announced: the next tick tries again
         ui.tick();
         QCOMPARE(f.speaker->spoken, (QStringList{"channel 1", "channel 1"}));
         ui.tick();  // pending: not asked again
@@ -146,7 +150,6 @@ private slots:
 
         f.speaker->finishAll();
         f.speaker->finishAll();
-        QVERIFY(f.state().OverrangeActive);
         ui.tick();
         QVERIFY(ui.isRepeatingAlarms());
         QCOMPARE(f.speaker->spoken, (QStringList{"channel 1", "channel 1", "overrange"}));
@@ -195,7 +198,6 @@ private slots:
         f.prompts->realTextInput = false;
 
         QCOMPARE(modals, QStringList{QStringLiteral("QInputDialog")});
-        QCOMPARE(f.state().AlarmLo, 1.5);
         QVERIFY2(ui.text(Part::AlarmLimits).contains(Localised(QStringLiteral("LO 1.50 V"))), qPrintable(ui.text(Part::AlarmLimits)));
         QVERIFY(f.speaker->failures >= failuresBefore + 2);
         QCOMPARE(ui.notice().text.count(QStringLiteral("Sprachausgabe")), 1);
@@ -244,7 +246,7 @@ private slots:
         ui.showCalibration();
         QCOMPARE(ui.position(Part::CalibrationUpDown), 97);
         ui.stepCalibration(true);
-        QVERIFY(qAbs(f.state().CalFactor - 0.01955) < 1e-12);
+        QCOMPARE(f.factorInForce(), 0.01955);  // in force at once, stored or not
     }
 
     void calibrationStoreFailureKeepsTheBoxOpen()
@@ -259,7 +261,7 @@ private slots:
         ui.storeCalibration();
         QCOMPARE(f.prompts->errors.size(), 1);
         QVERIFY(ui.isShown(Part::CalibrationBox));
-        QVERIFY(qAbs(f.state().CalFactor - 0.01970) < 1e-12);
+        QCOMPARE(f.factorInForce(), 0.01970);
     }
 
     void infoBoxesAndLinks()

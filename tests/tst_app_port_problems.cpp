@@ -3,6 +3,7 @@
 #include "com_seams.h"
 #include "com_table.h"
 #include "counting_board.h"
+#include "demo_pattern.h"
 #include "form_fixture.h"
 #include "link_status.h"
 
@@ -163,7 +164,8 @@ private slots:
 
         f.ui().tick();
         QCOMPARE(f.ui().linkText(), lumetra::LinkMissingText);
-        QVERIFY(f.state().DemoMode);
+        // The readouts show the simulation: channel 1 at the trace's sixth column, the others 0.
+        QCOMPARE(f.ui().readoutCounts(0.01965), (std::array<int, 4>{lumetra::SimulatedChannel1(6), 0, 0, 0}));
         QVERIFY(f.ui().notice().seen());
         QCOMPARE(f.ui().notice().text, text);
 

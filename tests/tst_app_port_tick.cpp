@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(ui.text(Part::Duration), QStringLiteral("MESSDAUER: 00:01:00"));
         QVERIFY(ui.isTicking());
         QCOMPARE(ui.tickIntervalMs(), 333);
-        QVERIFY(!f.state().PortClosed);
+        QVERIFY(ui.isShown(Part::RunPanel));  // a port is open
         QVERIFY(f.prompts->errors.isEmpty());
         // Light yellow plot with the welcome text; the demo pattern's traces on it.
         QCOMPARE(pixel(w, 350, 240), QColor(255, 255, 239).rgb());
@@ -120,11 +120,10 @@ private slots:
         QCOMPARE(ui.linkText(), QStringLiteral(" ? "));
         QVERIFY(!ui.isShown(Part::Link));  // odd tick count
         QCOMPARE(f.speaker->spoken, QStringList{"missing interface"});
-        QVERIFY(f.state().DemoMode);
         QVERIFY(ui.isEnabled(Part::SecondsUpDown));
-        // The simulated channel 1 at trace position 6 went into record 0; the others are 0.
-        QCOMPARE(int(f.state().Samples[0].Ch1), lumetra::SimulatedChannel1(6));
-        QCOMPARE(int(f.state().Samples[0].Ch2), 0);
+        // The readouts show the simulation: channel 1 at trace position 6; the others are 0.
+        QCOMPARE(ui.readoutCount(1, 0.01965), lumetra::SimulatedChannel1(6));
+        QCOMPARE(ui.readoutCounts(0.01965), (std::array<int, 4>{lumetra::SimulatedChannel1(6), 0, 0, 0}));
 
         ui.tick();
         QVERIFY(ui.isShown(Part::Link));
@@ -138,9 +137,8 @@ private slots:
         QCOMPARE(ui.linkText(), QStringLiteral(" OK "));
         QVERIFY(ui.isShown(Part::Link));
         QCOMPARE(f.speaker->spoken, (QStringList{"missing interface", "interface connected"}));
-        QVERIFY(!f.state().DemoMode);
         QVERIFY(ui.isShown(Part::SingleShot));
-        QCOMPARE(int(f.state().Samples[0].Ch1), 0x10);
+        QCOMPARE(ui.readoutCount(1, 0.01965), 0x10);  // the board's reading, no more the simulation
 
         // Later answers of a standard board or none leave the single-shot button shown.
         answeringBoard(*f.line, lumetra::StandardBoardReply);

@@ -1,6 +1,7 @@
 // The window with the production serial line and speaker where no board or
 // audio device is needed: a missing device and speech without audio.
 #include "event_waits.h"
+#include "demo_pattern.h"
 #include "form_fixture.h"
 #include "qt_serial_line.h"
 #include "tts_speaker.h"
@@ -42,7 +43,8 @@ private slots:
         // Only the fixed pauses: a failed open yields every receive at once.
         QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(ui.linkText(), QStringLiteral(" ? "));
-        QVERIFY(w.state().DemoMode);
+        // The readouts show the simulation: channel 1 at the trace's sixth column, the others 0.
+        QCOMPARE(ui.readoutCounts(0.01965), (std::array<int, 4>{lumetra::SimulatedChannel1(6), 0, 0, 0}));
         QVERIFY(prompts->errors.isEmpty());
         QDir::setCurrent(QDir::tempPath());
     }

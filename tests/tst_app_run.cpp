@@ -19,9 +19,13 @@ namespace {
 QRgb plotPixel(const TForm1& w) { return w.plot().image.pixel(350, 240); }
 
 struct RunFixture : FormFixture {
-    RunFixture()
+    // `keepRuns`: with a journal folder, so that the runs are listed in "&Letzte Messungen".
+    explicit RunFixture(bool keepRuns = false) : FormFixture(false)
     {
+        if (keepRuns)
+            journalFolder = folder.filePath(QStringLiteral("data"));
         configureLine = [](FakeSerialLine& l) { PlayCountingBoard(l); };
+        make();
         ui().chooseCom(1);
         ui().tick();  // " OK "
     }
@@ -51,7 +55,6 @@ private slots:
         f.ui().setIntervalMs(10);
         f.ui().rec();
 
-        QVERIFY(f.state().Recording);
         QVERIFY(f.w().captureTimerRunning());
         QVERIFY(f.ui().isShown(Part::RecordingLamp));
         QVERIFY(!f.ui().isShown(Part::MonitorLamp) && !f.ui().isShown(Part::FinishedLamp));
@@ -68,22 +71,19 @@ private slots:
         for (int k = 1; k <= 10; ++k)
             f.ui().captureStep();
         QCOMPARE(f.line->count(Op::Send) - sendsBefore, 10);  // exactly one sample command per step
-        for (int k = 1; k <= 10; ++k)
-            QCOMPARE(int(f.state().CurrentRun.record(k).Ch1), k + 1);  // +1: the tick took sample 1
-        QVERIFY(f.state().CaptureDone);
-        QVERIFY(f.state().Recording);
+        // All taken; the run ends at the next tick: REC still down, STOP still offered.
         QVERIFY(!f.w().captureTimerRunning());
         QVERIFY(!f.ui().isShown(Part::RecordingLamp) && f.ui().isShown(Part::FinishedLamp));
+        QVERIFY(f.ui().isChecked(Part::Rec) && f.ui().isEnabled(Part::Stop));
 
-        // Stray requests after the end never touch the store.
-        const auto record1 = f.state().CurrentRun.record(1).Ch1;
+        // A stray request after the end never touches the records (the file below holds them).
         f.ui().captureStep();
-        QCOMPARE(f.state().CurrentRun.record(1).Ch1, record1);
 
         f.ui().tick();
-        QVERIFY(!f.state().Recording);
-        QVERIFY(!f.state().CaptureDone);
-        QVERIFY(f.state().RunActive);
+        QCOMPARE(f.ui().runStatusCount(), 10);
+        QVERIFY2(f.ui().description(Part::RunStatus).contains(QStringLiteral("nicht gespeichert")),
+                 qPrintable(f.ui().description(Part::RunStatus)));
+        QVERIFY(f.ui().isShown(Part::FinishedLamp));
         QVERIFY(!f.ui().isChecked(Part::Rec));
         QVERIFY(!f.ui().isShown(Part::Progress));
         QVERIFY(f.ui().isEnabled(Part::Save));
@@ -93,6 +93,12 @@ private slots:
         f.ui().tick();
         QVERIFY(f.ui().isEnabled(Part::SecondsUpDown));
         QCOMPARE(plotPixel(f.w()), QColor(221, 255, 221).rgb());  // the run stays on screen
+
+        const WindowDriver::SavedFile file = f.ui().saveAndRead(f.folder.filePath(QStringLiteral("fast.txt")));
+        QVERIFY2(file.ok(), qPrintable(file.why));
+        QCOMPARE(file.count(), 10);
+        for (int k = 1; k <= 10; ++k)
+            QCOMPARE(file.counts(k)[0], k + 1);  // +1: the tick took sample 1
     }
 
     void recIsIgnoredWithoutAnIntervalOrALink()
@@ -100,7 +106,9 @@ private slots:
         RunFixture f;
         f.ui().clearInterval();
         f.ui().rec();
-        QVERIFY(!f.state().Recording);
+        QVERIFY(!f.ui().isEnabled(Part::Stop));
+        QVERIFY(f.ui().isEnabled(Part::RecordCountUpDown));
+        QCOMPARE(f.ui().description(Part::RunStatus), QStringLiteral("Live-Anzeige: keine Messung auf dem Bildschirm"));
         QVERIFY(f.ui().isShown(Part::MonitorLamp));
         QVERIFY(!f.ui().isShown(Part::RecordingLamp));
 
@@ -108,7 +116,9 @@ private slots:
         f.line->board = nullptr;
         f.ui().tick();  // " ? "
         f.ui().rec();
-        QVERIFY(!f.state().Recording);
+        QVERIFY(!f.ui().isEnabled(Part::Stop));
+        QVERIFY(f.ui().isEnabled(Part::RecordCountUpDown));
+        QVERIFY(!f.ui().isShown(Part::Progress));
         QVERIFY(!f.w().captureTimerRunning());
         QVERIFY(f.ui().isShown(Part::RecordingLamp));  // only the lamps change
         QVERIFY(!f.ui().isShown(Part::MonitorLamp));
@@ -118,18 +128,19 @@ private slots:
     {
         RunFixture f;
         f.ui().runStopHandler();  // nothing running: nothing happens
-        QVERIFY(!f.state().CaptureDone);
+        QVERIFY(f.ui().isShown(Part::MonitorLamp) && !f.ui().isShown(Part::FinishedLamp));
+        QVERIFY(!f.ui().isEnabled(Part::Save));
 
         f.ui().rec();
         for (int k = 0; k < 40; ++k)
             f.ui().captureStep();
         f.ui().stop();
-        QVERIFY(!f.state().Recording);
-        QVERIFY(f.state().CaptureDone);
+        QVERIFY(!f.ui().isChecked(Part::Rec));
+        QVERIFY(f.ui().isShown(Part::FinishedLamp) && !f.ui().isShown(Part::RecordingLamp));
         QVERIFY(!f.w().captureTimerRunning());
         QVERIFY(f.ui().isEnabled(Part::Save));
-        QCOMPARE(f.state().CurrentRun.count(), 40);
         f.ui().tick();
+        QCOMPARE(f.ui().runStatusCount(), 40);
         QCOMPARE(plotPixel(f.w()), QColor(221, 255, 221).rgb());
 
         const QString path = f.folder.filePath(QStringLiteral("run.txt"));
@@ -157,17 +168,22 @@ private slots:
     {
         RunFixture f;
         f.finishTenRecordRun();
-        const auto record5 = f.state().CurrentRun.record(5).Ch2;
 
         f.ui().pressSave();  // cancelled
-        QCOMPARE(f.state().CurrentRun.record(5).Ch2, record5);
         QVERIFY(f.prompts->errors.isEmpty());
+        QCOMPARE(f.ui().runStatusCount(), 10);
 
         // A name that is a folder: the error is shown, the run stays.
         f.ui().save(f.folder.path());
         QCOMPARE(f.prompts->errors.size(), 1);
-        QCOMPARE(f.state().CurrentRun.record(5).Ch2, record5);
         QVERIFY(f.ui().isEnabled(Part::Save));
+        QCOMPARE(f.ui().runStatusCount(), 10);
+
+        // Still the run as taken: record k answered sample command k + 1.
+        const WindowDriver::SavedFile file = f.ui().saveAndRead(f.folder.filePath(QStringLiteral("later.txt")));
+        QVERIFY2(file.ok(), qPrintable(file.why));
+        QCOMPARE(file.count(), 10);
+        QCOMPARE(file.counts(5), (std::array<int, 4>{6, 7, 8, 9}));
     }
 
     // The header names the interval the run was taken with, whatever the
@@ -208,8 +224,8 @@ private slots:
         set(runWith, position);
         f.ui().setRecordCount(10);
         f.ui().rec();
-        QVERIFY(f.state().Recording);
-        for (int k = 0; k < 100 && !f.state().CaptureDone; ++k)
+        QVERIFY(f.ui().isEnabled(Part::Stop));
+        for (int k = 0; k < 100 && !f.ui().isShown(Part::FinishedLamp); ++k)
             f.ui().captureStep();
         f.ui().tick();  // the end-of-run steps
         f.ui().tick();  // the up-downs work again
@@ -268,27 +284,30 @@ private slots:
 
     void monitorEndsTheRunAndKeepsItsRecords()
     {
-        RunFixture f;
+        RunFixture f(true);
         f.ui().setRecordCount(2010);
         f.ui().rec();
-        f.ui().captureStep(2001);  // far behind: records 1..2000 keep record 0's values, 2001 is read
-        const lumetra::SampleRecord beyond = f.state().CurrentRun.record(2001);
-        QVERIFY(beyond.Ch1 != 0 && beyond.Ch3 != 0);
+        f.ui().captureStep(2001);  // far behind: records 1..2000 stay as REC cleared them, 2001 is read
         f.ui().monitor();
-        QVERIFY(!f.state().Recording && !f.state().RunActive && !f.state().CaptureDone);
+        QCOMPARE(f.ui().description(Part::RunStatus), QStringLiteral("Live-Anzeige: keine Messung auf dem Bildschirm"));
         QVERIFY(!f.w().captureTimerRunning());
         QCOMPARE(int(f.state().Samples[0].Ch1), 0);  // the live record is cleared
-        // The run is not dropped: it ends stopped with what it holds.
-        QCOMPARE(f.state().CurrentRun.count(), 2001);
-        QCOMPARE(f.state().CurrentRun.standing(), lumetra::RunStanding::Stopped);
-        QVERIFY(f.state().CurrentRun.record(2001) == beyond);
         QVERIFY(f.ui().isShown(Part::MonitorLamp) && !f.ui().isShown(Part::RecordingLamp) && !f.ui().isShown(Part::FinishedLamp));
         QVERIFY(!f.ui().isShown(Part::SinceRec));
         QVERIFY(f.ui().isChecked(Part::Monitor));
         QVERIFY(!f.ui().isEnabled(Part::Save) && !f.ui().isEnabled(Part::Stop));
         QCOMPARE(plotPixel(f.w()), QColor(255, 255, 239).rgb());
         f.ui().captureStep();  // a request that was already posted
-        QCOMPARE(f.state().CurrentRun.count(), 2001);
+
+        // The run is not dropped: it is kept, stopped with what it holds, the
+        // first capture step's reading (sample command 2) as record 2001.
+        QCOMPARE(f.ui().recentRuns().size(), 1);
+        f.ui().openRecentRun(0);
+        QCOMPARE(f.ui().runStatusCount(), 2001);
+        const WindowDriver::SavedFile file = f.ui().saveAndRead(f.folder.filePath(QStringLiteral("kept.txt")));
+        QVERIFY2(file.ok(), qPrintable(file.why));
+        QCOMPARE(file.count(), 2001);
+        QCOMPARE(file.counts(2001), (std::array<int, 4>{2, 3, 4, 5}));
     }
 
     void singleShotFillsChannelOneAndShowsTheBurst()
@@ -302,19 +321,23 @@ private slots:
         QVERIFY(ui.isShown(Part::SingleShot));
         ui.singleShot();
         QCOMPARE(f.line->values(Op::ReceiveByte).size() >= 1000, true);
-        for (int k : {1, 2, 500, 1000})
-            QCOMPARE(int(f.state().CurrentRun.record(k).Ch1), k % 200);
-        QCOMPARE(int(f.state().CurrentRun.record(1).Ch2), 0);
-        QCOMPARE(f.state().RecordCount, 1000);
-        QCOMPARE(w.plot().PixelsPerRecord, 373.0 / 1000);
-        QCOMPARE(f.state().CurrentRun.count(), 1000);
-        QCOMPARE(f.state().CurrentRun.kind(), lumetra::RunKind::SingleShot);
-        QVERIFY(!f.state().Recording && f.state().RunActive);
+        QCOMPARE(w.plot().PixelsPerRecord, 373.0 / 1000);  // the burst's 1000 records span the plot
+        QVERIFY2(ui.description(Part::RunStatus).startsWith(QStringLiteral("Einzelmessung vom ")),
+                 qPrintable(ui.description(Part::RunStatus)));
+        QCOMPARE(ui.runStatusCount(), 1000);
+        QVERIFY(!ui.isChecked(Part::Rec) && !ui.isEnabled(Part::Stop));
         QVERIFY(ui.isEnabled(Part::Save));
         QVERIFY(!ui.isChecked(Part::Monitor));
         QVERIFY(ui.isTicking());
         QCOMPARE(f.line->calls.back().op, Op::Purge);
         QCOMPARE(w.plot().image.pixel(350, 240), QColor(221, 255, 221).rgb());
+
+        const WindowDriver::SavedFile file = ui.saveAndRead(f.folder.filePath(QStringLiteral("burst.txt")));
+        QVERIFY2(file.ok(), qPrintable(file.why));
+        QCOMPARE(file.count(), 1000);
+        for (int k : {1, 2, 500, 1000})
+            QCOMPARE(file.counts(k)[0], k % 200);
+        QCOMPARE(file.counts(1)[1], 0);
     }
 
     // A run stopped, the record count raised and the port chosen again: the
@@ -335,19 +358,23 @@ private slots:
 
         for (int k = 0; k < 20; ++k)
             ui.stepRecordCount(true);
-        QCOMPARE(f.state().RecordCount, 500);
+        QCOMPARE(ui.text(Part::RecordCount), QStringLiteral("500"));
         ui.chooseCom(1);
         ui.tick();
         ui.rec();
-        QVERIFY(f.state().Recording);
+        QVERIFY(ui.isEnabled(Part::Stop));
+        QCOMPARE(ui.progressMaximum(), 500);
 
         const QColor channel1(0, 0, 0);
         const int y = 254 - 40;
         QList<int> strokes;
+        // Record 0 was the tick's: each capture step takes the next record.
+        int taken = 0;
         for (int index = 25; index < 500; index += 25) {
-            while (f.state().SampleIndex < index)
+            for (; taken < index; ++taken)
                 ui.captureStep();
             ui.tick();
+            QCOMPARE(ui.runStatusCount(), index);
             strokes << int(std::nearbyint(index * 373.0 / 500));
         }
         const QImage& plot = w.plot().image;
@@ -363,13 +390,17 @@ private slots:
         f.ui().setRecordCount(10);
         f.ui().setIntervalMs(10);
         f.ui().rec();
-        QTRY_VERIFY_WITH_TIMEOUT(f.state().CaptureDone, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.ui().isShown(Part::FinishedLamp), 5000);
         QVERIFY(!f.w().captureTimerRunning());
-        for (int k = 1; k <= 10; ++k)
-            QVERIFY(f.state().CurrentRun.record(k).Ch1 != 0);
         const int sends = f.line->count(Op::Send);
         QTest::qWait(60);
         QCOMPARE(f.line->count(Op::Send), sends);  // nothing after the last record
+        f.ui().tick();
+        const WindowDriver::SavedFile file = f.ui().saveAndRead(f.folder.filePath(QStringLiteral("paced.txt")));
+        QVERIFY2(file.ok(), qPrintable(file.why));
+        QCOMPARE(file.count(), 10);
+        for (int k = 1; k <= 10; ++k)
+            QVERIFY(file.counts(k)[0] != 0);
     }
 
     void closingDuringARunStopsTheCapture()

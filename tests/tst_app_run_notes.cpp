@@ -81,7 +81,7 @@ private slots:
         QVERIFY2(listed[0].startsWith(caption + QStringLiteral("   ")), qPrintable(listed[0]));
         QVERIFY2(listed[0].contains(QStringLiteral("20 Datensätze")), qPrintable(listed[0]));
         again.openListed(0);
-        QCOMPARE(again.state().CurrentRun.label(), Awkward);
+        QCOMPARE(again.ui().shownLabel(), std::optional<RunLabel>(Awkward));
         QVERIFY(again.ui().text(Part::RunStatus).startsWith(QStringLiteral("„%1“").arg(Awkward.name)));
     }
 
@@ -102,7 +102,8 @@ private slots:
 
         w.prompts->labelAnswers << RunLabel{QStringLiteral("Pendel"), QStringLiteral("Länge 1 m")};
         QCOMPARE(w.save(QStringLiteral("named.txt")), before);
-        QCOMPARE(w.state().CurrentRun.label().name, QStringLiteral("Pendel"));
+        QVERIFY2(w.ui().description(Part::RunStatus).startsWith(QStringLiteral("„Pendel“ · Messung vom ")),
+                 qPrintable(w.ui().description(Part::RunStatus)));
         QCOMPARE(w.prompts->labelAsked, (QList<LabelAsked>{LabelAsked::BeforeSave, LabelAsked::BeforeSave}));
         QCOMPARE(ReadJournal(w.journalFolder).value().label.note, QStringLiteral("Länge 1 m"));
 
@@ -113,7 +114,8 @@ private slots:
         // "Weiter" with nothing typed saves unnamed, and is not asked again for that run.
         w.run(20);
         QCOMPARE(w.save(QStringLiteral("unnamed.txt")).isEmpty(), false);
-        QVERIFY(w.state().CurrentRun.label().isEmpty());
+        QVERIFY2(w.ui().description(Part::RunStatus).startsWith(QStringLiteral("Messung vom ")),
+                 qPrintable(w.ui().description(Part::RunStatus)));
         QVERIFY(!w.save(QStringLiteral("unnamed-again.txt")).isEmpty());
         QCOMPARE(w.prompts->labelAsked.size(), 3);
     }
@@ -133,13 +135,13 @@ private slots:
         w.ui().pressMarkerKey();
         QVERIFY(w.ui().isVisible(Part::MarkerTextLine));
         QVERIFY(w.ui().widget(Part::MarkerTextLine)->hasFocus());
-        QCOMPARE(int(w.state().CurrentRun.record(5).Ch1), int(w.state().CurrentRun.record(1).Ch1) + 4);
-        QCOMPARE(w.state().CurrentRun.markers(), (std::vector<RunMarker>{{5, QString()}}));
+        QCOMPARE(ReadJournal(w.journalFolder).value().markers, (std::vector<RunMarker>{{5, QString()}}));
         for (int k = 0; k < 3; ++k)
             w.ui().captureStep();
         w.ui().typeMarkerText(QStringLiteral("Eis zugegeben"));
         QVERIFY(!w.ui().isVisible(Part::MarkerTextLine));
-        QCOMPARE(w.state().CurrentRun.count(), 8);
+        w.ui().tick();
+        QCOMPARE(w.ui().runStatusCount(), 8);
         w.ui().captureStep();
         w.ui().clickMarkerButton();
         w.ui().typeMarkerText(QStringLiteral("Schal"), WindowDriver::TextEnd::Escape);  // the marker stays, without text
@@ -154,7 +156,7 @@ private slots:
         w.ui().captureStep();
         w.ui().pressMarkerAccelerator();
         // A button's accelerator clicks it as an animated click, a moment later.
-        QVERIFY(RunUntil([&] { return w.state().CurrentRun.markers().size() == 5; }, 5000));
+        QVERIFY(RunUntil([&] { return ReadJournal(w.journalFolder).value().markers.size() == 5; }, 5000));
         QCOMPARE(w.ui().text(Part::MarkerTextLine), QString());
         w.ui().typeMarkerText(QString(), WindowDriver::TextEnd::Escape);
         const std::vector<RunMarker> expected{{5, QStringLiteral("Eis zugegeben")},
@@ -162,7 +164,6 @@ private slots:
                                               {10, QStringLiteral("Schalter; \"auf\"")},
                                               {11, QStringLiteral("zu")},
                                               {12, QString()}};
-        QCOMPARE(w.state().CurrentRun.markers(), expected);
         QCOMPARE(ReadJournal(w.journalFolder).value().markers, expected);
         for (int k = 12; k < 100; ++k)
             w.ui().captureStep();
@@ -172,7 +173,11 @@ private slots:
         QCOMPARE(ReadJournal(w.journalFolder).value().markers, expected);
 
         // The view shows them, and exports them at their records.
-        QCOMPARE(w.state().CurrentRun.count(), 100);
+        QCOMPARE(w.ui().runStatusCount(), 100);
+        // Record 5, where the first marker is, answered four sample commands after record 1.
+        const WindowDriver::SavedFile file = w.ui().saveAndRead(w.folder.filePath(QStringLiteral("marked.txt")));
+        QVERIFY2(file.ok(), qPrintable(file.why));
+        QCOMPARE(file.counts(5)[0], file.counts(1)[0] + 4);
         QVERIFY(w.ui().isViewRunEnabled());
         w.ui().viewRun();
         RunViewWindow* view = w.form->runView();
@@ -225,7 +230,7 @@ private slots:
         QCOMPARE(w.prompts->markerShown.last(), std::optional<QString>(QStringLiteral("erste")));
         const std::vector<RunMarker> two{{12, QStringLiteral("geändert")}, {30, QString()}};
         QCOMPARE(view->run().markers, two);
-        QCOMPARE(w.state().CurrentRun.markers(), two);
+        QCOMPARE(ReadJournal(w.journalFolder).value().markers, two);  // the window's run has them
         QCOMPARE(view->markerLinesShown(), 2);
 
         MoveOverRecord(*view, 30);
@@ -286,20 +291,22 @@ private slots:
             w.ui().typeMarkerText(QStringLiteral("bei %1").arg(at));
         }
         QVERIFY(w.waitFinished(20000));
-        QCOMPARE(w.state().CurrentRun.count(), 300);
+        QCOMPARE(w.ui().runStatusCount(), 300);
         std::vector<RunMarker> expected;
         for (int i = 0; i < 3; ++i)
             expected.push_back(RunMarker{marked[i], QStringLiteral("bei %1").arg(QList<int>{50, 120, 200}[i])});
-        for (const RunMarker& m : w.state().CurrentRun.markers())
+        const std::vector<RunMarker> journaled = ReadJournal(w.journalFolder).value().markers;
+        for (const RunMarker& m : journaled)
             qInfo("marker %d %s", m.record, qPrintable(m.text));
-        QCOMPARE(w.state().CurrentRun.markers(), expected);
-        QCOMPARE(ReadJournal(w.journalFolder).value().markers, expected);
+        QCOMPARE(journaled, expected);
         // Each marked record is a board reply of its own, in order (where the
         // machine kept the pace: a period that sent no command keeps the values before).
-        if (w.state().CurrentRun.recordsWithoutWholeReply() == 0)
+        const bool everyReplyWhole = w.ui().recordsWithoutReplyShown() == 0;
+        const WindowDriver::SavedFile file = w.ui().saveAndRead(w.folder.filePath(QStringLiteral("marked.txt")));
+        QVERIFY2(file.ok(), qPrintable(file.why));
+        if (everyReplyWhole)
             for (int i = 1; i < 3; ++i)
-                QVERIFY(int(w.state().CurrentRun.record(marked[i]).Ch1)
-                        == (int(w.state().CurrentRun.record(marked[0]).Ch1) + marked[i] - marked[0]) % 256);
+                QCOMPARE(file.counts(marked[i])[0], (file.counts(marked[0])[0] + marked[i] - marked[0]) % 256);
     }
 };
 

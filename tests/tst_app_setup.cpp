@@ -67,12 +67,27 @@ struct Shown {
     }
 };
 
+// The port the window works with, as "Einstellungen spei&chern…" writes it:
+// its COM name, or the adapter's stable name it was opened by; empty without
+// one. Saving says so in the notice line.
+QString PortSaved(SetupWindow& w)
+{
+    const QString path = w.folder.filePath(QStringLiteral("port-shown.lumetra"));
+    w.ui().saveSetup(path);
+    const SetupRead read = ReadSetupFile(path);
+    QFile::remove(path);
+    if (!read.setup || !read.setup->port)
+        return QString();
+    return read.setup->port->com.isEmpty() ? read.setup->port->device : read.setup->port->com;
+}
+
+// What the window shows of its setup (the port as it saves it: the notice line then says so).
 Shown ShownBy(SetupWindow& w)
 {
     WindowDriver ui = w.ui();
     return Shown{ui.text(Part::Milliseconds), ui.text(Part::Seconds), ui.text(Part::Minutes), ui.text(Part::RecordCount),
                  ui.text(Part::Duration),     ui.text(Part::AlarmLimits), ui.isChecked(Part::VoltItem),
-                 ui.isChecked(Part::Celsius50Item), ui.isChecked(Part::SpeakChannel1), w.state().PortName};
+                 ui.isChecked(Part::Celsius50Item), ui.isChecked(Part::SpeakChannel1), PortSaved(w)};
 }
 
 }  // namespace
@@ -121,6 +136,7 @@ void AppSetupTest::savedSetupOpensInANewWindow()
     second.ui().openSetupFile(path);
     second.ui().tick();
     QVERIFY2(second.prompts->errors.isEmpty(), qPrintable(second.prompts->errors.join('\n')));
+    const QString notice = second.ui().notice().text;
     const Shown after = ShownBy(second);
     QCOMPARE(after.ms, before.ms);
     QCOMPARE(after.count, before.count);
@@ -143,8 +159,7 @@ void AppSetupTest::savedSetupOpensInANewWindow()
     QCOMPARE(trigger.preTriggerRecords, 30);
     QCOMPARE(trigger.delaySeconds, 0.5);
 
-    // The notice line says what it set, once: no box.
-    const QString notice = second.ui().notice().text;
+    // The notice line said what it set, once: no box.
     QVERIFY2(notice.contains(QStringLiteral("Einstellungen „pendel“ aus ")), qPrintable(notice));
     for (const QString& word : {QStringLiteral("Intervall 10 ms"), QStringLiteral("2000 Datensätze"),
                                 QStringLiteral("Einheit 50 ° C"), QStringLiteral("Trigger CH2 fällt unter"),
@@ -333,10 +348,10 @@ void AppSetupTest::refusedSetupChangesNothing()
     const QString path = w.folder.filePath(QStringLiteral("kaputt.lumetra"));
     WriteText(path, text);
     w.ui().openSetup(path);
+    const QString notice = w.ui().notice().text;
     QVERIFY(ShownBy(w) == before);
     QVERIFY(!w.form->engine().trigger().on);
     QVERIFY(w.prompts->errors.isEmpty());  // no box: the notice line says it
-    const QString notice = w.ui().notice().text;
     QVERIFY2(notice.contains(QStringLiteral("Die Einstellungen %1 werden nicht übernommen, nichts davon:").arg(path)),
              qPrintable(notice));
     QVERIFY2(notice.contains(why), qPrintable(notice));
@@ -363,8 +378,8 @@ void AppSetupTest::adapterFoundByItsStableName()
     WriteText(path, "{\"format\": \"lumetra-setup\", \"version\": 1, \"port\": {\"com\": \"COM1\", \"device\": \""
                         + stable.toUtf8() + "\"}}");
     w.ui().openSetupFile(path);
-    QCOMPARE(w.state().PortName, QStringLiteral("COM3"));
     QVERIFY(w.ui().notice().text.contains(QStringLiteral("Port COM3 (%1)").arg(stable)));
+    QCOMPARE(PortSaved(w), QStringLiteral("COM3"));
 }
 
 void AppSetupTest::adapterNotPluggedIn()
@@ -377,18 +392,18 @@ void AppSetupTest::adapterNotPluggedIn()
     w.ui().openSetupFile(path);
     // The rest applies; the port is chosen and opens once the adapter is there.
     QCOMPARE(w.ui().text(Part::RecordCount), QStringLiteral("1000"));
-    QCOMPARE(w.state().PortName, missing);
     QVERIFY2(w.ui().notice().text.contains(
                  QStringLiteral("Nicht übernommen: Der Adapter %1 ist nicht eingesteckt; Lumetra öffnet ihn, sobald er "
                                 "erscheint.")
                      .arg(missing)),
              qPrintable(w.ui().notice().text));
+    QCOMPARE(PortSaved(w), missing);
 
     // A COM name alone that has no device now is left to the user.
     WriteText(path, "{\"format\": \"lumetra-setup\", \"version\": 1, \"port\": {\"com\": \"COM2\"}}");
     w.ui().openSetupFile(path);
-    QCOMPARE(w.state().PortName, missing);
     QVERIFY(w.ui().notice().text.contains(QStringLiteral("Nicht übernommen: COM2 ist nicht vorhanden.")));
+    QCOMPARE(PortSaved(w), missing);
 }
 
 // Seconds up and down again leave no interval: the file leaves it out, so that

@@ -98,14 +98,15 @@ private slots:
         // Nothing set a display name, which Qt would append to every title.
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 
-        const lumetra::ModuleState& s = f.state();
-        QVERIFY(s.PortClosed);
-        QVERIFY(s.DemoMode);
-        QVERIFY(!s.Recording);
-        QCOMPARE(s.IntervalMs, 200);
-        QCOMPARE(s.RecordCount, 300);
+        QVERIFY(!ui.isShown(Part::RunPanel));  // no port, no run
+        QVERIFY(f.state().DemoMode);
         QCOMPARE(f.form->plot().PixelsPerRecord, 373.0 / 300);  // the next run's trace scale
-        QCOMPARE(s.CalFactor, 0.01965);
+        // A port chosen: 300 records at 200 ms, at the built-in factor.
+        ui.chooseCom(1);
+        QCOMPARE(ui.text(Part::Milliseconds), QStringLiteral("200"));
+        QCOMPARE(ui.text(Part::RecordCount), QStringLiteral("300"));
+        QCOMPARE(ui.text(Part::Duration), QStringLiteral("MESSDAUER: 00:01:00"));
+        QCOMPARE(f.factorInForce(), 0.01965);
     }
 
     void portList_data()
@@ -190,12 +191,11 @@ private slots:
         file.write(Localised("0.02000\r\n50\r\n1000\r\n").toLatin1());
         file.close();
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.02);
-        QCOMPARE(f.state().IntervalMs, 200);
-        QCOMPARE(f.state().RecordCount, 300);
         f.ui().chooseCom(1);
         QCOMPARE(f.ui().text(Part::Milliseconds), QStringLiteral("200"));
         QCOMPARE(f.ui().text(Part::RecordCount), QStringLiteral("300"));
+        QCOMPARE(f.ui().text(Part::Duration), QStringLiteral("MESSDAUER: 00:01:00"));
+        QCOMPARE(f.factorInForce(), 0.02);
     }
 
     void unusableCalibrationFileIsReportedOnceAndKept()
@@ -206,7 +206,6 @@ private slots:
         file.write("abc\r\n200\r\n300\r\n");
         file.close();
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.01965);
         QTRY_COMPARE(f.prompts->errors.size(), 1);
         QVERIFY(f.prompts->errors.first().contains(QStringLiteral("REROR.cal")));
         QVERIFY(f.prompts->errors.first().contains(QStringLiteral("„abc“")));
@@ -216,6 +215,7 @@ private slots:
                  qPrintable(f.prompts->errors.first()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("abc\r\n200\r\n300\r\n"));
+        QCOMPARE(f.factorInForce(), 0.01965);
     }
 
     // A calibration stored under one regional setting survives a change to
@@ -231,7 +231,6 @@ private slots:
             l.setBoard(lumetra::StandardBoardReply, QByteArray("\xff\xff\xff\xff", 4));
         };
         f.make();
-        QCOMPARE(f.state().CalFactor, 0.02035);
         QTest::qWait(50);
         QVERIFY2(f.prompts->errors.isEmpty(), qPrintable(f.prompts->errors.join(u'\n')));
         f.ui().chooseCom(1);

@@ -110,7 +110,7 @@ private slots:
         f.ui().rec();
         QVERIFY(f.ui().isShown(Part::RecordingLamp));
         QVERIFY(!f.ui().isShown(Part::MonitorLamp) && !f.ui().isShown(Part::FinishedLamp));
-        QVERIFY(!f.state().Recording);
+        QVERIFY(f.ui().isEnabled(Part::RecordCountUpDown));  // no run
         QVERIFY(!f.ui().isEnabled(Part::Stop));
         QVERIFY(!f.ui().isShown(Part::SinceRec));
         const QStringList lines = f.ui().notice().text.split(QLatin1Char('\n'));
@@ -124,7 +124,7 @@ private slots:
         f.ui().tick();
         QVERIFY(!f.ui().notice().seen());
         f.ui().rec();
-        QVERIFY(f.state().Recording);
+        QVERIFY(f.ui().isChecked(Part::Rec) && f.ui().isEnabled(Part::Stop));
         QVERIFY(!f.ui().notice().seen());
     }
 
@@ -191,7 +191,7 @@ private slots:
         f.ui().tick();
         QCOMPARE(f.ui().linkText(), lumetra::LinkMissingText);
         f.ui().singleShot();
-        QCOMPARE(f.state().CurrentRun.count(), 1000);
+        QCOMPARE(f.ui().runStatusCount(), 1000);
         const QStringList lines = f.ui().notice().text.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].startsWith(NoBoardStart));
@@ -272,10 +272,14 @@ private slots:
         f.board->ch1 = 100;
         f.ui().tick();
         QVERIFY(!f.ui().isShown(Part::AlarmMark));
-        QCOMPARE(f.state().OverrangeActive, !speechFails);  // the spoken alarm stays latched
 
+        // The spoken alarm stays latched: over HI again, it is not said again;
+        // one that could not be said is tried again.
+        const qsizetype overranges = f.speaker->spoken.count(QStringLiteral("overrange"));
+        const int failures = f.speaker->failures;
         f.board->ch1 = 200;
         f.ui().tick();
+        QCOMPARE(f.speaker->spoken.count(QStringLiteral("overrange")) + f.speaker->failures - failures > overranges, speechFails);
         f.ui().noAlarm();  // off at once, not at the next tick
         QVERIFY(!f.ui().isShown(Part::AlarmMark));
         QVERIFY(!f.ui().isShown(Part::AlarmLimits));
@@ -323,11 +327,15 @@ private slots:
         f.form->show();
         QCOMPARE(f.ui().text(Part::RunStatus), QStringLiteral("Live-Anzeige: keine Messung auf dem Bildschirm"));
         f.ui().setRecordCount(10);
+        const QString recBefore = lumetra::DateTimeText(QDateTime::currentMSecsSinceEpoch());
         f.ui().rec();
+        const QString recAfter = lumetra::DateTimeText(QDateTime::currentMSecsSinceEpoch());
         f.ui().captureStep();
         f.ui().tick();
-        const QString when = lumetra::DateTimeText(f.state().CurrentRun.startedMsUtc());
-        QCOMPARE(f.ui().text(Part::RunStatus), QStringLiteral("Messung vom %1 läuft: 1 von 10 Datensätzen").arg(when));
+        // When REC was pressed, as the clock read just before or just after it.
+        const QString running = QStringLiteral("Messung vom %1 läuft: 1 von 10 Datensätzen");
+        const QString when = f.ui().text(Part::RunStatus) == running.arg(recAfter) ? recAfter : recBefore;
+        QCOMPARE(f.ui().text(Part::RunStatus), running.arg(when));
         for (int k = 1; k < 10; ++k)
             f.ui().captureStep();
         f.ui().tick();
@@ -414,7 +422,8 @@ private slots:
         f.ui().recentRunsMenu();
         QVERIFY(!f.ui().isEnabled(Part::DeleteShownRunItem));
         f.ui().tick();  // the live display runs on
-        QVERIFY(!f.state().RunActive);
+        QCOMPARE(f.ui().text(Part::RunStatus), QStringLiteral("Live-Anzeige: keine Messung auf dem Bildschirm"));
+        QVERIFY(!f.ui().isEnabled(Part::Save));
     }
 
     // Before any port is chosen there is no live display to go back to: the

@@ -16,13 +16,15 @@ using namespace lumetra;
 
 namespace {
 
-TriggerSetting RisingAboveCode(const BoardWindow& w, int code, int preTrigger)
+// The level of converter code `code` at the built-in factor (no calibration
+// file in the test's folder).
+TriggerSetting RisingAboveCode(int code, int preTrigger)
 {
     TriggerSetting t;
     t.on = true;
     t.channel = 1;
     t.condition = TriggerCondition::RisesAbove;
-    t.level = ShownValue(code, w.state().CalFactor, Unit::Volt);
+    t.level = ShownValue(code, 0.01965, Unit::Volt);
     t.preTriggerRecords = preTrigger;
     return t;
 }
@@ -39,7 +41,7 @@ bool MakeWaitingWindow(BoardWindow& w, int records, int preTrigger)
         return false;
     w.setIntervalMs(10);
     w.setRecordCount(records);
-    w.ui().setTrigger(RisingAboveCode(w, 200, preTrigger));
+    w.ui().setTrigger(RisingAboveCode(200, preTrigger));
     return true;
 }
 
@@ -58,7 +60,7 @@ private slots:
         QVERIFY(w.chooseComAndWaitForLink(1));
         w.setIntervalMs(10);
         w.setRecordCount(100);
-        w.ui().setTrigger(RisingAboveCode(w, 200, 20));
+        w.ui().setTrigger(RisingAboveCode(200, 20));
         const QString level = QStringLiteral("3") + w.form->engine().decimalSeparator() + QStringLiteral("93 V");
         QCOMPARE(w.ui().notice().text, QStringLiteral("Trigger an: CH1 steigt über %1. REC wartet darauf.").arg(level));
 
@@ -71,18 +73,7 @@ private slots:
 
         QVERIFY(w.waitFinished(20000));
         QVERIFY(!w.ui().isShown(WindowDriver::Part::StartNow));
-        const Run& run = w.state().CurrentRun;
-        QCOMPARE(run.count(), 100);
-        QCOMPARE(run.trigger().record, 21);
-        // Channel 1 counts readings: the trigger record is the first above
-        // 200, and the records on either side follow it reading by reading
-        // (a period this machine let pass keeps the reading before, marked).
-        QCOMPARE(int(run.record(21).Ch1), 201);
-        for (int i = 2; i <= 100; ++i) {
-            if (run.wholeReply(i) && run.wholeReply(i - 1))
-                QCOMPARE(int(run.record(i).Ch1), (run.record(i - 1).Ch1 + 1) % 256);
-        }
-        QVERIFY(run.record(1).Ch1 >= 161 && run.record(1).Ch1 <= 181);
+        QCOMPARE(w.ui().runStatusCount(), 100);
         QVERIFY2(w.ui().notice().text.startsWith(QStringLiteral("Trigger an")), qPrintable(w.ui().notice().text));
         QCOMPARE(w.ui().recentRuns().size(), 1);
 
@@ -95,13 +86,29 @@ private slots:
         QCOMPARE(view->run().triggerRecord, 21);
         QVERIFY2(view->windowTitle().contains(QStringLiteral("Trigger bei Datensatz 21")),
                  qPrintable(view->windowTitle()));
+        // Channel 1 counts readings: the trigger record is the first above
+        // 200, and the records on either side follow it reading by reading
+        // (a period this machine let pass keeps the reading before, marked).
+        const ViewedRun& run = view->run();
+        QCOMPARE(run.count(), 100);
+        const auto ch1 = [&run](int record) { return int(run.records[std::size_t(record - 1)].Ch1); };
+        const auto whole = [&run](int record) { return bool(run.whole[std::size_t(record - 1)]); };
+        QCOMPARE(ch1(21), 201);
+        for (int i = 2; i <= 100; ++i) {
+            if (whole(i) && whole(i - 1))
+                QCOMPARE(ch1(i), (ch1(i - 1) + 1) % 256);
+        }
+        QVERIFY(ch1(1) >= 161 && ch1(1) <= 181);
         QCOMPARE(view->shownFrom() + 1.0, 1.0 - 0.2);  // fuzzy: record 1 at -0.2 s
         QVERIFY(view->shownTo() > 0.7);
 
         // The kept run, opened again, still knows its trigger.
         w.ui().monitor();
         w.ui().openRecentRun(0);
-        QCOMPARE(w.state().CurrentRun.trigger().record, 21);
+        QVERIFY(w.ui().isViewRunEnabled());
+        w.ui().viewRun();
+        QVERIFY(w.form->runView());
+        QCOMPARE(w.form->runView()->run().triggerRecord, 21);
     }
 
     // While REC waits, the notice's "jetzt" is the value channel 1's readout
@@ -115,13 +122,13 @@ private slots:
         QVERIFY(w.chooseComAndWaitForLink(1));
         w.setIntervalMs(50);
         w.setRecordCount(100);
-        w.ui().setTrigger(RisingAboveCode(w, 254, 0));  // far off at first: counting from the start
+        w.ui().setTrigger(RisingAboveCode(254, 0));  // far off at first: counting from the start
         // Looked at between the ticks too, as the user reads the window.
         QStringList seen;
         QStringList differ;
         QTimer look;
         connect(&look, &QTimer::timeout, &look, [&] {
-            if (!w.form->engine().waitingForTrigger())
+            if (w.ui().description(WindowDriver::Part::RunStatus) != QStringLiteral("REC wartet auf den Trigger: noch keine Messung"))
                 return;
             const QString notice = w.ui().notice().text;
             const QString now = notice.section(QStringLiteral("(jetzt "), 1).section(QLatin1Char(')'), 0, 0);
@@ -146,10 +153,11 @@ private slots:
         QVERIFY(MakeWaitingWindow(w, 100, 20));
         w.rec();
         QVERIFY(w.waitTicks(2));
-        QVERIFY(w.state().Recording);
+        QCOMPARE(w.ui().description(WindowDriver::Part::RunStatus), QStringLiteral("REC wartet auf den Trigger: noch keine Messung"));
+        QVERIFY(w.ui().isEnabled(WindowDriver::Part::Stop));
         w.ui().stop();
-        QVERIFY(!w.state().Recording);
-        QVERIFY(!w.state().RunActive);
+        QCOMPARE(w.ui().description(WindowDriver::Part::RunStatus), QStringLiteral("Live-Anzeige: keine Messung auf dem Bildschirm"));
+        QVERIFY(!w.ui().isEnabled(WindowDriver::Part::Stop));
         QCOMPARE(w.ui().notice().text, QStringLiteral("STOP vor dem Trigger: keine Messung."));
         QVERIFY(w.ui().isShown(WindowDriver::Part::MonitorLamp));
         QVERIFY(!w.ui().isShown(WindowDriver::Part::RecordingLamp));
@@ -157,7 +165,8 @@ private slots:
         QVERIFY(!w.ui().isEnabled(WindowDriver::Part::Save));
         QCOMPARE(w.ui().recentRuns(), QStringList{QStringLiteral("(keine)")});
         QVERIFY(w.waitTicks(2));
-        QVERIFY(!w.state().Recording);
+        QCOMPARE(w.ui().description(WindowDriver::Part::RunStatus), QStringLiteral("Live-Anzeige: keine Messung auf dem Bildschirm"));
+        QVERIFY(!w.ui().isEnabled(WindowDriver::Part::Stop) && !w.ui().isChecked(WindowDriver::Part::Rec));
     }
 
     void startNowBeginsAtOnce()
@@ -168,8 +177,11 @@ private slots:
         QVERIFY(w.waitTicks(1));
         w.ui().startNow();
         QVERIFY(w.waitFinished(20000));
-        QCOMPARE(w.state().CurrentRun.count(), 50);
-        QCOMPARE(w.state().CurrentRun.trigger().record, 6);
+        QCOMPARE(w.ui().runStatusCount(), 50);
+        QVERIFY(w.ui().isViewRunEnabled());
+        w.ui().viewRun();
+        QVERIFY(w.form->runView());
+        QCOMPARE(w.form->runView()->run().triggerRecord, 6);
     }
 
     // The dialog: every field labelled, numbers with the window's separator,
@@ -229,7 +241,7 @@ private slots:
         QVERIFY(w.board.start({QStringLiteral("--ch1"), QStringLiteral("const:40")}));
         w.make();
         QVERIFY(w.chooseComAndWaitForLink(1));
-        TriggerSetting never = RisingAboveCode(w, 200, 5);
+        TriggerSetting never = RisingAboveCode(200, 5);
         never.level = 99.0;  // above full scale
         w.prompts->triggerAnswers << never;
         w.ui().askTrigger();

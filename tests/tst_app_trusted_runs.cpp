@@ -79,8 +79,8 @@ class TrustedRunsTest : public QObject {
         const qint64 recNs = MonotonicNs();
         w.rec();
         [&] {
-            QVERIFY(w.state().Recording);
-            QVERIFY(RunUntil([&] { return w.state().SampleIndex >= 100; }, 5000));
+            QVERIFY(w.ui().isEnabled(WindowDriver::Part::Stop));
+            QVERIFY(RunUntil([&] { return w.ui().runStatusCount() >= 100; }, 5000));
         }();
         ::kill(pid_t(w.board.pid()), SIGUSR1);  // the board spoils its next reply
         [&] { QVERIFY(w.waitFinished(15000)); }();
@@ -231,7 +231,7 @@ private slots:
         Pulse pulse(w.ui());
         const qint64 recNs = MonotonicNs();
         w.rec();
-        QVERIFY(RunUntil([&] { return w.state().SampleIndex >= 200; }, 5000));
+        QVERIFY(RunUntil([&] { return w.ui().runStatusCount() >= 200; }, 5000));
         const pid_t board = pid_t(w.board.pid());
         ::kill(board, SIGSTOP);
         const qint64 silenceNs = MonotonicNs();
@@ -250,13 +250,14 @@ private slots:
                 stopLateMs = (MonotonicNs() - silenceNs) / 1000000 - 1500;
                 w.ui().stop();
                 stoppedNs = MonotonicNs();
-                QVERIFY(!w.state().Recording);
+                QVERIFY(!w.ui().isChecked(WindowDriver::Part::Rec));
             });
         }
         RunFor(int(SilenceMs));
         ::kill(board, SIGCONT);
 
-        RunUntil([&] { return !w.state().Recording || w.state().CaptureDone; }, 20000);
+        // The capture is over (all taken, or STOP): the finished lamp is lit.
+        RunUntil([&] { return w.ui().isShown(WindowDriver::Part::FinishedLamp); }, 20000);
         const qint64 endNs = MonotonicNs();
         QVERIFY(w.waitFinished(5000));
         pulse.beat.stop();
@@ -274,7 +275,7 @@ private slots:
         if (pressStop) {
             QVERIFY2(stopLateMs >= 0 && stopLateMs <= 500, qPrintable(QStringLiteral("STOP acted %1 ms late").arg(stopLateMs)));
             QVERIFY(w.timedLine->receivesSince(stoppedNs).isEmpty());  // no exchange after STOP
-            lastRecord = w.state().CurrentRun.count();
+            lastRecord = w.ui().runStatusCount();
             QVERIFY(lastRecord >= 200 && lastRecord < Records);
         } else {
             // The run keeps to its clock whatever the board does.

@@ -115,8 +115,13 @@ private slots:
         QVERIFY(!kept.isEmpty());
         QVERIFY(RunUntil([&] { return InJournal(kept[0].path) && InJournal(kept[0].path)->calculated.size() == 2; },
                          5000));
-        QCOMPARE(w.state().CurrentRun.quantities(), QuantitiesBytes(view->quantities()));
+        // The window's run has them: a view opened on it again shows them.
+        const QByteArray chosen = QuantitiesBytes(view->quantities());
         view->close();
+        QVERIFY(w.ui().isViewRunEnabled());
+        w.ui().viewRun();
+        QVERIFY(w.form->runView());
+        QCOMPARE(QuantitiesBytes(w.form->runView()->quantities()), chosen);
     }
 
     void removedFromTheRunAndItsJournal()

@@ -102,7 +102,7 @@ private slots:
         QVERIFY(e.engine->setMarker(RunMarker{1, QStringLiteral("erster")}).ok());
         QCOMPARE(e.journal().markers, (std::vector<RunMarker>{{1, QStringLiteral("erster")}, {newest, QStringLiteral("a b")}}));
 
-        QVERIFY(e.engine->stop());
+        QCOMPARE(e.engine->stop(), Engine::StopOutcome::Stopped);
         QCOMPARE(e.engine->markNewestRecord(), std::nullopt);  // no run records
         // The run stopped is still on screen: it can be marked and named.
         QVERIFY(e.engine->removeMarker(1).ok());

@@ -232,7 +232,7 @@ private slots:
         const int kept = int(e.engine->keptRuns().size());
         QCOMPARE(e.engine->rec(QDateTime::currentMSecsSinceEpoch()), Engine::RecOutcome::WaitingForTrigger);
         e.capture(1, 50);
-        QVERIFY(e.engine->stop());
+        QCOMPARE(e.engine->stop(), Engine::StopOutcome::NoRun);
         QCOMPARE(e.triggered, 0);
         QCOMPARE(e.engine->phase(), RunPhase::Monitoring);
         QVERIFY(!e.state().Recording);

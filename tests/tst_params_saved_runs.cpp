@@ -186,6 +186,49 @@ private slots:
         QCOMPARE(saved.sha256, QCryptographicHash::hash("x", QCryptographicHash::Sha256));
     }
 
+    // A file touched but not changed in size is read once for each time it
+    // shows: the status line asks three times a second. A full check reads
+    // it always.
+    void aTouchedFileIsReadOnceForEachTime()
+    {
+        QTemporaryDir dir;
+        const Run run = TakenRun(20, 0);
+        const QString path = dir.filePath(QStringLiteral("touched.txt"));
+        const SavedFile saved = SaveTo(run, path);
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto touch = [&](int seconds) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(now.addSecs(seconds), QFileDevice::FileModificationTime));
+        };
+        const qint64 before = ChecksumReads();
+        touch(60);
+        QCOMPARE(QuickCheck(saved), SavedFileState::Holds);
+        QCOMPARE(QuickCheck(saved), SavedFileState::Holds);
+        QCOMPARE(ChecksumReads() - before, qint64(1));
+
+        touch(120);
+        QCOMPARE(QuickCheck(saved), SavedFileState::Holds);
+        QCOMPARE(ChecksumReads() - before, qint64(2));
+
+        // Other bytes of the same size under yet another time: read, and said at every ask.
+        QByteArray bytes = ReadAll(path);
+        const qsizetype digit = bytes.lastIndexOf('0');
+        QVERIFY(digit > 0);
+        bytes[digit] = '1';
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        }
+        touch(180);
+        QCOMPARE(QuickCheck(saved), SavedFileState::Changed);
+        QCOMPARE(QuickCheck(saved), SavedFileState::Changed);
+        QCOMPARE(ChecksumReads() - before, qint64(3));
+        QCOMPARE(FullCheck(saved), SavedFileState::Changed);
+        QCOMPARE(ChecksumReads() - before, qint64(4));
+    }
+
     // The check itself: the quick one trusts an unchanged size and time, the
     // full one reads the bytes; a file it cannot read is not vouched for.
     void theFileCheck()

@@ -417,9 +417,11 @@ void TestViewCalculus::channelNamedAndConverted()
     QCOMPARE(converted->data()->at(9)->value, 100.0 * u - 50.5);
     // Read at the cursor, offered for XY, tangent and area, read by formulas.
     MoveOverRecord(*v.window, 10);
-    QVERIFY2(v.text("CalculatedReadout").contains(
-                 QStringLiteral("Temperatur = %1 °C").arg(std::lround(100.0 * u - 50.5))),
-             qPrintable(v.text("CalculatedReadout")));
+    // The readout line names it in its quantity, with the reading after it.
+    QVERIFY2(v.text("Readout").contains(QStringLiteral("Temperatur = %1 °C (CH1 = %2 V)")
+                                            .arg(std::lround(100.0 * u - 50.5))
+                                            .arg(QString::number(u, 'f', 2).replace('.', ','))),
+             qPrintable(v.text("Readout")));
     QCOMPARE(v.panel()->seriesBox()->itemText(0), QStringLiteral("Temperatur"));
     QCOMPARE(v.window->findChild<QComboBox*>(QStringLiteral("XAxis"))->itemText(1), QStringLiteral("Temperatur"));
     QVERIFY(v.makeChannel(QStringLiteral("K"), QStringLiteral("K"), QStringLiteral("CH1 + 273.15")));

@@ -7,12 +7,14 @@
 #include "quantity_panel.h"
 #include "run_view_window.h"
 #include "view_mouse.h"
+#include "xy_points.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -44,6 +46,30 @@ ViewedRun ResistorRun(int skipEvery = 0)
         run.whole.push_back(skipEvery == 0 || k % skipEvery != 7);
     }
     return run;
+}
+
+// The segment from a to b touches the closed rectangle [0, 1] x [0, 1] (Liang–Barsky).
+bool TouchesUnitSquare(QPointF a, QPointF b)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x(), 1.0 - a.x(), a.y(), 1.0 - a.y()};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0.0) {
+            if (q[k] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
 }
 
 // With LUMETRA_SCREENSHOT_DIR set, the window as it stands is saved there.
@@ -94,6 +120,10 @@ private slots:
     void cursorsSnapAlongTheCurve();
     void backToTime();
     void comparedRunInXY();
+    void offScreenRecordsPassedOver_data();
+    void offScreenRecordsPassedOver();
+    void everyLineIntoTheWindowKept();
+    void zoomedCurveDrawsWhatItShows();
 };
 
 void TestViewXY::resistorFromCurrentOverVoltage()
@@ -223,6 +253,100 @@ void TestViewXY::comparedRunInXY()
     };
     QVERIFY(at(7) != other->data()->constEnd() && std::isnan(at(7)->value));
     QVERIFY(at(8) != other->data()->constEnd() && !std::isnan(at(8)->value));
+}
+
+void TestViewXY::offScreenRecordsPassedOver_data()
+{
+    QTest::addColumn<std::vector<double>>("x");
+    QTest::addColumn<std::vector<double>>("y");
+    QTest::addColumn<std::vector<int>>("kept");
+    const double nan = std::nan("");
+    // The window is [0, 1] x [0, 1] with a step of 1e-4.
+    std::vector<double> ramp, flat;
+    for (int i = 0; i < 300; ++i) {
+        ramp.push_back(-1.0 + i * 0.01);
+        flat.push_back(0.5);
+    }
+    std::vector<int> inside{0, 99};  // the first, then the last before the window
+    for (int i = 100; i <= 201; ++i)
+        inside.push_back(i);  // through it, and the first after it
+    inside.push_back(299);    // the last
+    QTest::newRow("a line across the window") << ramp << flat << inside;
+    QTest::newRow("a jump from left to right across it") << std::vector<double>{-1, -1, 2, 2}
+                                                         << std::vector<double>{0.5, 0.6, 0.5, 0.4}
+                                                         << std::vector<int>{0, 1, 2, 3};
+    QTest::newRow("from above to below past it") << std::vector<double>{0.5, 0.6, 0.5, 0.4}
+                                                 << std::vector<double>{2, 3, -1, -2}
+                                                 << std::vector<int>{0, 1, 2, 3};
+    QTest::newRow("round a corner, off screen") << std::vector<double>{-1, -1, -1, 0.5, 2, 2}
+                                                << std::vector<double>{0.5, 2, 3, 3, 3, 0.5}
+                                                << std::vector<int>{0, 2, 4, 5};
+    QTest::newRow("a gap off screen") << std::vector<double>{-1, -1.1, -1.2, -1.3, -1.4, nan, -1, -1.1, -1.2, -1.3}
+                                      << std::vector<double>(10, 0.5) << std::vector<int>{0, 4, 5, 6, 9};
+}
+
+void TestViewXY::offScreenRecordsPassedOver()
+{
+    QFETCH(std::vector<double>, x);
+    QFETCH(std::vector<double>, y);
+    QFETCH(std::vector<int>, kept);
+    QCOMPARE(CurveSamples(x, y, CurveWindow{0.0, 1.0, 1e-4, 0.0, 1.0, 1e-4}), kept);
+}
+
+void TestViewXY::everyLineIntoTheWindowKept()
+{
+    // A random walk around the window: each line of it that reaches into the
+    // window is drawn as it is, from a record kept to the next one kept.
+    QRandomGenerator random(41);
+    std::vector<double> x{0.5}, y{0.5};
+    // Within [-1, 2] on both axes, turned back at its edges.
+    auto step = [&](double from) {
+        const double to = from + random.generateDouble() * 0.2 - 0.1;
+        return to < -1.0 ? -2.0 - to : (to > 2.0 ? 4.0 - to : to);
+    };
+    for (int i = 1; i < 20000; ++i) {
+        x.push_back(step(x.back()));
+        y.push_back(step(y.back()));
+    }
+    const std::vector<int> kept = CurveSamples(x, y, CurveWindow{0.0, 1.0, 0.0, 0.0, 1.0, 0.0});
+    QVERIFY(kept.size() < x.size() / 2);  // the walk strays far
+    std::vector<bool> isKept(x.size(), false);
+    for (int i : kept)
+        isKept[std::size_t(i)] = true;
+    int touching = 0;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        if (!TouchesUnitSquare({x[i - 1], y[i - 1]}, {x[i], y[i]}))
+            continue;
+        ++touching;
+        QVERIFY2(isKept[i - 1] && isKept[i], qPrintable(QString::number(i)));
+    }
+    QVERIFY(touching > 1000);
+    // And the lines between records kept that were not neighbours stay outside.
+    for (std::size_t k = 1; k < kept.size(); ++k)
+        if (kept[k] != kept[k - 1] + 1)
+            QVERIFY(!TouchesUnitSquare({x[std::size_t(kept[k - 1])], y[std::size_t(kept[k - 1])]},
+                                       {x[std::size_t(kept[k])], y[std::size_t(kept[k])]}));
+}
+
+void TestViewXY::zoomedCurveDrawsWhatItShows()
+{
+    // Zoomed in on the lower half of the voltage, a curve holds the records
+    // there and few others; the cursor still finds every record along it.
+    View v;
+    v.xChoice()->setCurrentIndex(1);
+    const QCPCurve* ch2 = v.window->xyCurves().front();
+    const int whole = ch2->dataCount();
+    v.window->plot()->xAxis->setRange(0.0, 1.0);
+    v.window->plot()->replot();
+    QVERIFY2(ch2->dataCount() < whole / 3, qPrintable(QString::number(ch2->dataCount())));
+    int shown = 0;
+    for (auto it = ch2->data()->constBegin(); it != ch2->data()->constEnd(); ++it)
+        shown += it->key >= 0.0 && it->key <= 1.0 ? 1 : 0;
+    // Each record between 0 and 1 V on the way up and on the way down (a count is 19,65 mV).
+    QVERIFY2(shown >= 2 * 50, qPrintable(QString::number(shown)));
+    v.moveTo(QPoint(qRound(v.window->plot()->xAxis->coordToPixel(0.5)), qRound(ch2->valueAxis()->coordToPixel(0.25))));
+    QVERIFY(v.window->cursorRecord() >= 0);
+    QVERIFY(std::abs(v.window->run().records[std::size_t(v.window->cursorRecord())].Ch1 * Factor - 0.5) < 0.05);
 }
 
 QTEST_MAIN(TestViewXY)

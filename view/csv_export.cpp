@@ -1,6 +1,7 @@
 #include "csv_export.h"
 
 #include "number_format.h"
+#include "run_quantities.h"
 #include "run_values.h"
 #include "whole_file.h"
 
@@ -52,6 +53,17 @@ QByteArray ExtraFields(const std::vector<CsvColumn>& extra, int i, CsvConvention
 }
 
 }  // namespace
+
+std::vector<CsvColumn> QuantityCsvColumns(const RunQuantities& quantities, const ViewedRun& run)
+{
+    std::vector<CsvColumn> columns;
+    for (int c = 0; c < ConvertedChannels; ++c)
+        if (!quantities.channels[static_cast<std::size_t>(c)].isPlain())
+            columns.push_back({QuantityName(quantities, run, c) + QStringLiteral(" [") + QuantityUnit(quantities, run, c)
+                                   + QLatin1Char(']'),
+                               QuantitySeries(quantities, run, c), QuantityDecimals(quantities, run, c) + 1});
+    return columns;
+}
 
 QByteArray CsvHeading(Unit unit, CsvConvention convention)
 {

@@ -18,6 +18,7 @@
 // semicolons with the regional decimal separator (German: decimal comma),
 // or commas with a decimal point (English).
 
+#include "channel_quantities.h"
 #include "outcome.h"
 #include "viewed_run.h"
 
@@ -39,6 +40,11 @@ struct CsvColumn {
     std::vector<double> values;
     int decimals = 3;
 };
+
+// The run's channels with a name, unit or conversion of their own as
+// columns after its own: "Temperatur [°C]", a · U + b per record (empty
+// without a whole reply), one decimal more than the readouts give it.
+std::vector<CsvColumn> QuantityCsvColumns(const RunQuantities& quantities, const ViewedRun& run);
 
 // "Zeit [s];CH1 [V];CH2 [V];CH3 [V];CH4 [V];gemessen [s];vollständig"
 QByteArray CsvHeading(Unit unit, CsvConvention convention);

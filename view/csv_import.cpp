@@ -23,6 +23,8 @@ const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 const QByteArray TimeTitle = QByteArrayLiteral("Zeit [s]");
 // A head block of a few notes before the heading, never more.
 constexpr int MostHeadLines = 64;
+// The run's own columns; the export's columns after them (channels in their
+// quantities, calculated ones, markers) are passed over.
 constexpr int Fields = 7;
 constexpr std::int64_t UsPerMs = 1000;
 constexpr std::int64_t UsPerSecond = 1000000;
@@ -44,6 +46,37 @@ int HeadingLine(const QList<QByteArray>& lines)
         if (lines[i].startsWith(TimeTitle + ';') || lines[i].startsWith(TimeTitle + ','))
             return i;
     return -1;
+}
+
+// The fields of a line: split at `field` outside quotes, a quoted field
+// unquoted (a doubled quote in it is one).
+QList<QByteArray> Split(const QByteArray& line, char field)
+{
+    QList<QByteArray> fields;
+    QByteArray current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                current += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                current += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == field) {
+            fields << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    fields << current;
+    return fields;
 }
 
 std::optional<double> Number(const QByteArray& text, char decimal)
@@ -78,8 +111,8 @@ Parsed<Run> ReadCsvExport(const QByteArray& bytes, const QList<double>& factors,
     if (heading < 0)
         return fail(1, CsvTexts::tr("sie beginnt nicht mit der Kopfzeile eines Exports („Zeit [s];CH1 [V];…“)"));
     const char field = lines[heading].at(TimeTitle.size());
-    const QList<QByteArray> titles = lines[heading].split(field);
-    if (titles.size() != Fields || (titles[1] != "CH1 [V]" && titles[1] != "CH1 [°C]") || titles[2] != "CH2 [V]"
+    const QList<QByteArray> titles = Split(lines[heading], field);
+    if (titles.size() < Fields || (titles[1] != "CH1 [V]" && titles[1] != "CH1 [°C]") || titles[2] != "CH2 [V]"
         || titles[3] != "CH3 [V]" || titles[4] != "CH4 [V]" || titles[5] != "gemessen [s]"
         || titles[6] != "vollständig")
         return fail(heading + 1, CsvTexts::tr("die Kopfzeile ist nicht die eines Exports einer Messung"));
@@ -97,9 +130,9 @@ Parsed<Run> ReadCsvExport(const QByteArray& bytes, const QList<double>& factors,
     char decimal = '.';
     for (int i = 0; i < count; ++i) {
         const int lineNo = heading + 2 + i;
-        const QList<QByteArray> cells = lines[heading + 1 + i].split(field);
-        if (cells.size() != Fields)
-            return fail(lineNo, CsvTexts::tr("sie hat nicht %1 Felder").arg(Fields));
+        const QList<QByteArray> cells = Split(lines[heading + 1 + i], field);
+        if (cells.size() != titles.size())
+            return fail(lineNo, CsvTexts::tr("sie hat nicht %1 Felder").arg(titles.size()));
         if (i == 0 && semicolons && cells[0].contains(','))
             decimal = ',';
         Line& r = records[static_cast<std::size_t>(i)];

@@ -5,7 +5,8 @@
 // the times. The file names no calibration factor: the first of the factors
 // offered under which every value is one a reading gives is taken (and the
 // temperature scale, for a CH1 in °C). Lines before the heading (a head
-// block of notes) are passed over.
+// block of notes) and the columns after the run's own (its channels in their
+// quantities, calculated channels, markers) are passed over.
 
 #include "outcome.h"
 #include "run.h"

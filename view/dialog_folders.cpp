@@ -16,6 +16,7 @@ QString Key(FileKind kind)
     case FileKind::Export: return QStringLiteral("Ordner/Export");
     case FileKind::Picture: return QStringLiteral("Ordner/Bilder");
     case FileKind::Pdf: return QStringLiteral("Ordner/PDF");
+    case FileKind::Setup: return QStringLiteral("Ordner/Einstellungen");
     }
     return QStringLiteral("Ordner/Andere");
 }

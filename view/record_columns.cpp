@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
 
 namespace lumetra {
 
@@ -59,7 +62,26 @@ QString MarkerTextAt(const ViewedRun& run, int i)
     return texts.join(QStringLiteral("; "));
 }
 
-std::vector<RecordColumn> RecordColumns(const ViewedRun& run)
+RecordColumn QuantityColumn(int channel, const QString& title, const ChannelQuantity& quantity, int decimals)
+{
+    return {title, true, [channel, quantity, decimals](const ViewedRun& r, int i, QChar sep) {
+                if (!r.whole[static_cast<std::size_t>(i)])
+                    return QString();
+                return FormatFixed(Converted(quantity, ChannelValue(r, i, channel)), decimals, sep);
+            }};
+}
+
+RecordColumn SeriesColumn(const QString& title, std::vector<double> values, int decimals)
+{
+    // Shared: the table copies its columns whenever the run is shown anew.
+    auto shared = std::make_shared<const std::vector<double>>(std::move(values));
+    return {title, true, [shared, decimals](const ViewedRun&, int i, QChar sep) {
+                const double v = i < static_cast<int>(shared->size()) ? (*shared)[static_cast<std::size_t>(i)] : std::numeric_limits<double>::quiet_NaN();
+                return std::isfinite(v) ? FormatFixed(v, decimals, sep) : QString();
+            }};
+}
+
+std::vector<RecordColumn> RecordColumns(const ViewedRun& run, const std::vector<RecordColumn>& extra)
 {
     std::vector<RecordColumn> columns;
     columns.push_back({RecordTexts::tr("Datensatz"), true,
@@ -74,6 +96,7 @@ std::vector<RecordColumn> RecordColumns(const ViewedRun& run)
                        }});
     for (int c = 0; c < ViewChannels; ++c)
         columns.push_back(ChannelColumn(run, c));
+    columns.insert(columns.end(), extra.begin(), extra.end());
     columns.push_back({RecordTexts::tr("vollständig"), false, [](const ViewedRun& r, int i, QChar) {
                            return r.whole[static_cast<std::size_t>(i)] ? RecordTexts::tr("ja") : RecordTexts::tr("nein");
                        }});

@@ -5,6 +5,7 @@
 // bare numbers with the decimal separator given; the unit stands in the
 // title. An empty cell means no value (no whole reply, no time of its own).
 
+#include "channel_quantities.h"
 #include "viewed_run.h"
 
 #include <QChar>
@@ -23,8 +24,16 @@ struct RecordColumn {
 };
 
 // Datensatz, geplant [s], gemessen [s], CH1..CH4 in the run's units,
-// vollständig, Markierung.
-std::vector<RecordColumn> RecordColumns(const ViewedRun& run);
+// then `extra` (channels in their quantities, calculated ones), vollständig,
+// Markierung.
+std::vector<RecordColumn> RecordColumns(const ViewedRun& run, const std::vector<RecordColumn>& extra = {});
+
+// A channel in its quantity: "Temperatur [°C]", a · U + b with `decimals`,
+// empty without a whole reply.
+RecordColumn QuantityColumn(int channel, const QString& title, const ChannelQuantity& quantity, int decimals);
+// A series of values over the records (a calculated channel), empty where
+// it has none (NaN, or past its end).
+RecordColumn SeriesColumn(const QString& title, std::vector<double> values, int decimals);
 
 // The texts of the markers on record i (0-based), joined; empty when none.
 // A marker without a text reads "(markiert)".

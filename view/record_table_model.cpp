@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <set>
-#include <utility>
 
 namespace lumetra {
 
@@ -22,18 +21,27 @@ void RecordTableModel::setRun(const ViewedRun* run)
 {
     beginResetModel();
     run_ = run;
-    columns_ = run ? RecordColumns(*run) : std::vector<RecordColumn>{};
-    if (run)
-        columns_.insert(columns_.end(), extra_.begin(), extra_.end());
+    columns_ = run ? RecordColumns(*run, extra_) : std::vector<RecordColumn>{};
     rows_ = run ? run->count() : 0;
     unit_ = run ? run->unit : Unit::Volt;
     endResetModel();
 }
 
-void RecordTableModel::setExtraColumns(std::vector<RecordColumn> columns)
+void RecordTableModel::setExtraColumns(std::vector<RecordColumn> extra)
 {
-    extra_ = std::move(columns);
-    setRun(run_);
+    const bool sameColumns = std::equal(extra.begin(), extra.end(), extra_.begin(), extra_.end(),
+                                        [](const RecordColumn& a, const RecordColumn& b) {
+                                            return a.title == b.title && a.numeric == b.numeric;
+                                        });
+    extra_ = std::move(extra);
+    if (!run_ || !sameColumns) {
+        setRun(run_);
+        return;
+    }
+    // The same columns with new values (a run that grew): the table keeps its place.
+    columns_ = RecordColumns(*run_, extra_);
+    if (rows_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
 }
 
 void RecordTableModel::followRun()

@@ -21,10 +21,11 @@ public:
     // The run shown grew (more records) or was replaced in place: new rows
     // come as inserted, anything else resets the table.
     void followRun();
+    // Columns after the run's channels (RecordColumns): its channels in
+    // their quantities and the calculated ones. The table is shown anew
+    // unless only their values changed.
+    void setExtraColumns(std::vector<RecordColumn> extra);
 
-    // Columns after the run's own (the calculated channels), in their order;
-    // they stay when the run is set again.
-    void setExtraColumns(std::vector<RecordColumn> columns);
     const std::vector<RecordColumn>& columns() const { return columns_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -39,8 +40,8 @@ public:
 private:
     const ViewedRun* run_ = nullptr;
     QChar sep_;
-    std::vector<RecordColumn> columns_;
     std::vector<RecordColumn> extra_;
+    std::vector<RecordColumn> columns_;
     int rows_ = 0;
     Unit unit_ = Unit::Volt;
 };

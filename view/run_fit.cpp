@@ -64,7 +64,7 @@ QString Count(int n, const QString& one, const QString& many)
 }  // namespace
 
 FitPoints FitPointsBetween(const ViewedRun& run, const std::vector<double>& keys, TimeAxis axis, int channel,
-                           Unit shownUnit, double from, double to)
+                           Unit shownUnit, double from, double to, const ChannelQuantity& quantity)
 {
     FitPoints points;
     if (keys.size() != run.records.size() || keys.empty())
@@ -84,7 +84,7 @@ FitPoints FitPointsBetween(const ViewedRun& run, const std::vector<double>& keys
             ++points.atRangeEnds;
         } else {
             points.seconds.push_back(keys[static_cast<std::size_t>(i)]);
-            points.values.push_back(ValueIn(run, i, channel, shownUnit));
+            points.values.push_back(Converted(quantity, ValueIn(run, i, channel, shownUnit)));
         }
     }
     return points;
@@ -125,14 +125,15 @@ QString FitResultText(const FitResult& result, const FitPoints& points, const Fi
     const int timeDecimals = subject.timeDecimals;
     QStringList lines;
     lines << FitTexts::tr("%1 an %2 der Messung %3, %4 s bis %5 s (Zeitachse %6)")
-                 .arg(FitModelName(result.model), ChannelTitle(subject.channel), subject.runName,
+                 .arg(FitModelName(result.model), subject.name.isEmpty() ? ChannelTitle(subject.channel) : subject.name,
+                      subject.runName,
                       FormatFixed(std::min(subject.from, subject.to), timeDecimals, sep),
                       FormatFixed(std::max(subject.from, subject.to), timeDecimals, sep),
                       subject.axis == TimeAxis::Measured ? FitTexts::tr("gemessen") : FitTexts::tr("geplant"));
     if (!result.ok()) {
         lines << FitFailureSentence(result);
     } else {
-        const QString u = UnitSymbol(subject.unit);
+        const QString u = subject.ownUnit.isEmpty() ? UnitSymbol(subject.unit) : subject.ownUnit;
         const std::vector<QString> names = FitParameterNames(result.model);
         const std::vector<QString> units = ParameterUnits(result.model, u);
         for (std::size_t i = 0; i < result.parameters.size(); ++i)

@@ -4,6 +4,7 @@
 // either end of the converter's range), and the result as text a person
 // reads and a screen reader speaks, with the regional decimal separator.
 
+#include "channel_quantities.h"
 #include "curve_fit.h"
 #include "run_values.h"
 
@@ -16,21 +17,26 @@ namespace lumetra {
 
 struct FitPoints {
     std::vector<double> seconds;  // on the common axis, ascending
-    std::vector<double> values;   // in the unit shown
+    std::vector<double> values;   // in the unit shown, converted by the channel's quantity
     int withoutWholeReply = 0;    // records in the range left out for each reason
     int withoutTime = 0;          // measured axis only: the period sent no command
     int atRangeEnds = 0;          // converter code 0 or 255
 };
 
 // The records of `run` whose time on `keys` (AlignedSeconds) lies between
-// `from` and `to` seconds, both included, in either order.
+// `from` and `to` seconds, both included, in either order; their values as
+// `quantity` converts them (value = a · U + b).
 FitPoints FitPointsBetween(const ViewedRun& run, const std::vector<double>& keys, TimeAxis axis, int channel,
-                           Unit shownUnit, double from, double to);
+                           Unit shownUnit, double from, double to, const ChannelQuantity& quantity = {});
 
 // What the result's heading names.
 struct FitSubject {
     int channel = 0;        // 0..3
     Unit unit = Unit::Volt;  // the channel's unit shown (after ChannelUnit)
+    // The channel's name and unit of its own ("Temperatur", "°C"): empty
+    // for "CH1".."CH4" and the unit shown.
+    QString name;
+    QString ownUnit;
     QString runName;        // "1", "2", ...
     double from = 0.0;      // the range in seconds
     double to = 0.0;

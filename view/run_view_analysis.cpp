@@ -8,6 +8,7 @@
 #include "fit_panel.h"
 #include "run_fit.h"
 #include "run_list_text.h"
+#include "run_quantities.h"
 #include "run_view_style.h"
 #include "view_texts.h"
 
@@ -78,11 +79,15 @@ void RunViewWindow::fitNow()
         from = keys_[static_cast<std::size_t>(fixed_)];
         to = keys_[static_cast<std::size_t>(cursor_)];
     }
-    const FitPoints points = FitPointsBetween(run, keys, axis_, channel, run_.unit, from, to);
+    // In the channel's quantity, as its converted trace and the readouts show it.
+    const FitPoints points = FitPointsBetween(run, keys, axis_, channel, run_.unit, from, to,
+                                              quantities_.channels[static_cast<std::size_t>(channel)]);
     fit_ = FitCurve(fitPanel_->model(), points.seconds, points.values);
     FitSubject subject;
     subject.channel = channel;
     subject.unit = ChannelUnit(run_.unit, channel);
+    subject.name = seriesName(channel);
+    subject.ownUnit = seriesUnit(channel);
     subject.runName = runName(index);
     subject.from = from;
     subject.to = to;
@@ -107,7 +112,7 @@ void RunViewWindow::drawFit(const std::vector<double>& seconds)
         plot_->replot();
         return;
     }
-    fitGraph_->setValueAxis(valueAxisOf(fitPanel_->channel()));
+    fitGraph_->setValueAxis(seriesAxis(std::clamp(fitPanel_->channel(), 0, ViewChannels - 1)));
     const int n = std::clamp(static_cast<int>(seconds.size()), LeastCurvePoints, MostCurvePoints);
     const double from = seconds.front();
     const double step = (seconds.back() - from) / (n - 1);
@@ -414,6 +419,11 @@ void RunViewWindow::updateDifference()
     }
     diffTrace_ = DifferenceOf(runAt(diffA_), keysOf(diffA_), runAt(diffB_), keysOf(diffB_), axis_, diffChannel_,
                               run_.unit);
+    // In the channel's quantity: a difference scales by a, b drops out.
+    const double scale = quantities_.channels[static_cast<std::size_t>(diffChannel_)].a;
+    if (scale != 1.0)
+        for (double& d : diffTrace_.values)
+            d *= scale;
     if (!diffGraph_) {
         // Differences lie about zero: an axis of their own on the right.
         diffAxis_ = plot_->axisRect()->addAxis(QCPAxis::atRight);
@@ -426,18 +436,19 @@ void RunViewWindow::updateDifference()
         diffGraph_->setPen(QPen(DifferenceColour, 1));
         diffGraph_->setAntialiased(false);
     }
-    const Unit unit = ChannelUnit(run_.unit, diffChannel_);
-    diffAxis_->setLabel(QStringLiteral("Δ") + ChannelTitle(diffChannel_) + QStringLiteral(" [") + UnitSymbol(unit)
+    diffAxis_->setLabel(QStringLiteral("Δ") + seriesName(diffChannel_) + QStringLiteral(" [") + seriesUnit(diffChannel_)
                         + QLatin1Char(']'));
     double largest = 0.0;
     for (double d : diffTrace_.values)
         largest = std::max(largest, std::abs(d));
-    const double half = std::max(largest * 1.1, FullScale(run_, diffChannel_) * 0.01);
+    double half = std::max(largest * 1.1, FullScale(run_, diffChannel_) * 0.01 * std::abs(scale));
+    if (!(half > 0.0))
+        half = 1.0;  // a conversion with a = 0: every difference is nought
     diffAxis_->setRange(-half, half);
     diffAxis_->setVisible(true);
     diffLevels_.setData(diffGraph_, diffTrace_.seconds, diffTrace_.values);
     showLevels();
-    diffGraph_->setName(QStringLiteral("Δ") + ChannelTitle(diffChannel_) + QStringLiteral(": ") + runName(diffB_)
+    diffGraph_->setName(QStringLiteral("Δ") + seriesName(diffChannel_) + QStringLiteral(": ") + runName(diffB_)
                         + QStringLiteral(" − ") + runName(diffA_));
     diffGraph_->setVisible(true);
     diffGraph_->addToLegend();
@@ -452,9 +463,10 @@ void RunViewWindow::showDifferenceStats()
     const double from = between ? keys_[static_cast<std::size_t>(fixed_)] : -std::numeric_limits<double>::infinity();
     const double to = between ? keys_[static_cast<std::size_t>(cursor_)] : std::numeric_limits<double>::infinity();
     diffStats_ = DifferenceStatsBetween(diffTrace_, from, to);
-    comparePanel_->setDifferenceText(DifferenceStatsText(diffStats_, diffChannel_, runName(diffB_),
-                                                         runName(diffA_), ChannelUnit(run_.unit, diffChannel_),
-                                                         between, shownTimeFormat(), sep_));
+    comparePanel_->setDifferenceText(DifferenceStatsText(diffStats_, seriesName(diffChannel_), seriesUnit(diffChannel_),
+                                                         QuantityDecimals(quantities_, run_, diffChannel_) + 1,
+                                                         runName(diffB_), runName(diffA_), between, shownTimeFormat(),
+                                                         sep_));
 }
 
 void RunViewWindow::showCompareReadout()
@@ -478,7 +490,7 @@ void RunViewWindow::showCompareReadout()
         values.push_back(at);
     }
     comparePanel_->setReadout(
-        CompareReadoutText(t, shownTimeFormat(), values, channels, run_.unit, sep_));
+        CompareReadoutText(t, shownTimeFormat(), values, channels, run_, quantities_.channels, sep_));
 }
 
 }  // namespace lumetra

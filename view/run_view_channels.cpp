@@ -37,6 +37,7 @@ void RunViewWindow::setChannelQuantities(const std::array<ChannelQuantity, ViewC
     if (xSeries_ >= 0)
         drawXY();
     showCalculus();
+    showQuantitiesChanged();
     if (seams_.keepQuantities)
         seams_.keepQuantities(QuantitiesBytes(quantities_));
     plot_->replot();

@@ -7,6 +7,7 @@
 #include "fit_panel.h"
 #include "readout_label.h"
 #include "record_table_view.h"
+#include "run_quantities.h"
 #include "run_values.h"
 #include "view_texts.h"
 
@@ -131,11 +132,12 @@ void RunViewWindow::showReadout()
                                     "Klick (Leertaste): fester Cursor. Ziehen oder Mausrad: Zoom. "
                                     "Doppelklick oder Esc: ganze Messung."));
     } else {
-        SetReadoutText(readout_, RecordReadout(run_, cursor_, axis_, time, sep_));
+        SetReadoutText(readout_, RecordReadout(run_, cursor_, axis_, time, sep_, quantities_.channels));
     }
     const bool two = fixed_ >= 0 && cursor_ >= 0;
     difference_->setVisible(two);
-    SetReadoutText(difference_, two ? DifferenceReadout(run_, keys_, fixed_, cursor_, time, sep_) : QString());
+    SetReadoutText(difference_, two ? DifferenceReadout(run_, keys_, fixed_, cursor_, time, sep_, quantities_.channels)
+                                        : QString());
     showCompareReadout();
 }
 
@@ -152,21 +154,38 @@ void RunViewWindow::showStatistics()
         stats_->setAccessibleDescription({});
         return;
     }
-    const auto stats = StatsBetween(run_, fixed_, cursor_);
+    const auto stats = StatsBetween(run_, fixed_, cursor_, quantities_.channels);
     // Every channel counts the same records: those with a whole reply.
     const QString heading = StatsHeading(fixed_, cursor_, stats[0].count);
     SetReadoutText(statsHeading_, heading);
+    // A row per channel in its quantity, then one per calculated channel.
+    const int rows = ViewChannels + static_cast<int>(calculated_.size());
+    if (stats_->rowCount() != rows) {
+        stats_->setRowCount(rows);
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < stats_->columnCount(); ++col)
+                if (!stats_->item(r, col))
+                    stats_->setItem(r, col, new QTableWidgetItem);
+        panelsChanged();
+    }
     const QStringList titles = StatsColumnTitles();
     QStringList spoken{heading};
-    for (int c = 0; c < ViewChannels; ++c) {
-        const QStringList cells = StatsRow(stats[static_cast<std::size_t>(c)], ChannelUnit(run_.unit, c), sep_);
+    for (int s = 0; s < rows; ++s) {
+        const bool channel = s < ViewChannels;
+        const ChannelStats st = channel ? stats[static_cast<std::size_t>(s)]
+                                        : SeriesStatsBetween(seriesValues(s), fixed_, cursor_);
+        const int decimals = 1 + (channel ? QuantityDecimals(quantities_, run_, s)
+                                          : calculated_[static_cast<std::size_t>(s - ViewChannels)].decimals);
+        const QStringList cells = StatsRow(st, seriesUnit(s), decimals, sep_);
+        if (!stats_->verticalHeaderItem(s) || stats_->verticalHeaderItem(s)->text() != seriesName(s))
+            stats_->setVerticalHeaderItem(s, new QTableWidgetItem(seriesName(s)));
         QStringList said;
         for (int col = 0; col < cells.size(); ++col) {
-            stats_->item(c, col)->setText(cells[col]);
+            stats_->item(s, col)->setText(cells[col]);
             said << titles.value(col) + QLatin1Char(' ') + cells[col];
         }
-        if (!stats_->isRowHidden(c))
-            spoken << ChannelTitle(c) + QStringLiteral(": ") + said.join(QStringLiteral(", "));
+        if (!stats_->isRowHidden(s))
+            spoken << seriesName(s) + QStringLiteral(": ") + said.join(QStringLiteral(", "));
     }
     // The table's description reads it whole, for a screen reader.
     stats_->setAccessibleDescription(spoken.join(QStringLiteral(". ")) + QLatin1Char('.'));

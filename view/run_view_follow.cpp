@@ -6,7 +6,9 @@
 #include "run_view_window.h"
 
 #include "compare_panel.h"
+#include "record_table_model.h"
 #include "run_growth.h"
+#include "run_quantities.h"
 #include "run_values.h"
 #include "run_view_style.h"
 
@@ -79,6 +81,15 @@ void RunViewWindow::showGrowth(const RunGrowth& growth)
             values.push_back(run_.whole[std::size_t(i)] ? ChannelValue(run_, i, c) : gap);
         mainLevels_[std::size_t(c)].update(from, keyTail, std::move(values));
     }
+    // The channels in their quantities and the calculated ones cover the records since.
+    if (!quantities_.isEmpty()) {
+        for (int c = 0; c < ViewChannels; ++c)
+            channelSeries_[std::size_t(c)] = QuantitySeries(quantities_, run_, c);
+        fillCalculated();
+        if (xSeries_ >= 0)
+            drawXY();
+    }
+    tableModel_->followRun();
     setWindowTitle(viewTitle());
     if (follows_ == Follows::Run) {
         if (KeptSendTimes(run_) && !axisChoice_->isEnabled()) {

@@ -3,14 +3,11 @@
 // formula_channel.h and series_calculus.h and show what they say.
 #include "run_view_window.h"
 
-#include "fit_panel.h"
 #include "formula_dialog.h"
 #include "quantity_panel.h"
 #include "quantities_bytes.h"
 #include "quantity_texts.h"
-#include "number_format.h"
 #include "readout_label.h"
-#include "record_table_model.h"
 #include "run_journal.h"
 #include "run_quantities.h"
 #include "series_span.h"
@@ -25,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <utility>
 
 namespace lumetra {
@@ -115,6 +111,7 @@ void RunViewWindow::restoreQuantities()
         addCalculatedChannel(c, kept->constants);
     quantities_.constants = kept->constants;
     seams_.keepQuantities = keepWas;
+    showQuantitiesChanged();
 }
 
 void RunViewWindow::openFormula()
@@ -165,12 +162,10 @@ bool RunViewWindow::removeCalculatedChannel(int index)
     if (xSeries_ >= 0)
         drawXY();
     showCalculatedNotes();
-    showCalculatedInTable();
     if (seams_.keepQuantities)
         seams_.keepQuantities(QuantitiesBytes(quantities_));
     showCalculus();
-    if (fitPanel_->isVisible())
-        fitNow();
+    showQuantitiesChanged();  // the table, readouts, statistics and the fit
     panelsChanged();
     plot_->replot();
     return true;
@@ -222,7 +217,6 @@ QString RunViewWindow::addCalculatedChannel(const CalculatedChannel& channel,
     calculated_.push_back(std::move(made));
     showCalculatedSeries(calculated_.back());
     showCalculatedNotes();
-    showCalculatedInTable();
 
     refreshSeriesChoices();
     if (xSeries_ >= 0)
@@ -230,6 +224,7 @@ QString RunViewWindow::addCalculatedChannel(const CalculatedChannel& channel,
     if (seams_.keepQuantities)
         seams_.keepQuantities(QuantitiesBytes(quantities_));
     showCalculus();
+    showQuantitiesChanged();
     panelsChanged();
     plot_->replot();
     return {};
@@ -248,8 +243,8 @@ void RunViewWindow::fillCalculated()
         showCalculatedSeries(c);
     }
     showCalculatedNotes();
-    showCalculatedInTable();
     showConvertedGraphs();
+    showQuantityColumns();
 }
 
 void RunViewWindow::showCalculatedSeries(Calculated& c)
@@ -269,26 +264,6 @@ void RunViewWindow::showCalculatedNotes()
             notes << c.channel.name + QStringLiteral(": ") + sentence;
     }
     quantityPanel_->showNotes(notes.join(QLatin1Char('\n')));
-}
-
-void RunViewWindow::showCalculatedInTable()
-{
-    // Over the planned times, as the export has them; the run's own columns first.
-    std::vector<RecordColumn> columns;
-    const FormulaInputs inputs = FormulaInputsOf(quantities_, run_, AxisSeconds(run_, TimeAxis::Planned));
-    for (const Calculated& c : calculated_) {
-        auto values = std::make_shared<const std::vector<double>>(
-            EvaluateFormula(c.channel.formula, inputs, c.channel.derivativePoints).values);
-        const int decimals = c.decimals + 1;
-        columns.push_back({TitleWithUnit(c.channel.name, c.channel.unit), true,
-                           [values, decimals](const ViewedRun&, int i, QChar sep) {
-                               const auto k = static_cast<std::size_t>(i);
-                               return k < values->size() && std::isfinite((*values)[k])
-                                          ? FormatFixed((*values)[k], decimals, sep)
-                                          : QString();
-                           }});
-    }
-    tableModel_->setExtraColumns(std::move(columns));
 }
 
 const std::vector<double>& RunViewWindow::calculatedValues(int index) const
@@ -329,16 +304,12 @@ QString RunViewWindow::seriesUnit(int series) const
 
 void RunViewWindow::showCalculatedReadout()
 {
-    const bool converted = std::any_of(convertedGraphs_.begin(), convertedGraphs_.end(), [](QCPGraph* g) { return g; });
-    if ((calculated_.empty() && !converted) || cursor_ < 0) {
+    // The converted channels read in the readout line above, with the others.
+    if (calculated_.empty() || cursor_ < 0) {
         quantityPanel_->showValues({});
         return;
     }
     QStringList parts;
-    for (int ch = 0; ch < ViewChannels; ++ch)
-        if (convertedGraphs_[std::size_t(ch)])
-            parts << QuantityValueText(seriesName(ch), channelSeries_[std::size_t(ch)][std::size_t(cursor_)],
-                                       QuantityDecimals(quantities_, run_, ch), seriesUnit(ch), sep_);
     for (const Calculated& c : calculated_)
         parts << QuantityValueText(c.channel.name, c.series.values[static_cast<std::size_t>(cursor_)], c.decimals,
                                    c.channel.unit, sep_);
@@ -407,17 +378,13 @@ void RunViewWindow::showCalculus()
 
 std::vector<CsvColumn> RunViewWindow::calculatedColumns() const
 {
-    std::vector<CsvColumn> columns;
+    std::vector<CsvColumn> columns = QuantityCsvColumns(quantities_, run_);
     // Calculated channels over the planned times, as the file's time column.
     FormulaInputs inputs;
     inputs.t = AxisSeconds(run_, TimeAxis::Planned);
     for (int c = 0; c < ViewChannels; ++c)
         inputs.channels[static_cast<std::size_t>(c)] = channelSeries_[static_cast<std::size_t>(c)];
     inputs.constants = quantities_.constants;
-    for (int ch = 0; ch < ViewChannels; ++ch)
-        if (convertedGraphs_[std::size_t(ch)])
-            columns.push_back({TitleWithUnit(seriesName(ch), seriesUnit(ch)), channelSeries_[std::size_t(ch)],
-                               QuantityDecimals(quantities_, run_, ch) + 1});
     for (const Calculated& c : calculated_) {
         const FormulaSeries planned = EvaluateFormula(c.channel.formula, inputs, c.channel.derivativePoints);
         columns.push_back({TitleWithUnit(c.channel.name, c.channel.unit), planned.values, c.decimals + 1});

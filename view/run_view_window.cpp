@@ -150,6 +150,23 @@ void RunViewWindow::buildPlot()
 void RunViewWindow::buildControls()
 {
     auto* channels = new QHBoxLayout;
+    buildChannelBoxes(channels);
+    channels->addStretch();
+    buildXYControls(channels);
+    buildTimeAxisChoice(channels);
+    QHBoxLayout* buttons = buildButtonRow();
+    buildPanels();
+    buildRecordTable(buttons);
+    buildBody(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(channels);
+    layout->addLayout(buttons);
+    layout->addLayout(body_, 1);
+}
+
+void RunViewWindow::buildChannelBoxes(QHBoxLayout* channels)
+{
     for (int c = 0; c < ViewChannels; ++c) {
         auto* box = new QCheckBox(tr("CH&%1").arg(c + 1), this);
         box->setObjectName(QStringLiteral("ShowCH%1").arg(c + 1));
@@ -162,8 +179,10 @@ void RunViewWindow::buildControls()
         channels->addWidget(box);
         channelBoxes_[static_cast<std::size_t>(c)] = box;
     }
-    channels->addStretch();
-    buildXYControls(channels);
+}
+
+void RunViewWindow::buildTimeAxisChoice(QHBoxLayout* channels)
+{
     auto* axisLabel = new QLabel(tr("&Zeitachse:"), this);
     axisChoice_ = new QComboBox(this);
     axisChoice_->setObjectName(QStringLiteral("TimeAxis"));
@@ -181,6 +200,10 @@ void RunViewWindow::buildControls()
             [this](int index) { applyTimeAxis(index == 1 ? TimeAxis::Measured : TimeAxis::Planned); });
     channels->addWidget(axisLabel);
     channels->addWidget(axisChoice_);
+}
+
+QHBoxLayout* RunViewWindow::buildButtonRow()
+{
     wholeButton_ = new QPushButton(tr("&Ganze Messung"), this);
     wholeButton_->setObjectName(QStringLiteral("WholeRun"));
     exportButton_ = new QPushButton(tr("&Exportieren…"), this);
@@ -210,7 +233,11 @@ void RunViewWindow::buildControls()
     connect(wholeButton_, &QPushButton::clicked, this, &RunViewWindow::showWholeRun);
     connect(exportButton_, &QPushButton::clicked, this, &RunViewWindow::exportCsv);
     connect(pictureButton_, &QPushButton::clicked, this, &RunViewWindow::savePicture);
+    return buttons;
+}
 
+void RunViewWindow::buildPanels()
+{
     // What lies below the plot scrolls when the window has no room for it,
     // so the window never needs to be taller than the screen.
     below_ = new PanelsArea(this);
@@ -221,6 +248,21 @@ void RunViewWindow::buildControls()
     difference_ = ReadoutLabel(this, QStringLiteral("Difference"), tr("Unterschied zum festen Cursor"));
     statsHeading_ = ReadoutLabel(panels, QStringLiteral("StatisticsRange"), tr("Bereich der Statistik"));
 
+    buildStatisticsTable(panels);
+    buildAnalysisPanels(panels);
+
+    auto* panelsLayout = new QVBoxLayout(panels);
+    panelsLayout->setContentsMargins(0, 0, 0, 0);
+    panelsLayout->addWidget(statsHeading_);
+    panelsLayout->addWidget(stats_);
+    panelsLayout->addWidget(comparePanel_);
+    panelsLayout->addWidget(fitPanel_);
+    panelsLayout->addStretch();
+    below_->setWidget(panels);
+}
+
+void RunViewWindow::buildStatisticsTable(QWidget* panels)
+{
     stats_ = new QTableWidget(ViewChannels, 4, panels);
     stats_->setObjectName(QStringLiteral("Statistics"));
     stats_->setAccessibleName(tr("Statistik zwischen den Cursorn"));
@@ -240,7 +282,10 @@ void RunViewWindow::buildControls()
     for (int r = 0; r < ViewChannels; ++r)
         for (int c = 0; c < 4; ++c)
             stats_->setItem(r, c, new QTableWidgetItem);
+}
 
+void RunViewWindow::buildAnalysisPanels(QWidget* panels)
+{
     fitPanel_ = new FitPanel(panels);
     fitPanel_->setVisible(false);
     connect(fitPanel_, &FitPanel::fitAsked, this, &RunViewWindow::fitNow);
@@ -261,16 +306,10 @@ void RunViewWindow::buildControls()
         showDifference(comparePanel_->differenceChannel(), comparePanel_->differenceB(),
                        comparePanel_->differenceA());
     });
+}
 
-    auto* panelsLayout = new QVBoxLayout(panels);
-    panelsLayout->setContentsMargins(0, 0, 0, 0);
-    panelsLayout->addWidget(statsHeading_);
-    panelsLayout->addWidget(stats_);
-    panelsLayout->addWidget(comparePanel_);
-    panelsLayout->addWidget(fitPanel_);
-    panelsLayout->addStretch();
-    below_->setWidget(panels);
-
+void RunViewWindow::buildRecordTable(QHBoxLayout* buttons)
+{
     tableModel_ = new RecordTableModel(sep_, this);
     tableModel_->setRun(&run_);
     table_ = new RecordTableView(tableModel_, this);
@@ -283,7 +322,10 @@ void RunViewWindow::buildControls()
     tableButton_->setToolTip(tr("Die Datensätze als Tabelle zeigen"));
     buttons->insertWidget(2, tableButton_);  // after "&Ganze Messung"
     connect(tableButton_, &QPushButton::toggled, this, &RunViewWindow::showTable);
+}
 
+void RunViewWindow::buildBody(QHBoxLayout* buttons)
+{
     auto* plotColumn = new QVBoxLayout;
     plotColumn->addWidget(plot_, 1);
     plotColumn->addWidget(readout_);
@@ -299,11 +341,6 @@ void RunViewWindow::buildControls()
     body_ = new QBoxLayout(QBoxLayout::TopToBottom);
     body_->addLayout(plotColumn, 3);
     body_->addWidget(side_, 2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(channels);
-    layout->addLayout(buttons);
-    layout->addLayout(body_, 1);
 }
 
 void RunViewWindow::fillGraphs()

@@ -274,7 +274,16 @@ protected:
 
 private:
     void buildPlot();
+    // buildControls' steps, in the order the controls are made in.
     void buildControls();
+    void buildChannelBoxes(QHBoxLayout* channels);
+    void buildTimeAxisChoice(QHBoxLayout* channels);
+    QHBoxLayout* buildButtonRow();
+    void buildPanels();  // below_: the statistics, compare and fit panels; the readouts
+    void buildStatisticsTable(QWidget* panels);
+    void buildAnalysisPanels(QWidget* panels);
+    void buildRecordTable(QHBoxLayout* buttons);
+    void buildBody(QHBoxLayout* buttons);  // the plot with its readouts, then the side
     void addNoteButtons(QHBoxLayout* buttons);
     // The marker lines at their records on the time axis shown, and the name in the legend.
     void placeMarkers();
@@ -441,8 +450,12 @@ private:
     std::vector<Calculated> calculated_;
     void showCalculatedSeries(Calculated& c);
     void showCalculatedNotes();
-    void showCalculatedInTable();
     void showConvertedGraphs();
+    // After the channels' quantities or the calculated channels changed: the
+    // readouts, the statistics, the table's columns, the difference of runs
+    // compared and a fit shown (run_view_table.cpp).
+    void showQuantitiesChanged();
+    void showQuantityColumns();
     std::array<QCPGraph*, ViewChannels> convertedGraphs_{};
     std::array<QCPAxis*, ViewChannels> convertedAxes_{};
     QPushButton* channelsButton_ = nullptr;

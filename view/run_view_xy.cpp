@@ -41,26 +41,61 @@ void FillCurve(QCPCurve* curve, const std::vector<double>& x, const std::vector<
 {
     const QCPAxis* xAxis = curve->keyAxis();
     const QCPAxis* yAxis = curve->valueAxis();
-    const double xStep = xAxis->range().size() / std::max(1, xAxis->axisRect()->width());
-    const double yStep = yAxis->range().size() / std::max(1, yAxis->axisRect()->height());
-    const std::vector<int> kept = CurveSamples(x, y, xStep, yStep);
-    QVector<double> order, keys, values;
-    order.reserve(int(kept.size()));
-    keys.reserve(int(kept.size()));
-    values.reserve(int(kept.size()));
+    CurveWindow window;
+    window.xLower = xAxis->range().lower;
+    window.xUpper = xAxis->range().upper;
+    window.xStep = xAxis->range().size() / std::max(1, xAxis->axisRect()->width());
+    window.yLower = yAxis->range().lower;
+    window.yUpper = yAxis->range().upper;
+    window.yStep = yAxis->range().size() / std::max(1, yAxis->axisRect()->height());
+    const std::vector<int> kept = CurveSamples(x, y, window);
+    QVector<QCPCurveData> points;
+    points.reserve(int(kept.size()));
     for (int i : kept) {
         // A record without a value on either axis leaves a gap in the curve.
-        const bool both = std::isfinite(x[std::size_t(i)]) && std::isfinite(y[std::size_t(i)]);
-        order << i;
-        keys << (both ? x[std::size_t(i)] : qQNaN());
-        values << (both ? y[std::size_t(i)] : qQNaN());
+        const double xi = x[std::size_t(i)];
+        const double yi = y[std::size_t(i)];
+        const bool both = std::isfinite(xi) && std::isfinite(yi);
+        points.append(QCPCurveData(i, both ? xi : qQNaN(), both ? yi : qQNaN()));
     }
-    curve->setData(order, keys, values, true);
+    curve->data()->set(points, true);  // in the records' order already
 }
+
+// A curve the mouse never picks: QCustomPlot asks each plottable under a
+// wheel step or a click how far it lies, which for a curve means every one
+// of its segments. The cursors find their record by NearestOnCurve instead.
+class XYCurve : public QCPCurve {
+public:
+    using QCPCurve::QCPCurve;
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1.0; }
+
+protected:
+    // One polyline per stretch between gaps: the plot's hint for its graphs
+    // (phFastPolylines) would draw a curve's thousands of segments one call each.
+    void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override
+    {
+        if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0)
+            return;
+        applyDefaultAntialiasingHint(painter);
+        QPen pen = painter->pen();
+        if (!painter->modes().testFlag(QCPPainter::pmVectorized) && qFuzzyCompare(pen.widthF(), 1.0)) {
+            pen.setWidth(0);  // cosmetic: the same line on screen, drawn far faster
+            painter->setPen(pen);
+        }
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= lines.size(); ++i) {
+            if (i < lines.size() && std::isfinite(lines[i].x()) && std::isfinite(lines[i].y()))
+                continue;
+            if (i - start > 1)
+                painter->drawPolyline(lines.constData() + start, int(i - start));
+            start = i + 1;
+        }
+    }
+};
 
 QCPCurve* NewCurve(QCustomPlot* plot, QCPAxis* valueAxis)
 {
-    auto* curve = new QCPCurve(plot->xAxis, valueAxis);
+    auto* curve = new XYCurve(plot->xAxis, valueAxis);
     curve->setAntialiased(false);
     return curve;
 }
@@ -108,10 +143,10 @@ void RunViewWindow::refreshSeriesChoices()
         xChoice_->addItems(names);
         xChoice_->setCurrentIndex(std::max(0, was));
     }
-    // Calculated channels can be fitted over x.
+    // Each channel by its name; calculated channels can be fitted over x.
     QStringList fitted;
     for (int s = 0; s < (xSeries_ >= 0 ? static_cast<int>(names.size()) : ViewChannels); ++s)
-        fitted << (s < ViewChannels ? ChannelTitle(s) : names[s]);
+        fitted << names[s];
     fitPanel_->setChannelNames(fitted);
 }
 

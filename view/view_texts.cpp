@@ -1,6 +1,7 @@
 #include "view_texts.h"
 
 #include "number_format.h"
+#include "run_quantities.h"
 
 #include <QCoreApplication>
 
@@ -29,6 +30,28 @@ class ViewTexts {
 QString ValueText(double value, Unit unit, QChar sep)
 {
     return FormatFixed(value, UnitDecimals(unit), sep) + QLatin1Char(' ') + UnitSymbol(unit);
+}
+
+QString WithUnit(const QString& number, const QString& unit)
+{
+    return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
+}
+
+// What the readouts call a channel and how they write its values, from its quantity.
+struct ShownChannel {
+    QString name;
+    QString unit;
+    int decimals = 2;
+    bool converts = false;  // a or b of its own: its reading says something else
+};
+
+ShownChannel Shown(const ViewedRun& run, int channel, const std::array<ChannelQuantity, ViewChannels>& quantities)
+{
+    RunQuantities q;
+    q.channels = quantities;
+    const ChannelQuantity& c = quantities[static_cast<std::size_t>(channel)];
+    return {QuantityName(q, run, channel), QuantityUnit(q, run, channel), QuantityDecimals(q, run, channel),
+            c.a != 1.0 || c.b != 0.0};
 }
 
 }  // namespace
@@ -72,35 +95,42 @@ QString TimeText(double seconds, const TimeFormat& format, QChar sep)
         + ScaleSymbol(format.scale);
 }
 
-QString RecordReadout(const ViewedRun& run, int i, TimeAxis axis, const TimeFormat& time, QChar sep)
+QString RecordReadout(const ViewedRun& run, int i, TimeAxis axis, const TimeFormat& time, QChar sep,
+                      const std::array<ChannelQuantity, ViewChannels>& quantities)
 {
     const std::optional<double> t = axis == TimeAxis::Measured ? MeasuredSeconds(run, i) : PlannedSeconds(run, i);
     QString text = ViewTexts::tr("Datensatz %1").arg(i + 1) + Gap + QStringLiteral("t = ") + (t ? TimeText(*t, time, sep) : NoNumber);
     if (!run.whole[static_cast<std::size_t>(i)])
         return text + Gap + ViewTexts::tr("keine vollständige Antwort");
-    for (int c = 0; c < ViewChannels; ++c)
-        text += Gap + ChannelTitle(c) + QStringLiteral(" = ")
-            + ValueText(ChannelValue(run, i, c), ChannelUnit(run.unit, c), sep);
+    for (int c = 0; c < ViewChannels; ++c) {
+        const ShownChannel shown = Shown(run, c, quantities);
+        const double u = ChannelValue(run, i, c);
+        const double value = Converted(quantities[static_cast<std::size_t>(c)], u);
+        text += Gap + shown.name + QStringLiteral(" = ") + WithUnit(FormatFixed(value, shown.decimals, sep), shown.unit);
+        if (shown.converts)
+            text += QStringLiteral(" (") + ChannelTitle(c) + QStringLiteral(" = ")
+                + ValueText(u, ChannelUnit(run.unit, c), sep) + QLatin1Char(')');
+    }
     return text;
 }
 
 QString DifferenceReadout(const ViewedRun& run, const std::vector<double>& axisSeconds, int fixed, int moving,
-                          const TimeFormat& time, QChar sep)
+                          const TimeFormat& time, QChar sep, const std::array<ChannelQuantity, ViewChannels>& quantities)
 {
-    const CursorDifference d = DifferenceBetween(run, axisSeconds, fixed, moving);
+    const CursorDifference d = DifferenceBetween(run, axisSeconds, fixed, moving, quantities);
     QString text = ViewTexts::tr("Δ zu Datensatz %1:").arg(fixed + 1) + Gap + QStringLiteral("Δt = ") + TimeText(d.seconds, time, sep);
     for (int c = 0; c < ViewChannels; ++c) {
         const auto k = static_cast<std::size_t>(c);
-        const Unit unit = ChannelUnit(run.unit, c);
-        text += Gap + QStringLiteral("Δ") + ChannelTitle(c) + QStringLiteral(" = ");
+        const ShownChannel shown = Shown(run, c, quantities);
+        text += Gap + QStringLiteral("Δ") + shown.name + QStringLiteral(" = ");
         if (!d.values[k]) {
             text += NoNumber;
             continue;
         }
-        text += ValueText(*d.values[k], unit, sep);
+        text += WithUnit(FormatFixed(*d.values[k], shown.decimals, sep), shown.unit);
         if (d.slopes[k])
-            text += QStringLiteral(" (") + SlopeText(*d.slopes[k], sep) + QLatin1Char(' ') + UnitSymbol(unit)
-                + QStringLiteral("/s)");
+            text += QStringLiteral(" (") + SlopeText(*d.slopes[k], sep) + QLatin1Char(' ')
+                + (shown.unit.isEmpty() ? QStringLiteral("1") : shown.unit) + QStringLiteral("/s)");
     }
     return text;
 }
@@ -112,13 +142,16 @@ int StatsDecimals(Unit unit)
 
 QStringList StatsRow(const ChannelStats& stats, Unit unit, QChar sep)
 {
+    return StatsRow(stats, UnitSymbol(unit), StatsDecimals(unit), sep);
+}
+
+QStringList StatsRow(const ChannelStats& stats, const QString& unit, int decimals, QChar sep)
+{
     if (stats.count == 0)
         return {NoNumber, NoNumber, NoNumber, NoNumber};
-    const int decimals = StatsDecimals(unit);
-    const QString suffix = QLatin1Char(' ') + UnitSymbol(unit);
-    return {FormatFixed(stats.minimum, decimals, sep) + suffix, FormatFixed(stats.maximum, decimals, sep) + suffix,
-            FormatFixed(stats.mean, decimals, sep) + suffix,
-            stats.deviation ? FormatFixed(*stats.deviation, decimals, sep) + suffix : NoNumber};
+    auto text = [&](double v) { return WithUnit(FormatFixed(v, decimals, sep), unit); };
+    return {text(stats.minimum), text(stats.maximum), text(stats.mean),
+            stats.deviation ? text(*stats.deviation) : NoNumber};
 }
 
 QString StatsHeading(int first, int last, int count)
@@ -135,6 +168,15 @@ QString StatsHeading(int first, int last, int count)
 QString CompareReadoutText(double seconds, const TimeFormat& time, const std::vector<RunValuesAt>& runs,
                            const std::array<bool, ViewChannels>& channels, Unit shownUnit, QChar sep)
 {
+    ViewedRun shown;
+    shown.unit = shownUnit;
+    return CompareReadoutText(seconds, time, runs, channels, shown, {}, sep);
+}
+
+QString CompareReadoutText(double seconds, const TimeFormat& time, const std::vector<RunValuesAt>& runs,
+                           const std::array<bool, ViewChannels>& channels, const ViewedRun& shownRun,
+                           const std::array<ChannelQuantity, ViewChannels>& quantities, QChar sep)
+{
     QString text = ViewTexts::tr("Am Cursor, t = %1:").arg(TimeText(seconds, time, sep));
     for (const RunValuesAt& run : runs) {
         text += Gap + ViewTexts::tr("Messung %1:").arg(run.name);
@@ -142,8 +184,11 @@ QString CompareReadoutText(double seconds, const TimeFormat& time, const std::ve
             const auto k = static_cast<std::size_t>(c);
             if (!channels[k])
                 continue;
-            text += Gap + ChannelTitle(c) + QStringLiteral(" = ");
-            text += run.values[k] ? ValueText(*run.values[k], ChannelUnit(shownUnit, c), sep) : NoNumber;
+            const ShownChannel shown = Shown(shownRun, c, quantities);
+            text += Gap + shown.name + QStringLiteral(" = ");
+            text += run.values[k] ? WithUnit(FormatFixed(Converted(quantities[k], *run.values[k]), shown.decimals, sep),
+                                             shown.unit)
+                                  : NoNumber;
         }
     }
     return text;
@@ -152,19 +197,23 @@ QString CompareReadoutText(double seconds, const TimeFormat& time, const std::ve
 QString DifferenceStatsText(const DifferenceStats& stats, int channel, const QString& b, const QString& a,
                             Unit unit, bool betweenCursors, const TimeFormat& time, QChar sep)
 {
-    const QString difference = QStringLiteral("Δ") + ChannelTitle(channel);
+    return DifferenceStatsText(stats, ChannelTitle(channel), UnitSymbol(unit), StatsDecimals(unit), b, a,
+                               betweenCursors, time, sep);
+}
+
+QString DifferenceStatsText(const DifferenceStats& stats, const QString& name, const QString& unit, int decimals,
+                            const QString& b, const QString& a, bool betweenCursors, const TimeFormat& time, QChar sep)
+{
+    const QString difference = QStringLiteral("Δ") + name;
     QString text = betweenCursors ? ViewTexts::tr("%1 = Messung %2 − Messung %3 zwischen den Cursorn:").arg(difference, b, a)
                                   : ViewTexts::tr("%1 = Messung %2 − Messung %3 über die ganze Messung:").arg(difference, b, a);
     if (stats.count == 0)
         return text + Gap + ViewTexts::tr("keine Zeitpunkte, an denen beide Messungen Werte haben");
     // As the statistics table.
-    const int decimals = StatsDecimals(unit);
-    const QString symbol = QLatin1Char(' ') + UnitSymbol(unit);
-    text += Gap + ViewTexts::tr("Mittelwert = %1").arg(FormatFixed(stats.mean, decimals, sep) + symbol);
-    text += Gap + ViewTexts::tr("Standardabweichung = %1")
-                      .arg(stats.deviation ? FormatFixed(*stats.deviation, decimals, sep) + symbol : NoNumber);
-    text += Gap + ViewTexts::tr("größtes |Δ| = %1 bei t = %2")
-                      .arg(FormatFixed(stats.largest, decimals, sep) + symbol, TimeText(stats.largestAt, time, sep));
+    auto number = [&](double v) { return WithUnit(FormatFixed(v, decimals, sep), unit); };
+    text += Gap + ViewTexts::tr("Mittelwert = %1").arg(number(stats.mean));
+    text += Gap + ViewTexts::tr("Standardabweichung = %1").arg(stats.deviation ? number(*stats.deviation) : NoNumber);
+    text += Gap + ViewTexts::tr("größtes |Δ| = %1 bei t = %2").arg(number(stats.largest), TimeText(stats.largestAt, time, sep));
     text += Gap + QStringLiteral("N = ") + QString::number(stats.count);
     return text;
 }

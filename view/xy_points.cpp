@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace lumetra {
@@ -65,10 +66,23 @@ int NearestOnCurve(const std::vector<double>& px, const std::vector<double>& py,
 std::vector<int> CurveSamples(const std::vector<double>& x, const std::vector<double>& y, double xStep,
                               double yStep)
 {
+    const double all = std::numeric_limits<double>::infinity();
+    return CurveSamples(x, y, CurveWindow{-all, all, xStep, -all, all, yStep});
+}
+
+std::vector<int> CurveSamples(const std::vector<double>& x, const std::vector<double>& y, const CurveWindow& window)
+{
+    // The edges a point lies beyond, one bit each: left, right, below, above.
+    const double left = window.xLower - window.xStep, right = window.xUpper + window.xStep;
+    const double below = window.yLower - window.yStep, above = window.yUpper + window.yStep;
+    auto beyond = [&](double px, double py) {
+        return (px < left ? 1 : 0) | (px > right ? 2 : 0) | (py < below ? 4 : 0) | (py > above ? 8 : 0);
+    };
     std::vector<int> kept;
     const int n = static_cast<int>(std::min(x.size(), y.size()));
     bool haveLast = false;
     double lastX = 0.0, lastY = 0.0;
+    int lastBeyond = 0;
     for (int i = 0; i < n; ++i) {
         const double xi = x[std::size_t(i)];
         const double yi = y[std::size_t(i)];
@@ -83,10 +97,19 @@ std::vector<int> CurveSamples(const std::vector<double>& x, const std::vector<do
             continue;
         }
         const bool last = i == n - 1;
-        if (!haveLast || last || std::abs(xi - lastX) > xStep || std::abs(yi - lastY) > yStep) {
+        const int here = beyond(xi, yi);
+        if (haveLast && !last && (here & lastBeyond) != 0) {
+            const double xn = x[std::size_t(i + 1)];
+            const double yn = y[std::size_t(i + 1)];
+            if (std::isfinite(xn) && std::isfinite(yn) && (here & lastBeyond & beyond(xn, yn)) != 0)
+                continue;  // off screen between two points off screen on the same side
+        }
+        if (!haveLast || last || std::abs(xi - lastX) > window.xStep
+            || std::abs(yi - lastY) > window.yStep) {
             kept.push_back(i);
             lastX = xi;
             lastY = yi;
+            lastBeyond = here;
             haveLast = true;
         }
     }

@@ -24,6 +24,17 @@ int NearestOnCurve(const std::vector<double>& px, const std::vector<double>& py,
 std::vector<int> CurveSamples(const std::vector<double>& x, const std::vector<double>& y, double xStep,
                               double yStep);
 
+// What of the plane a curve is drawn on: the axes' ranges and about a pixel in each.
+struct CurveWindow {
+    double xLower = 0.0, xUpper = 0.0, xStep = 0.0;
+    double yLower = 0.0, yUpper = 0.0, yStep = 0.0;
+};
+// The same, and of the records off screen only those that draw a line into
+// it: a record beyond one edge (a pixel's margin) goes where the record kept
+// before it and the next one lie beyond that edge too, since no line between
+// such points can cross into the window.
+std::vector<int> CurveSamples(const std::vector<double>& x, const std::vector<double>& y, const CurveWindow& window);
+
 struct XYPoints {
     std::vector<double> x;  // ascending, for the fit
     std::vector<double> y;

@@ -6,7 +6,6 @@
 // which is time 0 of the signals on its inputs.
 
 #include "boardsim_process.h"
-#include "real_line_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,23 +84,3 @@ constexpr int CodeOf(int millivolts)
 {
     return (millivolts * 1023 / 5000) >> 2;
 }
-
-// The real-line window with COM1 mapped to an emulated board linked in the
-// window's folder.
-struct AvrBoardWindow : RealLineWindow {
-    QString link = folder.filePath(QStringLiteral("arduino"));
-    AvrBoard board{link, folder.filePath(QStringLiteral("arduino.log"))};
-
-    ~AvrBoardWindow()
-    {
-        form.reset();
-        board.stop();
-        qunsetenv("LUMETRA_COM1");
-    }
-
-    void make()
-    {
-        qputenv("LUMETRA_COM1", QFile::encodeName(link));
-        RealLineWindow::make();
-    }
-};

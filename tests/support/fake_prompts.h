@@ -22,6 +22,7 @@ public:
     bool realUnsavedRunBox = false;
     QStringList saveFolders;  // the initial folder of each save dialog
     QStringList openAnswers;  // open dialogs, taken in order; empty list = cancel
+    QStringList openFolders;  // the initial folder of each open dialog
     int openDialogs = 0;
     QStringList letGoTexts;  // each question before a run kept only in memory is let go
     // Answers taken in order; an empty list lets the run go (Discard).
@@ -36,9 +37,10 @@ public:
         saveFolders << initialFolder;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
-    QString openFileName(QWidget*, const QString&) override
+    QString openFileName(QWidget*, const QString& initialFolder) override
     {
         ++openDialogs;
+        openFolders << initialFolder;
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
     bool confirm(QWidget* parent, const QString& text) override
@@ -99,10 +101,12 @@ public:
     QList<lumetra::RunLabel> labelAnswers;
     bool cancelLabel = false;
     QList<lumetra::LabelAsked> labelAsked;  // when each naming dialog came
+    QList<lumetra::RunLabel> labelShown;    // what each naming dialog showed
     std::optional<lumetra::RunLabel> askRunLabel(QWidget*, const lumetra::RunLabel& current,
                                                  lumetra::LabelAsked when) override
     {
         labelAsked << when;
+        labelShown << current;
         if (cancelLabel) {
             cancelLabel = false;
             return std::nullopt;

@@ -6,6 +6,7 @@
 #include "fake_serial_line.h"
 #include "fake_speaker.h"
 #include "form1.h"
+#include "protocol.h"
 #include "window_driver.h"
 
 #include <QDir>
@@ -91,6 +92,23 @@ struct FormFixture {
     }
 
     const lumetra::ModuleState& state() const { return form->state(); }
+    // The calibration factor in force, as a data file names it: COM1 on a
+    // board that answers, a run of 10 records, SAVE, the header read back; 0
+    // when no file came of it. Leaves that run on screen.
+    double factorInForce()
+    {
+        configureLine = [](FakeSerialLine& l) { l.setBoard(lumetra::StandardBoardReply, QByteArray("\x10\x20\x30\x40", 4)); };
+        WindowDriver driver = ui();
+        driver.chooseCom(1);
+        driver.tick();
+        driver.setRecordCount(10);
+        driver.rec();
+        for (int k = 0; k < 10; ++k)
+            driver.captureStep();
+        driver.tick();
+        const WindowDriver::SavedFile file = driver.saveAndRead(folder.filePath(QStringLiteral("factor.txt")));
+        return file.ok() ? file.factor() : 0.0;
+    }
     // The window as the user meets it (window_driver.h).
     WindowDriver ui() const { return WindowDriver(*form, prompts); }
 };

@@ -91,8 +91,10 @@ void RealLineWindow::rec()
 
 bool RealLineWindow::finished() const
 {
-    return !form->state().Recording && form->state().RunActive && !form->state().CaptureDone
-           && ui().isEnabled(WindowDriver::Part::Save);
+    // The end-of-run steps let REC up, took STOP back and offer SAVE.
+    using Part = WindowDriver::Part;
+    const WindowDriver ui = this->ui();
+    return ui.isEnabled(Part::Save) && !ui.isEnabled(Part::Stop) && !ui.isChecked(Part::Rec);
 }
 
 bool RealLineWindow::waitFinished(int ms)

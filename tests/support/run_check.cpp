@@ -38,15 +38,16 @@ QList<LoggedCommand> RunCommands(const QList<LoggedCommand>& log, qsizetype from
 
 namespace {
 
-// Record 0 is the live record: the last reading of a display tick. Waits up
-// to 5 s for a tick to show the board's last reading; nothing when it never does.
+// Record 0 is the live record: the last reading of a display tick, as the
+// readouts show it (volts at the built-in factor). Waits up to 5 s for a tick
+// to show the board's last reading; nothing when it never does.
 std::optional<std::array<int, 4>> LiveRecordSettles(BoardWindow& w)
 {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         const std::array<int, 4> live = PredictableReading(w.board.count(lumetra::SampleCommand) - 1);
-        if (Channels(w.state().Samples[0]) == live)
+        if (w.ui().readoutCounts(0.01965) == live)
             return live;
         if (clock.elapsed() > 5000)
             return std::nullopt;
@@ -66,7 +67,9 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
 {
     w.setIntervalMs(intervalMs);
     w.setRecordCount(records);
-    if (w.state().IntervalMs != intervalMs || w.state().RecordCount != records)
+    using Part = WindowDriver::Part;
+    if (w.ui().text(Part::Milliseconds) != QString::number(intervalMs)
+        || w.ui().text(Part::RecordCount) != QString::number(records))
         return QStringLiteral("the up-downs did not set %1 ms and %2 records").arg(intervalMs).arg(records);
 
     const QList<LoggedCommand> before = w.board.commands();
@@ -77,13 +80,13 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
     clock.start();
     const qint64 recNs = MonotonicNs();
     w.rec();
-    if (!w.state().Recording)
+    if (!w.ui().isEnabled(Part::Stop))
         return QStringLiteral("REC did not start a run (link %1)").arg(w.linkText());
     if (afterRec)
         afterRec();
     const qint64 planned = qint64(records) * intervalMs;
     if (!w.waitFinished(int(planned + 30000)))
-        return QStringLiteral("the run did not finish in time (record %1 of %2)").arg(w.state().SampleIndex).arg(records);
+        return QStringLiteral("the run did not finish in time (record %1 of %2)").arg(w.ui().runStatusCount()).arg(records);
     const qint64 took = clock.elapsed();
 
     RunEvidence evidence;
@@ -127,7 +130,7 @@ QString RecordSaveAndCheck(BoardWindow& w, int records, int intervalMs, const QS
     const std::optional<std::array<int, 4>> live = LiveRecordSettles(w);
     if (!live)
         return QStringLiteral("record 0 is %1, the last live reading was %2")
-            .arg(ChannelsText(Channels(w.state().Samples[0])),
+            .arg(ChannelsText(w.ui().readoutCounts(0.01965)),
                  ChannelsText(PredictableReading(w.board.count(lumetra::SampleCommand) - 1)));
 
     const lumetra::Run& taken = w.state().CurrentRun;

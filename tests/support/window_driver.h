@@ -12,6 +12,7 @@
 // greyed, as the tests that use them need. A control that the window lacks is
 // a fatal error naming it.
 
+#include "run.h"
 #include "trigger_setting.h"
 #include "units.h"
 
@@ -26,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class FakePrompts;
 class QAction;
@@ -133,6 +135,20 @@ public:
         QString text;
         QString toolTip;
         QString statusTip;
+    };
+
+    // A data file as the user finds it after SAVE.
+    struct SavedFile {
+        QString why;        // empty when SAVE wrote it and it was read (CR LF throughout)
+        QStringList lines;  // without line ends: the header, then records 0..count
+        bool ok() const { return why.isEmpty(); }
+        int count() const { return int(lines.size()) - 2; }  // the records after record 0
+        double factor() const;  // the header's "Kalibrierfaktor"
+        int intervalMs() const;  // the header's "Intervall [ms]"
+        // The converter counts record `record`'s volts stand for at the
+        // header's factor: exact while one count is worth more than 0.01 V,
+        // the file's two decimals. Fatal for a record the file lacks.
+        std::array<int, 4> counts(int record) const;
     };
 
     // An entry of a menu as it was filled.
@@ -245,6 +261,9 @@ public:
     // Pops "&Datei" up and chooses "Messung &benennen…" when it is enabled;
     // its dialog takes the labels queued in the prompts. Whether it was enabled.
     bool nameRun();
+    // The name and note "Messung &benennen…" shows for the run on screen, its
+    // dialog left unchanged with "OK"; nothing while the item is greyed.
+    std::optional<lumetra::RunLabel> shownLabel();
     void pressMarkerKey();     // the key M, to the window as a user types it
     void pressMarkerAccelerator();  // Alt+M ("&Markierung"), to where the keyboard is
     void clickMarkerButton();  // "&Markierung"
@@ -266,6 +285,19 @@ public:
     QString portListText() const;
     NoticeLine notice() const;
     int progressMaximum() const;
+    int progressValue() const;
+    // The records the status line names for the run on screen: N of "läuft:
+    // N von M Datensätzen" or of "N Datensätze"; -1 when it names none.
+    int runStatusCount() const;
+    // The counts channel `channel`'s readout (1..4, in volts) stands for at
+    // `factor`, exact as SavedFile::counts is; fatal for a readout in °C.
+    int readoutCount(int channel, double factor) const;
+    std::array<int, 4> readoutCounts(double factor) const;  // all four, channel 1 first
+    // The records the plot says took no whole reply (its notice, as a screen
+    // reader is told it): 0 when it says nothing.
+    int recordsWithoutReplyShown() const;
+    // SAVE with `path` as the dialog's answer, then the file as written there.
+    SavedFile saveAndRead(const QString& path);
 
     bool isShown(Part part) const;    // not hidden itself (offscreen windows included)
     bool isVisible(Part part) const;  // on screen: the window and every parent shown

@@ -1,6 +1,7 @@
 // The window driver: naming a run and marking records.
 #include "window_driver.h"
 
+#include "fake_prompts.h"
 #include "form1.h"
 
 #include <QAction>
@@ -22,6 +23,19 @@ bool WindowDriver::nameRun()
     if (enabled)
         item->trigger();
     return enabled;
+}
+
+std::optional<lumetra::RunLabel> WindowDriver::shownLabel()
+{
+    FakePrompts& answers = prompts();
+    if (!answers.labelAnswers.isEmpty() || answers.cancelLabel)
+        qFatal("WindowDriver: shownLabel leaves the dialog unchanged; answers are queued");
+    const qsizetype before = answers.labelShown.size();
+    if (!nameRun())
+        return std::nullopt;
+    if (answers.labelShown.size() != before + 1)
+        qFatal("WindowDriver: \"Messung benennen\" opened no naming dialog");
+    return answers.labelShown.last();
 }
 
 void WindowDriver::pressMarkerKey()
