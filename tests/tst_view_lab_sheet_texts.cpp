@@ -82,11 +82,13 @@ void TestViewLabSheetTexts::quantitiesNamed()
     QCOMPARE(texts.calculated.value(2),
              QStringLiteral("v [°C/s] = ableitung(CH1) (Ableitung geglättet über 3 Datensätze)"));
     QCOMPARE(texts.calculated.last(), QStringLiteral("Konstanten: R = 1000"));
-    // The four channels in volts first, as before; then the quantities.
-    QCOMPARE(texts.stats.rows.size(), 4 + 1 + 2);
-    QCOMPARE(texts.stats.rows[4].value(0), Temperature);
-    QCOMPARE(texts.stats.rows[5].value(0), Current);
-    QCOMPARE(texts.stats.rows[6].value(0), QStringLiteral("v"));
+    // The four channels, each in its quantity as the view's statistics have them; then the calculated ones.
+    QCOMPARE(texts.stats.rows.size(), 4 + 2);
+    QCOMPARE(texts.stats.rows[0].value(0), Temperature);
+    QCOMPARE(texts.stats.rows[1].value(0), QStringLiteral("CH2"));
+    QCOMPARE(texts.stats.rows[1].value(1), QStringLiteral("4,000 V"));
+    QCOMPARE(texts.stats.rows[4].value(0), Current);
+    QCOMPARE(texts.stats.rows[5].value(0), QStringLiteral("v"));
 }
 
 void TestViewLabSheetTexts::statisticsInTheirUnits_data()

@@ -306,7 +306,7 @@ void TestViewSheet::namesTheQuantities()
     for (const QString& shown : {QStringLiteral("Kanäle"), QStringLiteral("CH2: Spannung „U₂“ [mV] = 1000 · U (U in V)"),
                                  QStringLiteral("Rechenkanäle"), QStringLiteral("I; Strom [µA] = CH2 / R * 1e6"),
                                  QStringLiteral("R_x [kΩ] = CH2 / 0.1"), QStringLiteral("Konstanten: R = 10000"),
-                                 QStringLiteral("Spannung „U₂“ 3930 mV 3930 mV 3930 mV 0 mV"),
+                                 QStringLiteral("CH1 0,000 V 5,011 V 2,198 V 1,537 V Spannung „U₂“ 3930,0 mV 3930,0 mV 3930,0 mV 0,0 mV CH3"),
                                  QStringLiteral("I; Strom 393000,0 µA 393000,0 µA 393000,0 µA 0,0 µA"),
                                  QStringLiteral("R_x 39300,0 kΩ 39300,0 kΩ")})
         QVERIFY2(text.contains(Words(shown)), qPrintable(shown + QStringLiteral("\n--- in ---\n") + text.right(900)));

@@ -60,46 +60,6 @@ QString ConversionText(const ChannelQuantity& q, QChar sep)
     return text;
 }
 
-// Minimum, maximum, mean and deviation of a series over records first..last, where it has a value.
-ChannelStats SeriesStats(const std::vector<double>& values, int first, int last)
-{
-    ChannelStats stats;
-    double sum = 0.0;
-    for (int i = first; i <= last; ++i) {
-        const double v = values[static_cast<std::size_t>(i)];
-        if (!std::isfinite(v))
-            continue;
-        stats.minimum = stats.count == 0 ? v : std::min(stats.minimum, v);
-        stats.maximum = stats.count == 0 ? v : std::max(stats.maximum, v);
-        sum += v;
-        ++stats.count;
-    }
-    if (stats.count == 0)
-        return stats;
-    stats.mean = sum / stats.count;
-    if (stats.count > 1) {
-        double squares = 0.0;
-        for (int i = first; i <= last; ++i) {
-            const double v = values[static_cast<std::size_t>(i)];
-            if (std::isfinite(v))
-                squares += (v - stats.mean) * (v - stats.mean);
-        }
-        stats.deviation = std::sqrt(squares / (stats.count - 1));
-    }
-    return stats;
-}
-
-QStringList SeriesStatsRow(const ChannelStats& stats, int decimals, const QString& unit, QChar sep)
-{
-    const QString none = QStringLiteral("–");
-    if (stats.count == 0)
-        return {none, none, none, none};
-    const QString suffix = unit.isEmpty() ? QString() : QLatin1Char(' ') + unit;
-    auto cell = [&](double v) { return FormatFixed(v, decimals, sep) + suffix; };
-    return {cell(stats.minimum), cell(stats.maximum), cell(stats.mean),
-            stats.deviation ? cell(*stats.deviation) : none};
-}
-
 void AddQuantities(LabSheetTexts& texts, const ViewedRun& run, const RunQuantities& q, int first, int last, QChar sep)
 {
     std::array<bool, ConvertedChannels> converted{};
@@ -130,21 +90,22 @@ void AddQuantities(LabSheetTexts& texts, const ViewedRun& run, const RunQuantiti
 
     if (run.count() == 0)
         return;
+    // As the view's statistics: each channel in its quantity, then the calculated ones.
+    const auto stats = StatsBetween(run, first, last, q.channels);
     for (int c = 0; c < ConvertedChannels; ++c) {
         if (!converted[static_cast<std::size_t>(c)])
             continue;
-        const std::vector<double> values = QuantitySeries(q, run, c);
-        texts.stats.rows << (QStringList{QuantityName(q, run, c)}
-                             + SeriesStatsRow(SeriesStats(values, first, last), QuantityDecimals(q, run, c),
-                                              QuantityUnit(q, run, c), sep));
+        texts.stats.rows[c] = QStringList{QuantityName(q, run, c)}
+                              + StatsRow(stats[static_cast<std::size_t>(c)], QuantityUnit(q, run, c),
+                                         1 + QuantityDecimals(q, run, c), sep);
     }
     for (std::size_t k = 0; k < q.calculated.size(); ++k) {
         const std::vector<double>& values = series[k].values;
         if (static_cast<int>(values.size()) != run.count())
             continue;  // its formula no longer reads: said above
         texts.stats.rows << (QStringList{q.calculated[k].name}
-                             + SeriesStatsRow(SeriesStats(values, first, last), SeriesDecimals(values) + 1,
-                                              q.calculated[k].unit, sep));
+                             + StatsRow(SeriesStatsBetween(values, first, last), q.calculated[k].unit,
+                                        1 + SeriesDecimals(values), sep));
     }
 }
 

@@ -3,8 +3,8 @@
 // else when it was taken), the note, when it was taken, the setup, the
 // channels with names, units and conversions of their own, the calculated
 // channels with their formulas and units, the statistics between the
-// cursors (or over the whole run; converted and calculated channels in
-// their units too) and the markers.
+// cursors (or over the whole run; each channel in its quantity, then the
+// calculated channels) and the markers.
 // Numbers with the decimal separator given. The page itself is painted in
 // lab_sheet.h.
 
@@ -33,7 +33,7 @@ struct LabSheetTexts {
     // "I [mA] = CH2 / R * 1000", what records went without a value, then
     // "Konstanten: R = 100"; empty without calculated channels.
     QStringList calculated;
-    LabSheetStats stats;  // CH1..CH4, then the converted, then the calculated channels
+    LabSheetStats stats;  // CH1..CH4, each in its quantity, then the calculated channels
     QStringList markers;  // "Datensatz 20 (t = 0,20 s): Schalter geöffnet"
 };
 
