@@ -64,7 +64,8 @@ FormulaDialog::FormulaDialog(const std::vector<NamedConstant>& constants, QChar 
     problem_->setVisible(false);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("&Anlegen"));
+    // Not Alt+A: Qt's own German "&Abbrechen" has it.
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("An&legen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &FormulaDialog::tryAccept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
