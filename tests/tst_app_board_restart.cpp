@@ -109,7 +109,9 @@ private slots:
             ui.tick();
             QCOMPARE(ui.linkText(), lumetra::LinkMissingText);
             QCOMPARE(ui.notice().text, QStringLiteral("Die Platine startet neu …"));
-            QVERIFY(f.state().link.DemoMode);
+            // The readouts show the simulation, not the board's last reading: channels 2 to 4 at 0.
+            const std::array<int, 4> shown = ui.readoutCounts(0.01965);
+            QCOMPARE((std::array<int, 3>{shown[1], shown[2], shown[3]}), (std::array<int, 3>{0, 0, 0}));
         }
         QVERIFY(f.speaker->spoken.isEmpty());
 

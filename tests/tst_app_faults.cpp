@@ -143,7 +143,9 @@ private slots:
         QVERIFY2(w.ticks - ticks >= 4, "the display ticks go on");
         QVERIFY(w.state().link.MonitorTickCount - polls >= 4);
         QCOMPARE(w.linkText(), Missing);
-        QVERIFY(w.state().link.DemoMode);
+        // The readouts show the simulation, not the board's last reading: channels 2 to 4 at 0.
+        const std::array<int, 4> shown = w.ui().readoutCounts(0.01965);
+        QCOMPARE((std::array<int, 3>{shown[1], shown[2], shown[3]}), (std::array<int, 3>{0, 0, 0}));
         QCOMPARE(w.line->lostCount(), 1);  // closed once, no flood
         QVERIFY2(w.prompts->errors.isEmpty(), qPrintable(w.prompts->errors.join(QLatin1Char('\n'))));
 
@@ -431,12 +433,12 @@ private slots:
         // memory must not grow by much more than that.
         const qint64 rssBefore = ResidentKiB();
         const int ticks = w.ticks;
-        const int polls = w.state().link.MonitorTickCount;
+        const int polls = w.board.count(lumetra::SampleCommand);  // what the board was asked
         QTest::qWait(10000);
         const qint64 rssAfter = ResidentKiB();
         qInfo("garbage for 10 s: %d ticks, resident %lld KiB -> %lld KiB", w.ticks - ticks, rssBefore, rssAfter);
         QVERIFY2(w.ticks - ticks >= 20, "the display ticks go on");
-        QVERIFY(w.state().link.MonitorTickCount - polls >= 20);
+        QVERIFY(w.board.count(lumetra::SampleCommand) - polls >= 20);
         if (rssBefore > 0)
             QVERIFY2(rssAfter - rssBefore < 1536, qPrintable(QStringLiteral("memory grew by %1 KiB in 10 s")
                                                                  .arg(rssAfter - rssBefore)));

@@ -54,7 +54,7 @@ private slots:
         // time includes the check of the run and the file.
         qInfo("Full-length figure, %s: %d records at 10 ms, %d marked, processor time %.2f s, longest gap "
               "between sample commands %.1f ms (before command %lld of %d)",
-              QTest::currentDataTag(), run->commands, w.state().CurrentRun.recordsWithoutWholeReply(), processorS,
+              QTest::currentDataTag(), run->commands, w.ui().recordsWithoutReplyShown(), processorS,
               double(run->longestGapNs) / 1e6, qlonglong(run->longestGapBefore), run->commands);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(w.ui().text(Part::Duration), QStringLiteral("MESSDAUER: 00:05:20"));

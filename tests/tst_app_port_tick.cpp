@@ -159,7 +159,8 @@ private slots:
         QCOMPARE(ui.linkText(), QStringLiteral(" OK "));
         QVERIFY(f.speaker->spoken.isEmpty());
         QVERIFY(!ui.isChecked(Part::Stop));
-        QCOMPARE(f.state().link.MonitorTickCount, 1);
+        // One poll, as the board hears it: the link test and one sample command.
+        QCOMPARE(f.line->values(Op::Send), (std::vector<int>{lumetra::IdentifyCommand, lumetra::SampleCommand}));
     }
 
     void readoutsAndTitleFollowTheUnit()

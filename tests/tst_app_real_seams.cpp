@@ -60,12 +60,13 @@ private slots:
         seams.speaker = std::make_unique<lumetra::TtsSpeaker>(QStringList{QStringLiteral("flite")});
         seams.urlOpener = std::make_unique<FakeUrlOpener>();
         seams.systemPortNames = [] { return QStringList{QStringLiteral("COM1")}; };
-        seams.makeSerialLine = [] {
+        FakeSerialLine* line = nullptr;
+        seams.makeSerialLine = [&line] {
             auto l = std::make_unique<FakeSerialLine>();
+            line = l.get();
             return l;  // no board: " ? " and "missing interface"
         };
         f.form = std::make_unique<TForm1>(std::move(seams));
-        TForm1& w = *f.form;
         WindowDriver ui = f.ui();
         ui.chooseCom(1);
         ui.speakChannel1(true);
@@ -84,7 +85,10 @@ private slots:
         // notice line, never in a box.
         QVERIFY2(f.prompts->errors.isEmpty(), qPrintable(f.prompts->errors.join(QLatin1Char('\n'))));
         QVERIFY(ui.notice().text.count(QStringLiteral("Sprachausgabe nicht verfügbar (")) <= 1);
-        QVERIFY(w.state().link.MonitorTickCount >= 12);  // the display tick's own timer runs as well while waiting
+        // Every tick's link test went out, and the display tick's own timer ran as well while waiting.
+        QVERIFY(line);
+        const std::vector<int> sent = line->values(FakeSerialLine::Op::Send);
+        QVERIFY2(std::count(sent.begin(), sent.end(), int(lumetra::IdentifyCommand)) >= 12, qPrintable(QString::number(sent.size())));
     }
 };
 

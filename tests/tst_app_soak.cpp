@@ -26,7 +26,7 @@ private slots:
         QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
 
         const qint64 rssBefore = ResidentKiB();
-        const int polls = w.state().link.MonitorTickCount;
+        const int polls = w.board.count(lumetra::SampleCommand);  // what the board was asked
         QElapsedTimer clock;
         clock.start();
         int okTicks = 0;
@@ -39,7 +39,7 @@ private slots:
         const qint64 rssAfter = ResidentKiB();
         qInfo("monitored 60 s: %d ticks, %d with \" OK \", resident %lld KiB -> %lld KiB", ticks, okTicks,
               rssBefore, rssAfter);
-        QVERIFY(w.state().link.MonitorTickCount - polls >= 150);  // 180 at 333 ms
+        QVERIFY(w.board.count(lumetra::SampleCommand) - polls >= 150);  // 180 at 333 ms
         QVERIFY2(okTicks >= ticks - 3, "the board is heard at (nearly) every tick");
         if (rssBefore > 0)
             QVERIFY2(rssAfter - rssBefore < 16 * 1024, "monitoring does not grow");

@@ -52,28 +52,32 @@ private slots:
         w.rec();
         QVERIFY(w.waitFinished(15000));
         QVERIFY(w.ui().isViewRunEnabled());
+        // The run the window took, as SAVE writes it; which records took no
+        // whole reply, as the view marks them.
+        const WindowDriver::SavedFile taken = w.ui().saveAndRead(w.folder.filePath(QStringLiteral("taken.txt")));
+        QVERIFY2(taken.ok(), qPrintable(taken.why));
+        QCOMPARE(taken.count(), 120);
+        const double factor = taken.factor();
 
         w.ui().doubleClickPlot();
         RunViewWindow* view = w.form->runView();
         QVERIFY(view);
         QVERIFY(QTest::qWaitForWindowExposed(view));
         view->plot()->replot();
-        const ModuleState& s = w.state();
         const QChar sep = w.form->decimalSeparator();
         QCOMPARE(view->run().count(), 120);
         QCOMPARE(view->shownTo(), 1.2);
+        const auto whole = [view](int record) { return bool(view->run().whole[std::size_t(record - 1)]); };
 
         // The readout of record 60: its time and the four values the board gave.
         MoveOverRecord(*view, 60);
-        const SampleRecord& r60 = s.CurrentRun.record(60);
         QString expected = QStringLiteral("Datensatz 60   t = ") + Number(0.6, 2, sep) + QStringLiteral(" s");
-        if (!s.CurrentRun.wholeReply(60)) {
+        if (!whole(60)) {
             expected += QStringLiteral("   keine vollständige Antwort");
         } else {
-            for (int c = 0; c < 4; ++c) {
-                const int counts[4] = {r60.Ch1, r60.Ch2, r60.Ch3, r60.Ch4};
-                expected += QStringLiteral("   CH%1 = %2 V").arg(c + 1).arg(Number(counts[c] * s.calibration.CalFactor, 2, sep));
-            }
+            const std::array<int, 4> counts = taken.counts(60);
+            for (int c = 0; c < 4; ++c)
+                expected += QStringLiteral("   CH%1 = %2 V").arg(c + 1).arg(Number(counts[std::size_t(c)] * factor, 2, sep));
         }
         QCOMPARE(view->findChild<QLabel*>(QStringLiteral("Readout"))->text(), expected);
 
@@ -93,11 +97,9 @@ private slots:
             double lo = 1e9, hi = -1e9, sum = 0, squares = 0;
             int n = 0;
             for (int k = 40; k <= 80; ++k) {
-                if (!s.CurrentRun.wholeReply(k))
+                if (!whole(k))
                     continue;
-                const SampleRecord& r = s.CurrentRun.record(k);
-                const int counts[4] = {r.Ch1, r.Ch2, r.Ch3, r.Ch4};
-                const double v = counts[c] * s.calibration.CalFactor;
+                const double v = taken.counts(k)[std::size_t(c)] * factor;
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
                 sum += v;
@@ -127,13 +129,14 @@ private slots:
         // Every record knows when its command was sent, on the run's own
         // clock: never before its planned time, in order, and a record
         // without a time is one whose period sent no command.
-        const Run& run = s.CurrentRun;
-        QVERIFY(run.keptSentTimes());
+        const ViewedRun& run = w.form->runView()->run();
+        QCOMPARE(run.measuredUs.size(), std::size_t(120));
+        const auto sentUs = [&run](int record) { return run.measuredUs[std::size_t(record - 1)]; };
         qint64 before = -1;
         for (int k = 1; k <= 120; ++k) {
-            const qint64 us = run.sentUs(k);
+            const qint64 us = sentUs(k);
             if (us == NoSentTime) {
-                QVERIFY(!run.wholeReply(k));
+                QVERIFY(!run.whole[std::size_t(k - 1)]);
                 continue;
             }
             QVERIFY2(us >= k * 10000 && us < k * 10000 + 5000000, qPrintable(QString::number(k)));
@@ -151,13 +154,13 @@ private slots:
         QCOMPARE(axis->currentText(), QStringLiteral("gemessen"));
         QVERIFY(fresh->timeAxis() == TimeAxis::Measured);
         fresh->plot()->replot();
-        const int measuredRecord = run.sentUs(60) != NoSentTime ? 60 : 61;
+        const int measuredRecord = sentUs(60) != NoSentTime ? 60 : 61;
         MoveOverRecord(*fresh, measuredRecord);
         QCOMPARE(fresh->cursorRecord(), measuredRecord - 1);
         QVERIFY2(fresh->findChild<QLabel*>(QStringLiteral("Readout"))
                      ->text()
                      .startsWith(QStringLiteral("Datensatz %1   t = ").arg(measuredRecord)
-                                 + Number(double(run.sentUs(measuredRecord)) / 1e6, 3, sep) + QStringLiteral(" s")),
+                                 + Number(double(sentUs(measuredRecord)) / 1e6, 3, sep) + QStringLiteral(" s")),
                  qPrintable(fresh->findChild<QLabel*>(QStringLiteral("Readout"))->text()));
 
         // SAVE leaves the run on screen, and so it can still be looked at;
@@ -188,14 +191,13 @@ private slots:
 
         // After each display tick the view holds what the window took, and
         // draws the newest record where its time is.
-        const ModuleState& s = w.state();
         int ticks = 0, mismatches = 0, lastSeen = 0;
         bool grew = true;
         const QMetaObject::Connection watch = w.ui().onTick(view, [&] {
-            if (!s.Recording)
+            if (!w.ui().isChecked(Part::Rec))
                 return;
             ++ticks;
-            const int n = s.CurrentRun.count();
+            const int n = w.ui().runStatusCount();  // what the window took, as its status line says
             grew = grew && n >= lastSeen;
             lastSeen = n;
             const auto data = view->plot()->graph(0)->data();
@@ -211,15 +213,19 @@ private slots:
 
         // The whole run, record by record, as the board gave it.
         QVERIFY(RunUntil([&] { return view->run().count() == 500; }, 2000));
-        const ViewedRun whole = ViewedRunOf(s.CurrentRun);
-        for (int i = 0; i < 500; ++i) {
-            const SampleRecord& a = view->run().records[std::size_t(i)];
-            const SampleRecord& b = whole.records[std::size_t(i)];
-            QVERIFY2(a.Ch1 == b.Ch1 && a.Ch2 == b.Ch2 && a.Ch3 == b.Ch3 && a.Ch4 == b.Ch4, qPrintable(QString::number(i)));
-        }
-        QCOMPARE(view->run().whole, whole.whole);
         QCOMPARE(view->shownTo(), 5.0);
         QCOMPARE(view->plot()->graph(0)->data()->size(), 500);
+        const ViewedRun followed = view->run();
+        const WindowDriver::SavedFile file = w.ui().saveAndRead(w.folder.filePath(QStringLiteral("followed.txt")));
+        QVERIFY2(file.ok(), qPrintable(file.why));
+        QCOMPARE(file.count(), 500);
+        for (int i = 0; i < 500; ++i)
+            QVERIFY2(Channels(followed.records[std::size_t(i)]) == file.counts(i + 1), qPrintable(QString::number(i + 1)));
+        // Its marks as a view opened on the run now has them.
+        QVERIFY(w.ui().isViewRunEnabled());
+        w.ui().viewRun();
+        QVERIFY(w.form->runView());
+        QCOMPARE(followed.whole, w.form->runView()->run().whole);
     }
 
     void theLiveViewShowsTheBoardsReadings()
@@ -239,9 +245,9 @@ private slots:
         const QMetaObject::Connection watch = w.ui().onTick(live, [&] {
             ++ticks;
             const ViewedRun& readings = live->run();
-            const SampleRecord& shown = w.state().Samples[0];
+            const int shown = w.ui().readoutCount(1, 0.01965);  // the built-in factor
             const SampleRecord& newest = readings.records.back();
-            if (newest.Ch1 != shown.Ch1 || newest.Ch2 != 200 || newest.Ch4 != 7)
+            if (newest.Ch1 != shown || newest.Ch2 != 200 || newest.Ch4 != 7)
                 ++wrong;
             if (readings.count() >= 2 && std::uint8_t(newest.Ch1 - readings.records[readings.records.size() - 2].Ch1) != 1)
                 ++wrong;

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(e.engine->rec(Now()), Engine::RecOutcome::Started);
         QVERIFY(RunUntil([&] { return e.completed == 1; }, 10000));
         QCOMPARE(e.engine->phase(), RunPhase::Ending);
-        QVERIFY(!e.engine->captureTimerRunning());
+        QVERIFY(RunUntil([&] { return !e.engine->captureTimerRunning(); }, 5000));
         QCOMPARE(e.recordsTaken, 25);
         QCOMPARE(e.run().count(), 25);
         QCOMPARE(e.run().standing(), RunStanding::Ended);
@@ -177,7 +177,8 @@ private slots:
         else
             e.engine->monitor();
         QCOMPARE(e.engine->phase(), phase);
-        QVERIFY(!e.engine->captureTimerRunning());
+        // The line stops its capture clock once STOP or MONITOR reaches it.
+        QVERIFY(RunUntil([&] { return !e.engine->captureTimerRunning(); }, 5000));
         const int kept = e.run().count();
         QVERIFY(LineSettled(e));
         QCOMPARE(e.run().count(), kept);

@@ -9,7 +9,7 @@
 // Once the run records, lines on standard input act as a user does:
 //   MARK <text>   "&Markierung", then <text> and Return   -> MARKED <record>
 //   NAME <text>   "Messung benennen…" with <text> as name -> NAMED
-//   COUNT         the records taken so far                  -> COUNT <n>
+//   COUNT         the records taken at the last tick        -> COUNT <n>
 // Usage: lumetra-window-child <interval ms> <records>
 
 #include "com_names.h"
@@ -89,10 +89,11 @@ int main(int argc, char* argv[])
             if (line.startsWith(QStringLiteral("MARK "))) {
                 ui.clickMarkerButton();
                 ui.typeMarkerText(line.mid(5));
+                // The window's own run, which the test holds the journal to after the kill.
                 const auto& markers = form.state().CurrentRun.markers();
                 Say(markers.empty() ? QStringLiteral("failed: no marker") : QStringLiteral("MARKED %1").arg(markers.back().record));
             } else if (line == QStringLiteral("COUNT")) {
-                Say(QStringLiteral("COUNT %1").arg(form.state().CurrentRun.count()));
+                Say(QStringLiteral("COUNT %1").arg(ui.runStatusCount()));  // as the status line says at the last tick
             } else if (line.startsWith(QStringLiteral("NAME "))) {
                 answers->labelAnswers << lumetra::RunLabel{line.mid(5), QString()};
                 Say(ui.nameRun() ? QStringLiteral("NAMED") : QStringLiteral("failed: naming is greyed"));
@@ -120,14 +121,16 @@ int main(int argc, char* argv[])
         poll.stop();
         ui.setIntervalMs(intervalMs);
         ui.setRecordCount(records);
-        if (form.state().interval.IntervalMs != intervalMs || form.state().interval.RecordCount != records) {
+        if (ui.text(WindowDriver::Part::Milliseconds) != QString::number(intervalMs)
+            || ui.text(WindowDriver::Part::RecordCount) != QString::number(records)) {
             Say(QStringLiteral("failed: the up-downs did not take the interval and the count"));
             QApplication::exit(1);
             return;
         }
         const qint64 recNs = MonotonicNs();
         ui.rec();
-        Say(form.state().Recording ? QStringLiteral("REC %1").arg(recNs) : QStringLiteral("failed: REC did not start"));
+        Say(ui.isEnabled(WindowDriver::Part::Stop) ? QStringLiteral("REC %1").arg(recNs)
+                                                   : QStringLiteral("failed: REC did not start"));
     });
     poll.start(50);
     return QApplication::exec();
