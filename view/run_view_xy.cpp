@@ -134,11 +134,8 @@ void RunViewWindow::refreshSeriesChoices()
         xChoice_->addItems(names);
         xChoice_->setCurrentIndex(std::max(0, was));
     }
-    // Each channel by its name; calculated channels can be fitted over x.
-    QStringList fitted;
-    for (int s = 0; s < (xSeries_ >= 0 ? static_cast<int>(names.size()) : ViewChannels); ++s)
-        fitted << names[s];
-    fitPanel_->setChannelNames(fitted);
+    // Each channel by its name, the calculated ones after CH1..CH4, over time or over x.
+    fitPanel_->setChannelNames(names);
 }
 
 double RunViewWindow::xOfRecord(int i) const
@@ -273,7 +270,7 @@ void RunViewWindow::resampleXY()
 
 void RunViewWindow::fitXY()
 {
-    const int series = std::clamp(fitPanel_->channel(), 0, ViewChannels + static_cast<int>(calculated_.size()) - 1);
+    const int series = fittedSeries();
     const int first = fixed_ >= 0 && cursor_ >= 0 ? fixed_ : 0;
     const int last = fixed_ >= 0 && cursor_ >= 0 ? cursor_ : run_.count() - 1;
     const XYPoints points = XYPointsBetween(seriesValues(xSeries_), seriesValues(series), first, last);
