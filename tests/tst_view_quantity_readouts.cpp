@@ -315,6 +315,15 @@ void TestViewQuantityReadouts::runsComparedInTheQuantity()
     QVERIFY(v.window->addRun(higher));
     v.convertFirstChannel(QStringLiteral("Temperatur"), QStringLiteral("°C"), QStringLiteral("100"),
                           QStringLiteral("-50"));
+    // The difference's choice names the channels as the view does.
+    auto* channel = v.window->findChild<QComboBox*>(QStringLiteral("DifferenceChannel"));
+    QCOMPARE(channel->count(), 5);
+    QCOMPARE(channel->itemText(0), QStringLiteral("keine"));
+    QCOMPARE(channel->itemText(1), QStringLiteral("Temperatur"));
+    QCOMPARE(channel->itemText(2), QStringLiteral("CH2"));
+    QCOMPARE(channel->currentIndex(), 0);
+    QTest::keyClick(channel, Qt::Key_Down);  // as a user picks it
+    QCOMPARE(v.window->differenceGraph()->valueAxis()->label(), QStringLiteral("ΔTemperatur [°C]"));
     v.window->showDifference(0, 1, 0);
     const double apart = A * (11 * Factor);
     for (double d : v.window->differenceTrace().values)

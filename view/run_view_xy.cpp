@@ -4,6 +4,7 @@
 // and fits over x. The window's handlers; the numbers come from xy_points.h.
 #include "run_view_window.h"
 
+#include "compare_panel.h"
 #include "fit_panel.h"
 #include "quantity_panel.h"
 #include "run_quantities.h"
@@ -136,6 +137,7 @@ void RunViewWindow::refreshSeriesChoices()
     }
     // Each channel by its name, the calculated ones after CH1..CH4, over time or over x.
     fitPanel_->setChannelNames(names);
+    comparePanel_->setChannelNames(names.mid(0, ViewChannels));
 }
 
 double RunViewWindow::xOfRecord(int i) const
