@@ -5,7 +5,9 @@
 #include "form1.h"
 
 #include "dialog_folders.h"
+#include "quantities_bytes.h"
 #include "run_view_window.h"
+#include "setup_quantities.h"
 #include "setup_settings.h"
 #include "stable_port_name.h"
 
@@ -114,8 +116,14 @@ void TForm1::applySetup(const Setup& setup, const QString& path)
         CheckBox1->setChecked(*setup.speakChannel1);
     QStringList notApplied;
     const QString portWords = setup.port ? applySetupPort(*setup.port, notApplied) : QString();
-    if (const QString later = NotYetAppliedWords(setup); !later.isEmpty())
-        notApplied << later;
+    if (setup.channels || setup.calculated || setup.constants) {
+        // For the runs taken from now on; the run on screen keeps its own.
+        const RunQuantities now = QuantitiesFromBytes(engine_->quantitiesForRuns()).value_or(RunQuantities{});
+        const CheckedQuantities checked = CheckedSetupQuantities(WithSetupQuantities(now, setup));
+        notApplied << checked.refused;
+        engine_->setQuantitiesForRuns(checked.quantities.isEmpty() ? QByteArray()
+                                                                   : QuantitiesBytes(checked.quantities));
+    }
     openedSetup_ = setup;
     engine_->showSetupNotice(SetupAppliedNotice(setup, path, portWords, notApplied, sep_));
 }
@@ -179,6 +187,10 @@ void TForm1::presetViewChoices(RunViewWindow& view) const
     const SetupView& choices = *openedSetup_.view;
     view.presetChoices(choices.timeAxis == SetupTimeAxis::Measured ? TimeAxis::Measured : TimeAxis::Planned,
                        FitModels[std::size_t(choices.fitModel)]);
+    // A calculated channel on x where the run has it (by its name).
+    const int x = XSeriesOfSetup(openedSetup_, view.quantities());
+    if (x >= 0 && x < ViewChannels + int(view.quantities().calculated.size()))
+        view.setXSeries(x);
 }
 
 void TForm1::SaveSetupClick()
@@ -191,9 +203,18 @@ void TForm1::SaveSetupClick()
     // What this window does not set itself comes back as the setup opened last had it.
     setup.title = openedSetup_.title.isEmpty() ? QFileInfo(path).completeBaseName() : openedSetup_.title;
     setup.note = openedSetup_.note;
-    setup.channels = openedSetup_.channels;
-    setup.calculated = openedSetup_.calculated;
+    // The channels as the view shows them, else as the runs taken now get them.
+    const RunQuantities quantities = runView_ ? runView_->quantities()
+                                              : QuantitiesFromBytes(engine_->quantitiesForRuns()).value_or(RunQuantities{});
+    PutQuantitiesInSetup(setup, quantities);
     setup.view = openedSetup_.view;
+    if (runView_ && (setup.view || runView_->xSeries() >= 0)) {
+        if (!setup.view)
+            setup.view = SetupView{};
+        PutXSeriesInSetup(*setup.view, runView_->xSeries());
+    } else if (setup.view && setup.view->xCalculated > int(quantities.calculated.size())) {
+        setup.view->xCalculated = 0;
+    }
     const SetupPort port = setupPortInUse();
     if (!port.com.isEmpty() || !port.device.isEmpty())
         setup.port = port;

@@ -206,6 +206,10 @@ public:
     // The run view changed what the shown run's channels stand for: the run
     // keeps it, and so does its journal (the own run's, or the kept run's).
     void keepQuantities(const QByteArray& quantities);
+    // What the channels of each run begun from now on stand for (a setup's
+    // names, units and calculated channels, quantities_bytes.h); empty: nothing.
+    void setQuantitiesForRuns(const QByteArray& quantities) { quantitiesForRuns_ = quantities; }
+    const QByteArray& quantitiesForRuns() const { return quantitiesForRuns_; }
 
     // Parameters
     IntervalView setMinutes(int position);
@@ -348,6 +352,7 @@ private:
     RunPhase phase_ = RunPhase::NoPort;
     ShownRun shownRun_ = ShownRun::None;
     QString shownRunFile_;
+    QByteArray quantitiesForRuns_;
     quint64 shownRunSerial_ = 0;
     QString portNotice_;
     PortReason portReason_;

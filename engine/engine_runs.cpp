@@ -361,6 +361,11 @@ void Engine::setShownRun(ShownRun source, const QString& file)
 void Engine::journalRunBegun()
 {
     keeper_->runBegun(state_.CurrentRun);
+    // A run taken under a setup starts with its channels' quantities.
+    if (!quantitiesForRuns_.isEmpty()) {
+        RunQuantitiesKept(state_, quantitiesForRuns_);
+        keeper_->quantitiesChanged(quantitiesForRuns_);
+    }
     setShownRun(ShownRun::Own, QString());
     noteJournalWrites();
 }

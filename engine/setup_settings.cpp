@@ -122,20 +122,28 @@ Setup SetupOfEngine(const Engine& engine)
     return s;
 }
 
-QString NotYetAppliedWords(const Setup& setup)
+namespace {
+
+QString WithUnit(const QString& name, const QString& unit)
 {
-    QStringList groups;
-    if (setup.channels)
-        groups << Texts::tr("Kanalnamen, Einheiten und Umrechnungen");
-    if (setup.calculated && !setup.calculated->isEmpty())
-        groups << Texts::tr("berechnete Kanäle");
-    if (setup.view && setup.view->xChannel != 0)
-        groups << Texts::tr("die x-Achse der Ansicht (CH%1)").arg(setup.view->xChannel);
-    if (groups.isEmpty())
-        return QString();
-    return Texts::tr("%1 sind gelesen und werden beim Speichern behalten, diese Lumetra-Version wendet sie aber noch nicht an.")
-        .arg(groups.join(QStringLiteral(", ")));
+    return unit.isEmpty() ? name : QStringLiteral("%1 [%2]").arg(name, unit);
 }
+
+// "CH1 Temperatur [°C] · CH3 [lx]": the channels with a name, unit or conversion of their own.
+QString ChannelWords(const QList<SetupChannel>& channels)
+{
+    QStringList words;
+    for (int c = 0; c < channels.size(); ++c) {
+        const SetupChannel& ch = channels[c];
+        if (ch.name.isEmpty() && ch.unit.isEmpty() && ch.factor == 1.0 && ch.offset == 0.0)
+            continue;
+        const QString head = QStringLiteral("CH%1").arg(c + 1);
+        words << WithUnit(ch.name.isEmpty() ? head : head + QLatin1Char(' ') + ch.name, ch.unit);
+    }
+    return words.join(QStringLiteral(" · "));
+}
+
+}  // namespace
 
 QString SetupAppliedNotice(const Setup& setup, const QString& path, const QString& portWords,
                            const QStringList& notApplied, QChar sep)
@@ -160,10 +168,34 @@ QString SetupAppliedNotice(const Setup& setup, const QString& path, const QStrin
         set << Texts::tr("Sprachausgabe CH1 %1").arg(OnOff(*setup.speakChannel1));
     if (!portWords.isEmpty())
         set << Texts::tr("Port %1").arg(portWords);
-    if (setup.view)
+    if (setup.channels) {
+        const QString words = ChannelWords(*setup.channels);
+        set << (words.isEmpty() ? Texts::tr("Kanäle ohne eigene Namen und Einheiten") : Texts::tr("Kanäle %1").arg(words));
+    }
+    if (setup.calculated) {
+        QStringList names;
+        for (const SetupCalculated& c : *setup.calculated)
+            names << WithUnit(c.name, c.unit);
+        set << (names.isEmpty() ? Texts::tr("keine Rechenkanäle")
+                                : Texts::tr("Rechenkanäle %1").arg(names.join(QStringLiteral(" · "))));
+    }
+    if (setup.constants && !setup.constants->isEmpty()) {
+        QStringList constants;
+        for (const SetupConstant& c : *setup.constants)
+            constants << QStringLiteral("%1 = %2").arg(c.name, QString::number(c.value, 'g', 12).replace(QLatin1Char('.'), sep));
+        set << Texts::tr("Konstanten %1").arg(constants.join(QStringLiteral(" · ")));
+    }
+    if (setup.view) {
         set << Texts::tr("in der Ansicht Zeitachse %1 und Anpassung %2")
                    .arg(setup.view->timeAxis == SetupTimeAxis::Measured ? Texts::tr("gemessen") : Texts::tr("geplant"),
                         ModelWords(setup.view->fitModel));
+        if (setup.view->xChannel > 0)
+            set << Texts::tr("x-Achse CH%1").arg(setup.view->xChannel);
+        else if (setup.view->xCalculated > 0 && setup.calculated && setup.view->xCalculated <= setup.calculated->size())
+            set << Texts::tr("x-Achse %1").arg(setup.calculated->at(setup.view->xCalculated - 1).name);
+        else if (setup.view->xCalculated > 0)
+            set << Texts::tr("x-Achse Rechenkanal %1").arg(setup.view->xCalculated);
+    }
 
     const QString name = setup.title.isEmpty() ? QString() : Texts::tr(" „%1“").arg(setup.title);
     QStringList lines;

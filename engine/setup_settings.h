@@ -32,14 +32,10 @@ QList<SetupProblem> JudgeSetup(const Setup& setup, const TriggerContext& now);
 Setup SetupOfEngine(const Engine& engine);
 
 // What the notice line says once `setup` from `path` is applied: what it
-// set, in one line; its note, where it has one; and `notApplied`, what it
+// set, in one line (the channels' names and units, the calculated channels
+// and the view's x axis among it); its note, where it has one; and `notApplied`, what it
 // could not set, one line each.
 QString SetupAppliedNotice(const Setup& setup, const QString& path, const QString& portWords,
                            const QStringList& notApplied, QChar sep);
-
-// The groups of a setup that this Lumetra reads and keeps but applies
-// nowhere yet (channel names, units and conversions; calculated channels;
-// a channel as the view's x axis), in the notice's words; empty when it has none.
-QString NotYetAppliedWords(const Setup& setup);
 
 }  // namespace lumetra

@@ -29,6 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (s.trigger && (s.trigger->channel < 1 || s.trigger->channel > 4))
         std::abort();
+    if (s.calculated)
+        for (const lumetra::SetupCalculated& c : *s.calculated)
+            if (c.derivativePoints < 3 || c.derivativePoints > 51 || c.derivativePoints % 2 == 0)
+                std::abort();
+    if (s.view && ((s.view->xChannel != 0 && s.view->xCalculated != 0) || s.view->xCalculated < 0
+                   || (s.calculated && s.view->xCalculated > s.calculated->size())))
+        std::abort();
     const lumetra::SetupRead again = lumetra::ParseSetup(lumetra::SetupJson(s));
     if (!again.setup || !(*again.setup == s))
         std::abort();

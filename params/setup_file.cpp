@@ -1,5 +1,7 @@
 #include "setup_file.h"
 
+#include "setup_channels.h"
+#include "setup_fields.h"
 #include "whole_file.h"
 
 #include <QCoreApplication>
@@ -15,127 +17,17 @@
 
 namespace lumetra {
 
-namespace {
+using namespace setup_fields;
 
-// The context of this file's texts for translation.
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(SetupFile)
-};
+namespace {
 
 constexpr int MaxRecords = 32000;
 constexpr int MaxHysteresis = 20;
 constexpr double MaxDelaySeconds = 3600.0;
-constexpr int MaxTextLength = 4000;
 
 const char* const UnitNames[] = {"V", "50C", "100C"};
 const char* const TimeAxisNames[] = {"planned", "measured"};
 const char* const FitModelNames[] = {"linear", "proportional", "quadratic", "exponential", "sine"};
-
-// Collects the problems of one file, each with the field it is in.
-class FieldReader {
-public:
-    QList<SetupProblem> problems;
-
-    void refuse(const QString& field, const QString& german, const QString& english)
-    {
-        problems.append(SetupProblem{field, german, english});
-    }
-
-    std::optional<QJsonObject> object(const QJsonObject& in, const QString& key, const QString& field)
-    {
-        if (!in.contains(key))
-            return std::nullopt;
-        if (!in.value(key).isObject()) {
-            refuse(field, Texts::tr("muss eine Gruppe { … } sein"), QStringLiteral("must be a group { ... }"));
-            return std::nullopt;
-        }
-        return in.value(key).toObject();
-    }
-
-    std::optional<bool> boolean(const QJsonObject& in, const QString& key, const QString& field)
-    {
-        const QJsonValue v = in.value(key);
-        if (v.isUndefined())
-            return std::nullopt;
-        if (!v.isBool()) {
-            refuse(field, Texts::tr("muss true oder false sein"), QStringLiteral("must be true or false"));
-            return std::nullopt;
-        }
-        return v.toBool();
-    }
-
-    // A whole number from `low` to `high`, a multiple of `step`.
-    std::optional<int> whole(const QJsonObject& in, const QString& key, const QString& field, int low, int high,
-                             int step = 1)
-    {
-        const QJsonValue v = in.value(key);
-        if (v.isUndefined())
-            return std::nullopt;
-        const double d = v.toDouble(std::nan(""));
-        if (!v.isDouble() || !std::isfinite(d) || d != std::floor(d)) {
-            refuse(field, Texts::tr("muss eine ganze Zahl sein"), QStringLiteral("must be a whole number"));
-            return std::nullopt;
-        }
-        if (d < low || d > high || (int(d) % step) != 0) {
-            const QString stepGerman = step > 1 ? Texts::tr(" in Schritten von %1").arg(step) : QString();
-            const QString stepEnglish = step > 1 ? QStringLiteral(" in steps of %1").arg(step) : QString();
-            refuse(field, Texts::tr("%1 liegt nicht zwischen %2 und %3%4").arg(NumberText(d)).arg(low).arg(high).arg(stepGerman),
-                   QStringLiteral("%1 is not from %2 to %3%4").arg(NumberText(d)).arg(low).arg(high).arg(stepEnglish));
-            return std::nullopt;
-        }
-        return int(d);
-    }
-
-    std::optional<double> number(const QJsonObject& in, const QString& key, const QString& field)
-    {
-        const QJsonValue v = in.value(key);
-        if (v.isUndefined())
-            return std::nullopt;
-        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
-            refuse(field, Texts::tr("muss eine Zahl sein"), QStringLiteral("must be a number"));
-            return std::nullopt;
-        }
-        return v.toDouble();
-    }
-
-    std::optional<QString> text(const QJsonObject& in, const QString& key, const QString& field)
-    {
-        const QJsonValue v = in.value(key);
-        if (v.isUndefined())
-            return std::nullopt;
-        if (!v.isString()) {
-            refuse(field, Texts::tr("muss ein Text in Anführungszeichen sein"), QStringLiteral("must be a quoted text"));
-            return std::nullopt;
-        }
-        if (v.toString().size() > MaxTextLength) {
-            refuse(field, Texts::tr("ist länger als %1 Zeichen").arg(MaxTextLength),
-                   QStringLiteral("is longer than %1 characters").arg(MaxTextLength));
-            return std::nullopt;
-        }
-        return v.toString();
-    }
-
-    // One of `names`, as its index.
-    template <std::size_t N>
-    std::optional<int> choice(const QJsonObject& in, const QString& key, const QString& field,
-                              const char* const (&names)[N])
-    {
-        const std::optional<QString> t = text(in, key, field);
-        if (!t)
-            return std::nullopt;
-        QStringList allowed;
-        for (std::size_t i = 0; i < N; ++i) {
-            if (*t == QLatin1String(names[i]))
-                return int(i);
-            allowed << QStringLiteral("\"%1\"").arg(QLatin1String(names[i]));
-        }
-        refuse(field, Texts::tr("„%1“ ist keiner von %2").arg(*t, allowed.join(QStringLiteral(", "))),
-               QStringLiteral("'%1' is none of %2").arg(*t, allowed.join(QStringLiteral(", "))));
-        return std::nullopt;
-    }
-
-    static QString NumberText(double d) { return QString::number(d, 'g', 12); }
-};
 
 std::optional<SetupInterval> ReadInterval(FieldReader& r, const QJsonObject& root)
 {
@@ -232,78 +124,6 @@ std::optional<SetupPort> ReadPort(FieldReader& r, const QJsonObject& root)
     return p;
 }
 
-std::optional<QJsonArray> Array(FieldReader& r, const QJsonObject& root, const QString& key, int most)
-{
-    if (!root.contains(key))
-        return std::nullopt;
-    if (!root.value(key).isArray()) {
-        r.refuse(key, Texts::tr("muss eine Liste [ … ] sein"), QStringLiteral("must be a list [ ... ]"));
-        return std::nullopt;
-    }
-    const QJsonArray a = root.value(key).toArray();
-    if (a.size() > most) {
-        r.refuse(key, Texts::tr("hat %1 Einträge, höchstens %2 gehen").arg(a.size()).arg(most),
-                 QStringLiteral("has %1 entries, at most %2 are taken").arg(a.size()).arg(most));
-        return std::nullopt;
-    }
-    return a;
-}
-
-std::optional<QJsonObject> Entry(FieldReader& r, const QJsonValue& v, const QString& field)
-{
-    if (!v.isObject()) {
-        r.refuse(field, Texts::tr("muss eine Gruppe { … } sein"), QStringLiteral("must be a group { ... }"));
-        return std::nullopt;
-    }
-    return v.toObject();
-}
-
-std::optional<QList<SetupChannel>> ReadChannels(FieldReader& r, const QJsonObject& root)
-{
-    const std::optional<QJsonArray> a = Array(r, root, QStringLiteral("channels"), SetupChannelCount);
-    if (!a)
-        return std::nullopt;
-    const int before = int(r.problems.size());
-    QList<SetupChannel> channels(SetupChannelCount);
-    for (int i = 0; i < a->size(); ++i) {
-        const QString field = QStringLiteral("channels[%1]").arg(i);
-        const std::optional<QJsonObject> o = Entry(r, a->at(i), field);
-        if (!o)
-            continue;
-        SetupChannel& c = channels[i];
-        c.name = r.text(*o, QStringLiteral("name"), field + QStringLiteral(".name")).value_or(QString());
-        c.unit = r.text(*o, QStringLiteral("unit"), field + QStringLiteral(".unit")).value_or(QString());
-        c.factor = r.number(*o, QStringLiteral("factor"), field + QStringLiteral(".factor")).value_or(1.0);
-        c.offset = r.number(*o, QStringLiteral("offset"), field + QStringLiteral(".offset")).value_or(0.0);
-    }
-    if (r.problems.size() > before)
-        return std::nullopt;
-    return channels;
-}
-
-std::optional<QList<SetupCalculated>> ReadCalculated(FieldReader& r, const QJsonObject& root)
-{
-    const std::optional<QJsonArray> a = Array(r, root, QStringLiteral("calculated"), MaxCalculatedChannels);
-    if (!a)
-        return std::nullopt;
-    const int before = int(r.problems.size());
-    QList<SetupCalculated> list;
-    for (int i = 0; i < a->size(); ++i) {
-        const QString field = QStringLiteral("calculated[%1]").arg(i);
-        const std::optional<QJsonObject> o = Entry(r, a->at(i), field);
-        if (!o)
-            continue;
-        SetupCalculated c;
-        c.name = r.text(*o, QStringLiteral("name"), field + QStringLiteral(".name")).value_or(QString());
-        c.unit = r.text(*o, QStringLiteral("unit"), field + QStringLiteral(".unit")).value_or(QString());
-        c.formula = r.text(*o, QStringLiteral("formula"), field + QStringLiteral(".formula")).value_or(QString());
-        list.append(c);
-    }
-    if (r.problems.size() > before)
-        return std::nullopt;
-    return list;
-}
-
 std::optional<SetupView> ReadView(FieldReader& r, const QJsonObject& root)
 {
     const std::optional<QJsonObject> o = r.object(root, QStringLiteral("view"), QStringLiteral("view"));
@@ -313,6 +133,11 @@ std::optional<SetupView> ReadView(FieldReader& r, const QJsonObject& root)
     SetupView v;
     v.timeAxis = SetupTimeAxis(r.choice(*o, QStringLiteral("timeAxis"), QStringLiteral("view.timeAxis"), TimeAxisNames).value_or(0));
     v.xChannel = r.whole(*o, QStringLiteral("xChannel"), QStringLiteral("view.xChannel"), 0, SetupChannelCount).value_or(0);
+    v.xCalculated = r.whole(*o, QStringLiteral("xCalculated"), QStringLiteral("view.xCalculated"), 0, MaxCalculatedChannels)
+                        .value_or(0);
+    if (v.xChannel != 0 && v.xCalculated != 0)
+        r.refuse(QStringLiteral("view"), Texts::tr("nimmt entweder xChannel oder xCalculated, nicht beides"),
+                 QStringLiteral("takes either xChannel or xCalculated, not both"));
     v.fitModel = SetupFitModel(r.choice(*o, QStringLiteral("fitModel"), QStringLiteral("view.fitModel"), FitModelNames).value_or(0));
     if (r.problems.size() > before)
         return std::nullopt;
@@ -418,7 +243,13 @@ SetupRead ParseSetup(const QByteArray& bytes)
     s.port = ReadPort(r, root);
     s.channels = ReadChannels(r, root);
     s.calculated = ReadCalculated(r, root);
+    s.constants = ReadConstants(r, root);
     s.view = ReadView(r, root);
+    // Without its calculated channels the file means those already there.
+    if (s.view && s.calculated && s.view->xCalculated > int(s.calculated->size()))
+        r.refuse(QStringLiteral("view.xCalculated"),
+                 Texts::tr("%1 nennt keinen der berechneten Kanäle der Datei").arg(s.view->xCalculated),
+                 QStringLiteral("%1 names none of the file's calculated channels").arg(s.view->xCalculated));
     read.problems = r.problems;
     if (read.problems.isEmpty())
         read.setup = s;
@@ -476,28 +307,15 @@ QByteArray SetupJson(const Setup& s)
             port.insert(QStringLiteral("device"), s.port->device);
         root.insert(QStringLiteral("port"), port);
     }
-    if (s.channels) {
-        QJsonArray a;
-        for (const SetupChannel& c : *s.channels)
-            a.append(QJsonObject{{QStringLiteral("name"), c.name},
-                                 {QStringLiteral("unit"), c.unit},
-                                 {QStringLiteral("factor"), c.factor},
-                                 {QStringLiteral("offset"), c.offset}});
-        root.insert(QStringLiteral("channels"), a);
+    InsertChannelGroups(root, s);
+    if (s.view) {
+        QJsonObject view{{QStringLiteral("timeAxis"), QLatin1String(TimeAxisNames[int(s.view->timeAxis)])},
+                         {QStringLiteral("xChannel"), s.view->xChannel},
+                         {QStringLiteral("fitModel"), QLatin1String(FitModelNames[int(s.view->fitModel)])}};
+        if (s.view->xCalculated != 0)
+            view.insert(QStringLiteral("xCalculated"), s.view->xCalculated);
+        root.insert(QStringLiteral("view"), view);
     }
-    if (s.calculated) {
-        QJsonArray a;
-        for (const SetupCalculated& c : *s.calculated)
-            a.append(QJsonObject{{QStringLiteral("name"), c.name},
-                                 {QStringLiteral("unit"), c.unit},
-                                 {QStringLiteral("formula"), c.formula}});
-        root.insert(QStringLiteral("calculated"), a);
-    }
-    if (s.view)
-        root.insert(QStringLiteral("view"),
-                    QJsonObject{{QStringLiteral("timeAxis"), QLatin1String(TimeAxisNames[int(s.view->timeAxis)])},
-                                {QStringLiteral("xChannel"), s.view->xChannel},
-                                {QStringLiteral("fitModel"), QLatin1String(FitModelNames[int(s.view->fitModel)])}});
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -4,7 +4,9 @@
 // field. Each group is optional: a file holds what it sets, and what it lacks
 // stays as it is. Reading checks every field (type and range) and refuses the
 // whole file, field by field, with the reason in German for the window and in
-// English for the recorder. What only the engine can judge (a trigger level
+// English for the recorder. Fields it does not know are passed over: fields
+// added later (calculated[].derivativePoints, constants, view.xCalculated)
+// leave a file readable by a Lumetra from before them. What only the engine can judge (a trigger level
 // against the calibration) it judges when the setup is applied.
 // Widget-free, Qt Core only.
 
@@ -61,7 +63,8 @@ struct SetupPort {
     auto tied() const { return std::tie(com, device); }
 };
 
-// A channel's name, unit and linear conversion (value = factor · V + offset).
+// A channel's name, unit and linear conversion (value = factor · U + offset,
+// U as the readouts show it: volts, or °C on CH1 and CH2 in a temperature unit).
 struct SetupChannel {
     QString name;
     QString unit;
@@ -75,7 +78,15 @@ struct SetupCalculated {
     QString name;
     QString unit;
     QString formula;
-    auto tied() const { return std::tie(name, unit, formula); }
+    int derivativePoints = 5;  // the records ableitung() is smoothed over: odd, 3..51
+    auto tied() const { return std::tie(name, unit, formula, derivativePoints); }
+};
+
+// A name the formulas use for a number ("R" = 100).
+struct SetupConstant {
+    QString name;
+    double value = 0.0;
+    auto tied() const { return std::tie(name, value); }
 };
 
 enum class SetupTimeAxis { Planned, Measured };
@@ -85,11 +96,15 @@ struct SetupView {
     SetupTimeAxis timeAxis = SetupTimeAxis::Planned;
     int xChannel = 0;  // 0: time, 1..4: that channel
     SetupFitModel fitModel = SetupFitModel::Linear;
-    auto tied() const { return std::tie(timeAxis, xChannel, fitModel); }
+    // 1..: that calculated channel on the x axis (xChannel is then 0, so that
+    // a Lumetra that knows no xCalculated shows time).
+    int xCalculated = 0;
+    auto tied() const { return std::tie(timeAxis, xChannel, fitModel, xCalculated); }
 };
 
 constexpr int SetupChannelCount = 4;
 constexpr int MaxCalculatedChannels = 8;
+constexpr int MaxSetupConstants = 16;
 
 struct Setup {
     QString title;
@@ -103,8 +118,13 @@ struct Setup {
     std::optional<SetupPort> port;
     std::optional<QList<SetupChannel>> channels;  // SetupChannelCount of them
     std::optional<QList<SetupCalculated>> calculated;
+    std::optional<QList<SetupConstant>> constants;
     std::optional<SetupView> view;
-    auto tied() const { return std::tie(title, note, interval, recordCount, unit, trigger, alarms, speakChannel1, port, channels, calculated, view); }
+    auto tied() const
+    {
+        return std::tie(title, note, interval, recordCount, unit, trigger, alarms, speakChannel1, port, channels,
+                        calculated, constants, view);
+    }
 };
 
 template <typename T, typename = decltype(std::declval<const T&>().tied())>

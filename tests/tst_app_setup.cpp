@@ -1,9 +1,12 @@
 // Setups through the window: saved from one window and opened in a new one,
 // every setting read back from what the window shows; a run taken with it;
 // a refused file changes nothing and says why; an adapter found by its
-// stable name, and one not plugged in.
+// stable name, and one not plugged in; the channels' names, units,
+// conversions and calculated channels of a setup in the view of a run
+// taken under it, and saved again from the view.
 #include "counting_board.h"
 #include "form_fixture.h"
+#include "quantities_bytes.h"
 #include "record_lines.h"
 #include "run_view_window.h"
 #include "setup_file.h"
@@ -11,6 +14,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QtTest>
+
+#include <qcustomplot.h>
+
+#include <cmath>
 
 using Part = WindowDriver::Part;
 using namespace lumetra;
@@ -93,6 +100,7 @@ private slots:
     void wholeSecondsAndAlarmsOff();
     void aRunTakenWithTheSetup();
     void theViewOpensWithTheSetupsChoices();
+    void theSetupsChannelsInTheView();
     void refusedSetupChangesNothing_data();
     void refusedSetupChangesNothing();
     void adapterFoundByItsStableName();
@@ -230,6 +238,85 @@ void AppSetupTest::theViewOpensWithTheSetupsChoices()
     QCOMPARE(model->currentText(), FitModelName(FitModel::Sine));
     view->openFit();
     QVERIFY2(view->fitText().contains(FitModelName(FitModel::Sine)), qPrintable(view->fitText()));
+}
+
+void AppSetupTest::theSetupsChannelsInTheView()
+{
+    SetupWindow w;
+    const QString path = w.folder.filePath(QStringLiteral("widerstand.lumetra"));
+    WriteText(path, QStringLiteral(
+        "{\"format\": \"lumetra-setup\", \"version\": 1, \"recordCount\": 20, \"interval\": {\"milliseconds\": 10},"
+        " \"port\": {\"com\": \"COM1\"},"
+        " \"channels\": [{\"name\": \"Spannung „U“\", \"unit\": \"mV\", \"factor\": 1000}, {},"
+        " {\"name\": \"Temperatur; innen\", \"unit\": \"°C\", \"factor\": 100, \"offset\": -50}],"
+        " \"constants\": [{\"name\": \"R\", \"value\": 100}],"
+        " \"calculated\": [{\"name\": \"I \\\"R\\\"\", \"unit\": \"µA\", \"formula\": \"CH1 / R * 1000\", \"derivativePoints\": 7},"
+        " {\"name\": \"kaputt\", \"formula\": \"CH1 / (R\"}],"
+        " \"view\": {\"xCalculated\": 1}}").toUtf8());
+    w.ui().openSetupFile(path);
+    const QString calculated = QStringLiteral("I \"R\"");
+    const QString notice = w.ui().notice().text;
+    for (const QString& words :
+         {QStringLiteral("Kanäle CH1 Spannung „U“ [mV] · CH3 Temperatur; innen [°C]"),
+          QStringLiteral("Rechenkanäle I \"R\" [µA] · kaputt"), QStringLiteral("Konstanten R = 100"),
+          QStringLiteral("x-Achse I \"R\""), QStringLiteral("Nicht übernommen: Rechenkanal „kaputt“: ")})
+        QVERIFY2(notice.contains(words), qPrintable(words + QStringLiteral(" in: ") + notice));
+    QVERIFY(w.prompts->infoTexts.isEmpty() && w.prompts->errors.isEmpty());
+
+    w.ui().tick();
+    w.ui().rec();
+    for (int k = 0; k < 20; ++k)
+        w.ui().captureStep();
+    w.ui().tick();
+    w.ui().doubleClickPlot();
+    RunViewWindow* view = w.form->runView();
+    QVERIFY(view);
+    const RunQuantities& q = view->quantities();
+    QCOMPARE(q.channels[0].name, QStringLiteral("Spannung „U“"));
+    QCOMPARE(q.channels[0].unit, QStringLiteral("mV"));
+    QCOMPARE(q.channels[0].a, 1000.0);
+    QVERIFY(q.channels[1].isPlain());
+    QCOMPARE(q.channels[2].b, -50.0);
+    QVERIFY(view->convertedGraph(0) && !view->convertedGraph(1) && view->convertedGraph(2));
+    QCOMPARE(view->convertedGraph(2)->name(), QStringLiteral("Temperatur; innen [°C]"));
+    QCOMPARE(q.calculated.size(), std::size_t(1));
+    QCOMPARE(q.calculated[0].derivativePoints, 7);
+    QCOMPARE(view->calculatedGraph(0)->name(), calculated + QStringLiteral(" [µA]"));
+    // I = CH1 in mV / 100 Ω in µA: ten times the millivolts.
+    const ViewedRun& run = view->run();
+    for (int i = 0; i < run.count(); ++i)
+        if (run.whole[std::size_t(i)])
+            QVERIFY(std::abs(view->calculatedValues(0)[std::size_t(i)] - ChannelValue(run, i, 0) * 1e4) < 1e-6);
+    // The calculated channel on x, as the setup has it.
+    QCOMPARE(view->xSeries(), ViewChannels);
+    QCOMPARE(view->findChild<QComboBox*>(QStringLiteral("XAxis"))->currentText(), calculated);
+    QVERIFY(!view->xyCurves().empty());
+    // The run keeps them as any made in its view.
+    QCOMPARE(w.state().CurrentRun.quantities(), QuantitiesBytes(q));
+
+    // Saved from the view as it is now: CH3 on x, the channel that did not read left out.
+    view->setXSeries(2);
+    const QString again = w.folder.filePath(QStringLiteral("wieder.lumetra"));
+    w.ui().saveSetup(again);
+    const SetupRead read = ReadSetupFile(again);
+    QVERIFY2(read.setup, qPrintable(SetupRefusalEnglish(again, read.problems)));
+    QVERIFY(read.setup->channels && read.setup->calculated && read.setup->constants && read.setup->view);
+    QCOMPARE(read.setup->channels->at(2).name, QStringLiteral("Temperatur; innen"));
+    QCOMPARE(read.setup->channels->at(2).factor, 100.0);
+    QCOMPARE(read.setup->calculated->size(), 1);
+    QCOMPARE(read.setup->calculated->at(0).name, calculated);
+    QCOMPARE(read.setup->calculated->at(0).derivativePoints, 7);
+    QCOMPARE(read.setup->constants->at(0).value, 100.0);
+    QCOMPARE(read.setup->view->xChannel, 3);
+    QCOMPARE(read.setup->view->xCalculated, 0);
+    view->close();
+
+    // A second run under the setup starts with them too.
+    w.ui().rec();
+    for (int k = 0; k < 20; ++k)
+        w.ui().captureStep();
+    w.ui().tick();
+    QCOMPARE(QuantitiesFromBytes(w.state().CurrentRun.quantities())->calculated.size(), std::size_t(1));
 }
 
 void AppSetupTest::refusedSetupChangesNothing_data()

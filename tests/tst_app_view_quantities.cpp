@@ -3,14 +3,18 @@
 // named, converted channel made in its view, in the run's journal on disk,
 // there again when the view opens anew, after the run went among the kept
 // runs and was opened from "&Letzte Messungen", and with a second channel
-// made on the kept run.
+// made on the kept run; one removed in the view gone from the journal and
+// from the kept run opened again.
 #include "board_window.h"
+#include "formula_dialog.h"
 #include "folders.h"
 #include "quantities_bytes.h"
 #include "run_journal.h"
 #include "view_mouse.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 
 #include <cmath>
@@ -118,6 +122,85 @@ private slots:
         w.ui().viewRun();
         QVERIFY(w.form->runView());
         QCOMPARE(QuantitiesBytes(w.form->runView()->quantities()), chosen);
+    }
+
+    void removedFromTheRunAndItsJournal()
+    {
+        BoardWindow w;
+        w.journalFolder = w.folder.filePath(QStringLiteral("data"));
+        QVERIFY(w.board.start(PredictableSignals));
+        w.make();
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w.chooseCom1();
+        QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
+        w.setIntervalMs(10);
+        w.setRecordCount(100);
+        w.rec();
+        QVERIFY(w.waitFinished(15000));
+        w.ui().doubleClickPlot();
+        RunViewWindow* view = w.form->runView();
+        QVERIFY(view);
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        const QString gone = QStringLiteral("I „Ω“; µ");
+        QCOMPARE(view->addCalculatedChannel({gone, QStringLiteral("µA"), QStringLiteral("CH2 / R * 1e6"), 5},
+                                            {{QStringLiteral("R"), 1000.0}}),
+                 QString());
+        QCOMPARE(view->addCalculatedChannel({QStringLiteral("P"), QStringLiteral("W"), QStringLiteral("CH1 * CH2"), 5},
+                                            {{QStringLiteral("R"), 1000.0}}),
+                 QString());
+        const QString journal = w.form->runKeeper().journalPath();
+        QVERIFY(RunUntil([&] { return InJournal(journal) && InJournal(journal)->calculated.size() == 2; }, 5000));
+        QCOMPARE(InJournal(journal)->calculated[0].name, gone);  // its characters through the journal
+
+        // "Rechenkanal…", the channel chosen, "Entfernen": no box asks.
+        auto remove = [&](RunViewWindow* in, const QString& caption) {
+            in->findChild<QPushButton*>(QStringLiteral("Formula"))->click();
+            FormulaDialog* dialog = nullptr;
+            for (FormulaDialog* d : in->findChildren<FormulaDialog*>(QStringLiteral("FormulaDialog")))
+                if (d->isVisible())
+                    dialog = d;
+            if (!dialog)
+                return false;
+            dialog->madeChoice()->setCurrentIndex(dialog->madeChoice()->findText(caption));
+            const bool shown = dialog->madeChoice()->currentText() == caption;
+            dialog->removeButton()->click();
+            dialog->reject();
+            return shown;
+        };
+        QVERIFY(remove(view, gone + QStringLiteral(" [µA]")));
+        QVERIFY(RunUntil([&] { return InJournal(journal) && InJournal(journal)->calculated.size() == 1; }, 5000));
+        QCOMPARE(InJournal(journal)->calculated[0].name, QStringLiteral("P"));
+        QVERIFY(w.prompts->errors.isEmpty());
+        QVERIFY(w.prompts->infoTexts.isEmpty());
+        QPointer<RunViewWindow> first = view;
+        view->close();
+        QVERIFY(RunUntil([&] { return first.isNull(); }, 2000));
+
+        // Among the kept runs and opened from there: without it; the last removed there too.
+        w.ui().monitor();
+        QVERIFY(RunUntil([&] { return !w.ui().recentRuns().isEmpty(); }, 5000));
+        w.ui().openRecentRun(0);
+        QVERIFY(RunUntil([&] { return w.ui().isViewRunEnabled(); }, 5000));
+        w.ui().viewRun();
+        QVERIFY(RunUntil([&] { return w.form->runView() != nullptr; }, 2000));
+        view = w.form->runView();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QCOMPARE(view->quantities().calculated.size(), std::size_t(1));
+        QCOMPARE(view->quantities().calculated[0].name, QStringLiteral("P"));
+        QVERIFY(remove(view, QStringLiteral("P [W]")));
+        const QList<KeptRun> kept = w.form->runKeeper().keptRuns();
+        QVERIFY(!kept.isEmpty());
+        QVERIFY(RunUntil([&] { return InJournal(kept[0].path) && InJournal(kept[0].path)->calculated.empty(); }, 5000));
+        QPointer<RunViewWindow> second = view;
+        view->close();
+        QVERIFY(RunUntil([&] { return second.isNull(); }, 2000));
+        w.ui().viewRun();
+        QVERIFY(RunUntil([&] { return w.form->runView() != nullptr; }, 2000));
+        QVERIFY(w.form->runView()->quantities().calculated.empty());
+        // The records are all there still.
+        QCOMPARE(w.form->runView()->run().count(), 100);
+        w.form->runView()->close();
     }
 };
 

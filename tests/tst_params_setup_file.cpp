@@ -28,7 +28,9 @@ Setup EveryField()
                                      {QStringLiteral("Druck"), QStringLiteral("hPa"), 200.0, 0.0},
                                      {},
                                      {QStringLiteral("Licht"), QStringLiteral("lx"), 1.0, 0.125}};
-    s.calculated = QList<SetupCalculated>{{QStringLiteral("Differenz"), QStringLiteral("V"), QStringLiteral("CH1 - CH2")}};
+    s.calculated = QList<SetupCalculated>{{QStringLiteral("Differenz"), QStringLiteral("V"), QStringLiteral("CH1 - CH2")},
+                                          {QStringLiteral("I"), QStringLiteral("µA"), QStringLiteral("ableitung(CH1) * C"), 9}};
+    s.constants = QList<SetupConstant>{{QStringLiteral("C"), 4.7e-6}, {QStringLiteral("R_Ω"), -0.125}};
     s.view = SetupView{SetupTimeAxis::Measured, 2, SetupFitModel::Exponential};
     return s;
 }
@@ -73,6 +75,7 @@ void TestParamsSetupFile::everyFieldRoundTrips()
     QVERIFY(read.setup->port == written.port);
     QVERIFY(read.setup->channels == written.channels);
     QVERIFY(read.setup->calculated == written.calculated);
+    QVERIFY(read.setup->constants == written.constants);
     QVERIFY(read.setup->view == written.view);
     QVERIFY(*read.setup == written);
     // Written again, the text is the same: nothing is lost or reordered.
@@ -107,6 +110,8 @@ void TestParamsSetupFile::missingGroupsStayUnset()
     QVERIFY(!read.setup->speakChannel1);
     QVERIFY(!read.setup->port);
     QVERIFY(!read.setup->channels);
+    QVERIFY(!read.setup->calculated);
+    QVERIFY(!read.setup->constants);
     QVERIFY(!read.setup->view);
 }
 
@@ -179,6 +184,28 @@ void TestParamsSetupFile::refusals_data()
                                     << QStringLiteral("must be a number");
     QTest::newRow("calculated entry") << WithField("calculated", "[\"CH1+CH2\"]") << QStringLiteral("calculated[0]")
                                       << QStringLiteral("Gruppe") << QStringLiteral("group");
+    QTest::newRow("even derivative points")
+        << WithField("calculated", "[{\"name\": \"I\", \"formula\": \"CH1\", \"derivativePoints\": 6}]")
+        << QStringLiteral("calculated[0].derivativePoints") << QStringLiteral("6 ist gerade")
+        << QStringLiteral("6 is even");
+    QTest::newRow("derivative points too many")
+        << WithField("calculated", "[{\"name\": \"I\", \"formula\": \"CH1\", \"derivativePoints\": 53}]")
+        << QStringLiteral("calculated[0].derivativePoints") << QStringLiteral("53 liegt nicht zwischen 3 und 51")
+        << QStringLiteral("53 is not from 3 to 51");
+    QTest::newRow("constant without a name") << WithField("constants", "[{\"value\": 100}]")
+                                             << QStringLiteral("constants[0].name") << QStringLiteral("Namen")
+                                             << QStringLiteral("needs a name");
+    QTest::newRow("constant no number") << WithField("constants", "[{\"name\": \"R\", \"value\": \"100\"}]")
+                                        << QStringLiteral("constants[0].value") << QStringLiteral("muss eine Zahl sein")
+                                        << QStringLiteral("must be a number");
+    QTest::newRow("x both a channel and a calculated one")
+        << WithField("view", "{\"xChannel\": 1, \"xCalculated\": 1}") << QStringLiteral("view")
+        << QStringLiteral("entweder xChannel oder xCalculated") << QStringLiteral("either xChannel or xCalculated");
+    QTest::newRow("x past the calculated channels")
+        << QByteArray("{\"format\": \"lumetra-setup\", \"version\": 1, \"calculated\": [{\"name\": \"I\", "
+                      "\"formula\": \"CH1\"}], \"view\": {\"xCalculated\": 2}}")
+        << QStringLiteral("view.xCalculated") << QStringLiteral("2 nennt keinen der berechneten Kanäle")
+        << QStringLiteral("2 names none");
     QTest::newRow("time axis") << WithField("view", "{\"timeAxis\": \"real\"}") << QStringLiteral("view.timeAxis")
                                << QStringLiteral("„real“ ist keiner") << QStringLiteral("'real' is none");
     QTest::newRow("group no object") << WithField("trigger", "true") << QStringLiteral("trigger")

@@ -97,7 +97,7 @@ struct View {
             dialog->constantsField()->setText(constants);
         dialog->pointsField()->setValue(points);
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("&Anlegen"))
+            if (b->text() == QStringLiteral("An&legen"))
                 b->click();
         return dialog;
     }

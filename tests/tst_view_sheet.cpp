@@ -5,6 +5,7 @@
 // texts do not fit beside it; "Drucken…" paints the same page on the
 // printer the user set up. With LUMETRA_SCREENSHOT_DIR set, the page is
 // rendered (pdftoppm) to lab-sheet.png there.
+#include "quantities_bytes.h"
 #include "run_rules.h"
 #include "run_view_window.h"
 #include "view_mouse.h"
@@ -109,6 +110,7 @@ private slots:
     void longNoteKeepsThePage();
     void printsTheSamePage();
     void printCancelledPrintsNothing();
+    void namesTheQuantities();
 };
 
 void TestViewSheet::initTestCase()
@@ -277,6 +279,37 @@ void TestViewSheet::printCancelledPrintsNothing()
     v.window->printSheet();
     QVERIFY(!QFileInfo::exists(printed));
     QVERIFY(v.errors.isEmpty());
+}
+
+void TestViewSheet::namesTheQuantities()
+{
+    // A run kept with a converted channel and a calculated one, their names
+    // and units of the characters a class uses.
+    ViewedRun run = BoardRun();
+    RunQuantities q;
+    q.channels[1] = {QStringLiteral("Spannung „U₂“"), QStringLiteral("mV"), 1000.0, 0.0};
+    q.constants = {{QStringLiteral("R"), 10000.0}};
+    q.calculated = {{QStringLiteral("I; Strom"), QStringLiteral("µA"), QStringLiteral("CH2 / R * 1e6"), 5},
+                    {QStringLiteral("R_x"), QStringLiteral("kΩ"), QStringLiteral("CH2 / 0.1"), 5}};
+    run.quantities = QuantitiesBytes(q);
+    View v(std::move(run));
+    QCOMPARE(v.window->quantities().calculated.size(), std::size_t(2));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    QVERIFY(v.window->writeSheetPdf(pdf).ok());
+    const QString info = PopplerOutput(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+    const QString text = Words(PopplerOutput(QStringLiteral("pdftotext"),
+                                             {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                              pdf, QStringLiteral("-")}));
+    // CH2 stays at 200 counts, 3,930 V: 3930 mV; the formulas take it in mV.
+    for (const QString& shown : {QStringLiteral("Kanäle"), QStringLiteral("CH2: Spannung „U₂“ [mV] = 1000 · U (U in V)"),
+                                 QStringLiteral("Rechenkanäle"), QStringLiteral("I; Strom [µA] = CH2 / R * 1e6"),
+                                 QStringLiteral("R_x [kΩ] = CH2 / 0.1"), QStringLiteral("Konstanten: R = 10000"),
+                                 QStringLiteral("CH1 0,000 V 5,011 V 2,198 V 1,537 V Spannung „U₂“ 3930,0 mV 3930,0 mV 3930,0 mV 0,0 mV CH3"),
+                                 QStringLiteral("I; Strom 393000,0 µA 393000,0 µA 393000,0 µA 0,0 µA"),
+                                 QStringLiteral("R_x 39300,0 kΩ 39300,0 kΩ")})
+        QVERIFY2(text.contains(Words(shown)), qPrintable(shown + QStringLiteral("\n--- in ---\n") + text.right(900)));
 }
 
 QTEST_MAIN(TestViewSheet)

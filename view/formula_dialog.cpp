@@ -4,7 +4,9 @@
 #include "readout_label.h"
 #include "series_calculus.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace lumetra {
@@ -61,15 +64,74 @@ FormulaDialog::FormulaDialog(const std::vector<NamedConstant>& constants, QChar 
     problem_->setVisible(false);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("&Anlegen"));
+    // Not Alt+A: Qt's own German "&Abbrechen" has it.
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("An&legen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &FormulaDialog::tryAccept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // The channels made before, to take one out.
+    madeRow_ = new QWidget(this);
+    auto* madeLayout = new QHBoxLayout(madeRow_);
+    madeLayout->setContentsMargins(0, 0, 0, 0);
+    auto* madeLabel = new QLabel(tr("&Vorhandene Rechenkanäle:"), madeRow_);
+    made_ = new QComboBox(madeRow_);
+    made_->setObjectName(QStringLiteral("MadeChannels"));
+    made_->setAccessibleName(tr("Vorhandene Rechenkanäle"));
+    madeLabel->setBuddy(made_);
+    remove_ = new QPushButton(tr("Entfe&rnen"), madeRow_);
+    remove_->setObjectName(QStringLiteral("RemoveChannel"));
+    remove_->setToolTip(tr("Den gewählten Rechenkanal aus der Ansicht und der Messung nehmen; die Messwerte bleiben"));
+    remove_->setAutoDefault(false);
+    connect(remove_, &QPushButton::clicked, this, &FormulaDialog::removeChosen);
+    madeLayout->addWidget(madeLabel);
+    madeLayout->addWidget(made_, 1);
+    madeLayout->addWidget(remove_);
+    madeRow_->setVisible(false);
+    removed_ = ReadoutLabel(this, QStringLiteral("RemovedNote"), tr("Entfernt"));
+    removed_->setVisible(false);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(madeRow_);
+    layout->addWidget(removed_);
     layout->addWidget(problem_);
     layout->addWidget(buttons);
     setMinimumWidth(520);
+}
+
+void FormulaDialog::offerRemoval(const QStringList& names, Remove remove)
+{
+    removeMade_ = std::move(remove);
+    showMade(names);
+}
+
+void FormulaDialog::showMade(const QStringList& names)
+{
+    const int was = made_->currentIndex();
+    made_->clear();
+    made_->addItems(names);
+    made_->setCurrentIndex(std::clamp(was, 0, static_cast<int>(names.size()) - 1));
+    madeRow_->setVisible(!names.isEmpty() && removeMade_);
+}
+
+void FormulaDialog::removeChosen()
+{
+    const int index = made_->currentIndex();
+    if (!removeMade_ || index < 0)
+        return;
+    const QString name = made_->currentText();
+    const QStringList left = removeMade_(index);
+    showMade(left);
+    // Said in the dialog, under the choice; the focus stays in the dialog.
+    SetReadoutText(removed_, tr("Rechenkanal %1 entfernt.").arg(name));
+    removed_->setVisible(true);
+    if (left.isEmpty())
+        formula_->setFocus();
+}
+
+QString FormulaDialog::removedText() const
+{
+    return removed_->isHidden() ? QString() : removed_->text();
 }
 
 QString FormulaDialog::problemText() const

@@ -192,6 +192,8 @@ bool FlowTexts(QPaintDevice& device, QPainter* painter, const LabSheetContent& c
     const QString fitHeading = fitLines.isEmpty() ? QString() : fitLines.takeFirst();
     std::vector<std::function<void(Column&)>> blocks{
         [&](Column& c) { c.block(LabSheetPage::tr("Aufbau"), t.setup); },
+        [&](Column& c) { c.block(LabSheetPage::tr("Kanäle"), t.channels); },
+        [&](Column& c) { c.block(LabSheetPage::tr("Rechenkanäle"), t.calculated); },
         [&](Column& c) {
             if (t.stats.rows.isEmpty())
                 return;

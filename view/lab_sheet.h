@@ -1,7 +1,8 @@
 #pragma once
 // The lab sheet: one A4 page with the run's title, when it was taken, its
-// note and setup, the plot as the view shows it (drawn as vectors), the
-// fit's result, the statistics and the markers. One painter code for the
+// note and setup, the channels' names, units and conversions, the
+// calculated channels with their formulas, the plot as the view shows it
+// (drawn as vectors), the fit's result, the statistics and the markers. One painter code for the
 // PDF ("Als PDF speichern…") and the printer ("Drucken…"); landscape where
 // the texts beside the plot fit there, else portrait.
 

@@ -2,15 +2,20 @@
 
 #include "cursor_stats.h"
 #include "date_text.h"
+#include "formula_channel.h"
+#include "quantity_texts.h"
 #include "number_format.h"
 #include "run_list_text.h"
+#include "run_quantities.h"
 #include "run_values.h"
+#include "series_span.h"
 #include "view_texts.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumetra {
 
@@ -41,6 +46,69 @@ QString TakenWhen(const ViewedRun& run)
     return run.taken.isValid() ? DateTimeText(run.taken) : QString();
 }
 
+QString Number(double value, QChar sep)
+{
+    return QString::number(value, 'g', 10).replace(QLatin1Char('.'), sep).replace(QLatin1Char('-'), QChar(0x2212));
+}
+
+// "= 100 · U − 50", "= U + 0,5", "= U".
+QString ConversionText(const ChannelQuantity& q, QChar sep)
+{
+    QString text = q.a == 1.0 ? QStringLiteral("U") : Number(q.a, sep) + QStringLiteral(" · U");
+    if (q.b != 0.0)
+        text += (q.b < 0 ? QStringLiteral(" − ") : QStringLiteral(" + ")) + Number(std::abs(q.b), sep);
+    return text;
+}
+
+void AddQuantities(LabSheetTexts& texts, const ViewedRun& run, const RunQuantities& q, int first, int last, QChar sep)
+{
+    std::array<bool, ConvertedChannels> converted{};
+    for (int c = 0; c < ConvertedChannels; ++c) {
+        const ChannelQuantity& quantity = q.channels[static_cast<std::size_t>(c)];
+        if (quantity.isPlain())
+            continue;
+        converted[static_cast<std::size_t>(c)] = true;
+        texts.channels << LabSheet::tr("%1: %2 = %3 (U in %4)")
+                              .arg(ChannelTitle(c), TitleWithUnit(QuantityName(q, run, c), QuantityUnit(q, run, c)),
+                                   ConversionText(quantity, sep), UnitSymbol(ChannelUnit(run.unit, c)));
+    }
+    const FormulaInputs inputs = FormulaInputsOf(q, run, AxisSeconds(run, TimeAxis::Planned));
+    std::vector<FormulaSeries> series;
+    for (const CalculatedChannel& c : q.calculated) {
+        series.push_back(EvaluateFormula(c.formula, inputs, c.derivativePoints));
+        QString line = TitleWithUnit(c.name, c.unit) + QStringLiteral(" = ") + c.formula;
+        if (c.formula.contains(QStringLiteral("ableitung")))
+            line += LabSheet::tr(" (Ableitung geglättet über %1 Datensätze)").arg(c.derivativePoints);
+        texts.calculated << line;
+        const QString sentence = series.back().problem.isNone() ? NoValueSentence(series.back())
+                                                                : FormulaProblemText(series.back().problem);
+        if (!sentence.isEmpty())
+            texts.calculated << c.name + QStringLiteral(": ") + sentence;
+    }
+    if (!q.calculated.empty() && !q.constants.empty())
+        texts.calculated << LabSheet::tr("Konstanten: %1").arg(ConstantsText(q.constants, sep));
+
+    if (run.count() == 0)
+        return;
+    // As the view's statistics: each channel in its quantity, then the calculated ones.
+    const auto stats = StatsBetween(run, first, last, q.channels);
+    for (int c = 0; c < ConvertedChannels; ++c) {
+        if (!converted[static_cast<std::size_t>(c)])
+            continue;
+        texts.stats.rows[c] = QStringList{QuantityName(q, run, c)}
+                              + StatsRow(stats[static_cast<std::size_t>(c)], QuantityUnit(q, run, c),
+                                         1 + QuantityDecimals(q, run, c), sep);
+    }
+    for (std::size_t k = 0; k < q.calculated.size(); ++k) {
+        const std::vector<double>& values = series[k].values;
+        if (static_cast<int>(values.size()) != run.count())
+            continue;  // its formula no longer reads: said above
+        texts.stats.rows << (QStringList{q.calculated[k].name}
+                             + StatsRow(SeriesStatsBetween(values, first, last), q.calculated[k].unit,
+                                        1 + SeriesDecimals(values), sep));
+    }
+}
+
 }  // namespace
 
 QString IntervalText(const ViewedRun& run)
@@ -51,7 +119,7 @@ QString IntervalText(const ViewedRun& run)
     return KeptRunInterval(0, static_cast<int>(us / UsPerSecond));
 }
 
-LabSheetTexts LabSheetTextsOf(const ViewedRun& run, int first, int last, QChar sep)
+LabSheetTexts LabSheetTextsOf(const ViewedRun& run, int first, int last, QChar sep, const RunQuantities& quantities)
 {
     LabSheetTexts texts;
     const QString when = TakenWhen(run);
@@ -73,11 +141,13 @@ LabSheetTexts LabSheetTextsOf(const ViewedRun& run, int first, int last, QChar s
                         ? LabSheet::tr("Trigger: %1, Datensatz %2 bei t = 0").arg(run.triggerCondition).arg(run.triggerRecord)
                         : LabSheet::tr("Trigger: aus, die Zeit zählt ab REC"));
 
+    if (first < 0 || last < 0) {
+        first = 0;
+        last = run.count() - 1;
+    }
+    if (first > last)
+        std::swap(first, last);
     if (run.count() > 0) {
-        if (first < 0 || last < 0) {
-            first = 0;
-            last = run.count() - 1;
-        }
         const auto stats = StatsBetween(run, first, last);
         texts.stats.heading = StatsHeading(first, last, stats[0].count);
         texts.stats.columnTitles = QStringList{QString()} + StatsColumnTitles();
@@ -85,6 +155,7 @@ LabSheetTexts LabSheetTextsOf(const ViewedRun& run, int first, int last, QChar s
             texts.stats.rows << (QStringList{ChannelTitle(c)}
                                  + StatsRow(stats[static_cast<std::size_t>(c)], ChannelUnit(run.unit, c), sep));
     }
+    AddQuantities(texts, run, quantities, first, last, sep);
 
     const double span = run.count() > 0 ? PlannedSeconds(run, run.count() - 1) - PlannedSeconds(run, 0) : 0.0;
     const TimeFormat time = TimeFormatFor(run, TimeAxis::Planned, ScaleForSpan(span));

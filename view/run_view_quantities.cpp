@@ -13,6 +13,7 @@
 #include "series_span.h"
 #include "view_texts.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,7 +50,7 @@ void RunViewWindow::buildQuantityControls(QHBoxLayout* buttons, QVBoxLayout* plo
 {
     formulaButton_ = new QPushButton(tr("Rec&henkanal…"), this);
     formulaButton_->setObjectName(QStringLiteral("Formula"));
-    formulaButton_->setToolTip(tr("Einen Kanal aus einer Formel über CH1 bis CH4 und t berechnen"));
+    formulaButton_->setToolTip(tr("Einen Kanal aus einer Formel über CH1 bis CH4 und t berechnen, oder einen entfernen"));
     formulaButton_->setAutoDefault(false);
     buttons->insertWidget(buttons->count() - 2, formulaButton_);
     connect(formulaButton_, &QPushButton::clicked, this, &RunViewWindow::openFormula);
@@ -119,8 +120,55 @@ void RunViewWindow::openFormula()
         quantities_.constants, sep_,
         [this](const CalculatedChannel& c, const std::vector<NamedConstant>& k) { return addCalculatedChannel(c, k); },
         this);
+    auto names = [this] {
+        QStringList made;
+        for (const Calculated& c : calculated_)
+            made << TitleWithUnit(c.channel.name, c.channel.unit);
+        return made;
+    };
+    dialog->offerRemoval(names(), [this, names](int index) {
+        removeCalculatedChannel(index);
+        return names();
+    });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+bool RunViewWindow::removeCalculatedChannel(int index)
+{
+    if (index < 0 || index >= static_cast<int>(calculated_.size()))
+        return false;
+    const int series = ViewChannels + index;
+    if (xSeries_ == series)
+        setXSeries(-1);  // back on the time axis, as the user would choose it
+    Calculated& gone = calculated_[static_cast<std::size_t>(index)];
+    // Nothing is left drawn on the axis that goes.
+    if (areaGraph_->valueAxis() == gone.axis)
+        areaGraph_->setValueAxis(plot_->yAxis);
+    for (QCPItemPosition* end : {tangentLine_->start, tangentLine_->end})
+        if (end->valueAxis() == gone.axis)
+            end->setAxes(plot_->xAxis, plot_->yAxis);
+    plot_->removeGraph(gone.graph);
+    plot_->axisRect()->removeAxis(gone.axis);
+    calculated_.erase(calculated_.begin() + index);
+    quantities_.calculated.erase(quantities_.calculated.begin() + index);
+    if (xSeries_ > series)
+        --xSeries_;  // the same channel, one place up
+    refreshSeriesChoices();
+    {
+        const QSignalBlocker quiet(xChoice_);
+        xChoice_->setCurrentIndex(xSeries_ + 1);
+    }
+    if (xSeries_ >= 0)
+        drawXY();
+    showCalculatedNotes();
+    if (seams_.keepQuantities)
+        seams_.keepQuantities(QuantitiesBytes(quantities_));
+    showCalculus();
+    showQuantitiesChanged();  // the table, readouts, statistics and the fit
+    panelsChanged();
+    plot_->replot();
+    return true;
 }
 
 QString RunViewWindow::addCalculatedChannel(const CalculatedChannel& channel,

@@ -48,7 +48,7 @@ LabSheetContent RunViewWindow::labSheet() const
 {
     LabSheetContent content;
     const bool two = fixed_ >= 0 && cursor_ >= 0;
-    content.texts = LabSheetTextsOf(run_, two ? fixed_ : -1, two ? cursor_ : -1, sep_);
+    content.texts = LabSheetTextsOf(run_, two ? fixed_ : -1, two ? cursor_ : -1, sep_, quantities_);
     if (!fitPanel_->isHidden())
         content.fit = fitText();
     return content;

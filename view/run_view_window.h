@@ -238,6 +238,10 @@ public:
     // of its own; the reason in German, and nothing made, when its formula
     // does not read (or its name is taken).
     QString addCalculatedChannel(const CalculatedChannel& channel, const std::vector<NamedConstant>& constants);
+    // Takes calculated channel `index` out of the plot, the readouts, the
+    // choices, the export and what the run keeps (its formula only: no
+    // record is lost); false when there is no such channel.
+    bool removeCalculatedChannel(int index);
     const RunQuantities& quantities() const { return quantities_; }
     // Values of calculated channel `index` on the time axis shown; NaN: none.
     const std::vector<double>& calculatedValues(int index) const;

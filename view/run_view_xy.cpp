@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace lumetra {
 
@@ -119,6 +120,14 @@ void RunViewWindow::buildXYControls(QHBoxLayout* row)
     });
     connect(xChoice_, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { setXSeries(index - 1); });
+    // The plot's size changed (first shown, resized): the curves sampled for it.
+    auto sampledFor = std::make_shared<QSize>();
+    connect(plot_, &QCustomPlot::afterLayout, this, [this, sampledFor] {
+        const QSize size = plot_->axisRect()->size();
+        if (xSeries_ >= 0 && size != *sampledFor)
+            resampleXY();
+        *sampledFor = size;
+    });
 }
 
 void RunViewWindow::refreshSeriesChoices()
