@@ -2,9 +2,12 @@
 // fit on data quantised as the converter does it, the sine's convergence over
 // 3 to 50 periods, standard errors from the scatter, exact parameters back
 // from exact data far from t = 0, the same digits for the same data, the fits
-// that cannot be made, which records go in, and the result as text.
+// that cannot be made, which records go in (of a channel and of a calculated
+// channel), and the result as text.
 #include "curve_fit.h"
+#include "formula_channel.h"
 #include "run_fit.h"
+#include "run_quantities.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -85,6 +88,9 @@ private slots:
     void fitsThatCannotBeMadeSaySo_data();
     void fitsThatCannotBeMadeSaySo();
     void pointsLeaveOutGapsAndRangeEnds();
+    void calculatedChannelFitsWhereItHasValues_data();
+    void calculatedChannelFitsWhereItHasValues();
+    void calculatedChannelReadsInItsUnit();
     void estimatesRoundToTheirError_data();
     void estimatesRoundToTheirError();
     void resultReadsAsText_data();
@@ -390,6 +396,92 @@ void TestViewFit::pointsLeaveOutGapsAndRangeEnds()
                                           "gemessene Zeit, 2 Datensätze am Ende des Wandlerbereichs (Code 0 oder "
                                           "255).")),
              qPrintable(text));
+}
+
+void TestViewFit::calculatedChannelFitsWhereItHasValues_data()
+{
+    // Over a ramp of CH1 (codes 10..29, 10 ms apart; record 3 without a whole
+    // reply): the formula, its line as k·CH1 + m·t + c, and the records left
+    // out for each reason.
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("m");
+    QTest::addColumn<double>("c");
+    QTest::addColumn<int>("withoutReply");
+    QTest::addColumn<int>("withoutValue");
+    QTest::newRow("a line of CH1") << "2 * CH1 + 1" << 2.0 << 0.0 << 1.0 << 1 << 0;
+    // ln of a negative number below 0,3 V: codes 10..15 have no value (12 lacks the reply).
+    QTest::newRow("no value below 0.3 V") << "2 * CH1 + 1 + 0 * ln(CH1 - 0.3)" << 2.0 << 0.0 << 1.0 << 1 << 5;
+    // t alone has a value where the reply was not whole.
+    QTest::newRow("of t alone") << "3 * t - 1" << 0.0 << 3.0 << -1.0 << 0 << 0;
+}
+
+void TestViewFit::calculatedChannelFitsWhereItHasValues()
+{
+    QFETCH(QString, formula);
+    QFETCH(double, k);
+    QFETCH(double, m);
+    QFETCH(double, c);
+    QFETCH(int, withoutReply);
+    QFETCH(int, withoutValue);
+    std::vector<int> codes;
+    for (int code = 10; code < 30; ++code)
+        codes.push_back(code);
+    const ViewedRun run = Channel1Run(codes, {3});
+    const std::vector<double> keys = AxisSeconds(run, TimeAxis::Planned);
+    const FormulaSeries series = EvaluateFormula(formula, FormulaInputsOf(RunQuantities{}, run, keys), 5);
+    QVERIFY2(series.problem.isNone(), qPrintable(series.problem.reason));
+
+    const FitPoints p = FitPointsOfSeries(run, keys, TimeAxis::Planned, series.values, keys.back(), keys.front());
+    QCOMPARE(p.withoutWholeReply, withoutReply);
+    QCOMPARE(p.withoutValue, withoutValue);
+    QCOMPARE(int(p.seconds.size()), 20 - withoutReply - withoutValue);
+    for (double v : p.values)
+        QVERIFY(std::isfinite(v));
+    // The line back exactly. CH1 = (10 + (t − t₀) / 10 ms) · Factor.
+    const FitResult r = FitCurve(FitModel::Linear, p.seconds, p.values);
+    QVERIFY(r.ok());
+    const double slope = k * Factor / 0.01 + m;
+    const double atZero = k * Factor * (10 - keys.front() / 0.01) + c;
+    QVERIFY2(std::abs(r.parameters[0].value - slope) < 1e-9 * std::abs(slope),
+             qPrintable(QString::number(r.parameters[0].value)));
+    QVERIFY2(std::abs(r.parameters[1].value - atZero) < 1e-9, qPrintable(QString::number(r.parameters[1].value)));
+
+    // Only the range between the two times given goes in.
+    const FitPoints part = FitPointsOfSeries(run, keys, TimeAxis::Planned, series.values, keys[15], keys[19]);
+    QCOMPARE(part.seconds.size(), std::size_t(5));
+    QCOMPARE(part.seconds.front(), keys[15]);
+}
+
+void TestViewFit::calculatedChannelReadsInItsUnit()
+{
+    FitResult r;
+    r.model = FitModel::Linear;
+    r.parameters = {{0.25054, 0.00031}, {0.012, 0.004}};
+    r.count = 18;
+    r.rmse = 0.0056712;
+    r.rSquared = 0.998764;
+    FitPoints points;
+    points.withoutWholeReply = 1;
+    points.withoutValue = 6;
+    FitSubject subject;
+    subject.channel = 3;
+    subject.unit = Unit::Celsius50;  // not the calculated channel's
+    subject.name = QStringLiteral("P");
+    subject.ownUnit = QStringLiteral("mW");
+    subject.calculated = true;
+    subject.runName = QStringLiteral("1");
+    subject.to = 0.19;
+    QCOMPARE(FitResultText(r, points, subject, QLatin1Char(',')),
+             QStringLiteral("Linear (a·t + b) an P der Messung 1, 0,000 s bis 0,190 s (Zeitachse geplant)\n"
+                            "a = 0,25054 ± 0,00031 mW/s\nb = 0,0120 ± 0,0040 mW\nRMSE = 0,00567 mW   N = 18   "
+                            "R² = 0,99876\nAusgelassen: 1 Datensatz ohne vollständige Antwort, 6 Datensätze ohne Wert "
+                            "(Division durch null oder außerhalb des Definitionsbereichs)."));
+    // A ratio without a unit: per second, and no unit after the others.
+    subject.ownUnit.clear();
+    const QString ratio = FitResultText(r, FitPoints{}, subject, QLatin1Char(','));
+    QVERIFY2(ratio.contains(QStringLiteral("a = 0,25054 ± 0,00031 1/s\nb = 0,0120 ± 0,0040\nRMSE = 0,00567   N")),
+             qPrintable(ratio));
 }
 
 void TestViewFit::estimatesRoundToTheirError_data()

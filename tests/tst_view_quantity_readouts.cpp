@@ -1,7 +1,8 @@
 // A channel named and converted in the run view ("&Sensoren und Einheiten…")
 // reads in its quantity wherever the view shows numbers of it, as a user
 // finds them: the readout line and the differences at the cursors, the
-// statistics table, a fit over time and one over it in XY, the table of the
+// statistics table, a fit over time and one over it in XY, a fit over time of
+// a calculated channel, the table of the
 // records and the export, which still opens as the run it was.
 #include "channels_dialog.h"
 #include "csv_import.h"
@@ -89,6 +90,7 @@ class TestViewQuantityReadouts : public QObject {
 private slots:
     void readoutsAndStatisticsInTheQuantity();
     void fitsInTheQuantity();
+    void fitsACalculatedChannelOverTime();
     void tableAndExportInTheQuantity();
     void followedRunReadsItsNewRecordsInTheQuantity();
     void runsComparedInTheQuantity();
@@ -167,6 +169,54 @@ void TestViewQuantityReadouts::fitsInTheQuantity()
     QVERIFY2(xy.startsWith(QStringLiteral("Linear (a·t + b) an CH2 über Temperatur")), qPrintable(xy));
     QVERIFY2(xy.contains(QStringLiteral(" V/°C\nb = ")), qPrintable(xy));
     QVERIFY(std::abs(v.window->fitResult().parameters[0].value - 1.0 / (2 * A)) < 0.01 / (2 * A));
+}
+
+void TestViewQuantityReadouts::fitsACalculatedChannelOverTime()
+{
+    View v;
+    // 2 · CH1 + 1 where CH1 reaches 0,5 V (record 26 on); before, the root of a negative number.
+    QCOMPARE(v.window->addCalculatedChannel({QStringLiteral("Y"), QStringLiteral("mA"),
+                                             QStringLiteral("2 * CH1 + 1 + 0 * sqrt(CH1 - 0.5)"), 5},
+                                            {}),
+             QString());
+    v.window->openFit();
+    auto* channel = v.window->findChild<QComboBox*>(QStringLiteral("FitChannel"));
+    QCOMPARE(channel->count(), 5);
+    QCOMPARE(channel->itemText(4), QStringLiteral("Y"));
+    QTest::keyClick(channel, Qt::Key_End);  // as a user picks it
+    QCOMPARE(channel->currentIndex(), 4);
+    // Record k at k · 10 ms reads k counts: a line of 2 · 19,65 mV per 10 ms through 1 mA.
+    const FitResult& fit = v.window->fitResult();
+    QVERIFY(fit.ok());
+    QCOMPARE(fit.count, Records - 25 - 1);  // nor record 150, without a whole reply
+    QVERIFY(std::abs(fit.parameters[0].value - 2 * Factor / 0.01) < 1e-9);
+    QVERIFY(std::abs(fit.parameters[1].value - 1.0) < 1e-9);
+    const QString text = FitResultLabel(*v.window)->text();
+    QVERIFY2(text.startsWith(QStringLiteral("Linear (a·t + b) an Y der Messung 1")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(" mA/s\nb = ")) && text.contains(QStringLiteral(" mA\nRMSE = ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Ausgelassen: 1 Datensatz ohne vollständige Antwort, 25 Datensätze ohne Wert")),
+             qPrintable(text));
+    // Drawn on the calculated channel's axis, through its values.
+    QCPGraph* drawn = v.window->fitGraph();
+    QVERIFY(drawn->visible());
+    QCOMPARE(drawn->valueAxis(), v.window->calculatedGraph(0)->valueAxis());
+    QVERIFY(std::abs(drawn->data()->at(0)->value - (2 * 26 * Factor + 1)) < 1e-6);
+
+    // A run compared: the same formula over its records, 11 counts higher.
+    ViewedRun higher = RampRun();
+    for (SampleRecord& r : higher.records)
+        r.Ch1 = std::uint8_t(r.Ch1 + 11);
+    higher.whole.assign(higher.whole.size(), true);
+    QVERIFY(v.window->addRun(higher));
+    auto* run = v.window->findChild<QComboBox*>(QStringLiteral("FitRun"));
+    run->setCurrentIndex(1);
+    v.window->fitNow();
+    QCOMPARE(channel->currentIndex(), 4);
+    QVERIFY(v.window->fitResult().ok());
+    QCOMPARE(v.window->fitResult().count, Records - 14);  // 0,5 V from 26 − 11 = 15 counts on
+    QVERIFY(std::abs(v.window->fitResult().parameters[1].value - (1.0 + 2 * 11 * Factor)) < 1e-9);
+    QVERIFY(FitResultLabel(*v.window)->text().startsWith(QStringLiteral("Linear (a·t + b) an Y der Messung 2")));
 }
 
 void TestViewQuantityReadouts::tableAndExportInTheQuantity()
@@ -265,6 +315,15 @@ void TestViewQuantityReadouts::runsComparedInTheQuantity()
     QVERIFY(v.window->addRun(higher));
     v.convertFirstChannel(QStringLiteral("Temperatur"), QStringLiteral("°C"), QStringLiteral("100"),
                           QStringLiteral("-50"));
+    // The difference's choice names the channels as the view does.
+    auto* channel = v.window->findChild<QComboBox*>(QStringLiteral("DifferenceChannel"));
+    QCOMPARE(channel->count(), 5);
+    QCOMPARE(channel->itemText(0), QStringLiteral("keine"));
+    QCOMPARE(channel->itemText(1), QStringLiteral("Temperatur"));
+    QCOMPARE(channel->itemText(2), QStringLiteral("CH2"));
+    QCOMPARE(channel->currentIndex(), 0);
+    QTest::keyClick(channel, Qt::Key_Down);  // as a user picks it
+    QCOMPARE(v.window->differenceGraph()->valueAxis()->label(), QStringLiteral("ΔTemperatur [°C]"));
     v.window->showDifference(0, 1, 0);
     const double apart = A * (11 * Factor);
     for (double d : v.window->differenceTrace().values)

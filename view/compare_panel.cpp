@@ -162,6 +162,13 @@ void ComparePanel::setDifference(int channel, int b, int a)
     a_->setCurrentIndex(a);
 }
 
+void ComparePanel::setChannelNames(const QStringList& names)
+{
+    // Item 0 is "keine"; the channels follow in their order.
+    for (int c = 0; c < static_cast<int>(names.size()) && c + 1 < channel_->count(); ++c)
+        channel_->setItemText(c + 1, names[c]);
+}
+
 void ComparePanel::setWarnings(const QStringList& sentences)
 {
     SetText(warnings_, sentences.join(QLatin1Char(' ')));

@@ -42,6 +42,9 @@ public:
     int differenceA() const;
     // Shows a choice made elsewhere (no signal).
     void setDifference(int channel, int b, int a);
+    // CH1..CH4 as the view names them ("Temperatur", "CH2", ...) in the
+    // difference's choice; keeps the channel chosen.
+    void setChannelNames(const QStringList& names);
 
     void setWarnings(const QStringList& sentences);
     void setReadout(const QString& text);

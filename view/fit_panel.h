@@ -20,14 +20,14 @@ public:
     explicit FitPanel(QWidget* parent = nullptr);
 
     FitModel model() const;
-    int channel() const;   // 0..3
+    int channel() const;   // 0..3 CH1..CH4, 4.. the calculated channels
     int runIndex() const;  // 0: the run the view was opened with
 
     // The runs' names for the run choice ("1: 16.12.2026 …"); with one run
     // the choice is hidden. Keeps the choice where that run is still there.
     void setRuns(const QStringList& names);
-    // The channels to fit: CH1..CH4, and in XY the calculated channels after
-    // them. Keeps the choice where it is still there.
+    // The channels to fit by their names: CH1..CH4, then the calculated
+    // channels. Keeps the choice where it is still there.
     void setChannelNames(const QStringList& names);
     // The result, or the heading and the sentence why none was found.
     void showResult(const QString& text);

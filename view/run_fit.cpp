@@ -39,12 +39,14 @@ int DecimalsFor(double value, int digits)
 
 std::vector<QString> ParameterUnits(FitModel model, const QString& u)
 {
-    const QString perSecond = u + QStringLiteral("/s");
+    // A quantity without a unit (a calculated channel's ratio) per second: 1/s.
+    const QString per = u.isEmpty() ? QStringLiteral("1") : u;
+    const QString perSecond = per + QStringLiteral("/s");
     const QString seconds = QStringLiteral("s");
     switch (model) {
     case FitModel::Linear: return {perSecond, u};
     case FitModel::Proportional: return {perSecond};
-    case FitModel::Quadratic: return {u + QStringLiteral("/s²"), perSecond, u};
+    case FitModel::Quadratic: return {per + QStringLiteral("/s²"), perSecond, u};
     case FitModel::Exponential: return {u, seconds, u};
     case FitModel::Sine: return {u, QStringLiteral("Hz"), QStringLiteral("rad"), u};
     }
@@ -53,7 +55,8 @@ std::vector<QString> ParameterUnits(FitModel model, const QString& u)
 
 QString Line(const QString& name, const FitEstimate& e, const QString& unit, QChar sep)
 {
-    return name + QStringLiteral(" = ") + EstimateText(e, sep) + QLatin1Char(' ') + unit;
+    const QString text = name + QStringLiteral(" = ") + EstimateText(e, sep);
+    return unit.isEmpty() ? text : text + QLatin1Char(' ') + unit;
 }
 
 QString Count(int n, const QString& one, const QString& many)
@@ -85,6 +88,31 @@ FitPoints FitPointsBetween(const ViewedRun& run, const std::vector<double>& keys
         } else {
             points.seconds.push_back(keys[static_cast<std::size_t>(i)]);
             points.values.push_back(Converted(quantity, ValueIn(run, i, channel, shownUnit)));
+        }
+    }
+    return points;
+}
+
+FitPoints FitPointsOfSeries(const ViewedRun& run, const std::vector<double>& keys, TimeAxis axis,
+                            const std::vector<double>& values, double from, double to)
+{
+    FitPoints points;
+    if (keys.size() != run.records.size() || values.size() != keys.size() || keys.empty())
+        return points;
+    if (from > to)
+        std::swap(from, to);
+    const auto first = std::lower_bound(keys.begin(), keys.end(), from) - keys.begin();
+    const auto last = std::upper_bound(keys.begin(), keys.end(), to) - keys.begin();
+    for (auto k = first; k < last; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (!std::isfinite(values[i])) {
+            // A formula over t alone has a value even where the reply was not whole.
+            ++(run.whole[i] ? points.withoutValue : points.withoutWholeReply);
+        } else if (!HasTimeOn(run, static_cast<int>(k), axis)) {
+            ++points.withoutTime;
+        } else {
+            points.seconds.push_back(keys[i]);
+            points.values.push_back(values[i]);
         }
     }
     return points;
@@ -133,7 +161,8 @@ QString FitResultText(const FitResult& result, const FitPoints& points, const Fi
     if (!result.ok()) {
         lines << FitFailureSentence(result);
     } else {
-        const QString u = subject.ownUnit.isEmpty() ? UnitSymbol(subject.unit) : subject.ownUnit;
+        const QString u =
+            subject.ownUnit.isEmpty() && !subject.calculated ? UnitSymbol(subject.unit) : subject.ownUnit;
         const std::vector<QString> names = FitParameterNames(result.model);
         const std::vector<QString> units = ParameterUnits(result.model, u);
         for (std::size_t i = 0; i < result.parameters.size(); ++i)
@@ -146,7 +175,7 @@ QString FitResultText(const FitResult& result, const FitPoints& points, const Fi
             lines << FitTexts::tr("t gezählt ab %1 s (Anfang des Bereichs)")
                          .arg(FormatFixed(result.timeOrigin, timeDecimals, sep));
         QString score = QStringLiteral("RMSE = ") + FormatFixed(result.rmse, DecimalsFor(result.rmse, 3), sep)
-            + QLatin1Char(' ') + u + QStringLiteral("   N = ") + QString::number(result.count);
+            + (u.isEmpty() ? QString() : QLatin1Char(' ') + u) + QStringLiteral("   N = ") + QString::number(result.count);
         if (IsLinearModel(result.model))
             score += QStringLiteral("   R² = ")
                 + (result.rSquared ? FormatFixed(*result.rSquared, RSquaredDecimals, sep) : QStringLiteral("–"));
@@ -162,6 +191,9 @@ QString FitResultText(const FitResult& result, const FitPoints& points, const Fi
     if (points.atRangeEnds > 0)
         left << Count(points.atRangeEnds, FitTexts::tr("Datensatz"), FitTexts::tr("Datensätze"))
                 + FitTexts::tr(" am Ende des Wandlerbereichs (Code 0 oder 255)");
+    if (points.withoutValue > 0)
+        left << Count(points.withoutValue, FitTexts::tr("Datensatz"), FitTexts::tr("Datensätze"))
+                + FitTexts::tr(" ohne Wert (Division durch null oder außerhalb des Definitionsbereichs)");
     if (!left.isEmpty())
         lines << FitTexts::tr("Ausgelassen: ") + left.join(QStringLiteral(", ")) + QLatin1Char('.');
     return lines.join(QLatin1Char('\n'));

@@ -21,6 +21,7 @@ struct FitPoints {
     int withoutWholeReply = 0;    // records in the range left out for each reason
     int withoutTime = 0;          // measured axis only: the period sent no command
     int atRangeEnds = 0;          // converter code 0 or 255
+    int withoutValue = 0;         // a calculated channel: its formula had no result there
 };
 
 // The records of `run` whose time on `keys` (AlignedSeconds) lies between
@@ -28,6 +29,12 @@ struct FitPoints {
 // `quantity` converts them (value = a · U + b).
 FitPoints FitPointsBetween(const ViewedRun& run, const std::vector<double>& keys, TimeAxis axis, int channel,
                            Unit shownUnit, double from, double to, const ChannelQuantity& quantity = {});
+
+// The same range for a calculated channel: `values` holds one value per
+// record (NaN: none). A record without a value is left out and counted, as
+// lacking a whole reply where it has none, else as a formula without a result.
+FitPoints FitPointsOfSeries(const ViewedRun& run, const std::vector<double>& keys, TimeAxis axis,
+                            const std::vector<double>& values, double from, double to);
 
 // What the result's heading names.
 struct FitSubject {
@@ -37,6 +44,8 @@ struct FitSubject {
     // for "CH1".."CH4" and the unit shown.
     QString name;
     QString ownUnit;
+    // A calculated channel: its name and unit as given, an empty unit stays empty.
+    bool calculated = false;
     QString runName;        // "1", "2", ...
     double from = 0.0;      // the range in seconds
     double to = 0.0;

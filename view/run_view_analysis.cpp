@@ -71,7 +71,7 @@ void RunViewWindow::fitNow()
     const int index = std::clamp(fitPanel_->runIndex(), 0, runCount() - 1);
     const ViewedRun& run = runAt(index);
     const std::vector<double>& keys = keysOf(index);
-    const int channel = fitPanel_->channel();
+    const int series = fittedSeries();
     // Between the two cursors, else the whole run.
     double from = keys.empty() ? 0.0 : keys.front();
     double to = keys.empty() ? 0.0 : keys.back();
@@ -79,15 +79,19 @@ void RunViewWindow::fitNow()
         from = keys_[static_cast<std::size_t>(fixed_)];
         to = keys_[static_cast<std::size_t>(cursor_)];
     }
-    // In the channel's quantity, as its converted trace and the readouts show it.
-    const FitPoints points = FitPointsBetween(run, keys, axis_, channel, run_.unit, from, to,
-                                              quantities_.channels[static_cast<std::size_t>(channel)]);
+    // In the channel's quantity, as its converted trace and the readouts show
+    // it; a calculated channel over the records where it has a value.
+    const FitPoints points = series < ViewChannels
+        ? FitPointsBetween(run, keys, axis_, series, run_.unit, from, to,
+                           quantities_.channels[static_cast<std::size_t>(series)])
+        : FitPointsOfSeries(run, keys, axis_, calculatedOfRun(index, series - ViewChannels), from, to);
     fit_ = FitCurve(fitPanel_->model(), points.seconds, points.values);
     FitSubject subject;
-    subject.channel = channel;
-    subject.unit = ChannelUnit(run_.unit, channel);
-    subject.name = seriesName(channel);
-    subject.ownUnit = seriesUnit(channel);
+    subject.channel = std::min(series, ViewChannels - 1);
+    subject.unit = ChannelUnit(run_.unit, subject.channel);
+    subject.name = seriesName(series);
+    subject.ownUnit = seriesUnit(series);
+    subject.calculated = series >= ViewChannels;
     subject.runName = runName(index);
     subject.from = from;
     subject.to = to;
@@ -95,6 +99,23 @@ void RunViewWindow::fitNow()
     subject.timeDecimals = TimeDecimals(run, axis_);
     fitPanel_->showResult(FitResultText(fit_, points, subject, sep_));
     drawFit(points.seconds);
+}
+
+int RunViewWindow::fittedSeries() const
+{
+    return std::clamp(fitPanel_->channel(), 0, ViewChannels + static_cast<int>(calculated_.size()) - 1);
+}
+
+std::vector<double> RunViewWindow::calculatedOfRun(int index, int calculated) const
+{
+    const Calculated& c = calculated_[static_cast<std::size_t>(calculated)];
+    if (index == 0)
+        return c.series.values;
+    // A run compared: the same formula over its own records, on its place on the axis.
+    const ViewedRun& run = runAt(index);
+    return EvaluateFormula(c.channel.formula, FormulaInputsOf(quantities_, run, keysOf(index)),
+                           c.channel.derivativePoints)
+        .values;
 }
 
 void RunViewWindow::drawFit(const std::vector<double>& seconds)
@@ -112,7 +133,7 @@ void RunViewWindow::drawFit(const std::vector<double>& seconds)
         plot_->replot();
         return;
     }
-    fitGraph_->setValueAxis(seriesAxis(std::clamp(fitPanel_->channel(), 0, ViewChannels - 1)));
+    fitGraph_->setValueAxis(seriesAxis(fittedSeries()));
     const int n = std::clamp(static_cast<int>(seconds.size()), LeastCurvePoints, MostCurvePoints);
     const double from = seconds.front();
     const double step = (seconds.back() - from) / (n - 1);

@@ -330,6 +330,10 @@ private:
     void showDifferenceStats();
     void showCompareReadout();
     void drawFit(const std::vector<double>& seconds);
+    // The series the fit panel chose: 0..3 CH1..CH4, 4.. the calculated channels.
+    int fittedSeries() const;
+    // Calculated channel `calculated`'s values over run `index` (0: the first), NaN: none.
+    std::vector<double> calculatedOfRun(int index, int calculated) const;
     void afterRunsMoved();
     QCPAxis* valueAxisOf(int channel) const;
     void showLevels();

@@ -4,6 +4,7 @@
 // and fits over x. The window's handlers; the numbers come from xy_points.h.
 #include "run_view_window.h"
 
+#include "compare_panel.h"
 #include "fit_panel.h"
 #include "quantity_panel.h"
 #include "run_quantities.h"
@@ -143,11 +144,9 @@ void RunViewWindow::refreshSeriesChoices()
         xChoice_->addItems(names);
         xChoice_->setCurrentIndex(std::max(0, was));
     }
-    // Each channel by its name; calculated channels can be fitted over x.
-    QStringList fitted;
-    for (int s = 0; s < (xSeries_ >= 0 ? static_cast<int>(names.size()) : ViewChannels); ++s)
-        fitted << names[s];
-    fitPanel_->setChannelNames(fitted);
+    // Each channel by its name, the calculated ones after CH1..CH4, over time or over x.
+    fitPanel_->setChannelNames(names);
+    comparePanel_->setChannelNames(names.mid(0, ViewChannels));
 }
 
 double RunViewWindow::xOfRecord(int i) const
@@ -282,7 +281,7 @@ void RunViewWindow::resampleXY()
 
 void RunViewWindow::fitXY()
 {
-    const int series = std::clamp(fitPanel_->channel(), 0, ViewChannels + static_cast<int>(calculated_.size()) - 1);
+    const int series = fittedSeries();
     const int first = fixed_ >= 0 && cursor_ >= 0 ? fixed_ : 0;
     const int last = fixed_ >= 0 && cursor_ >= 0 ? cursor_ : run_.count() - 1;
     const XYPoints points = XYPointsBetween(seriesValues(xSeries_), seriesValues(series), first, last);
