@@ -95,12 +95,12 @@ struct ModuleState {
     // The run being taken, or the one on screen (the last one taken, or one
     // opened again). Written by acquisition/recording.cpp, and by
     // engine/line_values.cpp with the records the line took; an opened run
-    // comes here through recording.cpp's ShowRun.
+    // comes here through recording.cpp's MakeShownRun.
     Run CurrentRun;
 
     // Run state and counters.
     // Written by acquisition/recording.cpp (BeginRun, EndRunEarly,
-    // Begin/FinishSingleShot, FinishRun, ReturnToMonitor, ShowRun, RunSaved,
+    // Begin/FinishSingleShot, FinishRun, ReturnToMonitor, MakeShownRun, RunSaved,
     // SaveCancelled): Recording, RunActive, CaptureDone, SecondsPerRecord.
     // Two writers, each a step of its own: SampleIndex and SlowTickCount by
     // recording.cpp (0 at REC, and the live record sets SampleIndex to 0) and

@@ -116,7 +116,7 @@ void ReturnToMonitor(ModuleState& state)
     state.CaptureDone = false;
 }
 
-void ShowRun(ModuleState& state, Run run)
+void MakeShownRun(ModuleState& state, Run run)
 {
     state.CurrentRun = std::move(run);
     state.Recording = false;

@@ -57,10 +57,10 @@ void FinishRun(ModuleState& state);
 // left as it was (it is kept on disk); it is just no longer on screen.
 void ReturnToMonitor(ModuleState& state);
 
-// Puts a finished run (opened again, or read from a data file) on screen in
+// Makes a finished run (opened again, or read from a data file) the shown one in
 // place of the current one, as a run that has just ended: RunActive, not
 // Recording, no end-of-run steps pending.
-void ShowRun(ModuleState& state, Run run);
+void MakeShownRun(ModuleState& state, Run run);
 
 // The window's factor or unit changed while its own run is on screen: the
 // run follows, as SAVE writes what is in force.

@@ -73,7 +73,7 @@ void TForm1::offerUnsavedRun()
     const Salvaged<JournalReading> read = *keeper.leftOver();
     if (!read) {
         const QString path = QDir::toNativeSeparators(keeper.journalPath());
-        const Written aside = engine_->setLeftOverAside();
+        const Outcome aside = engine_->setLeftOverAside();
         reportError(aside.ok()
                         ? tr("Das Messjournal %1 ist nicht brauchbar (%2). Es wurde als %3 beiseitegelegt.")
                               .arg(path, read.why(), QDir::toNativeSeparators(aside.where()))
@@ -125,7 +125,7 @@ bool TForm1::saveUnsavedRun(const JournalReading& reading)
 void TForm1::forgetJournal()
 {
     // A journal that will not go is offered again at the next start; say so now.
-    const Written forgotten = engine_->forgetLeftOver();
+    const Outcome forgotten = engine_->forgetLeftOver();
     if (!forgotten.ok())
         reportError(forgotten.why());
 }

@@ -67,7 +67,7 @@ void TForm1::NameRunItemClick()
         seams_.prompts->askRunLabel(this, state().CurrentRun.label(), LabelAsked::Rename);
     if (!label)
         return;
-    const Written named = engine_->labelShownRun(*label);
+    const Outcome named = engine_->labelShownRun(*label);
     if (!named.ok())
         reportError(named.why());
 }
@@ -84,7 +84,7 @@ bool TForm1::askLabelBeforeSave()
     labelOfferedFor_ = run.startedMsUtc();
     if (*label == state().CurrentRun.label())
         return true;
-    const Written named = engine_->labelShownRun(*label);
+    const Outcome named = engine_->labelShownRun(*label);
     if (!named.ok())
         reportError(named.why());
     return true;
@@ -110,7 +110,7 @@ void TForm1::commitMarkerText()
 {
     if (markerTextRecord_ > 0 && !MarkerTextEdit->text().trimmed().isEmpty()
         && state().CurrentRun.startedMsUtc() == markerTextRun_) {
-        const Written kept = engine_->setMarker(RunMarker{markerTextRecord_, MarkerTextEdit->text()});
+        const Outcome kept = engine_->setMarker(RunMarker{markerTextRecord_, MarkerTextEdit->text()});
         if (!kept.ok())
             reportError(kept.why());
     }
@@ -141,7 +141,7 @@ void TForm1::addNoteSeams(ViewSeams& seams)
         const std::optional<RunLabel> label = seams_.prompts->askRunLabel(parent, current, LabelAsked::Rename);
         if (!label)
             return std::nullopt;
-        const Written named = engine_->labelShownRun(*label);
+        const Outcome named = engine_->labelShownRun(*label);
         if (!named.ok()) {
             reportError(named.why());
             return std::nullopt;
@@ -158,7 +158,7 @@ void TForm1::addNoteSeams(ViewSeams& seams)
         const std::optional<MarkerAnswer> answer = seams_.prompts->askMarker(parent, record, current);
         if (!answer)
             return std::nullopt;
-        const Written changed = answer->remove ? engine_->removeMarker(record)
+        const Outcome changed = answer->remove ? engine_->removeMarker(record)
                                                : engine_->setMarker(RunMarker{record, answer->text});
         if (!changed.ok()) {
             reportError(changed.why());

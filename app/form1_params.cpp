@@ -65,7 +65,7 @@ void TForm1::UpDown5Click()
 
 void TForm1::Button5Click()
 {
-    const Written saved = engine_->saveCalibration(CalibrationFileName);
+    const Outcome saved = engine_->saveCalibration(CalibrationFileName);
     if (!saved.ok()) {
         reportError(saved.why());
         return;

@@ -154,7 +154,7 @@ bool TForm1::saveShownRun(const QString& fileName)
 {
     ProgressBar1->setRange(0, state().CurrentRun.count());
     ProgressBar1->show();
-    const Written written = engine_->save(fileName, [this](int i) {
+    const Outcome written = engine_->save(fileName, [this](int i) {
         if (i % 256 == 0)
             ProgressBar1->setValue(i);
     });

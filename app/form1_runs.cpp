@@ -68,7 +68,7 @@ void TForm1::OpenKeptRun(const QString& journalPath)
     // The window's own run is shown again as it is; anything else replaces it.
     if (!engine_->keeper().isOwnJournal(journalPath) && !mayLetGoOfShownRun())
         return;
-    const Written opened = engine_->openKept(journalPath);
+    const Outcome opened = engine_->openKept(journalPath);
     if (!opened.ok()) {
         reportError(opened.why());
         return;
@@ -86,7 +86,7 @@ void TForm1::DeleteShownRunClick()
                                                 CaptionInText(RecentRunsCaption()));
     if (!seams_.prompts->confirm(this, text))
         return;
-    const Written deleted = engine_->deleteShownRun();
+    const Outcome deleted = engine_->deleteShownRun();
     if (!deleted.ok()) {
         reportError(deleted.why());
         return;
@@ -119,7 +119,7 @@ void TForm1::DeleteSavedRunsClick()
     if (!seams_.prompts->confirm(this, DeleteSavedRunsQuestion(saved, engine_->keptRuns(),
                                                                CaptionInText(RecentRunsCaption()))))
         return;
-    const Written deleted = engine_->deleteSavedKept();
+    const Outcome deleted = engine_->deleteSavedKept();
     if (!deleted.ok())
         reportError(deleted.why());
 }
@@ -159,7 +159,7 @@ void TForm1::OpenDataFileClick()
         }
         if (!mayLetGoOfShownRun())
             return;
-        engine_->showDataFileRun(exported.value(), fileName);
+        engine_->putDataFileRunOnScreen(exported.value(), fileName);
         showFinishedRun();
         return;
     }
@@ -172,7 +172,7 @@ void TForm1::OpenDataFileClick()
     }
     if (!mayLetGoOfShownRun())
         return;
-    engine_->showDataFileRun(reading.value().run, fileName);
+    engine_->putDataFileRunOnScreen(reading.value().run, fileName);
     showFinishedRun();
 }
 

@@ -62,7 +62,7 @@ void TForm1::OpenSetupClick()
 void TForm1::OpenSetupFile(const QString& path)
 {
     if (state().Recording) {
-        engine_->showSetupNotice(
+        engine_->setSetupNotice(
             tr("Die Einstellungen %1 werden nicht übernommen: eine Messung läuft. Öffnen Sie sie nach STOP.")
                 .arg(QDir::toNativeSeparators(path)));
         return;
@@ -72,7 +72,7 @@ void TForm1::OpenSetupFile(const QString& path)
     if (read.setup)
         problems += JudgeSetup(*read.setup, engine_->triggerContext());
     if (!problems.isEmpty()) {
-        engine_->showSetupNotice(SetupRefusalGerman(path, problems));
+        engine_->setSetupNotice(SetupRefusalGerman(path, problems));
         return;
     }
     applySetup(*read.setup, QFileInfo(path).absoluteFilePath());
@@ -125,7 +125,7 @@ void TForm1::applySetup(const Setup& setup, const QString& path)
                                                                    : QuantitiesBytes(checked.quantities));
     }
     openedSetup_ = setup;
-    engine_->showSetupNotice(SetupAppliedNotice(setup, path, portWords, notApplied, sep_));
+    engine_->setSetupNotice(SetupAppliedNotice(setup, path, portWords, notApplied, sep_));
 }
 
 // The adapter's stable name goes first: it finds the adapter under whichever
@@ -223,12 +223,12 @@ void TForm1::SaveSetupClick()
                             && setup.interval->milliseconds == 0;
     if (noInterval)
         setup.interval.reset();
-    const Written written = WriteSetupFile(path, setup);
+    const Outcome written = WriteSetupFile(path, setup);
     if (!written.ok()) {
         reportError(written.why());
         return;
     }
-    engine_->showSetupNotice(noInterval ? tr("Einstellungen gespeichert in %1, ohne Messintervall: es steht auf 0.")
+    engine_->setSetupNotice(noInterval ? tr("Einstellungen gespeichert in %1, ohne Messintervall: es steht auf 0.")
                                               .arg(QDir::toNativeSeparators(path))
                                         : tr("Einstellungen gespeichert in %1.").arg(QDir::toNativeSeparators(path)));
 }

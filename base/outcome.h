@@ -6,8 +6,9 @@
 //   Salvaged<T>  a value read from a file that can be damaged part-way (a
 //                journal cut off by a power cut): whole, usable with what was
 //                damaged after it, or not usable and why;
-//   Written      a file written (or renamed) whole and where, or the text to
-//                show why it was not.
+//   Outcome      an action on files or runs carried out (a file written or
+//                renamed whole, a run opened, named or deleted) and, where
+//                it matters, where; or the text to show why it was not.
 //
 // A failure always carries its reason: failed() refuses an empty one, and
 // value() refuses to hand out a value that is not there. Both are mistakes in
@@ -111,21 +112,21 @@ private:
     QString why_;
 };
 
-class [[nodiscard]] Written {
+class [[nodiscard]] Outcome {
 public:
     // `where` is the file written, where the caller needs to be told.
-    static Written done(QString where = QString()) { return Written(QString(), std::move(where)); }
+    static Outcome done(QString where = QString()) { return Outcome(QString(), std::move(where)); }
     // `text` is what the user is shown, naming the file and the reason.
-    static Written failed(QString text)
+    static Outcome failed(QString text)
     {
-        return Written(outcome_detail::RequireReason(std::move(text), "Written"), QString());
+        return Outcome(outcome_detail::RequireReason(std::move(text), "Outcome"), QString());
     }
 
     // The same, with the failure's parts for a client that words it itself:
     // the file and the system's reason.
-    static Written failed(QString text, QString file, QString systemReason)
+    static Outcome failed(QString text, QString file, QString systemReason)
     {
-        Written w = failed(std::move(text));
+        Outcome w = failed(std::move(text));
         w.where_ = std::move(file);
         w.systemReason_ = std::move(systemReason);
         return w;
@@ -141,7 +142,7 @@ public:
     const QString& systemReason() const { return systemReason_; }
 
 private:
-    Written(QString why, QString where) : why_(std::move(why)), where_(std::move(where)) {}
+    Outcome(QString why, QString where) : why_(std::move(why)), where_(std::move(where)) {}
 
     QString why_;
     QString where_;

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
 
         int lastProgress = -1;
         timer.restart();
-        const Written written = WriteDataFile(path, run, state->Samples[0], QLatin1Char(','),
+        const Outcome written = WriteDataFile(path, run, state->Samples[0], QLatin1Char(','),
                                               [&lastProgress](int i) { lastProgress = i; });
         saveMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (!written.ok() || lastProgress != MaxRecordCount) {

@@ -219,11 +219,11 @@ void Engine::closeLine()
 void Engine::onOpened(const OpenReport& report)
 {
     startPollsLeft_ = report.open && ResetsWhenOpened(UsbBoardOf(report.usbId)) ? BoardStartPolls : 0;
-    showPortState(report, -1);
+    notePortState(report, -1);
     emit portOpened();
 }
 
-void Engine::showPortState(const OpenReport& line, int replyDelayMs)
+void Engine::notePortState(const OpenReport& line, int replyDelayMs)
 {
     lineOpen_ = line.open && !state_.PortClosed;
     PortReason reason;
@@ -254,19 +254,19 @@ void Engine::showPortState(const OpenReport& line, int replyDelayMs)
     refreshNotice();
 }
 
-void Engine::showTriggerNotice(const QString& text)
+void Engine::setTriggerNotice(const QString& text)
 {
     triggerNotice_ = text;
     refreshNotice();
 }
 
-void Engine::showSetupNotice(const QString& text)
+void Engine::setSetupNotice(const QString& text)
 {
     setupNotice_ = text;
     refreshNotice();
 }
 
-void Engine::showKeepNotice(const QString& text)
+void Engine::setKeepNotice(const QString& text)
 {
     keepNotice_ = text;
     refreshNotice();
@@ -361,7 +361,7 @@ void Engine::continueTick(const PollReport* poll)
         linkDevice_ = poll->line.device;
         if (!linkMissing_)
             refusal_.clear();  // a board answers: what REC could not do is past
-        showPortState(poll->line, poll->replyDelayMs);
+        notePortState(poll->line, poll->replyDelayMs);
         const LinkDisplay shown = ApplyLinkResult(state_.link, poll->link, boardStarting_);
         r.linkVisible = shown.labelVisible;
         if (!shown.announce.isEmpty()) {
@@ -435,7 +435,7 @@ void Engine::stepCalibration(int position)
     followSettings();
 }
 
-Written Engine::saveCalibration(const QString& calibrationFile) const
+Outcome Engine::saveCalibration(const QString& calibrationFile) const
 {
     return SaveCalibration(calibrationFile, state_, sep_);
 }

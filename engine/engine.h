@@ -202,7 +202,7 @@ public:
     // MONITOR
     void monitor();
     // SAVE of the run on screen to `fileName`; progress gets record numbers.
-    Written save(const QString& fileName, const std::function<void(int)>& progress = {});
+    Outcome save(const QString& fileName, const std::function<void(int)>& progress = {});
     void saveCancelled();
     // The run view changed what the shown run's channels stand for: the run
     // keeps it, and so does its journal (the own run's, or the kept run's).
@@ -220,7 +220,7 @@ public:
     QString plannedDuration();
     void setUnit(Unit unit);
     void stepCalibration(int position);
-    Written saveCalibration(const QString& calibrationFile) const;
+    Outcome saveCalibration(const QString& calibrationFile) const;
 
     // The trigger for the next REC; says why a setting cannot be used (and
     // keeps the one in force then).
@@ -238,21 +238,21 @@ public:
 
     // What opening a setup set and could not set, said in the notice line
     // until the next run begins or the next setup is opened.
-    void showSetupNotice(const QString& text);
+    void setSetupNotice(const QString& text);
 
     // Kept runs and files
     QList<KeptRun> keptRuns() const { return keeper_->keptRuns(); }
     // Shows a kept run; the window asked before the run on screen went.
-    Written openKept(const QString& journalPath);
+    Outcome openKept(const QString& journalPath);
     // Shows a run read from a data file.
-    void showDataFileRun(Run run, const QString& fileName);
+    void putDataFileRunOnScreen(Run run, const QString& fileName);
     // The run shown and its file, when it can be deleted.
     QString deletableShownRun() const;
-    Written deleteKept(const QString& path) { return keeper_->deleteKept(path); }
+    Outcome deleteKept(const QString& path) { return keeper_->deleteKept(path); }
     // Deletes the run on screen from the kept runs; once it is gone the live
     // display returns, as after MONITOR. Fails, and changes nothing, while no
     // kept run is shown or its file will not go.
-    Written deleteShownRun();
+    Outcome deleteShownRun();
     // Before SAVE writes `fileName` (its dialog already asked about
     // replacing a file): the question when that file holds another kept run,
     // which then counts as unsaved; empty when it holds none. `leftOver`: the
@@ -260,14 +260,14 @@ public:
     QString replaceQuestion(const QString& fileName, bool leftOver = false) const;
     // The kept runs whose file still holds them, checked byte for byte.
     QList<KeptRun> savedKeptRuns() const { return keeper_->savedKeptRuns(); }
-    Written deleteSavedKept() { return keeper_->deleteSavedKept(); }
+    Outcome deleteSavedKept() { return keeper_->deleteSavedKept(); }
     // Before the run on screen goes: a run never saved that lives in memory
     // alone is lost if it goes. Empty when it may go without a question.
     QString letGoQuestion() const;
     // The left-over run of an earlier start: filed, saved or forgotten.
     void fileLeftOver();
-    Written forgetLeftOver();
-    Written setLeftOverAside();
+    Outcome forgetLeftOver();
+    Outcome setLeftOverAside();
     // Notes that the left-over run was saved, as `saved` says.
     void leftOverSaved(const SavedFile& saved);
     // Closing: the run stays in the journal with the live record SAVE would write now.
@@ -277,15 +277,15 @@ public:
     // taken) can be named while there is one; its label and markers go into
     // its journal at once (a data file's run keeps them in memory only).
     bool canLabelShownRun() const;
-    Written labelShownRun(const RunLabel& label);
+    Outcome labelShownRun(const RunLabel& label);
     // While a run records: a marker at the newest record the engine holds
     // (the line may be taking a later one). The marker's record, or nothing
     // before the first record.
     std::optional<int> markNewestRecord(const QString& text = QString());
     // Sets or replaces the marker at its record (1..count()) of the run on
     // screen; removes the one at `record`.
-    Written setMarker(const RunMarker& marker);
-    Written removeMarker(int record);
+    Outcome setMarker(const RunMarker& marker);
+    Outcome removeMarker(int record);
 
 signals:
     // A display tick's steps, in their order.
@@ -329,22 +329,22 @@ private:
     void onPolled(const PollReport& report);
     void onRecords(const RecordBatch& batch);
     void onShot(const ShotReport& report);
-    void showPortState(const OpenReport& line, int replyDelayMs);
+    void notePortState(const OpenReport& line, int replyDelayMs);
     // Says the notice and the status line again where they changed.
     void refreshNotice();
     void refreshShownRun();
-    void showKeepNotice(const QString& text);
-    void showTriggerNotice(const QString& text);
+    void setKeepNotice(const QString& text);
+    void setTriggerNotice(const QString& text);
     QString waitingText() const;
     // The notice's trigger part: what REC waits for, or how it went.
     void refreshTriggerNotice();
     void onTriggerCame(const RecordBatch& batch);
-    void noteFiling(const Written& filed);
+    void noteFiling(const Outcome& filed);
     void noteJournalWrites();
     void fileAwayOwnRun();
     void journalRunBegun();
     void followSettings();
-    void showRun(Run run, ShownRun source, const QString& file);
+    void putRunOnScreen(Run run, ShownRun source, const QString& file);
     void setShownRun(ShownRun source, const QString& file);
     // Runs `call` on the line thread (at once without one).
     void ask(std::function<void(LineWorker&)> call);

@@ -30,10 +30,10 @@ bool Engine::canLabelShownRun() const
     return shownRun_ != ShownRun::None && !state_.CurrentRun.isEmpty();
 }
 
-Written Engine::labelShownRun(const RunLabel& given)
+Outcome Engine::labelShownRun(const RunLabel& given)
 {
     if (!canLabelShownRun())
-        return Written::failed(tr("Keine Messung ist angezeigt."));
+        return Outcome::failed(tr("Keine Messung ist angezeigt."));
     RunLabel label = given;
     // One line: a name pasted with its line end keeps its words.
     label.name = label.name.simplified();
@@ -45,7 +45,7 @@ Written Engine::labelShownRun(const RunLabel& given)
     noteJournalWrites();
     refreshShownRun();
     emit runNotesChanged();
-    return Written::done();
+    return Outcome::done();
 }
 
 std::optional<int> Engine::markNewestRecord(const QString& text)
@@ -60,13 +60,13 @@ std::optional<int> Engine::markNewestRecord(const QString& text)
     return newest;
 }
 
-Written Engine::setMarker(const RunMarker& given)
+Outcome Engine::setMarker(const RunMarker& given)
 {
     if (!canLabelShownRun())
-        return Written::failed(tr("Keine Messung ist angezeigt."));
+        return Outcome::failed(tr("Keine Messung ist angezeigt."));
     const RunMarker marker{given.record, KeptMarkerText(given.text)};
     if (marker.record < 1 || marker.record > state_.CurrentRun.count())
-        return Written::failed(tr("Datensatz %1 gehört nicht zur Messung.").arg(marker.record));
+        return Outcome::failed(tr("Datensatz %1 gehört nicht zur Messung.").arg(marker.record));
     MarkRun(state_, WithMarker(state_.CurrentRun.markers(), marker));
     if (shownRun_ == ShownRun::Own)
         keeper_->markerSet(marker);
@@ -74,15 +74,15 @@ Written Engine::setMarker(const RunMarker& given)
         keeper_->keptRunMarkerSet(shownRunFile_, marker);
     noteJournalWrites();
     emit runNotesChanged();
-    return Written::done();
+    return Outcome::done();
 }
 
-Written Engine::removeMarker(int record)
+Outcome Engine::removeMarker(int record)
 {
     std::vector<RunMarker> markers = state_.CurrentRun.markers();
     const auto at = std::find_if(markers.begin(), markers.end(), [&](const RunMarker& m) { return m.record == record; });
     if (!canLabelShownRun() || at == markers.end())
-        return Written::failed(tr("An Datensatz %1 steht keine Markierung.").arg(record));
+        return Outcome::failed(tr("An Datensatz %1 steht keine Markierung.").arg(record));
     markers.erase(at);
     MarkRun(state_, std::move(markers));
     if (shownRun_ == ShownRun::Own)
@@ -91,7 +91,7 @@ Written Engine::removeMarker(int record)
         keeper_->keptRunMarkerRemoved(shownRunFile_, record);
     noteJournalWrites();
     emit runNotesChanged();
-    return Written::done();
+    return Outcome::done();
 }
 
 }  // namespace lumetra

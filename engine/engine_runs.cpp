@@ -139,13 +139,13 @@ TriggerContext Engine::triggerContext() const
 void Engine::refreshTriggerNotice()
 {
     if (waitingForTrigger_)
-        showTriggerNotice(waitingText());
+        setTriggerNotice(waitingText());
     else if (!triggerOutcome_.isEmpty())
-        showTriggerNotice(triggerOutcome_);
+        setTriggerNotice(triggerOutcome_);
     else if (trigger_.on)
-        showTriggerNotice(tr("Trigger an: %1. REC wartet darauf.").arg(TriggerDescription(trigger_, unit_, sep_)));
+        setTriggerNotice(tr("Trigger an: %1. REC wartet darauf.").arg(TriggerDescription(trigger_, unit_, sep_)));
     else
-        showTriggerNotice(QString());
+        setTriggerNotice(QString());
 }
 
 QString Engine::waitingText() const
@@ -308,7 +308,7 @@ void Engine::monitor()
     enterPhase(livePhase());
 }
 
-Written Engine::save(const QString& fileName, const std::function<void(int)>& progress)
+Outcome Engine::save(const QString& fileName, const std::function<void(int)>& progress)
 {
     const Run& run = state_.CurrentRun;
     // The run just taken gets the live record as record 0, as it always had;
@@ -391,19 +391,19 @@ void Engine::noteJournalWrites()
 {
     // In the notice line: a message box in the middle of a run would stand
     // in front of it until someone comes.
-    const Written writes = keeper_->takeWriteOutcome();
+    const Outcome writes = keeper_->takeWriteOutcome();
     if (!writes.ok())
-        showKeepNotice(writes.why());
+        setKeepNotice(writes.why());
 }
 
-void Engine::noteFiling(const Written& filed)
+void Engine::noteFiling(const Outcome& filed)
 {
     if (filed.ok() && !filed.where().isEmpty())
         lastFiledRun_ = filed.where();
     if (!filed.ok())
-        showKeepNotice(filed.why());
+        setKeepNotice(filed.why());
     else if (!keeper_->journalBlocked())
-        showKeepNotice(QString());
+        setKeepNotice(QString());
 }
 
 void Engine::fileAwayOwnRun()
@@ -417,48 +417,54 @@ void Engine::fileAwayOwnRun()
 QString Engine::letGoQuestion() const
 {
     const Run& run = state_.CurrentRun;
-    if (shownRun_ != ShownRun::Own || StillSaved(QuickCheck(run.savedFile())) || run.count() < 1
-        || !keeper_->ownRunOnlyInMemory())
+    const SavedFileState saved = QuickCheck(run.savedFile());
+    if (shownRun_ != ShownRun::Own || StillSaved(saved) || run.count() < 1 || !keeper_->ownRunOnlyInMemory())
         return QString();
-    return tr("Die Messung vom %1 (%2) wurde nie gespeichert und liegt nur im Speicher: %3. "
-              "Wenn Sie sie jetzt verwerfen, ist sie verloren.\n\nVorher speichern?")
-        .arg(KeptRunWhen(run.startedMsUtc()), RecordCountText(run.count()), keeper_->onlyInMemoryReason());
+    const QString when = KeptRunWhen(run.startedMsUtc());
+    // Saved once, but the file no longer holds it: "never saved" would be untrue.
+    const QString standing = SaveLost(saved)
+        ? tr("Die Messung vom %1 (%2) steht nicht mehr in ihrer Datei %3 (%4) und liegt nur im Speicher: %5. ")
+              .arg(when, RecordCountText(run.count()), QDir::toNativeSeparators(run.savedFile().path),
+                   SavedFileRemark(saved), keeper_->onlyInMemoryReason())
+        : tr("Die Messung vom %1 (%2) wurde nie gespeichert und liegt nur im Speicher: %3. ")
+              .arg(when, RecordCountText(run.count()), keeper_->onlyInMemoryReason());
+    return standing + tr("Wenn Sie sie jetzt verwerfen, ist sie verloren.\n\nVorher speichern?");
 }
 
-void Engine::showRun(Run run, ShownRun source, const QString& file)
+void Engine::putRunOnScreen(Run run, ShownRun source, const QString& file)
 {
     if (source != ShownRun::Own)
         stoppedGeneration_ = 0;
     if (source != ShownRun::Own)
-        ShowRun(state_, std::move(run));
+        MakeShownRun(state_, std::move(run));
     else
-        ShowRun(state_, state_.CurrentRun);
+        MakeShownRun(state_, state_.CurrentRun);
     setShownRun(source, file);
     enterPhase(RunPhase::Finished);
 }
 
-Written Engine::openKept(const QString& journalPath)
+Outcome Engine::openKept(const QString& journalPath)
 {
     if (state_.Recording)
-        return Written::failed(tr("Gerade läuft eine Messung."));
+        return Outcome::failed(tr("Gerade läuft eine Messung."));
     if (keeper_->isOwnJournal(journalPath)) {
         // The window's own run, still journaled: shown again as it is.
-        showRun(state_.CurrentRun, ShownRun::Own, QString());
-        return Written::done();
+        putRunOnScreen(state_.CurrentRun, ShownRun::Own, QString());
+        return Outcome::done();
     }
     const Parsed<Run> run = keeper_->openKept(journalPath);
     if (!run)
-        return Written::failed(tr("Die aufbewahrte Messung %1 lässt sich nicht öffnen (%2).")
+        return Outcome::failed(tr("Die aufbewahrte Messung %1 lässt sich nicht öffnen (%2).")
                                    .arg(QDir::toNativeSeparators(journalPath), run.why()));
     fileAwayOwnRun();
-    showRun(run.value(), ShownRun::Kept, journalPath);
-    return Written::done();
+    putRunOnScreen(run.value(), ShownRun::Kept, journalPath);
+    return Outcome::done();
 }
 
-void Engine::showDataFileRun(Run run, const QString& fileName)
+void Engine::putDataFileRunOnScreen(Run run, const QString& fileName)
 {
     fileAwayOwnRun();
-    showRun(std::move(run), ShownRun::DataFile, fileName);
+    putRunOnScreen(std::move(run), ShownRun::DataFile, fileName);
 }
 
 QString Engine::deletableShownRun() const
@@ -473,12 +479,12 @@ QString Engine::deletableShownRun() const
     return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
 }
 
-Written Engine::deleteShownRun()
+Outcome Engine::deleteShownRun()
 {
     const QString path = deletableShownRun();
     if (path.isEmpty())
-        return Written::failed(tr("Keine aufbewahrte Messung ist angezeigt."));
-    const Written deleted = keeper_->deleteKept(path);
+        return Outcome::failed(tr("Keine aufbewahrte Messung ist angezeigt."));
+    const Outcome deleted = keeper_->deleteKept(path);
     if (!deleted.ok())
         return deleted;
     // Gone from the disk: nothing is left to file, and the screen goes back to live.
@@ -494,12 +500,12 @@ void Engine::fileLeftOver()
     noteFiling(keeper_->fileAway());
 }
 
-Written Engine::forgetLeftOver()
+Outcome Engine::forgetLeftOver()
 {
     return keeper_->forget();
 }
 
-Written Engine::setLeftOverAside()
+Outcome Engine::setLeftOverAside()
 {
     return keeper_->setAside();
 }

@@ -143,7 +143,7 @@ void CalibrationClick(Calibration& calibration, int position)
     calibration.LastCalPosition = position;
 }
 
-Written SaveCalibration(const QString& path, const ModuleState& state, QChar sep)
+Outcome SaveCalibration(const QString& path, const ModuleState& state, QChar sep)
 {
     const QByteArray contents = CalibrationFileContents(state, sep);
     return WriteWholeFile(path, [&contents](QSaveFile& file) { return file.write(contents) == contents.size(); });

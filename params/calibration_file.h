@@ -73,6 +73,6 @@ Parsed<double> ParseFactor(const QString& text);
 void CalibrationClick(Calibration& calibration, int position);
 
 // "ok": writes the file atomically.
-Written SaveCalibration(const QString& path, const ModuleState& state, QChar sep);
+Outcome SaveCalibration(const QString& path, const ModuleState& state, QChar sep);
 
 }  // namespace lumetra

@@ -43,7 +43,7 @@ QByteArray DataFileRecordLine(int index, const SampleRecord& record, Unit unit, 
     return line.toUtf8();
 }
 
-Written WriteDataFile(const QString& path, const Run& run, const SampleRecord& record0, QChar sep,
+Outcome WriteDataFile(const QString& path, const Run& run, const SampleRecord& record0, QChar sep,
                       const std::function<void(int)>& progress)
 {
     return SaveDataFile(path, run, record0, sep, progress).written;
@@ -62,7 +62,7 @@ DataFileWrite SaveDataFile(const QString& path, const Run& run, const SampleReco
         return file.write(bytes) == bytes.size();
     };
 
-    Written written = WriteWholeFile(path, [&](QSaveFile& file) {
+    Outcome written = WriteWholeFile(path, [&](QSaveFile& file) {
         if (!put(file, DataFileHeader(count, run.intervalMs(), factor, sep) + LineEnd))
             return false;
         for (int i = 0; i <= count; ++i) {

@@ -27,13 +27,13 @@ QByteArray DataFileRecordLine(int index, const SampleRecord& record, Unit unit, 
 // the one just taken, else its own record 0), then records 1..count in the
 // run's unit. An existing file is replaced only when the whole new file was
 // written. progress(i) is called after record line i.
-Written WriteDataFile(const QString& path, const Run& run, const SampleRecord& record0, QChar sep,
+Outcome WriteDataFile(const QString& path, const Run& run, const SampleRecord& record0, QChar sep,
                       const std::function<void(int)>& progress = {});
 
 // The same, with what the file holds once written: its size and the
 // checksum of exactly the bytes written (saved is set only when written).
 struct DataFileWrite {
-    Written written;
+    Outcome written;
     SavedFile saved;
 };
 DataFileWrite SaveDataFile(const QString& path, const Run& run, const SampleRecord& record0, QChar sep,

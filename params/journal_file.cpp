@@ -30,9 +30,9 @@ void FlushToDevice(int fd)
 #endif
 }
 
-Written CannotWrite(const QString& path, const QString& reason)
+Outcome CannotWrite(const QString& path, const QString& reason)
 {
-    return Written::failed(Texts::tr("Das Messjournal %1 kann nicht geschrieben werden (%2).")
+    return Outcome::failed(Texts::tr("Das Messjournal %1 kann nicht geschrieben werden (%2).")
                                .arg(QDir::toNativeSeparators(path), reason),
                            path, reason);
 }
@@ -78,7 +78,7 @@ void JournalFile::setFd(int fd, bool flushFirst)
     fd_ = fd;
 }
 
-Written JournalFile::replace(const QByteArray& bytes)
+Outcome JournalFile::replace(const QByteArray& bytes)
 {
     detach(false);
     file_.setFileName(path_);
@@ -88,13 +88,13 @@ Written JournalFile::replace(const QByteArray& bytes)
     return append(bytes);
 }
 
-Written JournalFile::append(const QByteArray& bytes)
+Outcome JournalFile::append(const QByteArray& bytes)
 {
     if (!file_.isOpen())
         return CannotWrite(path_, Texts::tr("es ist nicht geöffnet"));
     const qint64 before = file_.pos();
     if (file_.write(bytes) != bytes.size()) {
-        const Written failed = CannotWrite(path_, SystemReason(file_.errorString()));
+        const Outcome failed = CannotWrite(path_, SystemReason(file_.errorString()));
         // A part written (a disk that filled) is cut off again, so the journal
         // ends with its last whole entry.
         (void)file_.resize(before);
@@ -102,7 +102,7 @@ Written JournalFile::append(const QByteArray& bytes)
         return failed;
     }
     dirty_.store(true);
-    return Written::done();
+    return Outcome::done();
 }
 
 void JournalFile::close()
@@ -118,13 +118,13 @@ void JournalFile::detach(bool flush)
     file_.close();
 }
 
-Written JournalFile::remove()
+Outcome JournalFile::remove()
 {
     detach(false);
     QFile file(path_);
     if (!file.exists() || file.remove())
-        return Written::done();
-    return Written::failed(Texts::tr("Das Messjournal %1 kann nicht gelöscht werden (%2).")
+        return Outcome::done();
+    return Outcome::failed(Texts::tr("Das Messjournal %1 kann nicht gelöscht werden (%2).")
                                .arg(QDir::toNativeSeparators(path_), SystemReason(file.errorString())));
 }
 

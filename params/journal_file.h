@@ -36,12 +36,12 @@ public:
 
     // Creates or empties the file and writes `bytes` as its start. On
     // failure the file is closed.
-    Written replace(const QByteArray& bytes);
+    Outcome replace(const QByteArray& bytes);
     // One write of `bytes` at the end of the open file. Fails when no file is
     // open or the write failed; the file is then closed.
-    Written append(const QByteArray& bytes);
+    Outcome append(const QByteArray& bytes);
     // Closes the file and deletes it. A missing file counts as removed.
-    Written remove();
+    Outcome remove();
     // Closes the file, flushed, and leaves it on disk.
     void close();
 

@@ -47,7 +47,7 @@ RunKeeper::RunKeeper(const QString& folder, qint64 readLimit, Seat seat) : folde
         journal_ = std::make_unique<JournalFile>(journalPath());
         // Left by a process that died with its run: filed now, as the run it was.
         if (QFileInfo(journalPath()).isFile()) {
-            const Written filed = fileAway();
+            const Outcome filed = fileAway();
             if (!filed.ok())
                 writeError_ = filed.why();
         }
@@ -166,7 +166,7 @@ void RunKeeper::runBegun(const Run& run)
         start += JournalTriggerEntry(run.trigger());
     if (activeLabelled_)
         start += JournalLabelEntries(run.label());
-    const Written started = journal_->replace(start);
+    const Outcome started = journal_->replace(start);
     if (!started.ok())
         noteFailure(started);
 }
@@ -222,12 +222,12 @@ void RunKeeper::append(const QByteArray& bytes)
 {
     if (!keeping())
         return;
-    const Written appended = journal_->append(bytes);
+    const Outcome appended = journal_->append(bytes);
     if (!appended.ok())
         noteFailure(appended);
 }
 
-void RunKeeper::noteFailure(const Written& failed)
+void RunKeeper::noteFailure(const Outcome& failed)
 {
     if (failed_)
         return;
@@ -240,10 +240,10 @@ void RunKeeper::noteFailure(const Written& failed)
                       .arg(failed.why());
 }
 
-Written RunKeeper::forget()
+Outcome RunKeeper::forget()
 {
     if (slot_ != Slot::Ours)
-        return Written::failed(Texts::tr("Dieses Lumetra führt kein Messjournal."));
+        return Outcome::failed(Texts::tr("Dieses Lumetra führt kein Messjournal."));
     leftOver_.reset();
     activeHasRecords_ = false;
     return journal_->remove();
@@ -341,11 +341,11 @@ void RunKeeper::fileUnfiled()
     }
 }
 
-Written RunKeeper::fileAway()
+Outcome RunKeeper::fileAway()
 {
     // Only a file is a journal; anything else in its place is left alone.
     if (slot_ != Slot::Ours || !QFileInfo(journalPath()).isFile())
-        return Written::done();
+        return Outcome::done();
     JournalBegin begin;
     bool hasRecords = false;
     if (keeping()) {
@@ -358,7 +358,7 @@ Written RunKeeper::fileAway()
         // Nothing to keep; a journal that will not go is offered again at the next start.
         blocked_ = false;
         (void)forget();
-        return Written::done();
+        return Outcome::done();
     }
     leftOver_.reset();
     journal_->close();
@@ -377,17 +377,17 @@ Written RunKeeper::fileAway()
         blocked_ = false;
         fileUnfiled();
         prune();
-        return Written::done(filing.where);
+        return Outcome::done(filing.where);
     }
     if (filing.moved) {
         blocked_ = false;
-        return Written::failed(Texts::tr("Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt als %4 "
+        return Outcome::failed(Texts::tr("Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt als %4 "
                                          "erhalten und steht weiter unter „%5“. %6")
                                    .arg(when, runs, filing.why, QDir::toNativeSeparators(filing.where),
                                         CaptionInText(RecentRunsCaption()), remedy));
     }
     blocked_ = true;
-    return Written::failed(
+    return Outcome::failed(
         Texts::tr("Die Messung vom %1 kann nicht in %2 abgelegt werden (%3). Sie bleibt in %4; bis sie "
                   "abgelegt ist, hält Lumetra neue Messungen nur im Speicher. Speichern "
                   "Sie diese deshalb. %5")
@@ -446,10 +446,10 @@ QString RunKeeper::onlyInMemoryReason() const
     return QString();
 }
 
-Written RunKeeper::setAside()
+Outcome RunKeeper::setAside()
 {
     if (slot_ != Slot::Ours)
-        return Written::failed(Texts::tr("Dieses Lumetra führt kein Messjournal."));
+        return Outcome::failed(Texts::tr("Dieses Lumetra führt kein Messjournal."));
     leftOver_.reset();
     journal_->close();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -458,16 +458,16 @@ Written RunKeeper::setAside()
         aside = journalPath() + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
     QFile journal(journalPath());
     if (!journal.rename(aside))
-        return Written::failed(Texts::tr("Das Messjournal %1 kann nicht beiseitegelegt werden (%2).")
+        return Outcome::failed(Texts::tr("Das Messjournal %1 kann nicht beiseitegelegt werden (%2).")
                                    .arg(QDir::toNativeSeparators(journalPath()), SystemReason(journal.errorString())));
-    return Written::done(aside);
+    return Outcome::done(aside);
 }
 
-Written RunKeeper::takeWriteOutcome()
+Outcome RunKeeper::takeWriteOutcome()
 {
     QString error;
     error.swap(writeError_);
-    return error.isEmpty() ? Written::done() : Written::failed(error);
+    return error.isEmpty() ? Outcome::done() : Outcome::failed(error);
 }
 
 }  // namespace lumetra

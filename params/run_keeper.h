@@ -134,7 +134,7 @@ public:
     // Why the own run is only in memory, in a sentence (empty when it is not).
     QString onlyInMemoryReason() const;
     // Deletes the journal (discarded, no records).
-    Written forget();
+    Outcome forget();
     // The window's run is no longer on screen (MONITOR, another run opened),
     // or the left-over run was answered "later" or saved: its journal is filed
     // among the kept runs (one without records is deleted). Then the oldest
@@ -145,7 +145,7 @@ public:
     // it is, the next run keeps no journal (journalBlocked()), and the
     // failure says that too. Each failure names the folder, the system's
     // reason and what to do.
-    Written fileAway();
+    Outcome fileAway();
     // run.journal still holds an earlier run that could not be filed.
     bool journalBlocked() const { return blocked_; }
 
@@ -161,21 +161,21 @@ public:
     void quantitiesChanged(const QByteArray& quantities);
     void keptRunQuantities(const QString& path, const QByteArray& quantities);
     // Deletes one kept run (the window's own too).
-    Written deleteKept(const QString& path);
+    Outcome deleteKept(const QString& path);
     // The kept runs whose data file still holds them, checked byte for byte:
     // what "all saved" deletes.
     QList<KeptRun> savedKeptRuns() const;
     // Deletes every kept run whose data file still holds it (checked byte for
     // byte first; a file gone or changed keeps its run): done() when all
     // went, else failed() naming each that could not be deleted and why.
-    Written deleteSavedKept();
+    Outcome deleteSavedKept();
     QString keptFolder() const;
     // Renames the journal aside, next to it (where() is the new path); when
     // it cannot be renamed it is left as it is.
-    Written setAside();
+    Outcome setAside();
     // Whether the journal's writes since the last call went through: the
     // first failure, once.
-    Written takeWriteOutcome();
+    Outcome takeWriteOutcome();
     // The journal of the run being taken failed: which file and the system's
     // reason, as values (empty journal while it has not failed).
     struct JournalFailure {
@@ -200,7 +200,7 @@ public:
 private:
     void append(const QByteArray& bytes);
     bool appendToKept(const QString& path, const QByteArray& bytes);
-    void noteFailure(const Written& failed);
+    void noteFailure(const Outcome& failed);
     void prune();
     // Renames a journal into runs/, else beside run.journal as an unfiled
     // run; empty `why` when it went into runs/.

@@ -91,20 +91,20 @@ void RunKeeper::keptRunQuantities(const QString& path, const QByteArray& quantit
                           .arg(QDir::toNativeSeparators(path));
 }
 
-Written RunKeeper::deleteKept(const QString& path)
+Outcome RunKeeper::deleteKept(const QString& path)
 {
     if (slot_ != Slot::Ours)
-        return Written::failed(Texts::tr("Dieses Lumetra bewahrt keine Messungen auf."));
+        return Outcome::failed(Texts::tr("Dieses Lumetra bewahrt keine Messungen auf."));
     if (path == journalPath()) {
-        const Written forgotten = forget();
+        const Outcome forgotten = forget();
         if (forgotten.ok())
             blocked_ = false;
         return forgotten;
     }
     QFile file(path);
     if (file.remove())
-        return Written::done();
-    return Written::failed(Texts::tr("Die aufbewahrte Messung %1 kann nicht gelöscht werden (%2).")
+        return Outcome::done();
+    return Outcome::failed(Texts::tr("Die aufbewahrte Messung %1 kann nicht gelöscht werden (%2).")
                                .arg(QDir::toNativeSeparators(path), SystemReason(file.errorString())));
 }
 
@@ -121,17 +121,17 @@ QList<KeptRun> RunKeeper::savedKeptRuns() const
     return saved;
 }
 
-Written RunKeeper::deleteSavedKept()
+Outcome RunKeeper::deleteSavedKept()
 {
     QStringList refused;
     for (const KeptRun& run : savedKeptRuns()) {
-        const Written deleted = deleteKept(run.path);
+        const Outcome deleted = deleteKept(run.path);
         if (!deleted.ok())
             refused << deleted.why();
     }
     if (refused.isEmpty())
-        return Written::done();
-    return Written::failed(refused.join(QLatin1Char('\n')));
+        return Outcome::done();
+    return Outcome::failed(refused.join(QLatin1Char('\n')));
 }
 
 void RunKeeper::prune()

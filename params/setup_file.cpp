@@ -319,7 +319,7 @@ QByteArray SetupJson(const Setup& s)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-Written WriteSetupFile(const QString& path, const Setup& setup)
+Outcome WriteSetupFile(const QString& path, const Setup& setup)
 {
     const QByteArray bytes = SetupJson(setup);
     return WriteWholeFile(path, [&bytes](QSaveFile& file) { return file.write(bytes) == bytes.size(); });

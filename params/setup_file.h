@@ -155,7 +155,7 @@ SetupRead ReadSetupFile(const QString& path);
 
 QByteArray SetupJson(const Setup& setup);
 // Writes `setup` whole to `path` (a failure leaves any earlier file as it was).
-Written WriteSetupFile(const QString& path, const Setup& setup);
+Outcome WriteSetupFile(const QString& path, const Setup& setup);
 
 // The names the file uses for a unit: "V", "50C", "100C".
 QString SetupUnitName(SetupUnit unit);

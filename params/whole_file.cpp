@@ -12,19 +12,19 @@ struct Texts {
     Q_DECLARE_TR_FUNCTIONS(WholeFile)
 };
 
-Written WriteFailed(const QString& path, const QString& reason)
+Outcome WriteFailed(const QString& path, const QString& reason)
 {
-    return Written::failed(
+    return Outcome::failed(
         Texts::tr("%1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), SystemReason(reason)),
         path, SystemReason(reason));
 }
 
 }  // namespace
 
-Written WriteWholeFile(const QString& path, const std::function<bool(QSaveFile&)>& write)
+Outcome WriteWholeFile(const QString& path, const std::function<bool(QSaveFile&)>& write)
 {
     if (path.isEmpty())
-        return Written::failed(Texts::tr("Die Datei kann nicht geschrieben werden: Es wurde kein Dateiname angegeben"));
+        return Outcome::failed(Texts::tr("Die Datei kann nicht geschrieben werden: Es wurde kein Dateiname angegeben"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return WriteFailed(path, file.errorString());
@@ -34,7 +34,7 @@ Written WriteWholeFile(const QString& path, const std::function<bool(QSaveFile&)
     }
     if (!file.commit())
         return WriteFailed(path, file.errorString());
-    return Written::done();
+    return Outcome::done();
 }
 
 }  // namespace lumetra

@@ -18,6 +18,6 @@ namespace lumetra {
 // <reason>", the reason being the system's (after a failed write the commit
 // discards the temporary and keeps the real one, e.g. no space left). An
 // empty path is refused before anything is opened.
-Written WriteWholeFile(const QString& path, const std::function<bool(QSaveFile&)>& write);
+Outcome WriteWholeFile(const QString& path, const std::function<bool(QSaveFile&)>& write);
 
 }  // namespace lumetra

@@ -193,7 +193,7 @@ QString FilingFailedReason(const RunKeeper::FilingFailure& failure, const QStrin
              QDir::toNativeSeparators(dataFolder), KeptRunsFolderName);
 }
 
-QString FileNotWrittenReason(const QString& option, const QString& path, const Written& failed)
+QString FileNotWrittenReason(const QString& option, const QString& path, const Outcome& failed)
 {
     const QString reason = failed.systemReason().isEmpty() ? QStringLiteral("the system gives no reason")
                                                            : failed.systemReason();

@@ -52,7 +52,7 @@ QString FilingFailedReason(const RunKeeper::FilingFailure& failure, const QStrin
 
 // `path` (given as --`option`) could not be written: the system's reason
 // from `failed`, and that the run stays kept.
-QString FileNotWrittenReason(const QString& option, const QString& path, const Written& failed);
+QString FileNotWrittenReason(const QString& option, const QString& path, const Outcome& failed);
 
 // Why the trigger setting cannot be used, in the command line's terms.
 QString TriggerRefusal(const TriggerFault& fault);

@@ -344,7 +344,7 @@ void Recorder::nameRun()
 {
     if (options_.label.isEmpty())
         return;
-    const Written named = engine_->labelShownRun(options_.label);
+    const Outcome named = engine_->labelShownRun(options_.label);
     if (!named.ok())
         say(named.why());
 }
@@ -458,7 +458,7 @@ void Recorder::writeFiles()
         showProgress();  // the last figures: the bar full when complete
     bool written = true;
     if (!options_.output.isEmpty()) {
-        const Written saved = engine_->save(options_.output);
+        const Outcome saved = engine_->save(options_.output);
         if (saved.ok())
             written_ << options_.output;
         else {
@@ -467,7 +467,7 @@ void Recorder::writeFiles()
         }
     }
     if (!options_.csv.isEmpty()) {
-        const Written exported = WriteCsv(options_.csv, ViewedRunOf(engine_->state().CurrentRun), options_.csvStyle,
+        const Outcome exported = WriteCsv(options_.csv, ViewedRunOf(engine_->state().CurrentRun), options_.csvStyle,
                                           CsvDecimalSeparator(options_.csvStyle));
         if (exported.ok())
             written_ << options_.csv;

@@ -272,7 +272,7 @@ void TestRunChanges::showRunPutsAFinishedRunOnScreen()
     for (int k = 1; k <= 5; ++k)
         other.store(k, SampleRecord{std::uint8_t(k), 0, 0, 0}, k != 3);
     other.finish(RunStanding::Ended, 5);
-    ShowRun(*state, other);
+    MakeShownRun(*state, other);
     QVERIFY(state->RunActive);
     QVERIFY(!state->Recording);
     QVERIFY(!state->CaptureDone);  // no end-of-run steps for it

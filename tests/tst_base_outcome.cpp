@@ -7,7 +7,7 @@
 
 using lumetra::Parsed;
 using lumetra::Salvaged;
-using lumetra::Written;
+using lumetra::Outcome;
 
 class TestBaseOutcome : public QObject {
     Q_OBJECT
@@ -15,7 +15,7 @@ class TestBaseOutcome : public QObject {
 private slots:
     void aFailureWithoutAReasonIsRefused()
     {
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)Written::failed(QString()));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)Outcome::failed(QString()));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)Parsed<double>::failed(QString()));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)Salvaged<int>::failed(QString()));
         // Damage without saying what was damaged would read as whole.
@@ -42,7 +42,7 @@ private slots:
 
     void aFailureKeepsItsReasonAndHasNoValue()
     {
-        const Written written = Written::failed(QStringLiteral("Cannot write /x: No space left on device"));
+        const Outcome written = Outcome::failed(QStringLiteral("Cannot write /x: No space left on device"));
         QVERIFY(!written.ok());
         QCOMPARE(written.why(), QStringLiteral("Cannot write /x: No space left on device"));
 
@@ -54,9 +54,9 @@ private slots:
 
     void aSuccessIsTrueWhateverItsValue()
     {
-        QVERIFY(Written::done().ok());
-        QVERIFY(Written::done().why().isEmpty());
-        QCOMPARE(Written::done(QStringLiteral("/data/run.journal.damaged-1")).where(),
+        QVERIFY(Outcome::done().ok());
+        QVERIFY(Outcome::done().why().isEmpty());
+        QCOMPARE(Outcome::done(QStringLiteral("/data/run.journal.damaged-1")).where(),
                  QStringLiteral("/data/run.journal.damaged-1"));
 
         // Zero and an empty text are values like any other, not failures.

@@ -9,6 +9,7 @@
 #include "run_keeper.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -157,6 +158,34 @@ private slots:
         e.setRun(32000);
         QCOMPARE(e.engine->rec(e.now(), std::nullopt, LetGo::Granted), Rec::Started);
         QCOMPARE(e.engine->phase(), RunPhase::Recording);
+    }
+
+    // The question before a run only in memory goes says how it stands:
+    // never saved, or saved to a file that no longer holds it.
+    void theLetGoQuestionSaysWhetherTheRunWasEverSaved()
+    {
+        EngineOnALine e;
+        QVERIFY(e.finishedRun());
+        QVERIFY2(e.engine->letGoQuestion().contains(QStringLiteral("wurde nie gespeichert")),
+                 qPrintable(e.engine->letGoQuestion()));
+
+        const QString path = e.folder.filePath(QStringLiteral("messung.txt"));
+        QVERIFY(e.engine->save(path).ok());
+        QCOMPARE(e.engine->letGoQuestion(), QString());  // its file holds it
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.write("\n") == 1);
+        file.close();
+        const QString question = e.engine->letGoQuestion();
+        QVERIFY2(!question.contains(QStringLiteral("nie gespeichert")), qPrintable(question));
+        QVERIFY2(question.contains(QDir::toNativeSeparators(path)), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("Datei seither geändert")), qPrintable(question));
+        QVERIFY2(question.endsWith(QStringLiteral("Vorher speichern?")), qPrintable(question));
+
+        QVERIFY(QFile::remove(path));
+        QVERIFY2(e.engine->letGoQuestion().contains(QStringLiteral("nicht mehr vorhanden")),
+                 qPrintable(e.engine->letGoQuestion()));
     }
 
     void theSingleShotIsRefusedWhileARunRecordsOrWithoutAPort()

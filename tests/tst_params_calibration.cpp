@@ -436,7 +436,7 @@ void TestParamsCalibration::storeFailureNamesFileAndReason()
     }
     const QStringList before = Entries(dir_->path());
 
-    const Written saved = SaveCalibration(path, *state_, QChar('.'));
+    const Outcome saved = SaveCalibration(path, *state_, QChar('.'));
     QVERIFY(!saved.ok());
     const QString& error = saved.why();
     const QString head = QDir::toNativeSeparators(path) + QStringLiteral(" kann nicht geschrieben werden: ");
@@ -458,7 +458,7 @@ void TestParamsCalibration::storeIntoReadOnlyFolder()
         QSKIP("Permission bits do not stop this process from writing (running as root); "
               "storeFailureNamesFileAndReason covers the failure");
 
-    const Written saved = SaveCalibration(calPath(), *state_, QChar('.'));
+    const Outcome saved = SaveCalibration(calPath(), *state_, QChar('.'));
     QVERIFY2(saved.why().startsWith(QDir::toNativeSeparators(calPath()) + QStringLiteral(" kann nicht geschrieben werden: ")),
              qPrintable(saved.why()));
     QCOMPARE(ReadAll(calPath()), old);

@@ -249,7 +249,7 @@ void TestParamsDataFile::failureLeavesExistingFileIntact()
     const QStringList before = Entries(dir_->path());
     bool progressed = false;
 
-    const Written written = WriteDataFile(path, RunOf(*state_, 300, Unit::Volt), state_->Samples[0], QChar(','),
+    const Outcome written = WriteDataFile(path, RunOf(*state_, 300, Unit::Volt), state_->Samples[0], QChar(','),
                                           [&progressed](int) { progressed = true; });
     QVERIFY(!written.ok());
     const QString& error = written.why();
@@ -273,7 +273,7 @@ void TestParamsDataFile::unwritableFolder()
         QSKIP("Permission bits do not stop this process from writing (running as root); "
               "failureLeavesExistingFileIntact covers the failure");
 
-    const Written written = WriteDataFile(path, RunOf(*state_, 300, Unit::Volt), state_->Samples[0], QChar(','));
+    const Outcome written = WriteDataFile(path, RunOf(*state_, 300, Unit::Volt), state_->Samples[0], QChar(','));
     QVERIFY2(written.why().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" kann nicht geschrieben werden: ")),
              qPrintable(written.why()));
     QCOMPARE(ReadAll(path), old);

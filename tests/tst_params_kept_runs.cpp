@@ -391,7 +391,7 @@ private slots:
         const Run first = TakenRun(6, now - Hour);
         Take(keeper, first);
 
-        const Written filed = keeper.fileAway();
+        const Outcome filed = keeper.fileAway();
         QVERIFY(!filed.ok());
         QVERIFY2(filed.why().contains(QDir::toNativeSeparators(runs)), qPrintable(filed.why()));
         // The system's reason, in the system's language.
@@ -419,7 +419,7 @@ private slots:
             QVERIFY(QFile::remove(runs));
         else
             QVERIFY(QFile::setPermissions(runs, WritableFolder));
-        const Written again = keeper.fileAway();
+        const Outcome again = keeper.fileAway();
         QVERIFY2(again.ok(), qPrintable(again.why()));
         QVERIFY(Unfiled(dir.path()).isEmpty());
         QCOMPARE(QDir(runs).entryList({QStringLiteral("*.journal")}).size(), 2);
@@ -441,7 +441,7 @@ private slots:
         const QByteArray journal = ReadAll(keeper.journalPath());
         QVERIFY(MakeReadOnly(dir.path()));
 
-        const Written filed = keeper.fileAway();
+        const Outcome filed = keeper.fileAway();
         QVERIFY(!filed.ok());
         QVERIFY2(filed.why().contains(QDir::toNativeSeparators(keeper.journalPath())), qPrintable(filed.why()));
         QVERIFY2(filed.why().contains(QStringLiteral("keine Schreibberechtigung in ")), qPrintable(filed.why()));
@@ -477,7 +477,7 @@ private slots:
         QCOMPARE(keeper.slot(), RunKeeper::Slot::Ours);
         QVERIFY(MakeReadOnly(dir.path()));
         keeper.runBegun(TakenRun(3, QDateTime::currentMSecsSinceEpoch()));
-        const Written outcome = keeper.takeWriteOutcome();
+        const Outcome outcome = keeper.takeWriteOutcome();
         QVERIFY(!outcome.ok());
         QVERIFY2(outcome.why().contains(QDir::toNativeSeparators(dir.filePath(RunJournalFileName))),
                  qPrintable(outcome.why()));
@@ -499,7 +499,7 @@ private slots:
         QVERIFY(keeper.fileAway().ok());
         const QString runs = dir.filePath(KeptRunsFolderName);
         QVERIFY(MakeReadOnly(runs));
-        const Written deleted = keeper.deleteSavedKept();
+        const Outcome deleted = keeper.deleteSavedKept();
         QVERIFY(!deleted.ok());
         for (const QString& name : QDir(runs).entryList({QStringLiteral("*.journal")}))
             QVERIFY2(deleted.why().contains(name), qPrintable(deleted.why()));
@@ -523,7 +523,7 @@ private slots:
         int failedAt = -1;
         for (int i = 1; i <= run.count(); i += 10) {
             keeper.recordsTaken(run, i, std::min(i + 9, run.count()));
-            const Written outcome = keeper.takeWriteOutcome();
+            const Outcome outcome = keeper.takeWriteOutcome();
             if (!outcome.ok()) {
                 QVERIFY2(outcome.why().contains(QStringLiteral("Das Messjournal ist ausgefallen")), qPrintable(outcome.why()));
                 failedAt = i;

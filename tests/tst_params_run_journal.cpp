@@ -329,7 +329,7 @@ private slots:
         QVERIFY(QDir().mkpath(keeper.journalPath()));
         keeper.runBegun(run);
         QVERIFY(!keeper.keeping());
-        const Written writes = keeper.takeWriteOutcome();
+        const Outcome writes = keeper.takeWriteOutcome();
         QVERIFY(!writes.ok());
         QVERIFY2(writes.why().contains(QDir::toNativeSeparators(keeper.journalPath())), qPrintable(writes.why()));
         keeper.recordsTaken(run, 1, 3);
@@ -383,7 +383,7 @@ private slots:
         RunKeeper keeper(dir.path());
         QVERIFY(keeper.leftOver());
         QVERIFY(!*keeper.leftOver());
-        const Written aside = keeper.setAside();
+        const Outcome aside = keeper.setAside();
         QVERIFY(aside.ok());
         QVERIFY(!QFile::exists(keeper.journalPath()));
         QCOMPARE(ReadAll(aside.where()), junk);

@@ -291,7 +291,7 @@ private slots:
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
         QVERIFY(!keeper.keptRunLabelled(path, RunLabel{QStringLiteral("neu"), QString()}));
         QVERIFY(!keeper.keptRunMarkerSet(path, RunMarker{1, QStringLiteral("x")}));
-        const Written outcome = keeper.takeWriteOutcome();
+        const Outcome outcome = keeper.takeWriteOutcome();
         QVERIFY(!outcome.ok());
         QVERIFY2(outcome.why().contains(QDir::toNativeSeparators(path)), qPrintable(outcome.why()));
         QVERIFY(keeper.takeWriteOutcome().ok());

@@ -308,7 +308,7 @@ void TestParamsSetupFile::failedWriteKeepsTheEarlierFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kein/ordner/x.lumetra"));
-    const Written w = WriteSetupFile(path, EveryField());
+    const Outcome w = WriteSetupFile(path, EveryField());
     QVERIFY(!w.ok());
     QVERIFY(w.why().contains(QStringLiteral("kann nicht geschrieben werden")));
     QVERIFY(!QFile::exists(path));
@@ -334,7 +334,7 @@ void TestParamsSetupFile::refusedByPermissions()
     QVERIFY(WriteSetupFile(earlier, Setup{}).ok());
     const QByteArray before = SetupJson(Setup{});
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const Written w = WriteSetupFile(earlier, EveryField());
+    const Outcome w = WriteSetupFile(earlier, EveryField());
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!w.ok());
     QVERIFY2(w.why().contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(w.why()));

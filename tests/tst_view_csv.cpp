@@ -159,7 +159,7 @@ void TestViewCsv::writtenWhole()
     QCOMPARE(file.readAll(), CsvBytes(run, CsvConvention::CommaPoint, QLatin1Char(',')));
     file.close();
 
-    const Written refused = WriteCsv(dir.filePath(QStringLiteral("missing/run.csv")), run,
+    const Outcome refused = WriteCsv(dir.filePath(QStringLiteral("missing/run.csv")), run,
                                      CsvConvention::CommaPoint, QLatin1Char(','));
     QVERIFY(!refused.ok());
     QVERIFY2(refused.why().contains(QStringLiteral("missing")), qPrintable(refused.why()));

@@ -148,7 +148,7 @@ QByteArray CsvBytes(const ViewedRun& run, CsvConvention convention, QChar region
     return bytes;
 }
 
-Written WriteCsv(const QString& path, const ViewedRun& run, CsvConvention convention,
+Outcome WriteCsv(const QString& path, const ViewedRun& run, CsvConvention convention,
                  QChar regionalSeparator, const std::vector<CsvColumn>& extra)
 {
     const QByteArray bytes = CsvBytes(run, convention, regionalSeparator, extra);

@@ -60,7 +60,7 @@ QByteArray CsvBytes(const ViewedRun& run, CsvConvention convention, QChar region
                     const std::vector<CsvColumn>& extra = {});
 // Writes CsvBytes to `path` whole (an existing file is replaced only when
 // all of it was written).
-Written WriteCsv(const QString& path, const ViewedRun& run, CsvConvention convention,
+Outcome WriteCsv(const QString& path, const ViewedRun& run, CsvConvention convention,
                  QChar regionalSeparator, const std::vector<CsvColumn>& extra = {});
 
 }  // namespace lumetra

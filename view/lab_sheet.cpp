@@ -304,7 +304,7 @@ bool PaintLabSheet(QPagedPaintDevice& device, const LabSheetContent& content, QC
     return painter.end();
 }
 
-Written WriteLabSheetPdf(const QString& path, const LabSheetContent& content, QCustomPlot& plot)
+Outcome WriteLabSheetPdf(const QString& path, const LabSheetContent& content, QCustomPlot& plot)
 {
     return WriteWholeFile(path, [&](QSaveFile& file) {
         QPdfWriter writer(&file);

@@ -35,6 +35,6 @@ QPageLayout::Orientation LabSheetOrientation(QPagedPaintDevice& device, const La
 void SetUpPage(QPagedPaintDevice& device, QPageLayout::Orientation orientation);
 
 // The page as a PDF file, written whole or not at all.
-Written WriteLabSheetPdf(const QString& path, const LabSheetContent& content, QCustomPlot& plot);
+Outcome WriteLabSheetPdf(const QString& path, const LabSheetContent& content, QCustomPlot& plot);
 
 }  // namespace lumetra

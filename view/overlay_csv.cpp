@@ -87,7 +87,7 @@ QByteArray OverlayCsvBytes(const std::vector<OverlayCsvRun>& runs, TimeAxis axis
     return bytes;
 }
 
-Written WriteOverlayCsv(const QString& path, const std::vector<OverlayCsvRun>& runs, TimeAxis axis,
+Outcome WriteOverlayCsv(const QString& path, const std::vector<OverlayCsvRun>& runs, TimeAxis axis,
                         Unit shownUnit, CsvConvention convention, QChar regionalSeparator)
 {
     const QByteArray bytes = OverlayCsvBytes(runs, axis, shownUnit, convention, regionalSeparator);

@@ -26,7 +26,7 @@ struct OverlayCsvRun {
 QByteArray OverlayCsvHeading(const std::vector<OverlayCsvRun>& runs, Unit shownUnit, CsvConvention convention);
 QByteArray OverlayCsvBytes(const std::vector<OverlayCsvRun>& runs, TimeAxis axis, Unit shownUnit,
                            CsvConvention convention, QChar regionalSeparator);
-Written WriteOverlayCsv(const QString& path, const std::vector<OverlayCsvRun>& runs, TimeAxis axis,
+Outcome WriteOverlayCsv(const QString& path, const std::vector<OverlayCsvRun>& runs, TimeAxis axis,
                         Unit shownUnit, CsvConvention convention, QChar regionalSeparator);
 
 }  // namespace lumetra

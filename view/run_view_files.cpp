@@ -85,7 +85,7 @@ void RunViewWindow::exportCsv()
     const bool together = all && choice.filterIndex < 2;
     const CsvConvention convention =
         choice.filterIndex % 2 == 1 ? CsvConvention::CommaPoint : CsvConvention::SemicolonRegional;
-    Written written = Written::done();
+    Outcome written = Outcome::done();
     if (together) {
         std::vector<OverlayCsvRun> runs;
         for (int i = 0; i < runCount(); ++i)
@@ -106,12 +106,12 @@ void RunViewWindow::savePicture()
     // A name ending in .svg or .png says what it wants; otherwise the file type chosen.
     const QString suffix = QFileInfo(choice.path).suffix().toLower();
     const bool svg = suffix == QLatin1String("svg") || (suffix != QLatin1String("png") && choice.filterIndex == 1);
-    const Written written = writePicture(choice.path, svg);
+    const Outcome written = writePicture(choice.path, svg);
     if (!written.ok())
         showError(written.why());
 }
 
-Written RunViewWindow::writePicture(const QString& path, bool svg) const
+Outcome RunViewWindow::writePicture(const QString& path, bool svg) const
 {
     const int w = plot_->width();
     const int h = plot_->height();

@@ -54,7 +54,7 @@ LabSheetContent RunViewWindow::labSheet() const
     return content;
 }
 
-Written RunViewWindow::writeSheetPdf(const QString& path) const
+Outcome RunViewWindow::writeSheetPdf(const QString& path) const
 {
     return WriteLabSheetPdf(path, labSheet(), *plot_);
 }
@@ -64,7 +64,7 @@ void RunViewWindow::saveSheetPdf()
     const SaveChoice choice = askSaveFile(FileKind::Pdf, tr("Als PDF speichern"), PdfFileTypes());
     if (choice.path.isEmpty())
         return;
-    const Written written = writeSheetPdf(choice.path);
+    const Outcome written = writeSheetPdf(choice.path);
     if (!written.ok())
         showError(written.why());
 }

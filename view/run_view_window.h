@@ -170,7 +170,7 @@ public:
 
     // Writes the plot as on screen, with the title and date above it and the
     // fit's result below; false with `why` set when it failed.
-    Written writePicture(const QString& path, bool svg) const;
+    Outcome writePicture(const QString& path, bool svg) const;
 
     // --- The lab sheet ---
     void saveSheetPdf();  // "Als &PDF speichern…"
@@ -178,7 +178,7 @@ public:
     // What the sheet says: the run, the statistics between the cursors (the
     // whole run without them), the fit shown.
     LabSheetContent labSheet() const;
-    Written writeSheetPdf(const QString& path) const;
+    Outcome writeSheetPdf(const QString& path) const;
     QMenuBar* menuBar() const { return menuBar_; }
 
     // --- Fits ("&Anpassen…") ---

@@ -55,6 +55,6 @@ inline bool MakeReadOnly(const QString& folder)
 // Fails the test with the text the user would be shown unless the write succeeded.
 #define VERIFY_WRITTEN(expression)                               \
     do {                                                         \
-        const lumetra::Written written_ = (expression);          \
+        const lumetra::Outcome written_ = (expression);          \
         QVERIFY2(written_.ok(), qPrintable(written_.why()));     \
     } while (false)
