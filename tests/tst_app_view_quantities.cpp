@@ -31,6 +31,27 @@ std::optional<RunQuantities> InJournal(const QString& path)
     return QuantitiesFromBytes(read.value().quantities);
 }
 
+// A run of `records` at 10 ms on the simulated board, its journal kept in
+// the window's folder, and its view opened by a double click on the plot.
+void TakeRunAndView(BoardWindow& w, int records, RunViewWindow*& view)
+{
+    w.journalFolder = w.folder.filePath(QStringLiteral("data"));
+    QVERIFY(w.board.start(PredictableSignals));
+    w.make();
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    w.chooseCom1();
+    QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
+    w.setIntervalMs(10);
+    w.setRecordCount(records);
+    w.rec();
+    QVERIFY(w.waitFinished(15000));
+    w.ui().doubleClickPlot();
+    view = w.form->runView();
+    QVERIFY(view);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+}
+
 }  // namespace
 
 class AppViewQuantitiesTest : public QObject {
@@ -46,22 +67,9 @@ private slots:
     void keptWithTheRunAndItsJournal()
     {
         BoardWindow w;
-        w.journalFolder = w.folder.filePath(QStringLiteral("data"));
-        QVERIFY(w.board.start(PredictableSignals));
-        w.make();
-        w.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.chooseCom1();
-        QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
-        w.setIntervalMs(10);
-        w.setRecordCount(120);
-        w.rec();
-        QVERIFY(w.waitFinished(15000));
-
-        w.ui().doubleClickPlot();
-        RunViewWindow* view = w.form->runView();
+        RunViewWindow* view = nullptr;
+        TakeRunAndView(w, 120, view);
         QVERIFY(view);
-        QVERIFY(QTest::qWaitForWindowExposed(view));
         std::array<ChannelQuantity, ConvertedChannels> channels{};
         channels[0] = {QStringLiteral("Temperatur"), QStringLiteral("°C"), 100.0, -50.0};
         view->setChannelQuantities(channels);
@@ -127,21 +135,9 @@ private slots:
     void removedFromTheRunAndItsJournal()
     {
         BoardWindow w;
-        w.journalFolder = w.folder.filePath(QStringLiteral("data"));
-        QVERIFY(w.board.start(PredictableSignals));
-        w.make();
-        w.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.chooseCom1();
-        QVERIFY(w.waitForLink(QStringLiteral(" OK ")));
-        w.setIntervalMs(10);
-        w.setRecordCount(100);
-        w.rec();
-        QVERIFY(w.waitFinished(15000));
-        w.ui().doubleClickPlot();
-        RunViewWindow* view = w.form->runView();
+        RunViewWindow* view = nullptr;
+        TakeRunAndView(w, 100, view);
         QVERIFY(view);
-        QVERIFY(QTest::qWaitForWindowExposed(view));
         const QString gone = QStringLiteral("I „Ω“; µ");
         QCOMPARE(view->addCalculatedChannel({gone, QStringLiteral("µA"), QStringLiteral("CH2 / R * 1e6"), 5},
                                             {{QStringLiteral("R"), 1000.0}}),

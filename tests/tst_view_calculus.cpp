@@ -11,6 +11,7 @@
 #include "run_journal.h"
 #include "quantity_panel.h"
 #include "run_view_window.h"
+#include "seamed_view.h"
 #include "view_mouse.h"
 
 #include <QCheckBox>
@@ -55,24 +56,8 @@ ViewedRun DecayRun()
     return run;
 }
 
-struct View {
-    SaveChoice answer;
-    QStringList errors;
-    QList<QByteArray> kept;  // what the view asked the run to keep
-    std::unique_ptr<RunViewWindow> window;
-
-    explicit View(ViewedRun run = DecayRun())
-    {
-        ViewSeams seams;
-        seams.askSaveFile = [this](QWidget*, const SaveRequest&) { return answer; };
-        seams.showError = [this](QWidget*, const QString& text) { errors << text; };
-        seams.keepQuantities = [this](const QByteArray& bytes) { kept << bytes; };
-        window = std::make_unique<RunViewWindow>(std::move(run), QLatin1Char(','), seams);
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->plot()->replot();
-    }
+struct View : SeamedView {
+    explicit View(ViewedRun run = DecayRun()) : SeamedView(std::move(run)) {}
 
     QuantityPanel* panel() const { return window->quantityPanel(); }
     QString text(const char* name) const { return window->findChild<QLabel*>(QLatin1String(name))->text(); }

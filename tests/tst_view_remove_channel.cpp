@@ -10,6 +10,7 @@
 #include "quantity_panel.h"
 #include "record_table_model.h"
 #include "run_view_window.h"
+#include "seamed_view.h"
 #include "view_mouse.h"
 
 #include <QComboBox>
@@ -43,24 +44,8 @@ ViewedRun CountingRun()
     return run;
 }
 
-struct View {
-    SaveChoice answer;
-    QStringList errors;
-    QList<QByteArray> kept;
-    std::unique_ptr<RunViewWindow> window;
-
-    explicit View(ViewedRun run = CountingRun())
-    {
-        ViewSeams seams;
-        seams.askSaveFile = [this](QWidget*, const SaveRequest&) { return answer; };
-        seams.showError = [this](QWidget*, const QString& text) { errors << text; };
-        seams.keepQuantities = [this](const QByteArray& bytes) { kept << bytes; };
-        window = std::make_unique<RunViewWindow>(std::move(run), QLatin1Char(','), seams);
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->plot()->replot();
-    }
+struct View : SeamedView {
+    explicit View(ViewedRun run = CountingRun()) : SeamedView(std::move(run)) {}
 
     // "Rec&henkanal…" clicked: the dialog it opens.
     FormulaDialog* openDialog()
