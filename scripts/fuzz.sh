@@ -15,7 +15,7 @@ seconds="${LUMETRA_FUZZ_SECONDS:-60}"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(fuzz_calibration fuzz_threshold fuzz_journal fuzz_data_file fuzz_setup fuzz_formula)
+  targets=(fuzz_calibration fuzz_threshold fuzz_journal fuzz_data_file fuzz_setup fuzz_formula fuzz_csv_import)
 fi
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
