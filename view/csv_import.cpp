@@ -2,6 +2,7 @@
 
 #include "data_file_reader.h"
 #include "number_format.h"
+#include "record_interval.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -195,12 +196,17 @@ Parsed<Timing> ReadTiming(const std::vector<Line>& records, int firstLineNo)
     const int count = static_cast<int>(records.size());
     const double first = records[0].planned;
     Timing timing;
-    timing.intervalUs =
-        std::llround((count > 1 ? records[1].planned - first : first) * UsPerSecond / UsPerMs) * UsPerMs;
-    if (timing.intervalUs <= 0)
+    // Judged as numbers before they are rounded: a time far beyond any run
+    // would not fit the whole microseconds.
+    const double intervalMs = (count > 1 ? records[1].planned - first : first) * UsPerSecond / UsPerMs;
+    if (!(intervalMs >= 0.5) || intervalMs > double(MaxIntervalMs))
         return Parsed<Timing>::failedAt(firstLineNo,
                                         CsvTexts::tr("die Zeiten steigen nicht von Datensatz zu Datensatz"));
-    timing.trigger = 1 - std::llround(first * UsPerSecond / static_cast<double>(timing.intervalUs));
+    timing.intervalUs = std::llround(intervalMs) * UsPerMs;
+    const double trigger = 1 - std::round(first * UsPerSecond / static_cast<double>(timing.intervalUs));
+    if (!(trigger >= 0) || trigger > count)
+        return Parsed<Timing>::failedAt(firstLineNo, CsvTexts::tr("die erste Zeit passt zu keinem Datensatz"));
+    timing.trigger = static_cast<long long>(trigger);
     if (timing.trigger < 0 || timing.trigger > count)
         return Parsed<Timing>::failedAt(firstLineNo, CsvTexts::tr("die erste Zeit passt zu keinem Datensatz"));
     for (int i = 0; i < count; ++i) {
